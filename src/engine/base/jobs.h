@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace qh {
+
+/// Work on another thread, which must touch no object, component or Ref. Dropping or replacing a Job waits for it.
+class Job {
+public:
+    /// No work: already complete.
+    Job();
+    explicit Job(std::function<void()> work);
+    Job(Job&&) noexcept;
+    Job& operator=(Job&&) noexcept;
+    ~Job();
+
+    /// Whether Complete would return without waiting.
+    bool IsCompleted() const;
+    /// Waits for the work, and throws what it threw.
+    void Complete();
+
+private:
+    struct Running;
+    std::unique_ptr<Running> running;
+};
+
+namespace Jobs {
+
+[[nodiscard]] Job Schedule(std::function<void()> work);
+/// Calls `work` for each index in [0, count), on several threads, and waits for them all.
+void ParallelFor(int count, const std::function<void(int)>& work);
+/// While set, a job finishes inside Schedule, so that a run on simulated time repeats exactly.
+void SetImmediate(bool immediate);
+
+}  // namespace Jobs
+}  // namespace qh
