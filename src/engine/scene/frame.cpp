@@ -1,0 +1,90 @@
+#include "engine/scene/frame.h"
+
+#include "engine/scene/internal/clock.h"
+#include "engine/scene/internal/hook_list.h"
+#include "engine/scene/internal/lifecycle.h"
+#include "engine/scene/internal/loading.h"
+#include "engine/scene/internal/scheduler.h"
+
+namespace qh {
+namespace {
+
+std::array<std::vector<void (*)()>, static_cast<size_t>(Phase::Shutdown) + 1> systems;
+bool quitRequested = false;
+bool quitting = false;
+bool isPaused = false;
+bool isFocused = true;
+
+void Run(Phase phase) {
+    for (void (*system)() : systems[static_cast<size_t>(phase)]) Guarded(nullptr, system);
+}
+
+void Run(HookList& hooks) {
+    Lifecycle::RunStarts();
+    hooks.Run();
+}
+
+}  // namespace
+
+void Frame::Add(Phase phase, void (*system)()) {
+    auto& list = systems[static_cast<size_t>(phase)];
+    list.insert(phase == Phase::Shutdown ? list.begin() : list.end(), system);
+}
+
+void Frame::Step(float realSecs) {
+    Clock::BeginFrame(realSecs);
+    Run(Phase::Devices);
+    Run(Phase::NetworkDispatch);
+    Lifecycle::RunStarts();
+    while (Clock::NextPhysicsStep()) {
+        Run(HookList::physicsStep);
+        Run(Phase::Physics);
+        ResumeRoutines(RoutinePass::PhysicsStep);
+    }
+    Run(Phase::Tweens);
+    Run(Phase::Flows);
+    Run(HookList::frame);
+    TimedCalls::RunDue();
+    ResumeRoutines(RoutinePass::Frame);
+    Run(Phase::Navigation);
+    Run(Phase::Animation);
+    Run(HookList::lateFrame);
+    Run(Phase::Solvers);
+    Run(Phase::NetworkSend);
+    Run(Phase::Draw);
+    ResumeRoutines(RoutinePass::EndOfFrame);
+    Lifecycle::CollectGarbage();
+    AdvanceSceneLoads();
+}
+
+void Application::Quit() {
+    quitRequested = true;
+}
+
+bool Application::IsQuitRequested() {
+    return quitRequested;
+}
+
+bool Application::IsQuitting() {
+    return quitting;
+}
+
+void Application::SetPaused(bool paused) {
+    if (std::exchange(isPaused, paused) != paused) Lifecycle::NotifyPause(paused);
+}
+
+void Application::SetFocused(bool focused) {
+    if (std::exchange(isFocused, focused) != focused) Lifecycle::NotifyFocus(focused);
+}
+
+void Application::Shutdown() {
+    if (std::exchange(quitting, true)) return;
+    Lifecycle::NotifyQuit();
+    DestroyRoots(true);
+    DropAllRoutines();
+    DropAllTemplates();
+    Lifecycle::CollectGarbage();
+    Run(Phase::Shutdown);
+}
+
+}  // namespace qh

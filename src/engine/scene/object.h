@@ -1,0 +1,229 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/math.h"
+#include "engine/base/ref.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/live_range.h"
+#include "engine/scene/type.h"
+
+namespace qh {
+
+class MoveWatch;
+
+/// Whether a search below an object enters inactive children. The object itself is always looked at.
+enum class Inactive { Skip, Include };
+
+/// Which pose of an object stays when it changes parent.
+enum class Keep { WorldPose, LocalPose };
+
+/// A named node of the scene tree, with a pose and components. A template is one that stands outside every scene.
+class Object final : public Tracked {
+public:
+    /// A new, active, empty object in the scene.
+    static Object& Create(std::string name, Ref<Object> parent = nullptr);
+
+    Object(const Object&) = delete;
+    std::string DebugName() const override { return Path(); }
+
+    const std::string& Name() const { return name; }
+    void SetName(std::string value) { name = std::move(value); }
+    const std::string& Tag() const { return tag; }
+    void SetTag(std::string value) { tag = std::move(value); }
+    Layer GetLayer() const { return layer; }
+    void SetLayer(Layer value);
+
+    /// Whether this and all its parents are switched on, in a scene.
+    bool IsActive() const { return active; }
+    bool IsActiveSelf() const { return activeSelf; }
+    /// Runs the create, enable or disable hooks of the subtree before it returns.
+    void SetActive(bool value);
+
+    bool IsTemplate() const;
+    /// The name under which Templates::Find gives this object; empty for all but a template's root.
+    const std::string& TemplateName() const { return templateName; }
+    bool IsPersistent() const;
+    /// Lets this subtree outlive scene loads; a child leaves its parent for that.
+    void MakePersistent();
+
+    Ref<Object> Parent() const { return parent; }
+    Object& Root();
+    void SetParent(Ref<Object> newParent, Keep keep = Keep::WorldPose);
+    /// True for `ancestor` itself too.
+    bool IsWithin(const Object& ancestor) const;
+    LiveRange<Object> Children() const { return LiveRange<Object>(children); }
+    int ChildCount() const { return static_cast<int>(children.size()); }
+    Object& Child(int index) const { return *At(children, index); }
+    /// A child by name or by a path such as "Arm/Hand" or "../Door", active or not.
+    Ref<Object> Find(std::string_view path);
+    /// The first object of that name anywhere below, depth first, active or not.
+    Ref<Object> FindDescendant(std::string_view descendantName) const;
+    std::string Path() const;
+
+    Vec3 LocalPosition() const { return localPosition; }
+    Quat LocalRotation() const { return localRotation; }
+    Vec3 LocalScale() const { return localScale; }
+    void SetLocalPosition(Vec3 position) { SetLocalPose(position, localRotation); }
+    void SetLocalRotation(Quat rotation) { SetLocalPose(localPosition, rotation); }
+    void SetLocalPose(Vec3 position, Quat rotation);
+    void SetLocalScale(Vec3 scale);
+
+    Vec3 Position() const { return Vec3(WorldMatrix()[3]); }
+    Quat Rotation() const;
+    /// The scale along this object's own axes; approximate under a rotated, unevenly scaled parent.
+    Vec3 WorldScale() const;
+    Vec3 Forward() const { return Rotation() * kForward; }
+    Vec3 Right() const { return Rotation() * kRight; }
+    Vec3 Up() const { return Rotation() * kUp; }
+    void SetPosition(Vec3 position);
+    void SetRotation(Quat rotation);
+    void SetPose(Vec3 position, Quat rotation);
+    void LookAt(Vec3 point, Vec3 up = kUp);
+    /// Turns about a world axis through `point`.
+    void RotateAround(Vec3 point, Vec3 axis, float degrees);
+
+    const Mat4& WorldMatrix() const {
+        if (stale) RefreshWorldPose();
+        return worldMatrix;
+    }
+    Vec3 TransformPoint(Vec3 local) const { return Vec3(WorldMatrix() * Vec4(local, 1.0f)); }
+    Vec3 TransformVector(Vec3 local) const { return Vec3(WorldMatrix() * Vec4(local, 0.0f)); }
+    Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
+    /// Gives 0 along an axis that is scaled to nothing.
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 InverseTransformVector(Vec3 world) const;
+    Vec3 InverseTransformDirection(Vec3 world) const { return glm::conjugate(Rotation()) * world; }
+
+    /// On an active object the component is created and enabled before this returns.
+    template <class T>
+    T& AddComponent() {
+        return static_cast<T&>(AddComponent(TypeOf<T>()));
+    }
+    /// `setUp` gets the component before its first hook.
+    template <class T, class SetUp>
+    T& AddComponent(SetUp setUp) {
+        T& component = static_cast<T&>(Attach(TypeOf<T>()));
+        setUp(component);
+        WakeAdded(component);
+        return component;
+    }
+    Component& AddComponent(const TypeInfo& type);
+    LiveRange<Component> Components() const { return LiveRange<Component>(components); }
+
+    /// T is a class, a base class or an interface. Searches look at this object first, and go depth first.
+    template <class T>
+    Ref<T> GetComponent() const {
+        for (auto* component : components) {
+            if (T* found = Cast<T>(component)) return found;
+        }
+        return nullptr;
+    }
+    template <class T>
+    Ref<T> GetComponentInParent() const {
+        const Ref<T> found = GetComponent<T>();
+        return found || !parent ? found : parent->GetComponentInParent<T>();
+    }
+    template <class T>
+    Ref<T> GetComponentInChildren(Inactive inactive = Inactive::Skip) const {
+        Ref<T> found = GetComponent<T>();
+        for (size_t i = 0; !found && i < children.size(); ++i) {
+            if (children[i]->IsSearched(inactive)) found = children[i]->GetComponentInChildren<T>(inactive);
+        }
+        return found;
+    }
+    template <class T>
+    std::vector<Ref<T>> GetComponents() const {
+        std::vector<Ref<T>> found;
+        CollectOwn(found);
+        return found;
+    }
+    template <class T>
+    std::vector<Ref<T>> GetComponentsInChildren(Inactive inactive = Inactive::Skip) const {
+        std::vector<Ref<T>> found;
+        CollectComponents(found, inactive);
+        return found;
+    }
+    /// Appends what GetComponentsInChildren gives, for a caller that keeps its list.
+    template <class T>
+    void CollectComponents(std::vector<Ref<T>>& found, Inactive inactive) const {
+        CollectOwn(found);
+        for (const Object* child : children) {
+            if (child->IsSearched(inactive)) child->CollectComponents(found, inactive);
+        }
+    }
+
+    /// Calls the described method on every component here that has it, enabled or not. Gives how many took it.
+    int SendMessage(std::string_view method, std::span<const Value> arguments = {});
+
+private:
+    friend class Lifecycle;
+    friend class MoveWatch;
+
+    enum class Home : uint8_t { Scene, Persistent, Nowhere };
+
+    struct Watcher {
+        MoveWatch* watch;
+        Component* component;
+        bool queued;
+    };
+
+    explicit Object(std::string name) : name(std::move(name)) {}
+
+    template <class T, class From>
+    static T* Cast(From* component) {
+        return dynamic_cast<T*>(component);
+    }
+    template <class T>
+    void CollectOwn(std::vector<Ref<T>>& found) const {
+        for (auto* component : components) {
+            if (T* match = Cast<T>(component)) found.push_back(match);
+        }
+    }
+    bool IsSearched(Inactive inactive) const { return activeSelf || inactive == Inactive::Include; }
+
+    Component& Attach(const TypeInfo& type);
+    void WakeAdded(Component& component);
+    void MarkMoved();
+    void NotifyWatchers();
+    void RefreshWorldPose() const;
+
+    Object* parent = nullptr;
+    std::vector<Object*> children;
+    std::vector<Component*> components;
+    std::vector<Watcher> watchers;
+
+    Vec3 localPosition{0.0f};
+    Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 localScale{1.0f};
+    mutable Mat4 worldMatrix{1.0f};
+    mutable Quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool stale = true;  ///< then so is every descendant, and all their watchers are queued
+
+    bool activeSelf = true;
+    bool active = false;
+    bool doomed = false;        ///< to be destroyed at the end of the frame
+    bool dying = false;         ///< being destroyed now
+    Home home = Home::Nowhere;  ///< counts only on a root
+    Layer layer = Layer::Default;
+    std::string name;
+    std::string tag;
+    std::string templateName;
+};
+
+/// A deep copy in the scene, named with "(Clone)". It keeps the original's local pose.
+Object& Instantiate(const Object& original, Ref<Object> parent = nullptr);
+Object& Instantiate(const Object& original, Vec3 position, Quat rotation, Ref<Object> parent = nullptr);
+/// A copy that runs no hook until it is activated.
+Object& InstantiateInactive(const Object& original, Ref<Object> parent = nullptr);
+
+/// Destroys at the end of the frame, or of the frame in which `delaySecs` of game time have passed. Null is harmless.
+void Destroy(Ref<Object> object, float delaySecs = 0.0f);
+void Destroy(Ref<Component> component, float delaySecs = 0.0f);
+void DestroyImmediate(Ref<Object> object);
+void DestroyImmediate(Ref<Component> component);
+
+}  // namespace qh

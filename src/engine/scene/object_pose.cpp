@@ -1,0 +1,108 @@
+#include "engine/scene/component.h"
+#include "engine/scene/move_watch.h"
+
+namespace qh {
+namespace {
+
+Vec3 Unscaled(Vec3 vector, Vec3 scale) {
+    for (int axis = 0; axis < 3; ++axis) vector[axis] = scale[axis] != 0.0f ? vector[axis] / scale[axis] : 0.0f;
+    return vector;
+}
+
+// One sum finds any NaN or infinity among the terms.
+bool IsFinitePose(Vec3 position, Quat rotation) {
+    return std::isfinite(position.x + position.y + position.z + rotation.x + rotation.y + rotation.z + rotation.w);
+}
+
+}  // namespace
+
+void Object::SetLocalPose(Vec3 position, Quat rotation) {
+    if (!IsFinitePose(position, rotation)) [[unlikely]] {
+        Log::Error("[Object] Refused a pose that is not finite for \"{}\".", Path());
+        return;
+    }
+    // Products of rotations drift from unit length, and would then scale what they turn.
+    const float drift = glm::dot(rotation, rotation) - 1.0f;
+    if (std::abs(drift) > 1e-5f) rotation = glm::normalize(rotation);
+    if (position == localPosition && rotation == localRotation) return;
+    localPosition = position;
+    localRotation = rotation;
+    MarkMoved();
+}
+
+void Object::SetLocalScale(Vec3 scale) {
+    if (!std::isfinite(scale.x + scale.y + scale.z)) [[unlikely]] {
+        Log::Error("[Object] Refused a scale that is not finite for \"{}\".", Path());
+        return;
+    }
+    localScale = scale;
+    MarkMoved();
+}
+
+Quat Object::Rotation() const {
+    if (stale) RefreshWorldPose();
+    return worldRotation;
+}
+
+Vec3 Object::WorldScale() const {
+    if (!parent) return localScale;
+    const glm::mat3 axes = glm::mat3_cast(Rotation());
+    const auto along = [&](int axis) { return glm::dot(axes[axis], Vec3(worldMatrix[axis])); };
+    return {along(0), along(1), along(2)};
+}
+
+void Object::SetPosition(Vec3 position) {
+    SetLocalPosition(parent ? parent->InverseTransformPoint(position) : position);
+}
+
+void Object::SetRotation(Quat rotation) {
+    SetLocalRotation(parent ? glm::conjugate(parent->Rotation()) * rotation : rotation);
+}
+
+void Object::SetPose(Vec3 position, Quat rotation) {
+    if (!parent) return SetLocalPose(position, rotation);
+    SetLocalPose(parent->InverseTransformPoint(position), glm::conjugate(parent->Rotation()) * rotation);
+}
+
+void Object::LookAt(Vec3 point, Vec3 up) {
+    if (!Approximately(point, Position())) SetRotation(LookRotation(point - Position(), up));
+}
+
+void Object::RotateAround(Vec3 point, Vec3 axis, float degrees) {
+    const Quat turn = AngleAxis(degrees, axis);
+    SetPose(point + turn * (Position() - point), turn * Rotation());
+}
+
+Vec3 Object::InverseTransformPoint(Vec3 world) const {
+    return InverseTransformVector(world - Position());
+}
+
+Vec3 Object::InverseTransformVector(Vec3 world) const {
+    const glm::mat3 basis(WorldMatrix());
+    if (std::abs(glm::determinant(basis)) > 1e-20f) return glm::inverse(basis) * world;
+    return Unscaled(InverseTransformDirection(world), WorldScale());
+}
+
+void Object::MarkMoved() {
+    if (stale) return;
+    stale = true;
+    NotifyWatchers();
+    for (Object* child : children) child->MarkMoved();
+}
+
+void Object::NotifyWatchers() {
+    for (Watcher& watcher : watchers) {
+        if (!std::exchange(watcher.queued, true)) watcher.watch->moved.push_back(watcher.component);
+    }
+}
+
+void Object::RefreshWorldPose() const {
+    const glm::mat3 axes = glm::mat3_cast(localRotation);
+    const Mat4 local(Vec4(axes[0] * localScale.x, 0.0f), Vec4(axes[1] * localScale.y, 0.0f),
+                     Vec4(axes[2] * localScale.z, 0.0f), Vec4(localPosition, 1.0f));
+    worldMatrix = parent ? parent->WorldMatrix() * local : local;
+    worldRotation = parent ? parent->worldRotation * localRotation : localRotation;
+    stale = false;
+}
+
+}  // namespace qh

@@ -1,0 +1,7 @@
+#include "game/game.h"
+
+namespace qh {
+
+void InstallGame() {}
+
+}  // namespace qh
