@@ -2,12 +2,14 @@
 
 #include "engine/base/files.h"
 #include "engine/scene/content.h"
+#include "engine/xr/devices.h"
 
 namespace qh {
 
 void InstallEngine() {
     Content::AddRoot(Files::ExecutableDir() / "content");
     Content::AddRoot(Files::ExecutableDir() / "baked");
+    InstallXr();
 }
 
 }  // namespace qh

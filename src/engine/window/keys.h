@@ -1,0 +1,81 @@
+#pragma once
+
+#include <bitset>
+#include <string_view>
+
+#include "engine/base/math.h"
+
+namespace qh {
+
+/// A key or mouse button. A key that types an ASCII character has that character's code, letters in lower case.
+// clang-format off
+enum class KeyCode {
+    None = 0, Backspace = 8, Tab = 9, Return = 13, Escape = 27,
+    Space = 32, Exclaim, DoubleQuote, Hash, Dollar, Percent, Ampersand, Quote, LeftParen, RightParen, Asterisk, Plus,
+    Comma, Minus, Period, Slash,
+    Alpha0 = 48, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    Colon, Semicolon, Less, Equals, Greater, Question, At,
+    LeftBracket = 91, Backslash, RightBracket, Caret, Underscore, BackQuote,
+    A = 97, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Delete = 127,
+    UpArrow = 273, DownArrow, RightArrow, LeftArrow, Insert, Home, End, PageUp, PageDown,
+    F1 = 282, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    CapsLock = 301, RightShift = 303, LeftShift, RightControl, LeftControl, RightAlt, LeftAlt,
+    MouseLeft = 323, MouseRight, MouseMiddle,
+};
+// clang-format on
+
+/// What the keyboard and the mouse did during one frame.
+class DeskInput {
+public:
+    bool IsHeld(KeyCode key) const { return Has(held, key); }
+    bool WentDown(KeyCode key) const { return Has(down, key); }
+    bool WentUp(KeyCode key) const { return Has(up, key); }
+    bool AnyWentDown() const { return down.any(); }
+
+    void Press(KeyCode key);
+    void Release(KeyCode key);
+    /// Forgets the edges and the motion; held keys stay held.
+    void NextFrame();
+    /// Makes a key look untouched.
+    void Hide(KeyCode key);
+
+    Vec2 cursor;         ///< pixels from the window's lower left corner
+    Vec2 motion;         ///< mouse counts, right and up
+    float wheel = 0.0f;  ///< notches away from the player
+
+private:
+    using KeySet = std::bitset<size_t(KeyCode::MouseMiddle) + 1>;
+    static bool Has(const KeySet& keys, KeyCode key) { return size_t(key) < keys.size() && keys[size_t(key)]; }
+
+    KeySet held, down, up;
+};
+
+/// The keys that game code may read. Those that the desk simulator is using never show here.
+namespace Keys {
+
+bool IsHeld(KeyCode key);
+bool WentDown(KeyCode key);
+bool WentUp(KeyCode key);
+/// Any key or mouse button; the controllers have `Controllers::AnyWentDown`.
+bool AnyWentDown();
+/// "Horizontal" and "Vertical" (arrows, or A D and S W; -1 to 1) or "Look Y" (the wheel). Any other name gives 0.
+float Axis(std::string_view name);
+/// Releases everything, so that no later reader sees this frame's presses.
+void Reset();
+
+/// Sets what the queries answer from now on. The host calls it once a frame.
+void Feed(const DeskInput& input);
+
+}  // namespace Keys
+
+namespace Cursor {
+
+/// Pixels from the window's lower left corner.
+Vec2 Position();
+void Show(bool show);
+bool IsShown();
+
+}  // namespace Cursor
+
+}  // namespace qh

@@ -1,0 +1,142 @@
+#include "engine/xr/desk_simulator.h"
+
+#include "engine/xr/simulated_devices.h"
+
+namespace qh {
+namespace {
+
+using enum KeyCode;
+using Motion = SimulatedArm::Motion;
+
+constexpr float kDegreesPerCount = 0.12f;
+constexpr float kSteepestPitch = 85.0f;
+constexpr float kCrouchedEyeHeight = 1.05f;
+constexpr float kCrouchSpeed = 1.5f;
+constexpr float kMetresPerNotch = 0.05f;
+constexpr Vec3 kForeEnd{0.0f, 0.0f, 0.28f};
+// Degrees a second. Hands that kept up with a fast mouse would be read as a reload flick.
+constexpr float kShoulderPitchRate = 220.0f;
+constexpr float kShoulderYawRate = 310.0f;
+
+constexpr DeskSimulator::Control kControls[] = {
+    {"Mouse", "look and aim"},
+    {"W A S D", "left stick: walk"},
+    {"Arrows", "right stick: turn, cock"},
+    {"Left, right click", "right, left trigger"},
+    {"E, Q", "close or open the right, left hand"},
+    {"X", "draw from or return to the holster"},
+    {"R, V", "flick sideways to reload, flick down"},
+    {"F (hold)", "reach out; the wheel pushes and pulls"},
+    {"T", "throw"},
+    {"G", "poke"},
+    {"Shift", "X, R, V, F, T and G with the left hand"},
+    {"B", "left hand to the fore-end, and back"},
+    {"C (hold)", "crouch"},
+    {"1 2 3 4", "buttons A, B, X, Y"},
+    {"5, 6", "click the right, left stick"},
+    {"Esc", "menu"},
+    {"Tab", "free or take the mouse"},
+    {"F1", "hide or show this list"},
+};
+
+constexpr std::pair<KeyCode, Motion> kMotionKeys[] = {
+    {X, Motion::Holster}, {R, Motion::FlickInward}, {V, Motion::FlickDown}, {T, Motion::Throw}, {G, Motion::Poke},
+};
+
+struct ButtonKey {
+    KeyCode key;
+    Controller hand;
+    Button button;
+};
+constexpr ButtonKey kButtonKeys[] = {
+    {Alpha1, Controller::Right, Button::One},   {Alpha2, Controller::Right, Button::Two},
+    {Alpha3, Controller::Left, Button::One},    {Alpha4, Controller::Left, Button::Two},
+    {Alpha5, Controller::Right, Button::Stick}, {Alpha6, Controller::Left, Button::Stick},
+    {Escape, Controller::Left, Button::Start},
+};
+
+constexpr KeyCode kOtherKeys[] = {
+    W, A, S, D, UpArrow, DownArrow, LeftArrow, RightArrow, MouseLeft, MouseRight, E, Q, F, B, C, LeftShift,
+};
+
+/// A tap that begins and ends between two frames still counts for one.
+bool IsDown(const DeskInput& input, KeyCode key) {
+    return input.IsHeld(key) || input.WentDown(key);
+}
+
+float Amount(const DeskInput& input, KeyCode key) {
+    return IsDown(input, key) ? 1.0f : 0.0f;
+}
+
+Vec2 Stick(const DeskInput& input, KeyCode up, KeyCode left, KeyCode down, KeyCode right) {
+    return Normalized(Vec2(Amount(input, right) - Amount(input, left), Amount(input, up) - Amount(input, down)));
+}
+
+void PressButtons(const DeskInput& input, DeviceState& state) {
+    for (auto [key, hand, button] : kButtonKeys) state[hand].buttons.Set(button, IsDown(input, key));
+    state[Controller::Left].stick = Stick(input, W, A, S, D);
+    state[Controller::Right].stick = Stick(input, UpArrow, LeftArrow, DownArrow, RightArrow);
+    state[Controller::Left].trigger = Amount(input, MouseRight);
+    state[Controller::Right].trigger = Amount(input, MouseLeft);
+}
+
+void HideOwnKeys(DeskInput& input) {
+    for (const auto& [key, motion] : kMotionKeys) input.Hide(key);
+    for (const ButtonKey& binding : kButtonKeys) input.Hide(binding.key);
+    for (KeyCode key : kOtherKeys) input.Hide(key);
+    input.wheel = 0.0f;
+}
+
+}  // namespace
+
+std::span<const DeskSimulator::Control> DeskSimulator::Controls() {
+    return kControls;
+}
+
+void DeskSimulator::Step(DeskInput& input, float range, float delta, DeviceState& state) {
+    if (input.WentDown(Tab)) hasMouse = !hasMouse;
+    if (input.WentDown(F1)) showsControls = !showsControls;
+    input.Hide(Tab);
+    input.Hide(F1);
+
+    const DeskInput own = hasMouse ? input : DeskInput();
+    Look(own, delta, state);
+    MoveArms(own, range, delta, state);
+    PressButtons(own, state);
+    if (hasMouse) HideOwnKeys(input);
+}
+
+void DeskSimulator::Look(const DeskInput& input, float delta, DeviceState& state) {
+    gaze.x = Clamp(gaze.x - input.motion.y * kDegreesPerCount, -kSteepestPitch, kSteepestPitch);
+    gaze.y = Repeat(gaze.y + input.motion.x * kDegreesPerCount, 360.0f);
+    shoulders.x = MoveTowards(shoulders.x, gaze.x, kShoulderPitchRate * delta);
+    shoulders.y = Repeat(MoveTowardsAngle(shoulders.y, gaze.y, kShoulderYawRate * delta), 360.0f);
+
+    const float height = input.IsHeld(C) ? kCrouchedEyeHeight : SimulatedDevices::kEyeHeight;
+    state.head.position.y = MoveTowards(state.head.position.y, height, kCrouchSpeed * delta);
+    state.head.rotation = Euler(gaze.x, gaze.y, 0.0f);
+}
+
+void DeskSimulator::MoveArms(const DeskInput& input, float range, float delta, DeviceState& state) {
+    const bool useLeft = input.IsHeld(LeftShift);
+    for (auto [key, motion] : kMotionKeys) {
+        if (input.WentDown(key)) (useLeft ? left : right).Start(motion);
+    }
+    if (input.WentDown(Q)) left.ToggleGrip();
+    if (input.WentDown(E)) right.ToggleGrip();
+    if (input.WentDown(B)) twoHanded = !twoHanded;
+
+    SimulatedArm::Situation now{.head = state.head,
+                                .shoulders = {state.head.position, Euler(shoulders.x, shoulders.y, 0.0f)},
+                                .range = range,
+                                .reaching = input.IsHeld(F) && !useLeft,
+                                .push = input.wheel * kMetresPerNotch,
+                                .delta = delta};
+    right.Step(now, state[Controller::Right]);
+
+    now.reaching = input.IsHeld(F) && useLeft;
+    if (twoHanded) now.support = state[Controller::Right].pose * kForeEnd;
+    left.Step(now, state[Controller::Left]);
+}
+
+}  // namespace qh

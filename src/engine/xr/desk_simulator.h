@@ -1,0 +1,41 @@
+#pragma once
+
+#include <span>
+
+#include "engine/window/keys.h"
+#include "engine/xr/simulated_arm.h"
+
+namespace qh {
+
+/// Turns the keyboard and the mouse into what a headset and two controllers would report.
+class DeskSimulator {
+public:
+    /// A line of the controls overlay.
+    struct Control {
+        std::string_view keys;
+        std::string_view action;
+    };
+    static std::span<const Control> Controls();
+
+    /// Writes the head and both hands, and hides the keys that it uses from `input`.
+    /// `range` is the distance to what is under the crosshair, in metres; `delta` is in real seconds.
+    void Step(DeskInput& input, float range, float delta, DeviceState& state);
+
+    /// While it is off, the keys and the mouse belong to the game and the desktop.
+    bool HasMouse() const { return hasMouse; }
+    bool ShowsControls() const { return showsControls; }
+
+private:
+    void Look(const DeskInput& input, float delta, DeviceState& state);
+    void MoveArms(const DeskInput& input, float range, float delta, DeviceState& state);
+
+    bool hasMouse = true;
+    bool showsControls = true;
+    bool twoHanded = false;
+    Vec2 gaze;       // pitch and yaw, degrees
+    Vec2 shoulders;  // the same, trailing behind
+    SimulatedArm left{Controller::Left};
+    SimulatedArm right{Controller::Right};
+};
+
+}  // namespace qh

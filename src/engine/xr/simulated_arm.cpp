@@ -1,0 +1,115 @@
+#include "engine/xr/simulated_arm.h"
+
+#include "engine/xr/simulated_devices.h"
+
+namespace qh {
+namespace {
+
+constexpr float kWristDegreesPerSec = 200.0f;
+constexpr float kFingerLength = 0.1f;
+constexpr float kShortestReach = 0.15f;
+constexpr float kLongestReach = 1.3f;  // gets to the floor from a crouch
+constexpr float kPauseSecs = 0.1f;
+constexpr float kFlickHoldSecs = 0.75f;  // a revolver has loaded by then
+constexpr float kThrowSpeed = 10.0f;
+constexpr float kThrowLength = 0.5f;
+constexpr float kThrowLoftDegrees = 8.0f;
+
+float ReachFor(float range) {
+    return Clamp(range - kFingerLength, kShortestReach, kLongestReach);
+}
+
+}  // namespace
+
+SimulatedArm::SimulatedArm(Controller hand) : hand(hand), pose{SimulatedDevices::RestingPlace(hand)} {}
+
+void SimulatedArm::Start(Motion next) {
+    if (motion != Motion::None) return;
+    motion = next;
+    stage = 0;
+    stageSecs = 0.0f;
+}
+
+void SimulatedArm::Step(const Situation& now, ControllerState& state) {
+    stageSecs += now.delta;
+    TrackedPose flick;
+    switch (motion) {
+        case Motion::None: Idle(now); break;
+        case Motion::Holster: VisitHolster(now); break;
+        case Motion::FlickInward:
+            flick = Flick(hand == Controller::Left ? FlickDirection::Right : FlickDirection::Left);
+            break;
+        case Motion::FlickDown: flick = Flick(FlickDirection::Down); break;
+        case Motion::Throw: Throw(now); break;
+        case Motion::Poke: Poke(now); break;
+    }
+
+    const Vec3 target = kForward * std::max(now.range, pose.position.z + 0.5f);
+    pose.rotation = RotateTowards(pose.rotation, LookRotation(target - pose.position), kWristDegreesPerSec * now.delta);
+    state.pose = now.shoulders * pose * flick;
+    state.grip = gripping ? 1.0f : 0.0f;
+    for (Touch touch : {Touch::Trigger, Touch::NearTrigger}) state.touches.Set(touch, motion != Motion::Poke);
+}
+
+bool SimulatedArm::MoveTo(Vec3 target, float delta) {
+    pose.position = MoveTowards(pose.position, target, kHandSpeed * delta);
+    return pose.position == target;
+}
+
+void SimulatedArm::Advance() {
+    ++stage;
+    stageSecs = 0.0f;
+}
+
+void SimulatedArm::Idle(const Situation& now) {
+    pushed = now.reaching || now.support ? Clamp(pushed + now.push, -kLongestReach, kLongestReach) : 0.0f;
+    if (!gripping || !now.reaching) reach = ReachFor(now.range);
+
+    Vec3 target = SimulatedDevices::RestingPlace(hand);
+    if (now.support) target = now.shoulders.Inverted() * *now.support + kForward * pushed;
+    if (now.reaching) target = kForward * Clamp(reach + pushed, kShortestReach, kLongestReach);
+    MoveTo(target, now.delta);
+}
+
+void SimulatedArm::VisitHolster(const Situation& now) {
+    const bool arrived = MoveTo(now.shoulders.Inverted() * HolsterPlace(now.head, hand), now.delta);
+    if (stage == 0 && arrived) {
+        ToggleGrip();
+        Advance();
+    }
+    if (stage == 1 && stageSecs >= kPauseSecs) motion = Motion::None;
+}
+
+/// Out, a pause, and back: the first stroke opens a gun and the second closes it.
+TrackedPose SimulatedArm::Flick(FlickDirection direction) {
+    const float out = Clamp01(stageSecs / kFlickSecs);
+    const float back = Clamp01((stageSecs - kFlickSecs - kFlickHoldSecs) / kFlickSecs);
+    if (back == 1.0f) motion = Motion::None;
+    return Flicked(direction, out - back);
+}
+
+void SimulatedArm::Throw(const Situation& now) {
+    const Vec3 windUp(0.2f * SideOf(hand), 0.0f, 0.0f);
+    if (stage == 0) {
+        if (MoveTo(windUp, now.delta)) Advance();
+        return;
+    }
+    // A throw takes the speed of the frame before the release, so the hand opens only once it has swung.
+    if (Distance(pose.position, windUp) >= kThrowLength) {
+        gripping = false;
+        motion = Motion::None;
+    }
+    const Vec3 direction = Normalized(kForward * std::max(now.range, 2.0f) - windUp);
+    pose.position += Euler(-kThrowLoftDegrees, 0.0f, 0.0f) * direction * (kThrowSpeed * now.delta);
+}
+
+/// Comes in along the line of sight, so that the finger does not brush the neighbouring keys.
+void SimulatedArm::Poke(const Situation& now) {
+    const Vec3 touching = kForward * ReachFor(now.range);
+    const Vec3 poised = touching + kBack * kFingerLength;
+    const bool arrived = MoveTo(stage == 1 ? touching : poised, now.delta);
+    if (arrived && (stage != 1 || stageSecs >= 2.0f * kPauseSecs)) Advance();
+    if (stage == 3) motion = Motion::None;
+}
+
+}  // namespace qh

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/xr/devices.h"
+#include "engine/xr/hand_motions.h"
+
+namespace qh {
+
+/// One arm of the desk simulator: it points at the crosshair, and makes one motion at a time.
+class SimulatedArm {
+public:
+    enum class Motion { None, Holster, FlickInward, FlickDown, Throw, Poke };
+
+    /// What the arm has to go by in one frame.
+    struct Situation {
+        TrackedPose head;       ///< room space
+        TrackedPose shoulders;  ///< room space; at the head, but slower to turn
+        float range = 0.0f;     ///< metres to what is under the crosshair
+        bool reaching = false;
+        std::optional<Vec3> support;  ///< room space; a place on what the other hand holds
+        float push = 0.0f;            ///< metres by which a reaching or supporting hand moves out
+        float delta = 0.0f;
+    };
+
+    explicit SimulatedArm(Controller hand);
+
+    void ToggleGrip() { gripping = !gripping; }
+    /// Does nothing while another motion runs.
+    void Start(Motion next);
+    /// Writes the hand's pose, its grip and its index finger.
+    void Step(const Situation& now, ControllerState& state);
+
+private:
+    bool MoveTo(Vec3 target, float delta);
+    void Advance();
+    void Idle(const Situation& now);
+    void VisitHolster(const Situation& now);
+    TrackedPose Flick(FlickDirection direction);
+    void Throw(const Situation& now);
+    void Poke(const Situation& now);
+
+    Controller hand;
+    TrackedPose pose;  // from the shoulders, without the flick
+    bool gripping = false;
+    float reach = 0.0f;   // metres; kept while the hand grips, so that it can drag a handle
+    float pushed = 0.0f;  // metres
+    Motion motion = Motion::None;
+    int stage = 0;
+    float stageSecs = 0.0f;
+};
+
+}  // namespace qh

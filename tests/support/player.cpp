@@ -1,0 +1,153 @@
+#include "support/player.h"
+
+#include "engine/scene/frame.h"
+#include "engine/scene/scenes.h"
+#include "engine/xr/tracked_rig.h"
+
+namespace qh {
+namespace {
+
+constexpr float kStep = Time::kFrameStep;
+constexpr float kWristDegreesPerSec = 120.0f;
+constexpr int kSwingFrames = 4;
+
+TrackedPose RoomFromWorld() {
+    TrackedPose space;
+    if (const Ref<TrackedRig> rig = Scenes::Find<TrackedRig>()) {
+        space = {rig->trackingSpace->Position(), rig->trackingSpace->Rotation()};
+    }
+    return (space * TrackingFromRoom()).Inverted();
+}
+
+}  // namespace
+
+Player::Player(std::function<void()> step) : stepFrame(std::move(step)) {
+    if (!stepFrame) stepFrame = [] { Frame::Step(kStep); };
+}
+
+void Player::Wait(float secs) {
+    for (int frames = std::max(1, RoundToInt(secs / kStep)); frames > 0; --frames) stepFrame();
+}
+
+void Player::LookAt(Vec3 point) {
+    TrackedPose& head = State().head;
+    head.rotation = LookRotation(RoomFromWorld() * point - head.position);
+    stepFrame();
+}
+
+void Player::Face(Vec3 point) {
+    TrackedPose& head = State().head;
+    const float heading = EulerAngles(LookRotation(Flattened(RoomFromWorld() * point - head.position))).y;
+    const float degrees = DeltaAngle(head.Heading(), heading);
+    const int frames = std::max(1, CeilToInt(std::abs(degrees) / (kWristDegreesPerSec * kStep)));
+    const TrackedPose turn =
+        TrackedPose{head.position, Euler(0.0f, degrees / float(frames), 0.0f)} * TrackedPose{-head.position};
+    for (int frame = 0; frame < frames; ++frame) {
+        for (TrackedPose* pose : {&head, &State()[Controller::Left].pose, &State()[Controller::Right].pose}) {
+            *pose = turn * *pose;
+        }
+        stepFrame();
+    }
+}
+
+void Player::MoveTo(Controller hand, const TrackedPose& target) {
+    const TrackedPose from = State()[hand].pose;
+    const float secs = std::max(Distance(from.position, target.position) / kHandSpeed,
+                                Angle(from.rotation, target.rotation) / kWristDegreesPerSec);
+    const int frames = std::max(1, CeilToInt(secs / kStep));
+    for (int frame = 1; frame <= frames; ++frame) {
+        const float t = float(frame) / float(frames);
+        State()[hand].pose = {Lerp(from.position, target.position, t), Slerp(from.rotation, target.rotation, t)};
+        stepFrame();
+    }
+}
+
+void Player::Reach(Controller hand, Vec3 point) {
+    MoveTo(hand, {RoomFromWorld() * point, State()[hand].pose.rotation});
+}
+
+void Player::ReachToHolster(Controller hand) {
+    MoveTo(hand, {HolsterPlace(State().head, hand), State()[hand].pose.rotation});
+}
+
+void Player::Rest(Controller hand) {
+    const TrackedPose body{State().head.position, Euler(0.0f, State().head.Heading(), 0.0f)};
+    MoveTo(hand, body * TrackedPose{SimulatedDevices::RestingPlace(hand)});
+}
+
+void Player::Aim(Controller hand, Vec3 point) {
+    const Vec3 position = State()[hand].pose.position;
+    MoveTo(hand, {position, LookRotation(RoomFromWorld() * point - position)});
+}
+
+/// For two frames, so that what reacts to the first has happened too.
+void Player::Hold(float& axis, float value) {
+    axis = value;
+    Wait(2.0f * kStep);
+}
+
+void Player::Grip(Controller hand) {
+    Hold(State()[hand].grip, 1.0f);
+}
+
+void Player::Release(Controller hand) {
+    Hold(State()[hand].grip, 0.0f);
+}
+
+void Player::Pull(Controller hand, float heldSecs) {
+    State()[hand].trigger = 1.0f;
+    Wait(heldSecs);
+    Hold(State()[hand].trigger, 0.0f);
+}
+
+void Player::Press(Controller hand, Button button, float heldSecs) {
+    State()[hand].buttons.Set(button, true);
+    Wait(heldSecs);
+    State()[hand].buttons.Set(button, false);
+    stepFrame();
+}
+
+void Player::Flick(Controller hand, FlickDirection direction) {
+    const TrackedPose from = State()[hand].pose;
+    const int strokeFrames = FloorToInt(kFlickSecs / kStep);
+    // Under the slowest motion that counts as a gesture at all, or the way back would close what the flick opened.
+    const int driftFrames = CeilToInt(Length(Flicked(direction, 1.0f).position) / 0.25f / kStep);
+    const auto strike = [&](int frame, int frames) {
+        State()[hand].pose = from * Flicked(direction, float(frame) / float(frames));
+        stepFrame();
+    };
+    for (int frame = 1; frame <= strokeFrames; ++frame) strike(frame, strokeFrames);
+    for (int frame = driftFrames - 1; frame >= 0; --frame) strike(frame, driftFrames);
+}
+
+void Player::Throw(Controller hand, Vec3 velocity) {
+    const Vec3 step = RoomFromWorld().rotation * velocity * kStep;
+    for (int frame = 0; frame <= kSwingFrames; ++frame) {
+        if (frame == kSwingFrames) State()[hand].grip = 0.0f;
+        State()[hand].pose.position += step;
+        stepFrame();
+    }
+}
+
+void Player::PushStick(Controller hand, Vec2 stick, float secs) {
+    State()[hand].stick = stick;
+    Wait(secs);
+    State()[hand].stick = {};
+    stepFrame();
+}
+
+bool Player::WalkTo(Vec3 point, float withinMetres, float maxSecs) {
+    const auto way = [&] { return Flattened(RoomFromWorld() * point - State().head.position); };
+    Face(point);
+    Vec2& stick = State()[Controller::Left].stick;
+    for (float secs = 0.0f; secs < maxSecs && Length(way()) > withinMetres; secs += kStep) {
+        const Vec3 ahead = Euler(0.0f, -State().head.Heading(), 0.0f) * way();
+        stick = ClampMagnitude(Vec2(ahead.x, ahead.z), 1.0f);
+        stepFrame();
+    }
+    stick = {};
+    stepFrame();
+    return Length(way()) <= withinMetres;
+}
+
+}  // namespace qh

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/xr/hand_motions.h"
+#include "engine/xr/simulated_devices.h"
+
+namespace qh {
+
+/// A person at the simulated headset. Each action moves the devices as a hand would, and steps frames until it is
+/// done. Places are in the world, seen through the first active `TrackedRig`; without one, in tracking space.
+class Player {
+public:
+    /// `stepFrame` runs one frame; by default that of this process alone.
+    explicit Player(std::function<void()> stepFrame = {});
+
+    /// For what no action covers: a half-pulled trigger, a lifted finger, lost focus. It shows in the next frame.
+    DeviceState& State() { return SimulatedDevices::Get().state; }
+
+    void Wait(float secs);
+    /// Turns the head alone.
+    void LookAt(Vec3 point);
+    /// Turns the whole body about the eyes until it faces the point.
+    void Face(Vec3 point);
+
+    /// Moves the hand there in a straight line, too slowly for a flick.
+    void Reach(Controller hand, Vec3 point);
+    void ReachToHolster(Controller hand);
+    /// Brings the hand back in front of the chest.
+    void Rest(Controller hand);
+    /// Turns the hand to point there, too slowly for a flick.
+    void Aim(Controller hand, Vec3 point);
+
+    void Grip(Controller hand);
+    void Release(Controller hand);
+    /// Pulls the trigger fully, and lets it go.
+    void Pull(Controller hand, float heldSecs = 0.0f);
+    void Press(Controller hand, Button button, float heldSecs = 0.0f);
+    /// One stroke, fast enough to open or close a gun; the hand then drifts back.
+    void Flick(Controller hand, FlickDirection direction);
+    /// Swings the hand at this velocity, in metres a second, and opens it in mid-swing.
+    void Throw(Controller hand, Vec3 velocity);
+
+    void PushStick(Controller hand, Vec2 stick, float secs);
+    void Walk(Vec2 stick, float secs) { PushStick(Controller::Left, stick, secs); }
+    /// Faces the point and walks until the head is above it. False when the time runs out first.
+    bool WalkTo(Vec3 point, float withinMetres = 0.3f, float maxSecs = 30.0f);
+
+private:
+    void MoveTo(Controller hand, const TrackedPose& target);
+    void Hold(float& axis, float value);
+
+    std::function<void()> stepFrame;
+};
+
+}  // namespace qh
