@@ -1,0 +1,132 @@
+#include "engine/host/main_loop.h"
+
+#include <csignal>
+#include <random>
+#include <thread>
+
+#include "engine/base/jobs.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/host/launch_options.h"
+#include "engine/host/run_report.h"
+#include "engine/host/station.h"
+#include "engine/scene/frame.h"
+#include "engine/scene/scenes.h"
+#include "engine/scene/time.h"
+#include "engine/xr/devices.h"
+#include "engine/xr/headset.h"
+
+namespace qh {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Secs = std::chrono::duration<float>;
+
+constexpr std::string_view kStartupScene = "startup";
+constexpr double kUnwatchedSecs = 60.0;
+constexpr double kQuitGraceSecs = 2.0;  // for the game to save, leave its room and fade out
+
+std::unique_ptr<Station> station;
+Clock::duration lastDrawing;
+std::atomic<bool> signalled = false;
+
+/// The first signal asks the game to quit; the second finds the default handler back in place.
+void CatchSignals() {
+    struct sigaction action{};
+    action.sa_handler = [](int) { signalled = true; };
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
+
+void OpenStation(LaunchOptions& options) {
+    if (!options.headless) station = Station::Open();
+    if (station) return;
+    if (!options.headless) {
+        options.headless = true;
+        options.botMatch = options.scene.empty() && options.server.empty() && options.link.empty();
+        options.seconds = options.seconds.value_or(kUnwatchedSecs);
+        Log::Info("Playing {} of {} s without a window.", options.botMatch ? "a bot match" : "a run", *options.seconds);
+    }
+    station = Station::Headless();
+}
+
+void Draw() {
+    const Clock::time_point start = Clock::now();
+    station->Draw();
+    lastDrawing = Clock::now() - start;
+}
+
+/// Keeps frames on real time.
+class Pacer {
+public:
+    /// Waits until the next frame is due, and gives the seconds since the last.
+    float Wait() {
+        if (!station->WaitForFrame()) std::this_thread::sleep_until(due);
+        const Clock::time_point now = Clock::now();
+        const int rate = Headset::Settings().targetFrameRate;
+        const auto period = std::chrono::duration_cast<Clock::duration>(Secs(rate > 0 ? 1.0f / float(rate) : 0.0f));
+        due = std::max(due + period, now);
+        const std::optional<Clock::time_point> before = std::exchange(last, now);
+        return before ? Secs(now - *before).count() : Time::kFrameStep;
+    }
+
+private:
+    Clock::time_point due = Clock::now();
+    std::optional<Clock::time_point> last;
+};
+
+/// Gives the seconds that were played.
+double RunFrames(const LaunchOptions& options, RunReport& report) {
+    Pacer pacer;
+    double played = 0.0;
+    double end = options.seconds.value_or(kInfinity);
+    while (!Application::IsQuitRequested() && played + Time::kFrameStep / 2.0 < end) {
+        const float delta = options.RunsOnSimulatedTime() ? Time::kFrameStep : pacer.Wait();
+        if (signalled) RequestQuit();
+        station->ReadInput(delta);
+
+        const Clock::time_point start = Clock::now();
+        Frame::Step(delta);
+        if (!options.report.empty()) report.AddFrame(Secs(Clock::now() - start - lastDrawing).count() * 1000.0f);
+
+        played += delta;
+        if (Headset::ShouldQuit()) end = std::min(end, played + kQuitGraceSecs);
+    }
+    return played;
+}
+
+bool Play(LaunchOptions& options) {
+    OpenStation(options);
+    Jobs::SetImmediate(options.RunsOnSimulatedTime());
+    Random::Seed(options.seed.value_or(std::random_device()()));
+    Frame::Add(Phase::Draw, Draw);
+    const bool skipsStartup = !options.scene.empty() && !Scenes::Exists(kStartupScene);
+    Scenes::LoadNow(skipsStartup ? options.scene : kStartupScene);
+
+    RunReport report;
+    const double played = RunFrames(options, report);
+    bool saved = true;
+    if (!options.report.empty()) saved = report.Save(options.report, played) && saved;
+    return saved;
+}
+
+}  // namespace
+
+bool RunMainLoop() {
+    LaunchOptions& options = LaunchOptions::Get();
+    CatchSignals();
+    bool succeeded = false;
+    try {
+        succeeded = Play(options);
+    } catch (const std::exception& error) {
+        Log::Error("{}", error.what());
+    }
+    Application::Shutdown();
+    station.reset();
+
+    if (!options.headless || FaultCount() == 0) return succeeded;
+    Log::Error("The run had {} fault{}.", FaultCount(), FaultCount() == 1 ? "" : "s");
+    return false;
+}
+
+}  // namespace qh

@@ -1,0 +1,27 @@
+#include "engine/host/run_report.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/files.h"
+#include "engine/base/unbuilt.h"
+#include "engine/scene/scenes.h"
+
+namespace qh {
+
+float RunReport::Percentile(float fraction) {
+    if (frameMilliseconds.empty()) return 0.0f;
+    const auto nth = frameMilliseconds.begin() + CeilToInt(fraction * float(frameMilliseconds.size())) - 1;
+    std::ranges::nth_element(frameMilliseconds, nth);
+    return *nth;
+}
+
+bool RunReport::Save(const std::filesystem::path& path, double seconds) {
+    const nlohmann::ordered_json report = {
+        {"scene", Scenes::ActiveName()},      {"seconds", seconds},
+        {"frames", frameMilliseconds.size()}, {"faults", FaultCount()},
+        {"unbuilt", UnbuiltCount()},          {"frame_ms", {{"median", Percentile(0.5f)}, {"p99", Percentile(0.99f)}}},
+    };
+    return Files::Write(path, report.dump(4) + "\n");
+}
+
+}  // namespace qh

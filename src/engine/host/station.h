@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+
+namespace qh {
+
+/// Where the player is: in a headset, at a desk, or nowhere. It feeds the devices and shows the picture.
+class Station {
+public:
+    /// The best there is, with one line in the log for each thing that is missing. Null without a display.
+    static std::unique_ptr<Station> Open();
+    static std::unique_ptr<Station> Headless();
+
+    virtual ~Station() = default;
+
+    /// True if it has waited for a display's next frame, so that the loop need not.
+    virtual bool WaitForFrame() { return false; }
+    /// Just before a frame that comes `delta` real seconds after the last.
+    virtual void ReadInput(float /*delta*/) {}
+    virtual void Draw() {}
+};
+
+}  // namespace qh

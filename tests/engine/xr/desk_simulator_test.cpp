@@ -1,0 +1,161 @@
+#include "engine/xr/desk_simulator.h"
+
+#include "engine/xr/simulated_devices.h"
+#include "support/stage.h"
+
+namespace qh {
+namespace {
+
+using enum Controller;
+using namespace testing;
+
+/// Runs at each of the frame rates that a desk may manage.
+class DeskSimulatorTest : public testing::TestWithParam<float> {
+protected:
+    void Step() {
+        history.push_back(state);
+        seenByGame = input;
+        simulator.Step(seenByGame, range, delta, state);
+        input.NextFrame();
+    }
+
+    void Run(float secs, const std::function<void()>& eachFrame = [] {}) {
+        for (float time = 0.0f; time < secs; time += delta) {
+            Step();
+            eachFrame();
+        }
+    }
+
+    void Tap(KeyCode key) {
+        input.Press(key);
+        input.Release(key);
+    }
+
+    /// How much the last 0.05 s of a hand's motion look like a reload flick to the left (-1) or the right (1).
+    /// The game's hands take 1 or more for a flick, and 0.87 when the gun is empty.
+    float FlickScore(Controller hand, float side) const {
+        const int frames = std::min(FloorToInt(0.05f / delta), int(history.size()));
+        const TrackedPose now = state[hand].pose;
+        const TrackedPose before = history[history.size() - size_t(frames)][hand].pose;
+        const auto [angle, axis] = ToAngleAxis(now.rotation * Inverse(before.rotation));
+        const Vec3 velocity = Inverse(now.rotation) * (now.position - before.position) / (float(frames) * delta) * side;
+        const Vec3 turn = Inverse(now.rotation) * axis * angle / (float(frames) * delta) * side;
+        return 0.8f * InverseLerp(0.3f, 3.0f, velocity.x) + 0.8f * InverseLerp(60.0f, 600.0f, -turn.z) +
+               0.4f * InverseLerp(60.0f, 600.0f, turn.y) + 0.2f * InverseLerp(0.05f, 0.5f, velocity.x * 0.05f);
+    }
+
+    const float delta = 1.0f / GetParam();
+    float range = 10.0f;
+    DeskSimulator simulator;
+    DeskInput input;
+    DeskInput seenByGame;
+    DeviceState state = SimulatedDevices::Get().state;
+    std::vector<DeviceState> history;
+};
+
+INSTANTIATE_TEST_SUITE_P(FramesASecond, DeskSimulatorTest, testing::Values(30.0f, 72.0f, 144.0f));
+
+TEST_P(DeskSimulatorTest, BothHandsAimAtTheCrosshairAndNoMouseTurnIsAFlick) {
+    for (Vec2 motion : {Vec2(-1400.0f, 0.0f), Vec2(1400.0f, 300.0f), Vec2(-900.0f, -700.0f), Vec2(1400.0f, 0.0f)}) {
+        input.motion = motion;
+        range = range == 2.0f ? 40.0f : 2.0f;
+        Run(0.8f, [&] {
+            for (Controller hand : {Left, Right}) ASSERT_LT(std::max(FlickScore(hand, -1), FlickScore(hand, 1)), 0.87f);
+        });
+        const Vec3 target = state.head * (kForward * range);
+        for (Controller hand : {Left, Right}) {
+            const TrackedPose& pose = state[hand].pose;
+            EXPECT_THAT(pose * (kForward * Distance(pose.position, target)), IsNear(target, 0.02f));
+        }
+    }
+    EXPECT_NEAR(state.head.Heading(), 60.0f, 0.01f);
+}
+
+TEST_P(DeskSimulatorTest, TheReloadKeyFlicksInwardAndOnceTheGunHasLoadedBack) {
+    Run(0.5f);
+    for (Controller hand : {Right, Left}) {
+        if (hand == Left) input.Press(KeyCode::LeftShift);
+        Tap(KeyCode::R);
+        float secs = 0.0f;
+        std::vector<float> opens, closes;
+        Run(1.5f, [&] {
+            secs += delta;
+            if (FlickScore(hand, -SideOf(hand)) >= 1.0f) opens.push_back(secs);
+            if (FlickScore(hand, SideOf(hand)) >= 1.0f) closes.push_back(secs);
+        });
+        EXPECT_THAT(opens, AllOf(Not(IsEmpty()), Each(Lt(0.2f))));
+        EXPECT_THAT(closes, AllOf(Not(IsEmpty()), Each(Gt(0.8f))));
+    }
+}
+
+TEST_P(DeskSimulatorTest, TheGripChangesOnlyDeepInsideTheHolster) {
+    input.motion = {500.0f, -300.0f};
+    Run(0.5f);
+    for (float grip : {1.0f, 0.0f}) {
+        Tap(KeyCode::X);
+        Run(1.5f, [&] {
+            if (state[Right].grip == history.back()[Right].grip) return;
+            EXPECT_THAT(state[Right].pose.position, IsNear(HolsterPlace(state.head, Right)));
+            EXPECT_NEAR(state[Right].pose.position.y, 1.18f, 0.001f);
+        });
+        EXPECT_EQ(state[Right].grip, grip);
+        EXPECT_THAT(state[Right].pose.position, IsNear(state.head * SimulatedDevices::RestingPlace(Right)));
+    }
+}
+
+TEST_P(DeskSimulatorTest, AThrowIsAtFullSpeedInTheFrameBeforeTheHandOpens) {
+    Tap(KeyCode::E);
+    Tap(KeyCode::T);
+    do Step();
+    while (state[Right].grip > 0.0f && history.size() < 500);
+
+    const Vec3 velocity = (history.back()[Right].pose.position - history.end()[-2][Right].pose.position) / delta;
+    EXPECT_THAT(velocity, IsNear(Vec3(-0.2f, 1.4f, 9.9f), 0.1f));
+}
+
+TEST_P(DeskSimulatorTest, ReachAndPokeEndAFingerShortOfTheCrosshair) {
+    range = 0.8f;
+    input.Press(KeyCode::F);
+    Run(0.5f);
+    EXPECT_THAT(state[Right].pose.position, IsNear(state.head * Vec3(0.0f, 0.0f, 0.7f)));
+
+    // A hand that holds a handle keeps its distance when the crosshair slips off, and the wheel pulls it.
+    Tap(KeyCode::E);
+    range = 30.0f;
+    input.wheel = -4.0f;
+    Run(0.5f);
+    EXPECT_THAT(state[Right].pose.position, IsNear(state.head * Vec3(0.0f, 0.0f, 0.5f)));
+
+    input.Release(KeyCode::F);
+    range = 0.9f;
+    Tap(KeyCode::G);
+    float furthest = 0.0f;
+    Run(1.5f, [&] {
+        if (!state[Right].touches.Has(Touch::Trigger)) furthest = std::max(furthest, state[Right].pose.position.z);
+    });
+    EXPECT_NEAR(furthest, 0.8f, 0.001f);
+    EXPECT_TRUE(state[Right].touches.Has(Touch::Trigger));
+}
+
+TEST_P(DeskSimulatorTest, TheGameSeesTheSimulatorsKeysOnlyOnceTheMouseIsFree) {
+    for (KeyCode key : {KeyCode::W, KeyCode::D, KeyCode::R, KeyCode::PageUp}) input.Press(key);
+    Tap(KeyCode::MouseLeft);
+    Step();
+    EXPECT_EQ(state[Left].stick, Normalized(Vec2(1.0f, 1.0f)));
+    EXPECT_EQ(state[Right].trigger, 1.0f);
+    EXPECT_FALSE(seenByGame.WentDown(KeyCode::R));
+    EXPECT_TRUE(seenByGame.WentDown(KeyCode::PageUp));
+
+    Tap(KeyCode::Tab);
+    input.motion = {100.0f, 0.0f};
+    Step();
+    EXPECT_EQ(state[Left].stick, Vec2());
+    EXPECT_EQ(state.head.Heading(), 0.0f);
+    Keys::Feed(seenByGame);
+    EXPECT_EQ(Keys::Axis("Vertical"), 1.0f);
+    Keys::Reset();
+    EXPECT_FALSE(Keys::IsHeld(KeyCode::W));
+}
+
+}  // namespace
+}  // namespace qh
