@@ -1,5 +1,6 @@
 #include "engine/host/engine.h"
 
+#include "engine/audio/audio.h"
 #include "engine/base/files.h"
 #include "engine/scene/content.h"
 #include "engine/xr/devices.h"
@@ -10,6 +11,7 @@ void InstallEngine() {
     Content::AddRoot(Files::ExecutableDir() / "content");
     Content::AddRoot(Files::ExecutableDir() / "baked");
     InstallXr();
+    InstallAudio();
 }
 
 }  // namespace qh
