@@ -26,7 +26,8 @@ void Bake(const path& group, const path& folder) {
     }
     for (const qh::synth::Recipe& recipe : recipes) {
         for (int take = 0; take < recipe.takes; ++take) {
-            const path file = folder / (take == 0 ? recipe.name + ".wav" : fmt::format("{}.{}.wav", recipe.name, take + 1));
+            const path file =
+                folder / (take == 0 ? recipe.name + ".wav" : fmt::format("{}.{}.wav", recipe.name, take + 1));
             std::ofstream stream(file, std::ios::binary);
             stream << qh::synth::EncodeWav(qh::synth::Synthesize(recipe, take)) << std::flush;
             if (!stream) throw std::runtime_error("cannot write " + file.string());

@@ -5,7 +5,6 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
-
 #include "engine/audio/internal/device.h"
 #include "engine/scene/content.h"
 #include "engine/scene/reader.h"

@@ -41,7 +41,8 @@ LipSyncSequence::LipSyncSequence(std::shared_ptr<AudioClip> line) : clip(std::mo
         loudest = std::max(loudest, measures.back().loudness);
     }
     for (const Measure& measure : measures) {
-        frames.emplace_back()[size_t(ShapeFor(measure.brightness))] = InverseLerp(0.08f, 0.7f, measure.loudness / loudest);
+        frames.emplace_back()[size_t(ShapeFor(measure.brightness))] =
+            InverseLerp(0.08f, 0.7f, measure.loudness / loudest);
     }
 }
 
@@ -53,7 +54,9 @@ MouthWeights LipSyncSequence::WeightsAt(float secs) const {
     // A frame holds at its end, so that the mouth is at rest at 0, where a delayed line waits.
     const float position = secs / kFrameSecs - 1.0f;
     const int before = FloorToInt(position);
-    const auto frame = [&](int index) { return index >= 0 && index < std::ssize(frames) ? frames[index] : MouthWeights{}; };
+    const auto frame = [&](int index) {
+        return index >= 0 && index < std::ssize(frames) ? frames[index] : MouthWeights{};
+    };
     MouthWeights weights;
     for (size_t i = 0; i < weights.size(); ++i) {
         weights[i] = Lerp(frame(before)[i], frame(before + 1)[i], position - float(before));

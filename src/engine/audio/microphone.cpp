@@ -5,6 +5,7 @@
 #include <AL/alext.h>
 
 #include <cstring>
+#include <utility>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/internal/device.h"

@@ -60,8 +60,8 @@ struct Desk {
     void AddGroup(const Reader& reader) {
         reader.AllowOnly({"parent", "parameter"});
         const std::optional<Reader> parent = reader.Find("parent");
-        groups.push_back(
-            {reader.Key(), parent ? RequireGroup(parent->Text(), *parent) : -1, reader.Get<std::string>("parameter", "")});
+        groups.push_back({reader.Key(), parent ? RequireGroup(parent->Text(), *parent) : -1,
+                          reader.Get<std::string>("parameter", "")});
     }
 
     void AddSnapshot(const Reader& reader) {
@@ -146,7 +146,8 @@ Mixer::Effect Mixer::EffectOf(MixerGroup group) {
     const Desk& desk = TheDesk();
     const Group& own = desk.groups[group.index];
     Setting setting = own.current;
-    if (desk.overlay) setting = Blend(setting, desk.snapshots[desk.overlay.index].settings[group.index], desk.overlayAmount);
+    if (desk.overlay)
+        setting = Blend(setting, desk.snapshots[desk.overlay.index].settings[group.index], desk.overlayAmount);
 
     const float decibels = setting.decibels + own.parameterDb;
     const Effect above = EffectOf({own.parent});

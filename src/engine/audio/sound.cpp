@@ -146,7 +146,8 @@ int SoundRef::PlayAt(Vec3 position, const PlayOptions& options) const {
 int SoundRef::Emitter() const {
     int newest = -1;
     for (const Playing& emitter : emitters) {
-        if (definition && emitter.sound == definition && !emitter.IsFadingOut()) newest = std::max(newest, emitter.index);
+        if (definition && emitter.sound == definition && !emitter.IsFadingOut())
+            newest = std::max(newest, emitter.index);
     }
     return newest;
 }

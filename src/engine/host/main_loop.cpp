@@ -4,6 +4,7 @@
 #include <random>
 #include <thread>
 
+#include "engine/audio/audio.h"
 #include "engine/base/jobs.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -40,6 +41,7 @@ void CatchSignals() {
 
 void OpenStation(LaunchOptions& options) {
     if (!options.headless) station = Station::Open();
+    if (station) Audio::OpenSpeakers();
     if (station) return;
     if (!options.headless) {
         options.headless = true;

@@ -147,10 +147,12 @@ Layer ReadLayer(Fields fields) {
     fields.RefuseTheRest();
 
     const bool isPitched = layer.source != Source::Noise && layer.source != Source::Rumble;
-    if (isPitched && layer.pitch.empty() && layer.notes.empty()) fields.Fail("pitch", "this source needs a pitch or notes");
+    if (isPitched && layer.pitch.empty() && layer.notes.empty())
+        fields.Fail("pitch", "this source needs a pitch or notes");
     if (!layer.notes.empty() && layer.decay == 0) fields.Fail("decay", "notes need a decay");
     if (layer.resonance < 0.1f) fields.Fail("resonance", "must be at least 0.1");
-    if (layer.vowels.find_first_not_of("aeiou") != std::string::npos) fields.Fail("vowels", "expected letters of aeiou");
+    if (layer.vowels.find_first_not_of("aeiou") != std::string::npos)
+        fields.Fail("vowels", "expected letters of aeiou");
     return layer;
 }
 

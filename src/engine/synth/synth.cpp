@@ -1,8 +1,7 @@
 #include "engine/synth/synth.h"
 
-
-#include "engine/synth/layer.h"
 #include "engine/synth/dsp.h"
+#include "engine/synth/layer.h"
 
 namespace qh::synth {
 namespace {

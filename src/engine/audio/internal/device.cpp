@@ -59,8 +59,8 @@ void Close() {
 
 bool Open(ALCdevice* device, std::vector<ALCint> attributes) {
     if (!device) return false;
-    attributes.insert(attributes.end(), {ALC_FREQUENCY, Audio::kSampleRate, ALC_HRTF_SOFT, ALC_TRUE, ALC_MONO_SOURCES,
-                                         kMaxSources, 0});
+    attributes.insert(attributes.end(),
+                      {ALC_FREQUENCY, Audio::kSampleRate, ALC_HRTF_SOFT, ALC_TRUE, ALC_MONO_SOURCES, kMaxSources, 0});
     ALCcontext* context = alcCreateContext(device, attributes.data());
     if (!context) {
         alcCloseDevice(device);
