@@ -1,5 +1,6 @@
 #include "engine/host/engine.h"
 
+#include "engine/animation/animation.h"
 #include "engine/audio/audio.h"
 #include "engine/base/files.h"
 #include "engine/scene/content.h"
@@ -12,6 +13,7 @@ void InstallEngine() {
     Content::AddRoot(Files::ExecutableDir() / "baked");
     InstallXr();
     InstallAudio();
+    InstallAnimation();
 }
 
 }  // namespace qh

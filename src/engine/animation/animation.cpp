@@ -1,0 +1,16 @@
+#include "engine/animation/animation.h"
+
+#include "engine/animation/animator.h"
+#include "engine/animation/clip_player.h"
+#include "engine/animation/step_list.h"
+#include "engine/scene/frame.h"
+
+namespace qh {
+
+void InstallAnimation() {
+    Types::Register<Animator, ClipPlayer>();
+    Frame::Add(Phase::Animation, StepList<Animator>::StepAll);
+    Frame::Add(Phase::Animation, StepList<ClipPlayer>::StepAll);
+}
+
+}  // namespace qh

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace qh {
+
+/// Registers the animation components, and has the frame step them.
+void InstallAnimation();
+
+}  // namespace qh

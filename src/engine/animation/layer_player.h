@@ -1,0 +1,85 @@
+#pragma once
+
+#include "engine/animation/animator_controller.h"
+#include "engine/animation/pose_mixer.h"
+
+namespace qh {
+
+/// What the layers of one animator share, and what their steps leave for it to pass on.
+struct AnimatorContext {
+    struct ScriptCall {
+        StateScript* script;
+        void (StateScript::*hook)(Animator&, const AnimatorStateInfo&, int);
+        AnimatorStateInfo state;
+        int layer;
+    };
+
+    std::shared_ptr<AnimatorController> controller;
+    std::vector<float> values;  ///< of the parameters
+    std::vector<ScriptCall> scriptCalls;
+    std::vector<const AnimationEvent*> events;
+    RootMotion rootMotion;
+    std::vector<AnimatorController::WeightedClip> weighted;  ///< scratch
+};
+
+/// Runs the state machine of one layer of one animator. It calls no outside code, so nothing re-enters it.
+class LayerPlayer {
+public:
+    LayerPlayer(AnimatorContext& context, int index, PoseMixer::Mask mask);
+
+    const AnimatorController::Layer& Definition() const { return context.controller->layers[index]; }
+
+    /// Back to the first state and the authored weight.
+    void Reset();
+    /// Fades a state in over whatever plays now.
+    void Start(int state, float phase, float fadeSecs, bool anyState);
+    void Advance(float secs);
+    void Mix(PoseMixer& mixer) const;
+
+    bool IsFading() const { return visits.size() > 1; }
+    AnimatorStateInfo Current() const { return InfoOf(visits.front()); }
+    AnimatorStateInfo Next() const { return IsFading() ? InfoOf(visits.back()) : AnimatorStateInfo{}; }
+    AnimatorTransitionInfo Fade() const;
+
+    float weight = 1.0f;
+
+private:
+    using Transition = AnimatorController::Transition;
+    using Hook = decltype(AnimatorContext::ScriptCall::hook);
+
+    struct Visit {
+        int state = 0;
+        double phase = 0.0;
+        float fadeSecs = 0.0f;
+        float fadedSecs = 0.0f;
+        bool anyState = false;
+    };
+    struct Departure {
+        const Transition* transition = nullptr;
+        float inSecs = 0.0f;
+        bool anyState = false;
+    };
+
+    const AnimatorController::State& StateOf(const Visit& visit) const { return Definition().states[visit.state]; }
+    std::span<const AnimatorController::WeightedClip> ClipsOf(const Visit& visit) const;
+    float LengthOf(const Visit& visit) const;
+    AnimatorStateInfo InfoOf(const Visit& visit) const;
+    float ShareOf(size_t visit) const;
+
+    bool Allows(const Transition& transition) const;
+    float SecsUntil(float exitTime) const;
+    Departure NextDeparture(float withinSecs, bool offerAny) const;
+    void Take(const Departure& departure);
+    void Play(float secs);
+    void PlayVisit(size_t visit, float secs);
+    void DropFadedOut();
+    void Notify(const Visit& visit, Hook hook);
+
+    AnimatorContext& context;
+    int index;
+    PoseMixer::Mask mask;
+    std::vector<Visit> visits;  ///< never empty; each fades in over those before it
+    std::vector<std::vector<std::unique_ptr<StateScript>>> scripts;  ///< for each state
+};
+
+}  // namespace qh

@@ -1,0 +1,95 @@
+#include "engine/animation/pose_mixer.h"
+
+#include <algorithm>
+
+namespace qh {
+namespace {
+
+constexpr PoseOffset kNothing{kZero, Quat(0.0f, 0.0f, 0.0f, 0.0f), kZero};
+
+// A rotation and its negative are the same, so each joins the sum on the side that does not cancel it.
+inline void Accumulate(PoseOffset& sum, const PoseOffset& term, float weight) {
+    sum.position += term.position * weight;
+    sum.rotation += term.rotation * std::copysign(weight, Dot(sum.rotation, term.rotation));
+    sum.scale += term.scale * weight;
+}
+
+}  // namespace
+
+void PoseMixer::Bind(Object& model, const AnimationClip& clip) {
+    std::vector<int>& indices = targetsOfTracks[&clip];
+    indices.clear();
+    for (const AnimationClip::Track& track : clip.tracks) {
+        const Ref<Object> object = track.target == "." ? Ref<Object>(model) : model.FindDescendant(track.target);
+        indices.push_back(object ? Bind(*object, track.channels) : -1);
+    }
+}
+
+int PoseMixer::Bind(Object& object, PoseChannels channels) {
+    const auto index = std::ranges::find(targets, Ref<Object>(object), &Target::object) - targets.begin();
+    if (index == std::ssize(targets)) {
+        targets.push_back({object, {}, {object.LocalPosition(), object.LocalRotation(), object.LocalScale()}});
+    }
+    targets[index].channels.Add(channels);
+    return int(index);
+}
+
+PoseMixer::Mask PoseMixer::MaskBelow(Object& model, std::span<const std::string> names) const {
+    Mask mask(names.empty() ? 0 : targets.size());
+    for (const std::string& name : names) {
+        const Ref<Object> top = model.FindDescendant(name);
+        for (size_t i = 0; top && i < targets.size(); ++i) {
+            if (targets[i].object && targets[i].object->IsWithin(*top)) mask[i] = true;
+        }
+    }
+    return mask;
+}
+
+void PoseMixer::Add(const AnimationClip& clip, double phase, float weight) {
+    if (!(weight > 0.0f)) return;
+    const float place = clip.Wrap(phase) * float(clip.frameCount - 1);
+    const int frame = std::min(int(place), clip.frameCount - 2);
+    const float nextWeight = weight * (place - float(frame));
+    const std::vector<int>& indices = targetsOfTracks.at(&clip);
+    const PoseOffset* before = clip.frames.data() + frame * indices.size();
+    const PoseOffset* after = before + indices.size();
+    for (size_t track = 0; track < indices.size(); ++track) {
+        if (indices[track] < 0) continue;
+        Target& target = targets[indices[track]];
+        PoseOffset sum = target.weight > 0.0f ? target.sum : kNothing;
+        Accumulate(sum, before[track], weight - nextWeight);
+        Accumulate(sum, after[track], nextWeight);
+        target.sum = sum;
+        target.weight += weight;
+    }
+}
+
+void PoseMixer::FinishLayer(bool additive, const Mask& mask) {
+    for (size_t i = 0; i < targets.size(); ++i) {
+        Target& target = targets[i];
+        const float weight = std::exchange(target.weight, 0.0f);
+        if (weight == 0.0f || !(mask.empty() || mask[i])) continue;
+        PoseOffset layer = target.sum;
+        PoseOffset& mixed = target.mixed;
+        Accumulate(layer, additive ? PoseOffset{} : mixed, std::max(1.0f - weight, 0.0f));
+        layer.rotation = glm::normalize(layer.rotation);
+        if (additive) {
+            layer = {mixed.position + layer.position, mixed.rotation * layer.rotation, mixed.scale * layer.scale};
+        }
+        mixed = layer;
+    }
+}
+
+void PoseMixer::Apply() {
+    for (Target& target : targets) {
+        const PoseOffset offset = std::exchange(target.mixed, {});
+        Object* object = target.object.Get();
+        if (!object) continue;
+        const PoseChannels channels = target.channels;
+        object->SetLocalPose(channels.position ? target.rest.position + offset.position : object->LocalPosition(),
+                             channels.rotation ? target.rest.rotation * offset.rotation : object->LocalRotation());
+        if (channels.scale) object->SetLocalScale(target.rest.scale * offset.scale);
+    }
+}
+
+}  // namespace qh
