@@ -1,0 +1,74 @@
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "protocol/identity.h"
+#include "protocol/outbox.h"
+#include "protocol/transport.h"
+
+namespace qh::protocol {
+
+struct ConnectionOptions {
+    Address server;
+    ServiceKind service = ServiceKind::Game;
+    std::optional<Identity> identity;  ///< without one, the client is a guest
+    std::string claimedUser;
+    /// On real time, a thread keeps the connection up for this long after the last Poll. With 0 there is no thread.
+    Millis backgroundTimeout = 60'000;
+};
+
+struct Packet {
+    Bytes bytes;  ///< one or more whole messages
+    Delivery delivery = Delivery::Reliable;
+};
+
+/// A client's connection to one service of a server, from the handshake on.
+class Connection : Transport::Listener {
+public:
+    enum class State { Connecting, Authenticating, Ready, Closing, Closed };
+
+    explicit Connection(ConnectionOptions options);
+    virtual ~Connection();
+
+    /// Reads the socket and minds the time-outs. Call it every frame.
+    void Poll();
+    /// The oldest packet not yet taken. What arrived before the connection closed can still be taken.
+    std::optional<Packet> Receive();
+
+    /// Queues an encoded message until the first Flush that finds the connection ready.
+    void Send(ByteView message, Delivery delivery = Delivery::Reliable);
+    void Flush();
+    /// Closes once everything sent so far has arrived; keep polling until then.
+    void Close(DisconnectCause why = DisconnectCause::DisconnectByClientLogic);
+
+    State GetState() const;
+    DisconnectCause Cause() const;
+
+    /// The size of all messages that the process has sent, without the transport's headers and resends.
+    static uint64_t TotalSentBytes();
+
+private:
+    void OnConnected(PeerId peer) override;
+    void OnPacket(PeerId peer, ByteView packet, Delivery delivery) override;
+    void OnDisconnected(PeerId peer, DisconnectCause given) override;
+
+    void AnswerChallenge(ByteView packet);
+    void ReadWelcome(ByteView packet);
+    void Keep(ByteView packet, Delivery delivery);
+    void KeepAlive(std::stop_token stop);
+
+    const ConnectionOptions options;
+    mutable std::recursive_mutex mutex;  ///< guards all below from the keep-alive thread
+    std::optional<Transport> transport;
+    State state = State::Connecting;
+    DisconnectCause cause = DisconnectCause::None;
+    Outbox outbox;
+    std::deque<Packet> inbox;
+    size_t inboxBytes = 0;
+    Millis lastPoll = Clock::Now();
+    std::jthread keepAlive;
+};
+
+}  // namespace qh::protocol

@@ -1,0 +1,237 @@
+#include "protocol/transport.h"
+
+#include <enet/enet.h>
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+namespace qh::protocol {
+namespace {
+
+constexpr size_t kChannels = 2;  // one for each Delivery
+constexpr size_t kMaxNoticeSize = 1024 * 1024;
+constexpr int kServerSocketBuffer = 4 * 1024 * 1024;
+constexpr Millis kKeepAliveInterval = 200;
+// A longer gap between two polls is this end's own stall, and is not held against the other end.
+constexpr Millis kLongestPoll = 500;
+constexpr enet_uint32 kAssumedRoundTripMs = 250;
+constexpr enet_uint32 kGiveUpResendingMs = 20'000;
+
+struct PeerState {
+    bool watched = false;
+    Millis patience = 0;  // left before the peer counts as lost
+    Millis lastSent = 0;
+    bool closing = false;
+    size_t backlog = 0;
+};
+
+ENetAddress Resolve(const Address& address) {
+    ENetAddress resolved{.port = address.port};
+    if (enet_address_set_host(&resolved, address.host.c_str()) != 0) {
+        throw std::runtime_error(fmt::format("unknown host \"{}\"", address.host));
+    }
+    return resolved;
+}
+
+void SyncClock() {
+    // ENet reads time 0 as "never".
+    if (Clock::IsSimulated()) enet_time_set(enet_uint32(Clock::Now() + 1));
+}
+
+DisconnectCause ToCause(enet_uint32 data) {
+    const bool known = data <= enet_uint32(DisconnectCause::DisconnectByClientLogic);
+    return known ? DisconnectCause(data) : DisconnectCause::DisconnectByServerReasonUnknown;
+}
+
+}  // namespace
+
+class Transport::Socket {
+public:
+    Socket(ENetHost* host, size_t maxPacketSize) : host(host), peers(host->peerCount) {
+        host->maximumPacketSize = kMaxNoticeSize;
+        host->maximumWaitingData = 8 * maxPacketSize;
+        maxIncoming = maxPacketSize;
+    }
+
+    ~Socket() {
+        for (PeerId id = 0; id < peers.size(); ++id) {
+            if (peers[id].watched) Abandon(id, DisconnectCause::DisconnectByServerReasonUnknown);
+        }
+        enet_host_destroy(host);
+    }
+
+    void Watch(PeerId id, Millis patience) {
+        peers[id].watched = true;
+        peers[id].closing = false;
+        peers[id].patience = patience;
+        slotsUsed = std::max(slotsUsed, PeerId(id + 1));
+
+        // Left alone, ENet drops unreliable packets whenever the round trip wavers.
+        host->peers[id].packetThrottleDeceleration = 0;
+        enet_peer_timeout(&host->peers[id], 0, kGiveUpResendingMs, kGiveUpResendingMs);
+    }
+
+    void Poll(Listener& listener) {
+        const Millis now = Clock::Now();
+        const Millis elapsed = std::clamp<Millis>(now - lastPoll, 0, kLongestPoll);
+        lastPoll = now;
+
+        // A service reads a bounded number of datagrams, and the bound on services keeps a flood from holding us here.
+        ENetEvent event;
+        for (int services = 0; services < 64; ++services) {
+            SyncClock();
+            const enet_uint32 receivedBefore = host->totalReceivedPackets;
+            const bool any = enet_host_service(host, &event, 0) > 0;
+            if (!any && host->totalReceivedPackets == receivedBefore) break;
+            if (any) Report(event, listener);
+            while (enet_host_check_events(host, &event) > 0) Report(event, listener);
+        }
+        for (PeerId id = 0; id < slotsUsed; ++id) CheckSilence(id, elapsed, listener);
+    }
+
+    void Send(PeerId id, ByteView bytes, Delivery delivery) {
+        const enet_uint32 flags = delivery == Delivery::Reliable
+                                      ? ENET_PACKET_FLAG_RELIABLE
+                                      : ENET_PACKET_FLAG_UNSEQUENCED | ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
+        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+        PeerState& peer = peers[id];
+        peer.lastSent = lastPoll;
+        peer.backlog += bytes.size();
+        packet->userData = &peer;
+        packet->freeCallback = [](ENetPacket* done) {
+            static_cast<PeerState*>(done->userData)->backlog -= done->dataLength;
+        };
+        if (enet_peer_send(&host->peers[id], enet_uint8(delivery), packet) != 0) enet_packet_destroy(packet);
+    }
+
+    void Close(PeerId id, DisconnectCause cause) {
+        if (!peers[id].watched || peers[id].closing) return;
+        peers[id].closing = true;
+        peers[id].patience = kConnectTimeout;
+        SyncClock();
+        enet_peer_disconnect_later(&host->peers[id], enet_uint32(cause));
+    }
+
+    ENetHost* host;
+    std::vector<PeerState> peers;
+
+private:
+    void Report(const ENetEvent& event, Listener& listener) {
+        const PeerId id = event.peer->incomingPeerID;
+        PeerState& peer = peers[id];
+        switch (event.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                Watch(id, kSilenceTimeout);
+                listener.OnConnected(id);
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                Receive(id, *event.packet, listener);
+                enet_packet_destroy(event.packet);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                if (std::exchange(peer.watched, false)) listener.OnDisconnected(id, ToCause(event.data));
+                break;
+            case ENET_EVENT_TYPE_NONE: break;
+        }
+    }
+
+    void Receive(PeerId id, const ENetPacket& packet, Listener& listener) {
+        if (!peers[id].watched || peers[id].closing) return;
+        if (packet.dataLength > maxIncoming) return Close(id, DisconnectCause::Exception);
+
+        peers[id].patience = kSilenceTimeout;
+        if (packet.dataLength == 0) return;
+        const Delivery delivery = packet.flags & ENET_PACKET_FLAG_RELIABLE ? Delivery::Reliable : Delivery::Unreliable;
+        listener.OnPacket(id, {packet.data, packet.dataLength}, delivery);
+    }
+
+    void CheckSilence(PeerId id, Millis elapsed, Listener& listener) {
+        PeerState& peer = peers[id];
+        if (!peer.watched) return;
+
+        peer.patience -= elapsed;
+        if (peer.patience < 0 || host->peers[id].state == ENET_PEER_STATE_DISCONNECTED) {
+            Abandon(id, DisconnectCause::ServerTimeout);
+            listener.OnDisconnected(id, DisconnectCause::None);
+        } else if (lastPoll - peer.lastSent >= kKeepAliveInterval) {
+            Send(id, {}, Delivery::Unreliable);
+        }
+    }
+
+    void Abandon(PeerId id, DisconnectCause cause) {
+        peers[id].watched = false;
+        SyncClock();
+        enet_peer_disconnect_now(&host->peers[id], enet_uint32(cause));
+    }
+
+    size_t maxIncoming;
+    PeerId slotsUsed = 0;
+    Millis lastPoll = Clock::Now();
+};
+
+Transport Transport::Listen(const Address& address) {
+    const ENetAddress local = Resolve(address);
+    ENetHost* host = enet_host_create(&local, ENET_PROTOCOL_MAXIMUM_PEER_ID, kChannels, 0, 0);
+    if (!host) throw std::runtime_error(fmt::format("cannot listen on {}: {}", address.ToString(), strerror(errno)));
+
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kServerSocketBuffer);
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kServerSocketBuffer);
+    return Transport(std::make_unique<Socket>(host, kMaxRequestSize));
+}
+
+Transport Transport::Dial(const Address& address) {
+    const ENetAddress remote = Resolve(address);
+    ENetHost* host = enet_host_create(nullptr, 1, kChannels, 0, 0);
+    if (!host) throw std::runtime_error(fmt::format("cannot open a socket: {}", strerror(errno)));
+
+    auto socket = std::make_unique<Socket>(host, kMaxNoticeSize);
+    enet_host_connect(host, &remote, kChannels, 0)->roundTripTime = kAssumedRoundTripMs;
+    socket->Watch(0, kConnectTimeout);
+    return Transport(std::move(socket));
+}
+
+Transport::Transport(std::unique_ptr<Socket> socket) : socket(std::move(socket)) {}
+Transport::Transport(Transport&&) noexcept = default;
+Transport::~Transport() = default;
+
+void Transport::Poll(Listener& listener) {
+    socket->Poll(listener);
+}
+
+void Transport::Wait(Millis atMost) {
+    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
+    enet_socket_wait(socket->host->socket, &condition, enet_uint32(atMost));
+}
+
+void Transport::Send(PeerId peer, ByteView packet, Delivery delivery) {
+    socket->Send(peer, packet, delivery);
+}
+
+void Transport::Flush() {
+    SyncClock();
+    enet_host_flush(socket->host);
+}
+
+void Transport::Close(PeerId peer, DisconnectCause cause) {
+    socket->Close(peer, cause);
+}
+
+uint16_t Transport::Port() const {
+    return socket->host->address.port;
+}
+
+std::string Transport::PeerAddress(PeerId peer) const {
+    const ENetAddress& address = socket->host->peers[peer].address;
+    char host[INET_ADDRSTRLEN] = "";
+    enet_address_get_host_ip(&address, host, sizeof host);
+    return Address{host, address.port}.ToString();
+}
+
+size_t Transport::Backlog(PeerId peer) const {
+    return socket->peers[peer].backlog;
+}
+
+}  // namespace qh::protocol

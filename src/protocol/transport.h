@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "protocol/address.h"
+#include "protocol/clock.h"
+#include "protocol/delivery.h"
+#include "protocol/wire.h"
+
+namespace qh::protocol {
+
+/// A slot of a Transport. It is used again after its connection has ended.
+using PeerId = uint16_t;
+
+/// One UDP socket and the connections over it. Each end keeps talking, so that three seconds of silence mean loss.
+class Transport {
+public:
+    static constexpr Millis kSilenceTimeout = 3000;
+    static constexpr Millis kConnectTimeout = 5000;
+    /// The largest packet that a server takes, in bytes.
+    static constexpr size_t kMaxRequestSize = 64 * 1024;
+
+    class Listener {
+    public:
+        virtual void OnConnected(PeerId peer) = 0;
+        virtual void OnPacket(PeerId peer, ByteView packet, Delivery delivery) = 0;
+        /// With the cause that the other end gave, or None if it gave none, fell silent or never answered.
+        virtual void OnDisconnected(PeerId peer, DisconnectCause cause) = 0;
+
+    protected:
+        ~Listener() = default;
+    };
+
+    /// Takes connections; port 0 picks a free one. Throws std::runtime_error, saying why, if it cannot.
+    static Transport Listen(const Address& address);
+    /// Starts one connection, as peer 0. Throws std::runtime_error if the host is unknown.
+    static Transport Dial(const Address& address);
+
+    Transport(Transport&&) noexcept;
+    /// Tells every peer, once and without waiting, that this end has gone.
+    ~Transport();
+
+    /// Reports all that has arrived, and who has timed out. Never blocks.
+    void Poll(Listener& listener);
+    /// Blocks until something arrives or that much real time has passed.
+    void Wait(Millis atMost);
+
+    /// Queues a packet until the next Flush or Poll.
+    void Send(PeerId peer, ByteView packet, Delivery delivery);
+    void Flush();
+    /// Ends the connection once all that was sent has arrived. OnDisconnected follows.
+    void Close(PeerId peer, DisconnectCause cause);
+
+    uint16_t Port() const;
+    std::string PeerAddress(PeerId peer) const;
+    /// Bytes sent to this peer that it has not yet acknowledged.
+    size_t Backlog(PeerId peer) const;
+
+private:
+    class Socket;
+    explicit Transport(std::unique_ptr<Socket> socket);
+
+    std::unique_ptr<Socket> socket;
+};
+
+}  // namespace qh::protocol

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+
+#include "protocol/clock.h"
+
+/// What one client or room may ask of the server: all well above what a full match needs.
+namespace qh::server::quota {
+
+constexpr protocol::Millis kHandshakeTimeout = 10'000;
+
+/// A client that keeps sending more is disconnected. Each message counts as its size plus kMessageCost.
+constexpr size_t kBytesPerSecond = 1024 * 1024;
+constexpr size_t kBurstBytes = 4 * 1024 * 1024;
+constexpr size_t kMessageCost = 128;
+/// What a join, a search or a level load counts as, since each makes the server do much more than it says.
+constexpr size_t kLookUpCost = 64 * 1024;
+/// A client that has this much still to receive is disconnected.
+constexpr size_t kBacklogBytes = 16 * 1024 * 1024;
+constexpr int kLoggedRefusals = 50;
+
+constexpr size_t kNameLength = 256;
+constexpr size_t kFriendsPerSearch = 1024;
+constexpr int kPlayersPerRoom = 64;
+constexpr size_t kPlayerPropertyBytes = 4 * 1024;
+constexpr size_t kRoomOptionBytes = 16 * 1024;
+
+constexpr size_t kViewsPerObject = 64;
+/// Of creations, owners and buffered calls in one level.
+constexpr size_t kStoredBytesPerPlayer = 1024 * 1024;
+constexpr size_t kStoredBytesPerLevel = 4 * 1024 * 1024;
+/// How long a former master or owner keeps its rights if it never acknowledges the change.
+constexpr protocol::Millis kGraceTimeout = 10'000;
+
+}  // namespace qh::server::quota
