@@ -10,6 +10,7 @@
 #include "engine/scene/content.h"
 #include "engine/scene/scenes.h"
 #include "game/game.h"
+#include "protocol/address.h"
 
 namespace qh {
 namespace {
@@ -27,8 +28,8 @@ std::optional<Number> Parse(std::string_view text) {
 // Each check gives its complaint, or nothing.
 
 std::string CheckServer(const std::string& text) {
-    const size_t colon = text.rfind(':');
-    if (colon != std::string::npos && colon > 0 && Parse<uint16_t>(text.substr(colon + 1)) > 0) return "";
+    const auto address = protocol::Address::Parse(text);
+    if (address && address->port != 0) return "";
     return fmt::format("\"{}\" is not HOST:PORT", text);
 }
 

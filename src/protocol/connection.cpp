@@ -117,7 +117,7 @@ void Connection::AnswerChallenge(ByteView packet) {
         return Close(DisconnectCause::ExceptionOnConnect);
     }
     Hello hello{.service = options.service, .claimedUser = options.claimedUser};
-    if (options.identity) hello.proof = options.identity->Answer(*challenge, options.service);
+    if (options.key) hello.proof = options.key->Answer(*challenge, options.service);
     transport->Send(kServer, Encode(hello), Delivery::Reliable);
     state = State::Authenticating;
 }

@@ -13,7 +13,7 @@ namespace qh::protocol {
 struct ConnectionOptions {
     Address server;
     ServiceKind service = ServiceKind::Game;
-    std::optional<Identity> identity;  ///< without one, the client is a guest
+    std::optional<SigningKey> key;  ///< without one, the client is a guest
     std::string claimedUser;
     /// On real time, a thread keeps the connection up for this long after the last Poll. With 0 there is no thread.
     Millis backgroundTimeout = 60'000;

@@ -55,16 +55,16 @@ void CreateKeyFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-Identity::Identity(const Seed& seed) {
+SigningKey::SigningKey(const Seed& seed) {
     StartSodium();
     crypto_sign_seed_keypair(publicKey.data(), secretKey.data(), seed.data());
 }
 
-Identity Identity::Generate() {
-    return Identity(RandomBytes());
+SigningKey SigningKey::Generate() {
+    return SigningKey(RandomBytes());
 }
 
-Identity Identity::LoadOrCreate(const std::filesystem::path& file) {
+SigningKey SigningKey::LoadOrCreate(const std::filesystem::path& file) {
     if (!std::filesystem::exists(file)) CreateKeyFile(file);
 
     Seed seed;
@@ -72,14 +72,14 @@ Identity Identity::LoadOrCreate(const std::filesystem::path& file) {
     if (!in.read(reinterpret_cast<char*>(seed.data()), seed.size()) || in.peek() != EOF) {
         throw std::runtime_error(fmt::format("the key file {} is unreadable or damaged", file.string()));
     }
-    return Identity(seed);
+    return SigningKey(seed);
 }
 
-UserId Identity::User() const {
+UserId SigningKey::User() const {
     return UserOf(publicKey);
 }
 
-Proof Identity::Answer(const Challenge& challenge, ServiceKind service) const {
+Proof SigningKey::Answer(const Challenge& challenge, ServiceKind service) const {
     const Bytes text = SignedText(challenge, service);
     Proof proof{publicKey};
     crypto_sign_detached(proof.signature.data(), nullptr, text.data(), text.size(), secretKey.data());

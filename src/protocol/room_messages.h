@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/clock.h"
+#include "protocol/delivery.h"
 #include "protocol/room_types.h"
 #include "protocol/wire.h"
 
@@ -219,8 +220,8 @@ struct LevelClosed {
 };
 
 /// What only a member of a room may send.
-using RoomRequest = std::variant<ViewRequest, RaiseEvent, SetPlayer, SetRoom, SetMaster, Acknowledge, RemovePlayerCalls,
-                                 EnterLevel>;
+using RoomRequest =
+    std::variant<ViewRequest, RaiseEvent, SetPlayer, SetRoom, SetMaster, Acknowledge, RemovePlayerCalls, EnterLevel>;
 
 // Structs in place of aliases, so that headers can declare them without including this one.
 struct Request : std::variant<RoomRequest, Ping, JoinRoom, LeaveRoom, FindFriends> {

@@ -52,6 +52,7 @@ public:
     void Put(const std::string& text);
     void Put(const Bytes& bytes) { Put(ByteView(bytes)); }
     void Put(ByteView bytes);
+    void Put(const CustomValue& custom);
     template <std::same_as<Value> T>  // as a template, so that nothing converts to a Value on its way here
     void Put(const T& value) {
         PutValue(value);
@@ -79,11 +80,11 @@ public:
     template <class... T>
     void Put(const std::variant<T...>& choice) {
         Put(choice.index());
-        std::visit([this](const auto& item) { Put(item); }, choice);
+        std::visit([&](const auto& item) { Put(item); }, choice);
     }
     template <Record T>
     void Put(const T& record) {
-        std::apply([this](const auto&... fields) { PutAll(fields...); }, const_cast<T&>(record).Fields());
+        std::apply([&](const auto&... fields) { PutAll(fields...); }, const_cast<T&>(record).Fields());
     }
     template <class T>
         requires std::is_empty_v<T>
@@ -147,6 +148,7 @@ public:
     void Get(std::string& text);
     void Get(Bytes& bytes);
     void Get(ByteView& bytes) { bytes = Take(GetVarint()); }
+    void Get(CustomValue& custom);
     void Get(Value& value);
 
     template <size_t N>
@@ -183,7 +185,7 @@ public:
     }
     template <Record T>
     void Get(T& record) {
-        std::apply([this](auto&... fields) { GetAll(fields...); }, record.Fields());
+        std::apply([&](auto&... fields) { GetAll(fields...); }, record.Fields());
     }
     template <class T>
         requires std::is_empty_v<T>

@@ -4,6 +4,7 @@
 
 #include "engine/base/files.h"
 #include "engine/host/engine.h"
+#include "engine/net/network.h"
 #include "engine/scene/frame.h"
 #include "game/game.h"
 
@@ -33,6 +34,7 @@ Object& Stage::Add(std::string_view json) {
     const Object& original = *Templates::Find(name);
     Object& object = InstantiateInactive(original);
     object.SetName(original.Name());
+    Network::NumberSceneViews(object);
     object.SetActive(original.IsActiveSelf());
     return object;
 }

@@ -3,6 +3,7 @@
 #include "engine/animation/animation.h"
 #include "engine/audio/audio.h"
 #include "engine/base/files.h"
+#include "engine/net/network.h"
 #include "engine/scene/content.h"
 #include "engine/xr/devices.h"
 
@@ -12,6 +13,7 @@ void InstallEngine() {
     Content::AddRoot(Files::ExecutableDir() / "content");
     Content::AddRoot(Files::ExecutableDir() / "baked");
     InstallXr();
+    InstallNet();
     InstallAudio();
     InstallAnimation();
 }

@@ -4,6 +4,8 @@
 
 #include "engine/base/files.h"
 #include "engine/base/unbuilt.h"
+#include "engine/net/backend.h"
+#include "engine/net/network.h"
 #include "engine/scene/scenes.h"
 
 namespace qh {
@@ -17,9 +19,14 @@ float RunReport::Percentile(float fraction) {
 
 bool RunReport::Save(const std::filesystem::path& path, double seconds) {
     const nlohmann::ordered_json report = {
-        {"scene", Scenes::ActiveName()},      {"seconds", seconds},
-        {"frames", frameMilliseconds.size()}, {"faults", FaultCount()},
-        {"unbuilt", UnbuiltCount()},          {"frame_ms", {{"median", Percentile(0.5f)}, {"p99", Percentile(0.99f)}}},
+        {"scene", Scenes::ActiveName()},
+        {"seconds", seconds},
+        {"frames", frameMilliseconds.size()},
+        {"faults", FaultCount()},
+        {"unbuilt", UnbuiltCount()},
+        {"frame_ms", {{"median", Percentile(0.5f)}, {"p99", Percentile(0.99f)}}},
+        {"remote_calls", Network::CallCounts()},
+        {"sent_bytes", Backend::SentBytes()},
     };
     return Files::Write(path, report.dump(4) + "\n");
 }

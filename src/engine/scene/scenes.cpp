@@ -43,6 +43,7 @@ void Enter(Object& holder, LoadMode mode) {
         activeName = name;
         Clock::NoteSceneLoad();
     }
+    Scenes::OnEntering.Raise(holder, mode);
     std::vector<Object*> objects;
     for (Object& object : holder.Children()) objects.push_back(&object);
     Lifecycle::Enter(objects);
@@ -83,6 +84,7 @@ void VisitTree(LiveRange<Object> objects, Inactive inactive, const Visit& visit)
 
 }  // namespace
 
+constinit Event<Object&, LoadMode> Scenes::OnEntering;
 constinit Event<const std::string&, LoadMode> Scenes::OnLoaded;
 
 bool Scenes::Exists(std::string_view name) {

@@ -23,6 +23,8 @@ struct SceneLoad {
 /// Scenes are the files below content/scenes. Their names match ignoring case.
 namespace Scenes {
 
+/// Raised once the old scene has gone, with an object whose children are the new scene's roots, before their creates.
+extern Event<Object&, LoadMode> OnEntering;
 /// Raised with the scene's name, after its enables and before its starts.
 extern Event<const std::string&, LoadMode> OnLoaded;
 

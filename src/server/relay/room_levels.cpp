@@ -27,7 +27,8 @@ void Room::Handle(Member& sender, const RemovePlayerCalls& removal) {
 // Whoever loads a scene meets those who are in its latest load, unless that is the very load they have left:
 // then the room is playing the same scene again, and they are the first to get there.
 Level& Room::ChooseLevel(Actor actor, const std::string& scene) {
-    const auto latest = std::find_if(levels.rbegin(), levels.rend(), [&](Level& level) { return level.scene == scene; });
+    const auto latest =
+        std::find_if(levels.rbegin(), levels.rend(), [&](Level& level) { return level.scene == scene; });
     if (latest != levels.rend() && !latest->departed.contains(actor)) return *latest;
     return levels.emplace_back(++lastLevel, scene);
 }

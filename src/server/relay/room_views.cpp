@@ -73,7 +73,8 @@ void Room::Run(const Errand& errand, const TakeOver& takeOver) {
 
     // The taker counts itself the owner already, so one who loses must be told who is.
     if (fixed || (former != takeOver.from && former != kRoom)) {
-        return errand.sender.client->Send(Encode(Notice(ViewNotice{errand.level.id, errand.id, {}, OwnerChanged{former}})));
+        return errand.sender.client->Send(
+            Encode(Notice(ViewNotice{errand.level.id, errand.id, {}, OwnerChanged{former}})));
     }
     errand.level.SetOwner(errand.id, errand.from.actor);
     Announce(errand.level, {errand.level.id, errand.id, errand.from, OwnerChanged{errand.from.actor}});
