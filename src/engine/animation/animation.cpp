@@ -2,6 +2,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/animation/clip_player.h"
+#include "engine/animation/ik/solver.h"
 #include "engine/animation/step_list.h"
 #include "engine/scene/frame.h"
 
@@ -11,6 +12,7 @@ void InstallAnimation() {
     Types::Register<Animator, ClipPlayer>();
     Frame::Add(Phase::Animation, StepList<Animator>::StepAll);
     Frame::Add(Phase::Animation, StepList<ClipPlayer>::StepAll);
+    InstallIK();
 }
 
 }  // namespace qh

@@ -1,0 +1,185 @@
+#include "engine/animation/ik/full_body_ik.h"
+
+#include "engine/animation/ik/bone_math.h"
+
+namespace qh {
+namespace {
+
+using Bone = HumanoidBone;
+
+constexpr float kChestYawShare = 0.4f;  // of what the hips leave
+constexpr float kMaxLean = 0.85f;       // the sine of the torso's angle from upright
+
+constexpr std::array kSolvedBones{
+    Bone::Hips,          Bone::Spine,         Bone::Chest,         Bone::Neck,          Bone::Head,
+    Bone::LeftUpperLeg,  Bone::LeftLowerLeg,  Bone::LeftFoot,      Bone::RightUpperLeg, Bone::RightLowerLeg,
+    Bone::RightFoot,     Bone::LeftShoulder,  Bone::LeftUpperArm,  Bone::LeftLowerArm,  Bone::LeftHand,
+    Bone::RightShoulder, Bone::RightUpperArm, Bone::RightLowerArm, Bone::RightHand,
+};
+
+/// The bone that lies `steps` further down the same limb.
+Bone Below(Bone bone, int steps) {
+    return Bone(int(bone) + steps);
+}
+
+ArmBones ArmFrom(const Humanoid& bones, Bone shoulder) {
+    return {bones[shoulder], bones[Below(shoulder, 1)], bones[Below(shoulder, 2)], bones[Below(shoulder, 3)]};
+}
+
+}  // namespace
+
+/// A leg, and how it stood before the hips moved.
+struct FullBodyIK::Stance {
+    void Pose() const;
+
+    const Leg& leg;
+    Limb limb;
+    Vec3 footPosition;
+    Quat footRotation;
+    Vec3 hinge;
+};
+
+void FullBodyIK::Spine::Describe(Type<Spine>& type) {
+    type.Field("headTarget", &Spine::headTarget)
+        .Field("positionWeight", &Spine::positionWeight)
+        .Field("rotationWeight", &Spine::rotationWeight)
+        .Field("bodyPositionStiffness", &Spine::bodyPositionStiffness)
+        .Field("bodyRotationStiffness", &Spine::bodyRotationStiffness)
+        .Field("neckStiffness", &Spine::neckStiffness)
+        .Field("maintainPelvisPosition", &Spine::maintainPelvisPosition)
+        .Field("moveBodyBackWhenCrouching", &Spine::moveBodyBackWhenCrouching)
+        .Field("maxRootAngle", &Spine::maxRootAngle)
+        .Field("rootHeadingOffset", &Spine::rootHeadingOffset);
+}
+
+void FullBodyIK::Leg::Describe(Type<Leg>& type) {
+    type.Field("swivelOffset", &Leg::swivelOffset).Field("stretchCurve", &Leg::stretchCurve);
+}
+
+void FullBodyIK::Describe(Type<FullBodyIK>& type) {
+    type.Base<Solver>()
+        .Field("spine", &FullBodyIK::spine)
+        .Field("leftArm", &FullBodyIK::leftArm)
+        .Field("rightArm", &FullBodyIK::rightArm)
+        .Field("leftLeg", &FullBodyIK::leftLeg)
+        .Field("rightLeg", &FullBodyIK::rightLeg)
+        .Field("plantFeet", &FullBodyIK::plantFeet);
+}
+
+void FullBodyIK::OnCreate() {
+    bones = Humanoid(GetObject());
+    if (!bones.IsComplete()) Log::Error("[FullBodyIK] \"{}\" is not a whole humanoid.", GetObject().Path());
+}
+
+void FullBodyIK::Pose() {
+    if (!bones.IsComplete()) return;
+    TurnRoot();
+    for (const Bone bone : kSolvedBones) Borrow(bones[bone]);
+
+    const bool seen = levelOfDetail < kUnseenLevelOfDetail;
+    const Vec3 animatedHead = bones[Bone::Head]->Position();
+    const Quat animatedFacing = bones[Bone::Head]->Rotation();
+    if (seen) OnPreSolve.Raise();
+    const std::array stances{StanceOf(leftLeg, Bone::LeftUpperLeg), StanceOf(rightLeg, Bone::RightUpperLeg)};
+
+    if (spine.headTarget) PoseSpine(animatedHead, animatedFacing);
+    for (const Stance& stance : stances) {
+        if (plantFeet) KeepWithinReach(stance);
+    }
+    for (const Stance& stance : stances) {
+        if (seen) stance.Pose();
+    }
+    leftArm.Pose(ArmFrom(bones, Bone::LeftShoulder));
+    rightArm.Pose(ArmFrom(bones, Bone::RightShoulder));
+    ClearOffsets();
+}
+
+void FullBodyIK::TurnRoot() {
+    if (!spine.headTarget) return;
+    Object& root = GetObject();
+    // The twist about the vertical is a heading even for a head that looks straight down.
+    const Vec3 facing = TwistAbout(Inverse(root.Rotation()) * spine.headTarget->Rotation(), kUp) * kForward;
+    const float angle = DeltaAngle(0.0f, std::atan2(facing.x, facing.z) * kRadToDeg + spine.rootHeadingOffset);
+    const float excess = angle - Clamp(angle, -spine.maxRootAngle, spine.maxRootAngle);
+    if (excess != 0.0f) Turn(root, AngleAxis(excess * Clamp01(weight), root.Up()));
+}
+
+void FullBodyIK::PoseSpine(Vec3 animatedHead, Quat animatedFacing) {
+    const Object& root = GetObject();
+    Object& hips = *bones[Bone::Hips];
+    Object& head = *bones[Bone::Head];
+    const Vec3 up = root.Up();
+    const Vec3 goal = Lerp(animatedHead, spine.headTarget->Position(), spine.positionWeight) + spine.headOffset;
+    // Turning from the animated pose, and not to the target, keeps what a pre-solve handler did to the head.
+    const Quat turn = Partly(spine.headTarget->Rotation() * Inverse(animatedFacing), spine.rotationWeight);
+    const Quat facing = turn * head.Rotation();
+
+    Turn(hips, Partly(turn, spine.bodyRotationStiffness));
+    const Quat left = facing * Inverse(head.Rotation());
+    const Quat yaw = TwistAbout(left, up);
+    const Quat half = Partly(left * Inverse(yaw), spine.neckStiffness / 2.0f) * Partly(yaw, kChestYawShare / 2.0f);
+    for (const Bone bone : {Bone::Spine, Bone::Chest}) {
+        if (bones[bone]) Turn(*bones[bone], half);
+    }
+    if (bones[Bone::Neck]) Turn(*bones[Bone::Neck], Partly(facing * Inverse(head.Rotation()), 0.4f));
+
+    const float crouch = std::max(Dot(animatedHead - goal, up), 0.0f);
+    const Vec3 shift = (goal - head.Position()) * spine.bodyPositionStiffness -
+                       root.Forward() * (crouch * spine.moveBodyBackWhenCrouching);
+    BringHeadTo(goal, hips.Position() + shift * (1.0f - spine.maintainPelvisPosition) + spine.pelvisOffset);
+    head.SetRotation(facing);
+}
+
+// The hips stay above or below `hipsGoal` if the torso can lean that far, at the height that its length asks for.
+void FullBodyIK::BringHeadTo(Vec3 goal, Vec3 hipsGoal) {
+    Object& hips = *bones[Bone::Hips];
+    const Object& head = *bones[Bone::Head];
+    const auto torso = [&] { return head.Position() - hips.Position(); };
+    const Vec3 up = GetObject().Up();
+    const float length = Length(torso());
+    const Vec3 lean = ClampMagnitude(ProjectOnPlane(goal - hipsGoal, up), kMaxLean * length);
+    const Vec3 wanted = lean + up * std::sqrt(Square(length) - SqrLength(lean));
+
+    Turn(hips, Partly(FromToRotation(torso(), wanted), 0.5f));
+    for (const Bone bone : {Bone::Spine, Bone::Chest}) {
+        if (bones[bone]) Turn(*bones[bone], FromToRotation(torso(), wanted));
+    }
+    hips.SetPosition(goal - torso());
+}
+
+FullBodyIK::Stance FullBodyIK::StanceOf(const Leg& leg, Bone upperLeg) const {
+    const Vec3 hinge = Cross(kDown, kForward);
+    const Limb limb{*bones[upperLeg], *bones[Below(upperLeg, 1)], *bones[Below(upperLeg, 2)], hinge, hinge};
+    return {leg, limb, limb.tip.Position() + leg.footOffset, leg.footTilt * limb.tip.Rotation(),
+            limb.upper.TransformDirection(hinge)};
+}
+
+void FullBodyIK::KeepWithinReach(const Stance& stance) {
+    const Vec3 up = GetObject().Up();
+    const Vec3 toHip = stance.limb.upper.Position() - stance.footPosition;
+    const float room = Square(stance.limb.Reach()) - SqrLength(ProjectOnPlane(toHip, up));
+    if (room <= 0.0f) return;
+    Object& hips = *bones[Bone::Hips];
+    const float excess = Dot(toHip, up) - std::sqrt(room);
+    if (excess > 0.0f) hips.SetPosition(hips.Position() - up * excess);
+}
+
+void FullBodyIK::Stance::Pose() const {
+    const Vec3 toFoot = footPosition - limb.upper.Position();
+    const float reach = limb.Reach();
+    if (reach <= 0.0f) return;
+    const float stretch = 1.0f + leg.stretchCurve.Evaluate(Length(toFoot) / reach);
+    for (Object* bone : {&limb.lower, &limb.tip}) bone->SetLocalPosition(bone->LocalPosition() * stretch);
+    limb.Bend(footPosition, AngleAxis(leg.swivelOffset, -toFoot) * Cross(hinge, toFoot));
+    limb.tip.SetRotation(footRotation);
+}
+
+void FullBodyIK::ClearOffsets() {
+    spine.headOffset = spine.pelvisOffset = leftArm.offset = rightArm.offset = kZero;
+    for (Leg* leg : {&leftLeg, &rightLeg}) {
+        leg->footOffset = kZero;
+        leg->footTilt = kIdentity;
+    }
+}
+
+}  // namespace qh

@@ -1,0 +1,32 @@
+#include "engine/animation/ik/limb_ik.h"
+
+#include "engine/animation/ik/bone_math.h"
+
+namespace qh {
+
+void LimbIK::Describe(Type<LimbIK>& type) {
+    type.Base<Solver>()
+        .Field("upper", &LimbIK::upper)
+        .Field("lower", &LimbIK::lower)
+        .Field("tip", &LimbIK::tip)
+        .Field("targetPosition", &LimbIK::targetPosition)
+        .Field("bendDirection", &LimbIK::bendDirection);
+}
+
+void LimbIK::Pose() {
+    if (!upper || !lower || !tip || !Accepts(targetPosition)) return;
+    const Vec3 root = upper->Position();
+    const Vec3 along = Normalized(tip->Position() - root);
+    Vec3 pole = ProjectOnPlane(lower->Position() - root, along);
+    if (Length(pole) < 1e-3f) pole = ProjectOnPlane(upper->TransformDirection(bendDirection), along);
+    if (Length(pole) < 1e-3f) pole = Perpendicular(along);
+    const Vec3 hinge = Normalized(Cross(along, pole));
+
+    Borrow(upper);
+    Borrow(lower);
+    const Limb limb{*upper, *lower, *tip, upper->InverseTransformDirection(hinge),
+                    lower->InverseTransformDirection(hinge)};
+    limb.Bend(targetPosition, FromToRotation(along, targetPosition - root) * pole);
+}
+
+}  // namespace qh
