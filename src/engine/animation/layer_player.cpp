@@ -9,6 +9,7 @@ constexpr size_t kMaxVisits = 4;
 // Ends a ring of transitions that take no time.
 constexpr int kMaxTransitionsInAStep = 8;
 constexpr float kEmptyStateSecs = 1.0f;
+constexpr double kPhaseRounding = 1e-6;
 
 const AnimationClip* Heaviest(std::span<const AnimatorController::WeightedClip> clips) {
     return clips.empty() ? nullptr : std::ranges::max(clips, {}, &AnimatorController::WeightedClip::weight).clip;
@@ -108,7 +109,7 @@ float LayerPlayer::SecsUntil(float exitTime) const {
     const Visit& visit = visits.front();
     const AnimationClip* clip = Heaviest(ClipsOf(visit));
     double ahead = exitTime - visit.phase;
-    if (clip && clip->loop && exitTime < 1.0f) ahead -= std::floor(ahead);
+    if (clip && clip->loop && exitTime < 1.0f) ahead -= std::floor(ahead + kPhaseRounding);
     return float(std::max(ahead, 0.0)) * LengthOf(visit);
 }
 
@@ -148,7 +149,8 @@ void LayerPlayer::PlayVisit(size_t i, float secs) {
     const double from = visit.phase;
     visit.phase += double(secs) / LengthOf(visit);
     // Rounding must not stop a state just short of an event on its last moment, nor take it into another lap.
-    if (const double lapEnd = std::round(visit.phase); std::abs(visit.phase - lapEnd) < 1e-6) visit.phase = lapEnd;
+    if (const double lapEnd = std::round(visit.phase); std::abs(visit.phase - lapEnd) < kPhaseRounding)
+        visit.phase = lapEnd;
     const auto clips = ClipsOf(visit);
     if (clips.empty() || weight == 0.0f) return;
 
