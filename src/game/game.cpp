@@ -1,7 +1,18 @@
 #include "game/game.h"
 
+#include "game/registration.h"
+
 namespace qh {
 
-void InstallGame() {}
+void InstallGame() {
+    RegisterCoreTypes();
+    RegisterAppTypes();
+    RegisterNetTypes();
+    RegisterPlatformTypes();
+    RegisterPresentationTypes();
+    RegisterFlowTypes();
+    RegisterHandsTypes();
+    RegisterWeaponsTypes();
+}
 
 }  // namespace qh

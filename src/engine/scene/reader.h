@@ -82,6 +82,9 @@ public:
     /// The same value, with paths starting at `self`, or at `root` when they begin with a slash.
     Reader Within(Object& self, Object& root) const;
 
+    /// The object whose component is being read; null in any other file.
+    Object* Self() const { return self; }
+
     /// The object that this path or "@template" names.
     Object& ResolveObject() const;
 

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace qh {
+
+enum class Team { Undefined = 0, Blue = 1, Red = 2 };
+
+enum class GameModeType {
+    Undefined = -1,
+    Shootout = 2,
+    Robbery = 3,
+    QuickDraw = 4,
+    TargetPractice = 5,
+    Horde = 6,
+    MiniDuel = 7,
+    Deathmatch = 8,
+    Survival = 9,
+};
+
+}  // namespace qh

@@ -1,0 +1,149 @@
+#include "engine/base/unbuilt.h"
+#include "engine/scene/scenes.h"
+#include "game/flow/general/registration.h"
+#include "game/flow/node_kinds.h"
+
+namespace qh::ActionFlowData {
+namespace {
+
+bool CanStart(Ref<ActionFlow> flow) {
+    return flow && flow->GetObject().IsActive();
+}
+
+/// Starts another flow, and retries until that is there and its object is active.
+struct StartingNode : ActionNode {
+    Status Launch(Ref<ActionFlow> flow, void (ActionFlow::*start)(), std::string_view complaint) {
+        if (CanStart(flow)) {
+            (*flow.*start)();
+            return MarkCompleted();
+        }
+        if (status != Status::Failure) {
+            Log::Error("{}{} from {}", complaint, flow ? flow->Name() : "<empty>", Agent().Name());
+        }
+        return MarkFailure();
+    }
+};
+
+struct StartActions : StartingNode {
+    static void Describe(Type<StartActions>& type) { type.Base<ActionNode>().Field("actions", &StartActions::actions); }
+
+    std::string DisplayName() const override { return "Start"; }
+    Status OnExecute() override {
+        return Launch(actions.Get(), &ActionFlow::StartActions,
+                      "[ActionFlow|Start] Can't start an action flow on a disabled object: ");
+    }
+
+    Bindable<Ref<ActionFlow>> actions;
+};
+
+struct RestartActions : StartActions {
+    std::string DisplayName() const override { return "Restart"; }
+    Status OnExecute() override {
+        return Launch(actions.Get(), &ActionFlow::RestartActions,
+                      "[ActionFlow|Restart] Can't restart an action flow on a disabled object: ");
+    }
+};
+
+struct StartNamedActions : StartingNode {
+    static void Describe(Type<StartNamedActions>& type) {
+        type.Base<ActionNode>()
+            .Field("gameObjectName", &StartNamedActions::gameObjectName)
+            .Field("actionFlowName", &StartNamedActions::actionFlowName);
+    }
+
+    Status OnExecute() override {
+        if (!cachedActionFlow) cachedActionFlow = ActionFlow::Find(Scenes::FindObject(gameObjectName), actionFlowName);
+        return Launch(cachedActionFlow, &ActionFlow::RestartActions,
+                      "[ActionFlow|StartNamedActions] Error starting named actions (not defined or disabled): ");
+    }
+
+    std::string gameObjectName;
+    std::string actionFlowName;
+    Ref<ActionFlow> cachedActionFlow;
+};
+
+struct StopActions : ActionNode {
+    static void Describe(Type<StopActions>& type) { type.Base<ActionNode>().Field("actions", &StopActions::actions); }
+
+    std::string DisplayName() const override { return "Stop"; }
+    Status OnExecute() override {
+        if (const Ref<ActionFlow> flow = actions.Get()) flow->StopActions();
+        return MarkCompleted();
+    }
+
+    Bindable<Ref<ActionFlow>> actions;
+};
+
+struct StartMultiple : ActionNode {
+    static void Describe(Type<StartMultiple>& type) {
+        type.Base<ActionNode>().Field("actionFlows", &StartMultiple::actionFlows);
+    }
+
+    Status OnExecute() override {
+        for (const Ref<ActionFlow>& flow : actionFlows) {
+            if (CanStart(flow) && !flow->IsRunning()) flow->StartActions();
+        }
+        return MarkCompleted();
+    }
+
+    std::vector<Ref<ActionFlow>> actionFlows;
+};
+
+struct StopMultiple : StartMultiple {
+    std::string DisplayName() const override { return "StopMultiple"; }
+    Status OnExecute() override {
+        for (const Ref<ActionFlow>& flow : actionFlows) {
+            if (flow) flow->StopActions();
+        }
+        return MarkCompleted();
+    }
+};
+
+/// Starts the flow of that name below the target on every client of the room; outside a room, on none.
+struct NetworkStartAction : ActionTransformNode {
+    static void Describe(Type<NetworkStartAction>& type) {
+        type.Base<ActionTransformNode>().Field("actionName", &NetworkStartAction::actionName);
+    }
+
+    Status OnExecute() override {
+        Unbuilt();
+        return MarkCompleted();
+    }
+
+    std::string actionName;
+};
+
+struct Stop : ActionNode {
+    bool AllowsOutLinks() const override { return false; }
+    Status OnExecute() override {
+        Flow().StopActions();
+        return MarkCompleted();
+    }
+};
+
+/// Holds its flow for a while of real time, and then stops it.
+struct StopSelf : ActionNode {
+    static void Describe(Type<StopSelf>& type) { type.Base<ActionNode>().Field("delaySecs", &StopSelf::delaySecs); }
+
+    Status OnExecute() override {
+        if (!IsWaiting()) {
+            stopTime = Time::Real() + delaySecs;
+            return MarkWaiting();
+        }
+        if (Time::Real() < stopTime) return status;
+        Flow().StopActions();
+        return MarkCompleted();
+    }
+
+    float delaySecs = 0.0f;
+    float stopTime = 0.0f;
+};
+
+}  // namespace
+
+void RegisterStartStopNodes() {
+    RegisterNodes<StartActions, RestartActions, StartNamedActions, StopActions, StartMultiple, StopMultiple,
+                  NetworkStartAction, Stop, StopSelf>();
+}
+
+}  // namespace qh::ActionFlowData

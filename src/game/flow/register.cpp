@@ -1,0 +1,21 @@
+#include "engine/graph/blackboard.h"
+#include "game/core/game_types.h"
+#include "game/flow/action_flow.h"
+#include "game/flow/general/registration.h"
+#include "game/registration.h"
+
+namespace qh {
+
+void RegisterFlowTypes() {
+    Types::Register<ActionFlow, ActionManager>();
+    Blackboard::RegisterType<GameModeType>();
+    Blackboard::RegisterType<Team>();
+
+    using namespace ActionFlowData;
+    RegisterBranchNodes();
+    RegisterLoopNodes();
+    RegisterStartStopNodes();
+    RegisterWaitNodes();
+}
+
+}  // namespace qh

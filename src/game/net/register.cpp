@@ -1,0 +1,7 @@
+#include "game/registration.h"
+
+namespace qh {
+
+void RegisterNetTypes() {}
+
+}  // namespace qh

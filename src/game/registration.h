@@ -1,0 +1,15 @@
+#pragma once
+
+namespace qh {
+
+// One for each folder, in its register.cpp.
+void RegisterCoreTypes();
+void RegisterAppTypes();
+void RegisterNetTypes();
+void RegisterPlatformTypes();
+void RegisterPresentationTypes();
+void RegisterFlowTypes();
+void RegisterHandsTypes();
+void RegisterWeaponsTypes();
+
+}  // namespace qh
