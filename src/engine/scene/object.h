@@ -106,7 +106,11 @@ public:
     /// `setUp` gets the component before its first hook.
     template <class T, class SetUp>
     T& AddComponent(SetUp setUp) {
-        T& component = static_cast<T&>(Attach(TypeOf<T>()));
+        return static_cast<T&>(AddComponent(TypeOf<T>(), [&](auto& component) { setUp(static_cast<T&>(component)); }));
+    }
+    template <class SetUp>
+    Component& AddComponent(const TypeInfo& type, SetUp setUp) {
+        Component& component = Attach(type);
         setUp(component);
         WakeAdded(component);
         return component;

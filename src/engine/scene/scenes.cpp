@@ -22,6 +22,7 @@ struct Request {
 
 std::deque<Request> requests;
 std::string activeName;
+int loadedCount = 0;
 
 std::optional<std::string> StoredName(std::string_view name) {
     for (std::string& stored : Content::List("scenes", ".json")) {
@@ -41,8 +42,10 @@ void Enter(Object& holder, LoadMode mode) {
     if (mode == LoadMode::Replace) {
         DestroyRoots(false);
         activeName = name;
+        loadedCount = 0;
         Clock::NoteSceneLoad();
     }
+    ++loadedCount;
     Scenes::OnEntering.Raise(holder, mode);
     std::vector<Object*> objects;
     for (Object& object : holder.Children()) objects.push_back(&object);
@@ -93,6 +96,10 @@ bool Scenes::Exists(std::string_view name) {
 
 const std::string& Scenes::ActiveName() {
     return activeName;
+}
+
+int Scenes::LoadedCount() {
+    return loadedCount;
 }
 
 std::shared_ptr<SceneLoad> Scenes::Load(std::string_view name, LoadMode mode) {

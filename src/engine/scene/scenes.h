@@ -33,6 +33,9 @@ bool Exists(std::string_view name);
 /// The last scene that replaced the others, as its file spells it.
 const std::string& ActiveName();
 
+/// That scene and those added to it.
+int LoadedCount();
+
 /// Loads at the end of this frame. An unknown name is logged and gives null.
 std::shared_ptr<SceneLoad> Load(std::string_view name, LoadMode mode = LoadMode::Replace);
 /// Builds the scene at the end of this frame, and lets it enter at the end of a later one.
