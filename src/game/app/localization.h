@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/scene/component.h"
+
+namespace qh {
+
+class Localization : public Component {
+public:
+    /// The term in the current language, or the key itself when there is none.
+    static std::string GetLocalizedText(std::string_view keyText);
+    static std::string GetLocalizedText(std::string_view keyText, bool& bFound);
+
+    /// By name, such as "English".
+    static bool SetLanguage(std::string_view language);
+};
+
+namespace LocalizedStrings {
+inline std::string Localize(std::string_view str) { return Localization::GetLocalizedText(str); }
+}  // namespace LocalizedStrings
+
+}  // namespace qh

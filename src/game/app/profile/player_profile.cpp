@@ -1,0 +1,63 @@
+#include "game/app/profile/player_profile.h"
+
+#include "engine/base/log.h"
+#include "engine/base/unbuilt.h"
+#include "engine/terms/terms.h"
+#include "game/app/profile/crypto.h"
+
+namespace qh {
+
+PlayerProfile::PlayerProfile()
+    : SerializationBase(MakeFourCC('P', 'L', 'Y', 'R'), VERSION),
+      coins(Crypto::GetBase64StringFromInteger(DEFAULT_STARTING_COINS)) {
+    for (int i = 0; i < static_cast<int>(Character::Max); ++i) characters.emplace_back(static_cast<Character>(i));
+
+    Log::Info("[PlayerProfile] Retrieving platform language pack...");
+    Unbuilt();  // the request, owned by this profile, that ends in OnLanguageRequestComplete
+    Log::Warning("[PlayerProfile] Unable to find platform language pack.");
+}
+
+bool PlayerProfile::IsValid() {
+    for (int& level : soundLevels) level = Clamp(level, 0, 100);
+    return true;
+}
+
+void PlayerProfile::Update(float deltaTime, bool updateTotalTime) {
+    if (updateTotalTime) totalTimeInGameSecs += deltaTime;
+    SendOldestRequest();
+}
+
+int PlayerProfile::GetSoundLevel(SoundLevel level) const { return IsEnumMember(level) ? At(soundLevels, level) : 0; }
+
+void PlayerProfile::SetSoundLevel(SoundLevel level, int value) {
+    if (IsEnumMember(level)) At(soundLevels, level) = Clamp(value, 0, 100);
+}
+
+Routine PlayerProfile::PostAchievementProgress(Callback<bool> onCompleted) {
+    co_await NextFrame();
+    onCompleted(true);
+}
+
+void PlayerProfile::ApplyLanguage() const { Terms::SetLanguageByCode(languageCode); }
+
+void PlayerProfile::OnLanguageRequestComplete(const std::string& tag) {
+    if (bHasDeserialized) {
+        return Log::Info("[PlayerProfile] Ignoring platform language in favor of player profile settings.");
+    }
+    if (std::ranges::count(Terms::Languages(), tag, &Terms::Language::code) == 0) return;
+    Log::Info("[PlayerProfile] Platform language pack '{}' retrieved and has been set as the default on the player "
+              "settings.", tag);
+    languageCode = tag;
+    ApplyLanguage();
+}
+
+void PlayerProfile::StepLanguage(int step) {
+    const std::vector<Terms::Language>& languages = Terms::Languages();
+    const auto count = std::ssize(languages);
+    auto index = std::ranges::find(languages, languageCode, &Terms::Language::code) - languages.begin();
+    if (index == count) index = step > 0 ? -1 : 0;
+    languageCode = languages[(index + step + count) % count].code;
+    ApplyLanguage();
+}
+
+}  // namespace qh

@@ -1,0 +1,103 @@
+#include "game/app/profile/save_game.h"
+
+#include "engine/base/files.h"
+#include "engine/base/hash.h"
+#include "engine/base/log.h"
+#include "game/app/profile/player_profile.h"
+
+namespace qh::SaveGame {
+namespace {
+
+constexpr size_t kLongestFile = 4096;
+constexpr size_t kDigestBytes = 32;
+
+Files::Path FilePath() { return Files::DataDir() / "PlayerProfile.qzx"; }
+
+Files::Path BackupPath() { return Files::DataDir() / "PlayerProfile.bak"; }
+
+/// Keeps the text under a name of its own, unless it has been kept before.
+bool SetAside(std::string_view reason, std::string_view text) {
+    for (int number = 1;; ++number) {
+        const Files::Path path = Files::DataDir() / fmt::format("PlayerProfile.{}-{}.qzx", reason, number);
+        if (Files::Read(path) == text) return true;
+        if (Files::Exists(path)) continue;
+        Log::Warning("[SaveGame] Keeping the {} save as '{}'", reason, path.string());
+        return Files::Write(path, text);
+    }
+}
+
+std::shared_ptr<PlayerProfile> Refuse(std::string_view why) {
+    Log::Error("{}", why);
+    return nullptr;
+}
+
+std::shared_ptr<PlayerProfile> NewUser(bool wanted) {
+    if (!wanted) {
+        Log::Warning("[SaveGame] No save file");
+        return nullptr;
+    }
+    const auto profile = std::make_shared<PlayerProfile>();
+    profile->newUser = true;
+    return profile;
+}
+
+}  // namespace
+
+bool Save(PlayerProfile& profile, bool backupExistingSave) {
+    profile.IsValid();
+    ChunkWriter writer;
+    profile.Serialize(writer);
+    const std::string text = ToBase64(writer.bytes + Sha256(writer.bytes));
+    if (text.size() > kLongestFile) {
+        Log::Error("[SaveGame] Could not serialize profile: {}", "it would be too long to load again");
+        return false;
+    }
+
+    const Files::Path path = FilePath();
+    if (backupExistingSave) {
+        const bool exists = Files::Exists(path);
+        if (!exists || !Files::Copy(path, BackupPath())) {
+            Log::Error("[SaveGame] Could not backup '{}': {}", path.string(), exists ? "copying failed" : "no such file");
+        }
+    }
+    if (Files::Write(path, text)) return true;
+    Log::Error("[SaveGame] Could not save '{}': {}", path.string(), "writing failed");
+    return false;
+}
+
+std::shared_ptr<PlayerProfile> Load(bool createNewProfileIfDoesNotExist) {
+    const Files::Path path = FilePath();
+    if (!Files::Exists(path)) return NewUser(createNewProfileIfDoesNotExist);
+    std::optional<std::string> text = Files::Read(path);
+    if (!text) return Refuse(fmt::format("[SaveGame] Could not load '{}': {}", path.string(), "reading failed"));
+
+    std::shared_ptr<PlayerProfile> profile = Decode(*text);
+    if (!profile) {
+        if (!SetAside("damaged", *text)) return nullptr;
+        text = Files::Read(BackupPath());
+        profile = text ? Decode(*text) : nullptr;
+        // Left in place, the damaged file would become the backup at the next save.
+        if (!(profile ? Files::Write(path, *text) : Files::Delete(path))) return nullptr;
+        if (!profile) return NewUser(createNewProfileIfDoesNotExist);
+    }
+    if (profile->IsFromNewerVersion() && !SetAside("newer", *text)) return nullptr;
+    profile->ApplyLanguage();
+    return profile;
+}
+
+std::shared_ptr<PlayerProfile> Decode(std::string_view text) {
+    if (text.empty()) return Refuse("[SaveGame] No save data");
+    const std::optional<std::string> data = FromBase64(text.substr(0, kLongestFile));
+    if (!data) return Refuse("[SaveGame] The save is not Base64 text");
+
+    const auto profile = std::make_shared<PlayerProfile>();
+    ChunkReader reader(*data);
+    if (!profile->Deserialize(reader)) return Refuse("[SaveGame] Failed to deserialize profile");
+    if (!profile->IsValid()) return Refuse("[SaveGame] Invalid profile");
+    if (reader.unread.size() < kDigestBytes) return Refuse("[SaveGame] Could not hash data");
+    const std::string_view chunk = std::string_view(*data).substr(0, data->size() - reader.unread.size());
+    if (!reader.unread.starts_with(Sha256(chunk))) return Refuse("[SaveGame] Hash mismatch");
+    return profile;
+}
+
+}  // namespace qh::SaveGame
