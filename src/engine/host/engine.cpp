@@ -4,6 +4,8 @@
 #include "engine/audio/audio.h"
 #include "engine/base/files.h"
 #include "engine/net/network.h"
+#include "engine/console/console.h"
+#include "engine/graph/graph.h"
 #include "engine/scene/content.h"
 #include "engine/xr/devices.h"
 
@@ -12,6 +14,8 @@ namespace qh {
 void InstallEngine() {
     Content::AddRoot(Files::ExecutableDir() / "content");
     Content::AddRoot(Files::ExecutableDir() / "baked");
+    InstallConsole();
+    InstallGraph();
     InstallXr();
     InstallNet();
     InstallAudio();

@@ -41,7 +41,7 @@ void Frame::Step(float realSecs) {
         Run(Phase::Physics);
         ResumeRoutines(RoutinePass::PhysicsStep);
     }
-    Run(Phase::Tweens);
+    AdvanceTweens();
     Run(Phase::Flows);
     Run(HookList::frame);
     TimedCalls::RunDue();

@@ -8,7 +8,7 @@ enum class Phase {
     NetworkDispatch,
     // Starts, and then for each physics step OnPhysicsStep and:
     Physics,
-    Tweens,
+    // Tweens.
     Flows,
     // OnFrame, timed calls, routines.
     Navigation,

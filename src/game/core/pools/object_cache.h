@@ -31,6 +31,7 @@ public:
     static void Describe(Type<CopyStore>& type);
 
     ObjectPoolList objectCaches;
+    bool verboseLogging = false;
 
 protected:
     friend struct ObjectCache;
@@ -48,8 +49,6 @@ protected:
     int ReleaseAll();
 
     bool IsOut(Ref<Object> object) const;
-
-    bool verboseLogging = false;
 
 private:
     enum class State { NeverOut, Out, Back };

@@ -1,4 +1,5 @@
 #include "engine/base/text.h"
+#include "engine/net/network.h"
 #include "engine/scene/scenes.h"
 #include "game/core/game_utils.h"
 
@@ -56,6 +57,8 @@ void GameUtils::SetActiveSelf(Ref<Object> object, bool active) {
 void GameUtils::SetActiveRecursively(Ref<Object> object, bool active) { SetActiveSelf(object, active); }
 
 bool GameUtils::IsActive(Ref<Object> object) { return object && object->IsActive(); }
+
+bool GameUtils::IsNetAuthoritative() { return !Network::Client().IsConnected() || Network::IsMasterClient(); }
 
 Object& Utils::FindOrCreate(std::string_view objectName) { return GameUtils::FindOrCreate(objectName); }
 
