@@ -6,9 +6,11 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # Damage and spread must round alike on every client, so nothing may be fused or reordered.
 add_compile_options(-ffp-contract=off -g1)
-add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers)
+add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-range-loop-construct)
 
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # With Clang, the stable_sort of libstdc++ 12 trips over a deprecation of its own.
+    add_compile_options(-Wno-deprecated-declarations)
     add_compile_options(-Wimplicit-fallthrough "SHELL:-Xclang -fno-pch-timestamp")
 endif()
 
