@@ -86,11 +86,17 @@ std::optional<std::string> FormatNumber(T number, std::string_view format) {
 
 }  // namespace
 
-std::optional<int> ParseInt(std::string_view text) { return ParseNumber<int>(text); }
+std::optional<int> ParseInt(std::string_view text) {
+    return ParseNumber<int>(text);
+}
 
-std::optional<int64_t> ParseInt64(std::string_view text) { return ParseNumber<int64_t>(text); }
+std::optional<int64_t> ParseInt64(std::string_view text) {
+    return ParseNumber<int64_t>(text);
+}
 
-std::optional<uint64_t> ParseUInt64(std::string_view text) { return ParseNumber<uint64_t>(text); }
+std::optional<uint64_t> ParseUInt64(std::string_view text) {
+    return ParseNumber<uint64_t>(text);
+}
 
 std::optional<float> ParseFloat(std::string_view text) {
     const std::optional<float> value = ParseNumber<float>(text);

@@ -24,6 +24,7 @@ Output& TheOutput() {
 }
 
 spdlog::level::level_enum ToSpdlog(Level level) {
+    if (level == Level::Off) return spdlog::level::off;
     if (level == Level::Error) return spdlog::level::err;
     return level == Level::Warning ? spdlog::level::warn : spdlog::level::info;
 }

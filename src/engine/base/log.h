@@ -12,7 +12,7 @@
 /// The log goes to stderr, and any thread may write to it.
 namespace qh::Log {
 
-enum class Level { Info, Warning, Error };
+enum class Level { Info, Warning, Error, Off };
 
 /// Logs a finished line as it stands.
 void Write(Level level, std::string_view text);

@@ -3,9 +3,9 @@
 #include "engine/animation/animation.h"
 #include "engine/audio/audio.h"
 #include "engine/base/files.h"
-#include "engine/net/network.h"
 #include "engine/console/console.h"
 #include "engine/graph/graph.h"
+#include "engine/net/network.h"
 #include "engine/scene/content.h"
 #include "engine/xr/devices.h"
 

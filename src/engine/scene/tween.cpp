@@ -93,23 +93,41 @@ void Advance(Running& tween, float delta) {
 
 }  // namespace
 
-Tween Tween::SetEase(Ease ease) const { return Edit(id, &Running::ease, ease); }
+Tween Tween::SetEase(Ease ease) const {
+    return Edit(id, &Running::ease, ease);
+}
 
-Tween Tween::SetDelay(float secs) const { return Edit(id, &Running::delaySecs, secs); }
+Tween Tween::SetDelay(float secs) const {
+    return Edit(id, &Running::delaySecs, secs);
+}
 
-Tween Tween::SetTime(float secs) const { return Edit(id, &Running::secs, secs); }
+Tween Tween::SetTime(float secs) const {
+    return Edit(id, &Running::secs, secs);
+}
 
-Tween Tween::SetFrom(Point from) const { return Edit(id, &Running::from, from.channels); }
+Tween Tween::SetFrom(Point from) const {
+    return Edit(id, &Running::from, from.channels);
+}
 
-Tween Tween::SetTo(Point to) const { return Edit(id, &Running::to, to.channels); }
+Tween Tween::SetTo(Point to) const {
+    return Edit(id, &Running::to, to.channels);
+}
 
-Tween Tween::SetPingPong(int count) const { return Edit(id, &Running::legsLeft, count < 0 ? -1 : 2 * count); }
+Tween Tween::SetPingPong(int count) const {
+    return Edit(id, &Running::legsLeft, count < 0 ? -1 : 2 * count);
+}
 
-Tween Tween::OnComplete(Callback<> callback) const { return Edit(id, &Running::onComplete, std::move(callback)); }
+Tween Tween::OnComplete(Callback<> callback) const {
+    return Edit(id, &Running::onComplete, std::move(callback));
+}
 
-bool Tween::IsRunning() const { return Find(id) != nullptr; }
+bool Tween::IsRunning() const {
+    return Find(id) != nullptr;
+}
 
-void Tween::Cancel() const { Edit(id, &Running::ended, true); }
+void Tween::Cancel() const {
+    Edit(id, &Running::ended, true);
+}
 
 Tween Tweens::Value(Ref<Object> owner, float from, float to, float secs, Callback<float> onStep) {
     return Start(owner, std::move(onStep), to, secs).SetFrom(from);
@@ -163,9 +181,13 @@ void Tweens::Cancel(Ref<Object> owner) {
     }
 }
 
-bool Tweens::UsesRealTime() { return usesRealTime; }
+bool Tweens::UsesRealTime() {
+    return usesRealTime;
+}
 
-void Tweens::SetUsesRealTime(bool realTime) { usesRealTime = realTime; }
+void Tweens::SetUsesRealTime(bool realTime) {
+    usesRealTime = realTime;
+}
 
 void AdvanceTweens() {
     const float delta = usesRealTime ? Time::UnscaledDelta() : Time::Delta();

@@ -46,11 +46,17 @@ const std::vector<Language>& Languages() {
     return languages;
 }
 
-const Language& Current() { return Languages()[current]; }
+const Language& Current() {
+    return Languages()[current];
+}
 
-bool SetLanguageByName(std::string_view name) { return Select(&Language::name, name, " ("); }
+bool SetLanguageByName(std::string_view name) {
+    return Select(&Language::name, name, " (");
+}
 
-bool SetLanguageByCode(std::string_view code) { return Select(&Language::code, code, "-"); }
+bool SetLanguageByCode(std::string_view code) {
+    return Select(&Language::code, code, "-");
+}
 
 const std::string* Find(std::string_view key) {
     const Table& table = TableOf(Current().code);

@@ -4,9 +4,13 @@
 
 namespace qh::GameVersions {
 
-int GetBuildQueryNumber() { return ParseInt(FullBuild).value(); }
+int GetBuildQueryNumber() {
+    return ParseInt(FullBuild).value();
+}
 
-std::string GetVersionInfo() { return fmt::format("Version: {}\nBuildDate: {}", FullBuild, FullBuildDate); }
+std::string GetVersionInfo() {
+    return fmt::format("Version: {}\nBuildDate: {}", FullBuild, FullBuildDate);
+}
 
 std::string GetVersion() {
     constexpr std::string_view kApplicationVersion = "1.0";

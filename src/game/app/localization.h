@@ -15,7 +15,9 @@ public:
 };
 
 namespace LocalizedStrings {
-inline std::string Localize(std::string_view str) { return Localization::GetLocalizedText(str); }
+inline std::string Localize(std::string_view str) {
+    return Localization::GetLocalizedText(str);
+}
 }  // namespace LocalizedStrings
 
 }  // namespace qh

@@ -37,9 +37,14 @@ ListStats PerformanceMonitor::CalculateFramerateStats() const {
 PerformanceSummary PerformanceMonitor::CalculatePerformanceSummary() const {
     const ListStats stats = CalculateFramerateStats();
     const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(startTime.time_since_epoch());
-    return {stats.SampleSize, stats.Average,           stats.Median,
-            stats.Min,        stats.Max,               stats.Variance,
-            renderedFramesPerSecond, fmt::format("{:.15g}", std::chrono::duration<double>(sinceEpoch).count())};
+    return {stats.SampleSize,
+            stats.Average,
+            stats.Median,
+            stats.Min,
+            stats.Max,
+            stats.Variance,
+            renderedFramesPerSecond,
+            fmt::format("{:.15g}", std::chrono::duration<double>(sinceEpoch).count())};
 }
 
 }  // namespace qh

@@ -110,7 +110,8 @@ Ref<Object> FindChild(Ref<Object> parent, std::string_view name, bool activeOnly
 }
 
 /// A descendant by name: a direct child (or path) first, then depth first.
-Ref<Object> FindChild(Ref<Object> parent, std::string_view name, bool activeOnly = false, bool activeParentOnly = false);
+Ref<Object> FindChild(Ref<Object> parent, std::string_view name, bool activeOnly = false,
+                      bool activeParentOnly = false);
 
 template <class T>
 Ref<T> FindChild(Ref<Object> parent, const char* name, bool activeOnly = false, bool activeParentOnly = false) {
@@ -192,7 +193,9 @@ constexpr T Wrap(T val, T min, T max) {
     return val < min ? max : val > max ? min : val;
 }
 
-constexpr float VLerp(float from, float to, float t) { return (to - from) * t + from; }
+constexpr float VLerp(float from, float to, float t) {
+    return (to - from) * t + from;
+}
 
 /// Not clamped.
 template <class T>

@@ -24,8 +24,14 @@ void LogErrorFormat(fmt::format_string<Args...> format, Args&&... args) {
     if constexpr (!DISABLE_ERROR_LOGGING) qh::Log::Error(format, std::forward<Args>(args)...);
 }
 
-inline void Log(std::string_view message) { LogFormat("{}", message); }
-inline void LogWarning(std::string_view message) { LogWarningFormat("{}", message); }
-inline void LogError(std::string_view message) { LogErrorFormat("{}", message); }
+inline void Log(std::string_view message) {
+    LogFormat("{}", message);
+}
+inline void LogWarning(std::string_view message) {
+    LogWarningFormat("{}", message);
+}
+inline void LogError(std::string_view message) {
+    LogErrorFormat("{}", message);
+}
 
 }  // namespace qh::LogManager

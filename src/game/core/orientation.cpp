@@ -11,11 +11,17 @@ Quat CameraMathUtils::GetAverageQuaternion(const FastList<Quat>& quaternions) {
     return average;
 }
 
-float CameraMathUtils::GetQuaternionMagnitude(Quat q) { return Length(Vec3(q.x, q.y, q.z)); }
+float CameraMathUtils::GetQuaternionMagnitude(Quat q) {
+    return Length(Vec3(q.x, q.y, q.z));
+}
 
-Vec3 CameraMathUtils::GetPlanarVector(Vec3 v) { return Normalized(Flattened(v)); }
+Vec3 CameraMathUtils::GetPlanarVector(Vec3 v) {
+    return Normalized(Flattened(v));
+}
 
-Quat CameraMathUtils::GetPlanarOrientation(Quat q) { return LookRotation(GetPlanarVector(q * kForward)); }
+Quat CameraMathUtils::GetPlanarOrientation(Quat q) {
+    return LookRotation(GetPlanarVector(q * kForward));
+}
 
 Quat CameraMathUtils::GetOrientationWithoutZRotation(Quat q) {
     const Vec3 angles = EulerAngles(q);
@@ -33,9 +39,13 @@ Quat QuaternionUtils::AverageQuaternion(Vec4& cumulative, Quat newRotation, Quat
     return NormalizeQuaternion(mean.x, mean.y, mean.z, mean.w);
 }
 
-bool QuaternionUtils::AreQuaternionsClose(Quat q1, Quat q2) { return Dot(q1, q2) >= 0.0f; }
+bool QuaternionUtils::AreQuaternionsClose(Quat q1, Quat q2) {
+    return Dot(q1, q2) >= 0.0f;
+}
 
-Quat QuaternionUtils::InverseSignQuaternion(Quat q) { return -q; }
+Quat QuaternionUtils::InverseSignQuaternion(Quat q) {
+    return -q;
+}
 
 Quat QuaternionUtils::NormalizeQuaternion(float x, float y, float z, float w) {
     const Quat q(w, x, y, z);

@@ -31,7 +31,9 @@ Bounds BoundsExtensions::InverseTransformBounds(const Object& self, const Bounds
     return Transformed(self, bounds, &Object::InverseTransformPoint);
 }
 
-float VectorExtensionMethods::randomRange(Vec2 range) { return Random::Range(range.x, range.y); }
+float VectorExtensionMethods::randomRange(Vec2 range) {
+    return Random::Range(range.x, range.y);
+}
 
 Vec3 VectorExtensionMethods::Clamp(Vec3 v, Vec3 min, Vec3 max) {
     return {qh::Clamp(v.x, min.x, max.x), qh::Clamp(v.y, min.y, max.y), qh::Clamp(v.z, min.z, max.z)};

@@ -20,13 +20,23 @@ Bounds InverseTransformBounds(const Object& self, const Bounds& bounds);
 /// A Vec2 as a range has its minimum in x and its maximum in y.
 namespace VectorExtensionMethods {
 
-inline float min(Vec2 range) { return range.x; }
-inline float max(Vec2 range) { return range.y; }
-inline bool InRange(Vec2 range, float val) { return range.x <= val && val <= range.y; }
-inline Vec2 SetMinMax(float min, float max) { return {min, max}; }
+inline float min(Vec2 range) {
+    return range.x;
+}
+inline float max(Vec2 range) {
+    return range.y;
+}
+inline bool InRange(Vec2 range, float val) {
+    return range.x <= val && val <= range.y;
+}
+inline Vec2 SetMinMax(float min, float max) {
+    return {min, max};
+}
 float randomRange(Vec2 range);
 Vec3 Clamp(Vec3 v, Vec3 min, Vec3 max);
-inline Vec3 Normalize2D(Vec3 v) { return Normalized(Flattened(v)); }
+inline Vec3 Normalize2D(Vec3 v) {
+    return Normalized(Flattened(v));
+}
 
 }  // namespace VectorExtensionMethods
 

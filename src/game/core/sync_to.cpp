@@ -11,7 +11,9 @@ void SyncTo::Describe(Type<SyncTo>& type) {
         .Field("syncRotation", &SyncTo::syncRotation);
 }
 
-void SyncTo::OnStart() { angle = GameUtils::GetAngleSigned(kForward, positionOffset, kUp); }
+void SyncTo::OnStart() {
+    angle = GameUtils::GetAngleSigned(kForward, positionOffset, kUp);
+}
 
 void SyncTo::OnLateFrame() {
     if (!syncToTransform) return;
@@ -21,8 +23,9 @@ void SyncTo::OnLateFrame() {
 
 void SyncTo::FollowHeading(const Object& target) {
     // The heading of someone who looks at their feet says little.
-    const bool looksDown = GameUtils::GetAngleSigned(target.Forward(), Flattened(target.Forward()), target.Right()) < -60.0f ||
-                           Approximately(target.Forward(), kDown);
+    const bool looksDown =
+        GameUtils::GetAngleSigned(target.Forward(), Flattened(target.Forward()), target.Right()) < -60.0f ||
+        Approximately(target.Forward(), kDown);
     Vec3 angles = EulerAngles(Rotation());
     angles.y = LerpAngle(angles.y, EulerAngles(target.Rotation()).y, looksDown ? 0.005f : 0.01f);
     GetObject().SetRotation(Euler(angles));

@@ -8,7 +8,6 @@ namespace qh {
 class ActionFlow;
 class Blackboard;
 
-
 /// Hands the graph's events to the flow that owns it.
 class ActionFlowGraph final : public Graph {
 public:

@@ -19,6 +19,8 @@ using NodeList = FastList<Node*>;
 /// that it has marked: `return MarkCompleted();`.
 class ActionNode : public Node {
 public:
+    static void Describe(Type<ActionNode>& type) { type.Base<Node>(); }
+
     /// Appends what follows this node once it has completed: by default the target of every active link.
     virtual void EnumerateExecutableConnections(NodeList& nodes);
 

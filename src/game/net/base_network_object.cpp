@@ -4,8 +4,12 @@
 
 namespace qh {
 
-void BaseNetworkObjectWithRoomCallbacks::OnEnable() { Network::Client().AddListener(this); }
+void BaseNetworkObjectWithRoomCallbacks::OnEnable() {
+    Network::Client().AddListener(this);
+}
 
-void BaseNetworkObjectWithRoomCallbacks::OnDisable() { Network::Client().RemoveListener(this); }
+void BaseNetworkObjectWithRoomCallbacks::OnDisable() {
+    Network::Client().RemoveListener(this);
+}
 
 }  // namespace qh

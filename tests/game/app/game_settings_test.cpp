@@ -31,7 +31,8 @@ TEST(GameSettings, ComeFromTheDataFolder) {
 }
 
 TEST(GameSettings, ComeFromSystemPropertiesOnAHeadset) {
-    GameSettings::UseSystemProperties([](const std::string& name) { return name == "persist.zqv.num_players" ? "6" : ""; });
+    GameSettings::UseSystemProperties(
+        [](const std::string& name) { return name == "persist.zqv.num_players" ? "6" : ""; });
     EXPECT_EQ(GameSettings::GetInt(num_players), 6);
     EXPECT_EQ(GameSettings::GetString(render_multires), "high");
     EXPECT_EQ(GameSettings::UserConfigFile(), "");

@@ -37,10 +37,12 @@ protected:
     /// In `nodes`, "<a>" stands for a node that says a.
     ActionFlow& Make(std::string nodes) {
         for (size_t at = 0; (at = nodes.find('<', at)) != std::string::npos; ++at) {
-            if (nodes[at + 2] == '>') nodes.replace(at, 3, fmt::format(R"({{"Say": {{"name": "{}"}}}})", nodes[at + 1]));
+            if (nodes[at + 2] == '>')
+                nodes.replace(at, 3, fmt::format(R"({{"Say": {{"name": "{}"}}}})", nodes[at + 1]));
         }
         return stage.Add<ActionFlow>(R"({"Blackboard": {"variables": {"int": {"n": 5}, "bool": {"on": false}}},
-                                         "ActionFlow": {"nodes": [)" + nodes + "]}}");
+                                         "ActionFlow": {"nodes": [)" +
+                                     nodes + "]}}");
     }
 
     /// What the flow says in its first frames, with a bar after each.

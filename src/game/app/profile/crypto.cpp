@@ -6,7 +6,9 @@
 
 namespace qh::Crypto {
 
-std::string GetBase64StringFromInteger(int value) { return ToBase64(std::to_string(value)); }
+std::string GetBase64StringFromInteger(int value) {
+    return ToBase64(std::to_string(value));
+}
 
 int GetIntegerFromBase64String(std::string_view text) {
     if (text.empty()) return 0;

@@ -27,7 +27,9 @@ void PlayerProfile::Update(float deltaTime, bool updateTotalTime) {
     SendOldestRequest();
 }
 
-int PlayerProfile::GetSoundLevel(SoundLevel level) const { return IsEnumMember(level) ? At(soundLevels, level) : 0; }
+int PlayerProfile::GetSoundLevel(SoundLevel level) const {
+    return IsEnumMember(level) ? At(soundLevels, level) : 0;
+}
 
 void PlayerProfile::SetSoundLevel(SoundLevel level, int value) {
     if (IsEnumMember(level)) At(soundLevels, level) = Clamp(value, 0, 100);
@@ -38,15 +40,19 @@ Routine PlayerProfile::PostAchievementProgress(Callback<bool> onCompleted) {
     onCompleted(true);
 }
 
-void PlayerProfile::ApplyLanguage() const { Terms::SetLanguageByCode(languageCode); }
+void PlayerProfile::ApplyLanguage() const {
+    Terms::SetLanguageByCode(languageCode);
+}
 
 void PlayerProfile::OnLanguageRequestComplete(const std::string& tag) {
     if (bHasDeserialized) {
         return Log::Info("[PlayerProfile] Ignoring platform language in favor of player profile settings.");
     }
     if (std::ranges::count(Terms::Languages(), tag, &Terms::Language::code) == 0) return;
-    Log::Info("[PlayerProfile] Platform language pack '{}' retrieved and has been set as the default on the player "
-              "settings.", tag);
+    Log::Info(
+        "[PlayerProfile] Platform language pack '{}' retrieved and has been set as the default on the player "
+        "settings.",
+        tag);
     languageCode = tag;
     ApplyLanguage();
 }

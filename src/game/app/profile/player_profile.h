@@ -31,7 +31,18 @@ public:
         Kestrune_Female,
         Max,
     };
-    enum class CharacterSkin { Skin_00, Skin_01, Skin_02, Skin_03, Skin_04, Skin_05, Skin_06, Skin_07, Skin_08, Skin_09 };
+    enum class CharacterSkin {
+        Skin_00,
+        Skin_01,
+        Skin_02,
+        Skin_03,
+        Skin_04,
+        Skin_05,
+        Skin_06,
+        Skin_07,
+        Skin_08,
+        Skin_09
+    };
     enum class SoundLevel { Sounds, Music, Voip };
 
     /// The look chosen for one character.
@@ -152,7 +163,7 @@ private:
     /// `score` is empty unless the read gave exactly one entry.
     void OnSyncWithLeaderboardsComplete(Leaderboard leaderboard, std::optional<int64_t> score);
 
-    std::vector<CharacterType> characters;  ///< by Character
+    std::vector<CharacterType> characters;          ///< by Character
     std::array<int, 3> soundLevels{100, 100, 100};  ///< by SoundLevel, from 0 to 100
     std::string coins;
     std::array<std::string, 3> highscores;  ///< encoded, in the order of Leaderboard

@@ -28,7 +28,9 @@ constexpr Family kFamilies[] = {
      CharacterBase::Kestrune_Player_Female_01, true},
 };
 
-bool IsPlayable(Character character) { return character >= Character::Outlaw && character < Character::Max; }
+bool IsPlayable(Character character) {
+    return character >= Character::Outlaw && character < Character::Max;
+}
 
 /// A variation that does not exist is shown as the first outlaw.
 CharacterVariation Existing(CharacterVariation variation) {

@@ -23,8 +23,10 @@ int Saturated(int64_t score) {
 
 std::string PlayerProfile::GetObfuscatedHighscoreForLeaderboard(Leaderboard leaderboard) const {
     if (const auto slot = SlotOf(leaderboard)) return highscores[*slot];
-    Log::Warning("[PlayerProfile] GetObfuscatedHighscoreForLeaderboard: attempting to retrieve obfuscated highscore "
-                 "for unknown leaderboard: {}", EnumName(leaderboard));
+    Log::Warning(
+        "[PlayerProfile] GetObfuscatedHighscoreForLeaderboard: attempting to retrieve obfuscated highscore "
+        "for unknown leaderboard: {}",
+        EnumName(leaderboard));
     return {};
 }
 
@@ -33,8 +35,10 @@ bool PlayerProfile::SetObfuscatedHighscoreForLeaderboard(Leaderboard leaderboard
         highscores[*slot] = Crypto::GetBase64StringFromInteger(score);
         return true;
     }
-    Log::Warning("[PlayerProfile] SetObfuscatedHighscoreForLeaderboard: attempting to set highscore for unknown "
-                 "leaderboard: {}", EnumName(leaderboard));
+    Log::Warning(
+        "[PlayerProfile] SetObfuscatedHighscoreForLeaderboard: attempting to set highscore for unknown "
+        "leaderboard: {}",
+        EnumName(leaderboard));
     return false;
 }
 

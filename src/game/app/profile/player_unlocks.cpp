@@ -10,7 +10,9 @@ void PlayerUnlocks::XPLevel::Describe(Type<XPLevel>& type) {
         .Field("nextUnlocks", &XPLevel::nextUnlocks);
 }
 
-void PlayerUnlocks::Describe(Type<PlayerUnlocks>& type) { type.Field("levels", &PlayerUnlocks::levels); }
+void PlayerUnlocks::Describe(Type<PlayerUnlocks>& type) {
+    type.Field("levels", &PlayerUnlocks::levels);
+}
 
 int PlayerUnlocks::MaxLevel() {
     constexpr int kWithoutTable = 10;

@@ -11,9 +11,13 @@ namespace {
 constexpr size_t kLongestFile = 4096;
 constexpr size_t kDigestBytes = 32;
 
-Files::Path FilePath() { return Files::DataDir() / "PlayerProfile.qzx"; }
+Files::Path FilePath() {
+    return Files::DataDir() / "PlayerProfile.qzx";
+}
 
-Files::Path BackupPath() { return Files::DataDir() / "PlayerProfile.bak"; }
+Files::Path BackupPath() {
+    return Files::DataDir() / "PlayerProfile.bak";
+}
 
 /// Keeps the text under a name of its own, unless it has been kept before.
 bool SetAside(std::string_view reason, std::string_view text) {
@@ -57,7 +61,8 @@ bool Save(PlayerProfile& profile, bool backupExistingSave) {
     if (backupExistingSave) {
         const bool exists = Files::Exists(path);
         if (!exists || !Files::Copy(path, BackupPath())) {
-            Log::Error("[SaveGame] Could not backup '{}': {}", path.string(), exists ? "copying failed" : "no such file");
+            Log::Error("[SaveGame] Could not backup '{}': {}", path.string(),
+                       exists ? "copying failed" : "no such file");
         }
     }
     if (Files::Write(path, text)) return true;

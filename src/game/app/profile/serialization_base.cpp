@@ -12,7 +12,9 @@ constexpr uint32_t kMoreFollows = 0x80;
 
 }  // namespace
 
-void ChunkWriter::Transfer(float value) { Put(std::bit_cast<uint32_t>(value), 4); }
+void ChunkWriter::Transfer(float value) {
+    Put(std::bit_cast<uint32_t>(value), 4);
+}
 
 void ChunkWriter::Transfer(const std::string& text) {
     auto length = static_cast<uint32_t>(text.size());
@@ -25,7 +27,9 @@ void ChunkWriter::Put(uint32_t bits, int byteCount) {
     for (int i = 0; i < byteCount; ++i) bytes += static_cast<char>(bits >> 8 * i);
 }
 
-void ChunkReader::Transfer(float& value) { value = std::bit_cast<float>(Take(4)); }
+void ChunkReader::Transfer(float& value) {
+    value = std::bit_cast<float>(Take(4));
+}
 
 void ChunkReader::Transfer(std::string& text) {
     uint64_t length = 0;

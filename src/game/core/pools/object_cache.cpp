@@ -100,7 +100,9 @@ int CopyStore::ReleaseAll() {
     return missing;
 }
 
-bool CopyStore::IsOut(Ref<Object> object) const { return StateOf(object) == State::Out; }
+bool CopyStore::IsOut(Ref<Object> object) const {
+    return StateOf(object) == State::Out;
+}
 
 void CopyStore::OnFrame() {
     // Each is looked for afresh, since a release runs hooks that release and take others.

@@ -24,23 +24,41 @@ Vec3 SpreadOffset(float shotSpread, float shotAccuracy, Stance stance) {
 
 }  // namespace
 
-float DistanceFrom(Point a, Point b) { return Length(Offset(a, b)); }
+float DistanceFrom(Point a, Point b) {
+    return Length(Offset(a, b));
+}
 
-float DistanceSquaredFrom(Point a, Point b) { return SqrLength(Offset(a, b)); }
+float DistanceSquaredFrom(Point a, Point b) {
+    return SqrLength(Offset(a, b));
+}
 
-float DistanceFrom2D(Point a, Point b) { return Length(Flattened(Offset(a, b))); }
+float DistanceFrom2D(Point a, Point b) {
+    return Length(Flattened(Offset(a, b)));
+}
 
-float DistanceSquaredFrom2D(Point a, Point b) { return SqrLength(Flattened(Offset(a, b))); }
+float DistanceSquaredFrom2D(Point a, Point b) {
+    return SqrLength(Flattened(Offset(a, b)));
+}
 
-float DeltaHeight(Point a, Point b) { return std::abs(a.y - b.y); }
+float DeltaHeight(Point a, Point b) {
+    return std::abs(a.y - b.y);
+}
 
-Vec3 DirectionTo(Point a, Point b) { return Normalized(Offset(a, b)); }
+Vec3 DirectionTo(Point a, Point b) {
+    return Normalized(Offset(a, b));
+}
 
-Vec3 DirectionFrom(Point a, Point b) { return DirectionTo(b, a); }
+Vec3 DirectionFrom(Point a, Point b) {
+    return DirectionTo(b, a);
+}
 
-Vec3 DirectionTo2D(Point a, Point b) { return Normalized(Flattened(Offset(a, b))); }
+Vec3 DirectionTo2D(Point a, Point b) {
+    return Normalized(Flattened(Offset(a, b)));
+}
 
-Vec3 ForceDirection(Point a, Point b) { return DirectionTo2D(a, b); }
+Vec3 ForceDirection(Point a, Point b) {
+    return DirectionTo2D(a, b);
+}
 
 int SortTransforms(Vec3 pos, const Object& a, const Object& b) {
     const float toA = DistanceSquaredFrom(a, pos);
@@ -58,9 +76,13 @@ float GetAngleSigned(Vec3 v1, Vec3 v2, Vec3 normal) {
     return std::atan2(Dot(normal, Cross(v1, v2)), Dot(v1, v2)) * kRadToDeg;
 }
 
-float SignedAngle(Vec3 from, Vec3 to) { return Cross(from, to).y < 0.0f ? Angle(from, to) : -Angle(from, to); }
+float SignedAngle(Vec3 from, Vec3 to) {
+    return Cross(from, to).y < 0.0f ? Angle(from, to) : -Angle(from, to);
+}
 
-float SignedAngle(Vec2 from, Vec2 to) { return qh::SignedAngle(from, to); }
+float SignedAngle(Vec2 from, Vec2 to) {
+    return qh::SignedAngle(from, to);
+}
 
 float GetHeading(Vec3 dir, float epsilon, float fallback) {
     return SqrLength(dir) >= epsilon ? EulerAngles(LookRotation(dir)).y : fallback;
@@ -82,23 +104,33 @@ Vec3 GetVelocityFromHeading(float heading) {
     return {std::sin(heading * kDegToRad), 0.0f, std::cos(heading * kDegToRad)};
 }
 
-bool IsFacing(Vec3 a, Vec3 b, float minDot) { return Dot(a, b) > minDot; }
+bool IsFacing(Vec3 a, Vec3 b, float minDot) {
+    return Dot(a, b) > minDot;
+}
 
-bool IsFacing(Vec3 a, Vec3 b, Vec3 forward, float minDot) { return Dot(forward, DirectionTo(a, b)) > minDot; }
+bool IsFacing(Vec3 a, Vec3 b, Vec3 forward, float minDot) {
+    return Dot(forward, DirectionTo(a, b)) > minDot;
+}
 
 bool IsFacing(const Object& object, const Object& target, float minDot) {
     return IsFacing(object.Position(), target.Position(), object.Forward(), minDot);
 }
 
-bool IsFacing2D(Vec3 a, Vec3 b, Vec3 forward, float minDot) { return FacingDot2D(a, b, forward) > minDot; }
+bool IsFacing2D(Vec3 a, Vec3 b, Vec3 forward, float minDot) {
+    return FacingDot2D(a, b, forward) > minDot;
+}
 
 bool IsFacing2D(const Object& object, const Object& target, float minDot) {
     return IsFacing2D(object.Position(), target.Position(), object.Forward(), minDot);
 }
 
-float FacingDot2D(Vec3 a, Vec3 b, Vec3 forward) { return Dot(forward, DirectionTo2D(a, b)); }
+float FacingDot2D(Vec3 a, Vec3 b, Vec3 forward) {
+    return Dot(forward, DirectionTo2D(a, b));
+}
 
-bool IsInFrontOf(Vec3 a, Vec3 b, Vec3 forward, float minDot) { return IsFacing(b, a, forward, minDot); }
+bool IsInFrontOf(Vec3 a, Vec3 b, Vec3 forward, float minDot) {
+    return IsFacing(b, a, forward, minDot);
+}
 
 void RotateTowardsDirection(Object& object, Vec3 dir, float turnRate, bool immediately, bool clampAxis) {
     if (clampAxis) dir.y = 0.0f;

@@ -14,7 +14,9 @@ Vector Snap(Vector point, float gridSizeOverride, float defaultGrid) {
 
 }  // namespace
 
-int GameUtils::BitMaskToIndex(int bitmask) { return bitmask > 1 ? std::bit_width(static_cast<unsigned>(bitmask)) - 1 : 0; }
+int GameUtils::BitMaskToIndex(int bitmask) {
+    return bitmask > 1 ? std::bit_width(static_cast<unsigned>(bitmask)) - 1 : 0;
+}
 
 void GameUtils::RotateArray(std::span<int> array, int dir) {
     if (!array.empty()) std::ranges::rotate(array, dir >= 1 ? array.begin() + 1 : array.end() - 1);
@@ -37,16 +39,28 @@ int GameUtils::GetSequentialPrefab(std::span<const Ref<Object>> prefabs, int las
     return prefabs.size() > 1 && lastUsedIdx + 1 < std::ssize(prefabs) ? lastUsedIdx + 1 : 0;
 }
 
-float GameUtils::RoundToDecimal(float val, float size) { return Round(val / size) * size; }
+float GameUtils::RoundToDecimal(float val, float size) {
+    return Round(val / size) * size;
+}
 
-Vec3 GameUtils::TruncatePrecision(Vec3 vec, float precision) { return Snap(vec, precision, precision); }
+Vec3 GameUtils::TruncatePrecision(Vec3 vec, float precision) {
+    return Snap(vec, precision, precision);
+}
 
-Vec3 GameUtils::SnapToGrid(Vec3 pt, float gridSizeOverride) { return Snap(pt, gridSizeOverride, 0.05f); }
+Vec3 GameUtils::SnapToGrid(Vec3 pt, float gridSizeOverride) {
+    return Snap(pt, gridSizeOverride, 0.05f);
+}
 
-Vec2 GameUtils::SnapToGrid2(Vec2 pt, float gridSizeOverride) { return Snap(pt, gridSizeOverride, 0.05f); }
+Vec2 GameUtils::SnapToGrid2(Vec2 pt, float gridSizeOverride) {
+    return Snap(pt, gridSizeOverride, 0.05f);
+}
 
-Vec3 Utils::SnapPointToGrid(Vec3 pt, float gridSizeOverride) { return Snap(pt, gridSizeOverride, 0.1f); }
+Vec3 Utils::SnapPointToGrid(Vec3 pt, float gridSizeOverride) {
+    return Snap(pt, gridSizeOverride, 0.1f);
+}
 
-Vec2 Utils::SnapPointToGrid2(Vec2 pt, float gridSizeOverride) { return Snap(pt, gridSizeOverride, 0.1f); }
+Vec2 Utils::SnapPointToGrid2(Vec2 pt, float gridSizeOverride) {
+    return Snap(pt, gridSizeOverride, 0.1f);
+}
 
 }  // namespace qh

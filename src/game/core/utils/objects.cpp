@@ -54,13 +54,21 @@ void GameUtils::SetActiveSelf(Ref<Object> object, bool active) {
     if (object) object->SetActive(active);
 }
 
-void GameUtils::SetActiveRecursively(Ref<Object> object, bool active) { SetActiveSelf(object, active); }
+void GameUtils::SetActiveRecursively(Ref<Object> object, bool active) {
+    SetActiveSelf(object, active);
+}
 
-bool GameUtils::IsActive(Ref<Object> object) { return object && object->IsActive(); }
+bool GameUtils::IsActive(Ref<Object> object) {
+    return object && object->IsActive();
+}
 
-bool GameUtils::IsNetAuthoritative() { return !Network::Client().IsConnected() || Network::IsMasterClient(); }
+bool GameUtils::IsNetAuthoritative() {
+    return !Network::Client().IsConnected() || Network::IsMasterClient();
+}
 
-Object& Utils::FindOrCreate(std::string_view objectName) { return GameUtils::FindOrCreate(objectName); }
+Object& Utils::FindOrCreate(std::string_view objectName) {
+    return GameUtils::FindOrCreate(objectName);
+}
 
 void TransformExtensions::SetLayerRecursive(Object& object, Layer layer) {
     object.SetLayer(layer);

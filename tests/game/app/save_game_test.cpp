@@ -1,0 +1,127 @@
+#include "game/app/profile/save_game.h"
+
+#include "engine/base/files.h"
+#include "engine/base/hash.h"
+#include "engine/terms/terms.h"
+#include "game/app/profile/player_profile.h"
+#include "support/stage.h"
+
+namespace qh {
+namespace {
+
+using Character = PlayerProfile::Character;
+
+class Saves : public testing::Test {
+protected:
+    Saves() { Log::SetLevel(Log::Level::Off); }
+
+    static std::string Sealed(const std::string& chunk) { return ToBase64(chunk + Sha256(chunk)); }
+
+    static std::string Chunk(std::string_view code, int version, const std::string& body) {
+        ChunkWriter writer{std::string(code)};
+        writer.Put(body.size() + 10, 4);
+        writer.Put(version, 2);
+        return writer.bytes + body;
+    }
+
+    static void SaveWithMatches(int matches) {
+        PlayerProfile profile;
+        profile.totalMatchesPlayed = matches;
+        ASSERT_TRUE(SaveGame::Save(profile, true));
+    }
+
+    Stage stage;
+    const Files::Path file = Files::DataDir() / "PlayerProfile.qzx";
+    const Files::Path backup = Files::DataDir() / "PlayerProfile.bak";
+};
+
+TEST_F(Saves, KeepTheirFormat) {
+    ASSERT_TRUE(SaveGame::Load(true)->newUser);
+    EXPECT_FALSE(Files::Exists(file));
+    SaveWithMatches(0);
+    const std::string text = *Files::Read(file);
+    EXPECT_EQ(text.size(), 372u);
+    EXPECT_EQ(ToHex(FromBase64(text)->substr(0, 32)),
+              "504c5952f6000000050043485450160000000100000000006400000000000000");
+}
+
+TEST_F(Saves, BringBackChoicesAndLanguage) {
+    Content::AddText("terms/languages.json", R"({"en": "English", "fr": "French"})");
+    PlayerProfile profile;
+    profile.SetSelectedCharacter(Character::Widow);
+    EXPECT_FALSE(profile.SetCharacterVariation(Character::Widow, CharacterVariation::Spirit_Male_01));
+    profile.SetCharacterVariation(Character::Widow, CharacterVariation::Widow_03);
+    profile.SetSoundLevel(PlayerProfile::SoundLevel::Music, -3);
+    profile.SaveLeaderboardScore(Leaderboard::zqv_xp, 250);
+    profile.SetPrevLanguage();
+    SaveGame::Save(profile, true);
+    Terms::SetLanguageByCode("en");
+
+    const auto loaded = SaveGame::Load(false);
+    EXPECT_EQ(loaded->GetAvatarPrefabName(), "Player/Player_Female");
+    EXPECT_EQ(PlayerProfile::GetBaseCharacter(loaded->GetAvatarVariation()), CharacterBase::Widow_03);
+    EXPECT_EQ(loaded->GetSoundLevel(PlayerProfile::SoundLevel::Music), 0);
+    EXPECT_EQ(loaded->SaveLeaderboardScore(Leaderboard::zqv_xp, 40), 250);
+    loaded->OnLanguageRequestComplete("en");
+    EXPECT_EQ(Terms::Current().name, "French");
+}
+
+TEST_F(Saves, LoseAtMostTheLastToDamageAtAnyByte) {
+    SaveWithMatches(1);
+    SaveWithMatches(2);
+    const std::string good = *Files::Read(file);
+    for (size_t at = 0; at < good.find('='); ++at) {
+        std::string changed = good;
+        changed[at] = good[at] == 'A' ? '/' : 'A';
+        for (const std::string& damaged : {changed, good.substr(0, at)}) {
+            Files::Write(file, damaged);
+            ASSERT_EQ(SaveGame::Load(true)->totalMatchesPlayed, 1) << "byte " << at;
+            ASSERT_EQ(Files::Read(file), Files::Read(backup));
+            const Files::Path kept = Files::DataDir() / "PlayerProfile.damaged-1.qzx";
+            ASSERT_EQ(Files::Read(kept), damaged);
+            Files::Delete(kept);
+        }
+    }
+}
+
+TEST_F(Saves, StartAfreshWithoutABackupButLeaveWhatCannotBeOpened) {
+    Files::Write(file, "not a save");
+    EXPECT_TRUE(SaveGame::Load(true)->newUser);
+    std::filesystem::create_directory(file);
+    EXPECT_EQ(SaveGame::Load(true), nullptr);
+}
+
+TEST_F(Saves, RefuseWhatCouldNotBeLoadedAgain) {
+    SaveWithMatches(1);
+    PlayerProfile profile;
+    profile.languageCode.assign(3000, 'x');
+    EXPECT_FALSE(SaveGame::Save(profile, true));
+    EXPECT_EQ(SaveGame::Load(false)->totalMatchesPlayed, 1);
+}
+
+TEST_F(Saves, OfTheFirstVersionLoadAndOfALaterOneAreKept) {
+    ChunkWriter body;
+    for (int character = 0; character < 6; ++character) {
+        ChunkWriter record;
+        for (const int field : {character, 0, 0, character * 100 + 110, 0}) record.Transfer(field);
+        body.bytes += Chunk("CHTP", 0, record.bytes);
+    }
+    body.Transfer(7);
+    body.Transfer(1.0f);
+    for (const bool flag : {false, true, false, false, false, false, true}) body.Transfer(flag);
+    for (const int level : {500, 20, 30}) body.Transfer(level);
+    body.Transfer(std::string());
+    const auto old = SaveGame::Decode(Sealed(Chunk("PLYR", 0, body.bytes)) + "\n");
+    ASSERT_TRUE(old && old->newUser && old->enablePushToTalk && old->enableComfortMode && !old->enableLaserSights);
+    EXPECT_EQ(old->GetCharacterVariation(Character::Sheriff), CharacterVariation::Sheriff_02);
+    EXPECT_EQ(old->GetCharacterVariation(Character::Kestrune_Female), CharacterVariation::Kestrune_Female_01);
+    EXPECT_EQ(old->GetSoundLevel(PlayerProfile::SoundLevel::Sounds), 100);
+
+    const std::string later = Sealed(Chunk("PLYR", 6, "what the future holds"));
+    Files::Write(file, later);
+    EXPECT_TRUE(SaveGame::Load(true)->newUser);
+    EXPECT_EQ(Files::Read(Files::DataDir() / "PlayerProfile.newer-1.qzx"), later);
+}
+
+}  // namespace
+}  // namespace qh

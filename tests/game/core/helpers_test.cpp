@@ -1,0 +1,111 @@
+#include "engine/base/hash.h"
+#include "game/core/binary_stream.h"
+#include "game/core/game_utils.h"
+#include "game/core/orientation.h"
+#include "game/core/shapes.h"
+#include "game/core/threaded_job.h"
+#include "support/stage.h"
+
+namespace qh {
+namespace {
+
+TEST(GameUtils, AnglesTakeTheShortWayAndAlwaysEnd) {
+    for (const auto [from, to, diff] :
+         {std::array{350.0f, 10.0f, 20.0f}, {10, 350, -20}, {0, 540, 180}, {0, -540, -180}, {0, kInfinity, 0}}) {
+        EXPECT_EQ(GameUtils::GetAngleDiff(from, to), diff);
+    }
+    EXPECT_LE(std::abs(GameUtils::GetAngleDiff(0.0f, 1e30f)), 180.0f);
+    for (const auto [from, to, speed, next] : {std::array{350.0f, 10.0f, 5.0f, 355.0f},
+                                               {358, 0, 5, 0},
+                                               {-10, 340, 5, 345},
+                                               {0, 350, 15, 350},
+                                               {2, 350, 5, -3}}) {
+        EXPECT_EQ(GameUtils::UpdateHeading(from, to, speed), next);
+    }
+    EXPECT_FLOAT_EQ(GameUtils::GetHeading(kRight), 90.0f);
+    EXPECT_FLOAT_EQ(GameUtils::SignedAngle(kForward, kRight), -90.0f);
+    EXPECT_TRUE(GameUtils::IsFacing2D(kZero, {0, 10, 1}, kForward));
+    EXPECT_FALSE(GameUtils::IsFacing(kZero, {0, 10, 1}, kForward));
+}
+
+TEST(GameUtils, ShapesText) {
+    for (const auto& [secs, text] :
+         {std::pair{75.5f, "01:15"}, {5999.5f, "99:59"}, {6000.0f, "--:--"}, {-0.5f, "00:00"}, {-1.0f, "--:--"}}) {
+        EXPECT_EQ(GameUtils::FormatTime(secs), text);
+    }
+    EXPECT_EQ(GameUtils::SecondsToHoursMinsSecs(3725), "01:02:05");
+    EXPECT_EQ(StringHelper::TruncatedString("ñandú ñandú", 8), "ñandú...");
+    EXPECT_EQ(GameUtils::WordWrapText("one two three<break>x", 14), "one two\n three\nx");
+    EXPECT_EQ(GameUtils::WordWrapText("a tumbleweedtumbleweed b", 5), "a\n tumbleweedtumbleweed b");
+    EXPECT_EQ(GameUtils::WordWrapReaderText("a b <BREAK> c", 10), (std::vector<std::string>{"a b ", "", "c "}));
+    EXPECT_EQ(GameUtils::GetRandomIndex(0, 0), 0);
+}
+
+TEST(GameUtils, FindsADirectChildBeforeADeeperOne) {
+    Stage stage;
+    Object& root = stage.Add(R"({"children": [
+        {"name": "A", "active": false, "children": [{"name": "X", "RuntimeIdentifier": {}}]}, {"name": "X"}]})");
+    EXPECT_TRUE(GameUtils::FindChild(root, "X") == root.Find("X"));
+    EXPECT_TRUE(GameUtils::FindChild<Component>(root, "X"));
+    EXPECT_FALSE(GameUtils::FindChild<Component>(root, "X", false, true));
+    EXPECT_FALSE(GameUtils::FindChild(root, "A", true));
+}
+
+TEST(Shapes, BoundTheirParts) {
+    const Bounds bounds = Capsule(kUp, 2.0f, 0.5f, Vec3(0, 5, 0)).Bounds();
+    EXPECT_THAT(bounds.Min(), IsNear(Vec3(-0.5f)));
+    EXPECT_THAT(bounds.Max(), IsNear({0.5f, 2.5f, 0.5f}));
+    const Quat turn = Euler(0, 40, 0);
+    EXPECT_TRUE(Approximately(CameraMathUtils::GetAverageQuaternion({kIdentity, -turn, turn}), turn));
+}
+
+TEST(BinaryStream, IsLittleEndianAndNoticesAShortBuffer) {
+    struct Record : BinarySerializable {
+        void BinarySerialize(BinaryStream& stream) override {
+            stream.Serialize(flag);
+            stream.Serialize(count);
+            stream.Serialize(place);
+        }
+        bool flag = false;
+        int count = 0;
+        Vec3 place;
+    } record;
+    record.flag = true;
+    record.count = -2;
+    record.place = {1.5f, 1, 2};
+    Bytes bytes = record.ToBuffer();
+    EXPECT_EQ(ToHex(std::string(bytes.begin(), bytes.end())), "01feffffff0000c03f0000803f00000040");
+    EXPECT_EQ(Record::ConstructFromBuffer<Record>(bytes)->place.z, 2.0f);
+    bytes.pop_back();
+    EXPECT_FALSE(Record::ConstructFromBuffer<Record>(bytes));
+}
+
+TEST(ThreadedJob, FinishesOnTheMainThreadUnlessAborted) {
+    struct Job : ThreadedJob {
+        ~Job() override { Join(); }
+        void ThreadFunction() override {
+            while (endless && !StopRequested()) std::this_thread::yield();
+        }
+        void Finished() override { ++finishes; }
+        bool endless = false;
+        int finishes = 0;
+    } brief, endless;
+    endless.endless = true;
+    brief.Start();
+    endless.Start();
+    while (!brief.Update()) std::this_thread::yield();
+    endless.Abort();
+    EXPECT_EQ(brief.finishes, 1);
+    EXPECT_FALSE(endless.Update());
+}
+
+TEST(SyncTo, KeepsItsOffsetAsTheTargetTurns) {
+    Stage stage;
+    Object& root = stage.Add(R"({"children": [{"name": "Head", "rotation": [30, 90, 0]},
+        {"name": "Panel", "SyncTo": {"syncToTransform": "../Head", "positionOffset": [1, 1.5, 2]}}]})");
+    stage.Run(6.0f);
+    EXPECT_THAT(root.Find("Panel")->Position(), IsNear({2, 1.5f, -1}, 0.01f));
+}
+
+}  // namespace
+}  // namespace qh
