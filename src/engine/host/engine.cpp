@@ -6,6 +6,7 @@
 #include "engine/console/console.h"
 #include "engine/graph/graph.h"
 #include "engine/net/network.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/content.h"
 #include "engine/xr/devices.h"
 
@@ -17,6 +18,7 @@ void InstallEngine() {
     InstallConsole();
     InstallGraph();
     InstallXr();
+    InstallPhysics();
     InstallNet();
     InstallAudio();
     InstallAnimation();

@@ -1,0 +1,177 @@
+#include "engine/physics/internal/body.h"
+
+#include <LinearMath/btTransformUtil.h>
+
+#include "engine/physics/physics.h"
+
+namespace qh::physics {
+namespace {
+
+constexpr float kStep = Time::kPhysicsStep;
+constexpr float kMaxSpeed = 1000.0f;
+/// The least inertia about any axis, as a share of the most: a needle would spin faster than joints can follow.
+constexpr float kLeastInertiaShare = 0.15f;
+
+Vec3 FreeAxes(const std::array<bool, 3>& frozen) {
+    return Vec3(!frozen[0], !frozen[1], !frozen[2]);
+}
+
+Vec3 BoxInertia(Vec3 halfSize) {
+    return (Vec3(SqrLength(halfSize)) - halfSize * halfSize) / 3.0f;
+}
+
+bool HasMass(const Shape* shape) {
+    return shape->volume && !shape->collider.IsTrigger();
+}
+
+float Bulk(const Shape& shape) {
+    const Vec3 size = shape.volume->bounds.Size() + 1e-3f;
+    return size.x * size.y * size.z * (shape.volume->roundness > 0.0f ? 0.6f : 1.0f);
+}
+
+Vec3 CenterInBody(const Shape& shape) {
+    return shape.positionInBody + shape.rotationInBody * shape.volume->bounds.center;
+}
+
+/// For one kilogram, about the body's axes through the shape's own centre.
+Vec3 Inertia(const Shape& shape) {
+    const Vec3 own = BoxInertia(shape.volume->bounds.extents) * (shape.volume->roundness > 0.0f ? 0.7f : 1.0f);
+    const glm::mat3 axes(shape.rotationInBody);
+    return axes[0] * axes[0] * own.x + axes[1] * axes[1] * own.y + axes[2] * axes[2] * own.z;
+}
+
+}  // namespace
+
+Body::Body(RigidBody& owner) : owner(owner), bullet(1.0f, nullptr, nullptr, btVector3(1.0f, 1.0f, 1.0f)) {
+    bullet.setFlags(0);  // no gyroscopic forces
+}
+
+Vec3 Body::ClosestPoint(Vec3 point) const {
+    Vec3 closest = Center();
+    for (const Shape* shape : shapes | std::views::filter(HasMass)) {
+        const Vec3 candidate = shape->ToWorld(shape->volume->ClosestPoint(shape->ToLocal(point)));
+        if (SqrDistance(candidate, point) < SqrDistance(closest, point)) closest = candidate;
+    }
+    return closest;
+}
+
+void Body::SetVelocity(Vec3 velocity, Vec3 spin) {
+    bullet.setLinearVelocity(ToBullet(velocity * FreeAxes(owner.freezePosition)));
+    bullet.setAngularVelocity(ToBullet(spin * FreeAxes(owner.freezeRotation)));
+}
+
+void Body::Stop() {
+    SetVelocity(kZero, kZero);
+    acceleration = angularAcceleration = kZero;
+    previous = pose;
+}
+
+void Body::Wake() {
+    asleep = false;
+    restSecs = 0.0f;
+}
+
+void Body::FallAsleep() {
+    Stop();
+    asleep = true;
+}
+
+void Body::Carry(Vec3 displacement, int step) {
+    if (std::exchange(carriedStep, step) != step) carried = kZero;
+    carried += displacement;
+}
+
+void Body::Pull() {
+    const bool moved = owner.Position() != shown.position;
+    const bool turned = owner.Rotation() != shown.rotation;
+    if (!moved && !turned) return;
+    NoteShown();
+    if (moved) previous.position = pose.position = shown.position;
+    if (turned) previous.rotation = pose.rotation = shown.rotation;
+    PlaceBullet();
+    Wake();
+}
+
+void Body::Show(float share) {
+    if (share >= 1.0f || !owner.interpolate) return owner.GetObject().SetPose(pose.position, pose.rotation);
+    owner.GetObject().SetPose(Lerp(previous.position, pose.position, share),
+                              Lerp(previous.rotation, pose.rotation, share));
+}
+
+void Body::NoteShown() {
+    shown = {owner.Position(), owner.Rotation()};
+}
+
+bool Body::HasShifted(const Shape& shape) const {
+    const Quat toBody = Inverse(shown.rotation);
+    return SqrDistance(toBody * (shape.position - shown.position), shape.positionInBody) > Square(1e-3f) ||
+           !Approximately(toBody * shape.rotation, shape.rotationInBody);
+}
+
+void Body::UpdateMass() {
+    if (!std::exchange(massChanged, false)) return;
+    for (Shape* shape : shapes) {
+        shape->positionInBody = Inverse(shown.rotation) * (shape->position - shown.position);
+        shape->rotationInBody = Inverse(shown.rotation) * shape->rotation;
+    }
+
+    auto solids = shapes | std::views::filter(HasMass);
+    float bulk = 0.0f;
+    for (const Shape* shape : solids) bulk += Bulk(*shape);
+    localCenter = kZero;
+    for (const Shape* shape : solids) localCenter += CenterInBody(*shape) * (Bulk(*shape) / bulk);
+
+    Vec3 inertia = solids.empty() ? kOne : kZero;
+    for (const Shape* shape : solids) {
+        inertia += (Inertia(*shape) + 3.0f * BoxInertia(CenterInBody(*shape) - localCenter)) * (Bulk(*shape) / bulk);
+    }
+    inertia = glm::max(inertia, std::max({inertia.x, inertia.y, inertia.z}) * kLeastInertiaShare);
+    bullet.setMassProps(owner.Mass(), ToBullet(inertia * owner.Mass()));
+    PlaceBullet();
+}
+
+void Body::Accelerate() {
+    if (owner.useGravity) acceleration += Physics::kGravity;
+    SetVelocity(
+        (Velocity() + std::exchange(acceleration, kZero) * kStep) * Clamp01(1.0f - owner.drag * kStep),
+        (Spin() + std::exchange(angularAcceleration, kZero) * kStep) * Clamp01(1.0f - owner.angularDrag * kStep));
+    LimitMotion();
+    SetVelocity(Velocity(), ClampMagnitude(Spin(), owner.maxAngularVelocity));
+    bullet.setLinearFactor(ToBullet(FreeAxes(owner.freezePosition)));
+    bullet.setAngularFactor(ToBullet(FreeAxes(owner.freezeRotation)));
+}
+
+void Body::Advance(float share) {
+    LimitMotion();
+    btTransform next;
+    btTransformUtil::integrateTransform(bullet.getWorldTransform(), bullet.getLinearVelocity(),
+                                        bullet.getAngularVelocity(), kStep * share, next);
+    previous = pose;
+    const Quat rotation = FromBullet(next.getRotation());
+    const Vec3 position = FromBullet(next.getOrigin()) - rotation * localCenter;
+    if (IsFinite(position) && IsFinite(rotation)) pose = {position, rotation};
+    PlaceBullet();
+
+    const float spinEnergy =
+        Dot(Spin() * pose.rotation * (Spin() * pose.rotation), FromBullet(bullet.getLocalInertia())) / owner.Mass();
+    restSecs = 0.5f * (SqrLength(Velocity()) + spinEnergy) < owner.sleepThreshold ? restSecs + kStep : 0.0f;
+}
+
+void Body::Displace(Vec3 offset) {
+    pose.position += offset;
+    PlaceBullet();
+}
+
+void Body::PlaceBullet() {
+    bullet.setWorldTransform(ToBullet(pose.position + pose.rotation * localCenter, pose.rotation));
+    bullet.updateInertiaTensor();
+}
+
+void Body::LimitMotion() {
+    if (IsFinite(SqrLength(Velocity()) + SqrLength(Spin())))
+        return SetVelocity(ClampMagnitude(Velocity(), kMaxSpeed), Spin());
+    Log::Error("[Physics] Stopped {}, whose motion was not finite.", owner.DebugName());
+    Stop();
+}
+
+}  // namespace qh::physics

@@ -1,0 +1,132 @@
+#include "engine/physics/internal/joint_constraint.h"
+
+#include "engine/physics/internal/convert.h"
+
+namespace qh::physics {
+namespace {
+
+/// The share of a joint's error that one step takes out.
+constexpr float kCorrection = 0.3f;
+/// Metres or radians a second. A joint that was torn far apart closes calmly.
+constexpr float kMaxCorrectionSpeed = 5.0f;
+constexpr int kSolverIterations = 24;
+
+/// The axis times the angle in radians, the short way round.
+Vec3 RotationVector(Quat rotation) {
+    const Vec3 axis = Vec3(rotation.x, rotation.y, rotation.z) * Sign(rotation.w);
+    const float sine = Length(axis);
+    return sine < 1e-6f ? axis * 2.0f : axis * (2.0f * std::atan2(sine, std::abs(rotation.w)) / sine);
+}
+
+void Write(btScalar* row, Vec3 v) {
+    std::copy_n(&v.x, 3, row);
+}
+
+}  // namespace
+
+JointConstraint::JointConstraint(btRigidBody& own, const JointFrame& ownFrame, btRigidBody& base,
+                                 const JointFrame& baseFrame, const JointFreedom& freedom, float step)
+    : btTypedConstraint(D6_CONSTRAINT_TYPE, own, base),
+      step(step),
+      ownArm(ownFrame.anchor - FromBullet(own.getCenterOfMassPosition())),
+      baseArm(ownFrame.anchor - FromBullet(base.getCenterOfMassPosition())) {
+    setOverrideNumSolverIterations(kSolverIterations);
+
+    // The solver favours the rows that come last, so drives go first and the anchors last.
+    DriveRotation(ownFrame.rotation, baseFrame.rotation, freedom);
+    LimitRotation(Inverse(baseFrame.rotation) * ownFrame.rotation, baseFrame.rotation, freedom);
+
+    const glm::mat3 axes(baseFrame.rotation);
+    const JointMotion motions[] = {freedom.xMotion, freedom.yMotion, freedom.zMotion};
+    for (int i = 0; i < 3; ++i) {
+        const float offset = Dot(ownFrame.anchor - baseFrame.anchor, axes[i]);
+        if (motions[i] != JointMotion::Locked) Drive({.linear = axes[i]}, -offset, freedom.linearDrive);
+        Limit({.linear = axes[i]}, offset, motions[i], -freedom.linearLimit, freedom.linearLimit);
+    }
+}
+
+void JointConstraint::LimitRotation(Quat turn, Quat baseRotation, const JointFreedom& freedom) {
+    const Quat twist = Normalized(Quat(turn.w, turn.x, 0.0f, 0.0f));
+    const Vec3 swing = RotationVector(turn * Inverse(twist));
+    const Vec3 swungAxis = turn * kRight;
+
+    // Once the axis has swung, each angle grows fastest about a direction other than its own axis.
+    const Vec3 twistGradient = (kRight + swungAxis) / std::max(1.0f + swungAxis.x, 0.1f);
+    Limit({.angular = baseRotation * twistGradient}, RotationVector(twist).x, freedom.angularXMotion,
+          freedom.lowAngularXLimit * kDegToRad, freedom.highAngularXLimit * kDegToRad);
+
+    const float angle = Length(swing);
+    const bool hasSwung = angle > 1e-3f;
+    const Vec3 about = hasSwung ? swing / angle : kUp;
+    const Vec3 across = Cross(kRight, about);
+    const Vec3 acrossGradient =
+        Cross(swungAxis, about) * (hasSwung ? angle / std::max(std::sin(angle), 0.25f * angle) : 1.0f);
+    const auto limitSwing = [&](int axis, JointMotion motion, float degrees) {
+        const Vec3 gradient = about * about[axis] + acrossGradient * across[axis];
+        Limit({.angular = baseRotation * gradient}, swing[axis], motion, -degrees * kDegToRad, degrees * kDegToRad);
+    };
+    limitSwing(1, freedom.angularYMotion, freedom.angularYLimit);
+    limitSwing(2, freedom.angularZMotion, freedom.angularZLimit);
+}
+
+void JointConstraint::DriveRotation(Quat ownRotation, Quat baseRotation, const JointFreedom& freedom) {
+    const Vec3 error = RotationVector(baseRotation * freedom.targetRotation * Inverse(ownRotation));
+    const glm::mat3 axes(ownRotation);
+    for (int i = 0; i < 3; ++i) Drive({.angular = axes[i]}, Dot(error, axes[i]), freedom.slerpDrive);
+}
+
+void JointConstraint::Limit(const Direction& direction, float value, JointMotion motion, float min, float max) {
+    const auto correcting = [&](float error) {
+        return Clamp(error * kCorrection / step, -kMaxCorrectionSpeed, kMaxCorrectionSpeed);
+    };
+    if (motion == JointMotion::Free) return;
+    if (motion == JointMotion::Locked) return Add({direction, correcting(-value), -kMaxFloat, kMaxFloat});
+
+    // Inside its limits the joint may move as fast as would just reach them, so it never overshoots.
+    Add({direction, value < min ? correcting(min - value) : (min - value) / step, 0.0f, kMaxFloat});
+    Add({direction, value > max ? correcting(max - value) : (max - value) / step, -kMaxFloat, 0.0f});
+}
+
+void JointConstraint::Drive(const Direction& direction, float error, const JointDrive& drive) {
+    const float resistance = drive.damper + drive.spring * step;
+    if (!(resistance > 0.0f && drive.maxForce > 0.0f)) return;
+
+    const btVector3 slide =
+        m_rbA.getVelocityInLocalPoint(ToBullet(ownArm)) - m_rbB.getVelocityInLocalPoint(ToBullet(baseArm));
+    const btVector3 spin = m_rbA.getAngularVelocity() - m_rbB.getAngularVelocity();
+    const float speed = Dot(FromBullet(slide), direction.linear) + Dot(FromBullet(spin), direction.angular);
+
+    // Push with the spring's force, but never past the speed at which the damper would cancel it.
+    const float balancedSpeed = drive.spring * error / resistance;
+    const float impulse = std::min(std::abs(balancedSpeed - speed) * resistance, drive.maxForce) * step;
+    if (IsFinite(balancedSpeed) && IsFinite(impulse)) Add({direction, balancedSpeed, -impulse, impulse});
+}
+
+float JointConstraint::Force() const {
+    return load.m_appliedForceBodyA.length();
+}
+
+float JointConstraint::Torque() const {
+    return (load.m_appliedTorqueBodyA - ToBullet(ownArm).cross(load.m_appliedForceBodyA)).length();
+}
+
+void JointConstraint::getInfo1(btConstraintInfo1* info) {
+    info->m_numConstraintRows = int(rowCount);
+    info->nub = 0;
+}
+
+void JointConstraint::getInfo2(btConstraintInfo2* info) {
+    for (size_t i = 0; i < rowCount; ++i) {
+        const auto& [linear, angular] = rows[i].direction;
+        const size_t at = i * size_t(info->rowskip);
+        Write(info->m_J1linearAxis + at, linear);
+        Write(info->m_J1angularAxis + at, angular + Cross(ownArm, linear));
+        Write(info->m_J2linearAxis + at, -linear);
+        Write(info->m_J2angularAxis + at, -angular - Cross(baseArm, linear));
+        info->m_constraintError[at] = rows[i].speed;
+        info->m_lowerLimit[at] = rows[i].minImpulse;
+        info->m_upperLimit[at] = rows[i].maxImpulse;
+    }
+}
+
+}  // namespace qh::physics

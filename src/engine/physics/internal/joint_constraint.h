@@ -1,0 +1,62 @@
+#pragma once
+
+#include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
+
+#include <array>
+
+#include "engine/physics/joint_freedom.h"
+
+namespace qh::physics {
+
+/// Where one body holds a joint, in the world. The x axis of `rotation` is the axis of twist.
+struct JointFrame {
+    Vec3 anchor;
+    Quat rotation;
+};
+
+/// The equations of one joint for one step. Bullet's own six-axis joint works in Euler angles, so it locks up at a
+/// quarter turn, and its springs blow up when stiff; this one splits twist from swing and takes any stiffness.
+class JointConstraint final : public btTypedConstraint {
+public:
+    JointConstraint(btRigidBody& own, const JointFrame& ownFrame, btRigidBody& base, const JointFrame& baseFrame,
+                    const JointFreedom& freedom, float step);
+
+    /// Asks the solver to measure the load. The constraint must not be moved afterwards.
+    void MeasureLoad() { setJointFeedback(&load); }
+    float Force() const;
+    /// About the anchor.
+    float Torque() const;
+
+    void getInfo1(btConstraintInfo1* info) override;
+    void getInfo2(btConstraintInfo2* info) override;
+    void setParam(int, btScalar, int) override {}
+    btScalar getParam(int, int) const override { return 0.0f; }
+
+private:
+    /// One way in which the bodies can move against each other.
+    struct Direction {
+        Vec3 linear = kZero;
+        Vec3 angular = kZero;
+    };
+    struct Row {
+        Direction direction;
+        float speed;
+        float minImpulse;
+        float maxImpulse;
+    };
+
+    void LimitRotation(Quat turn, Quat baseRotation, const JointFreedom& freedom);
+    void DriveRotation(Quat ownRotation, Quat baseRotation, const JointFreedom& freedom);
+    void Limit(const Direction& direction, float value, JointMotion motion, float min, float max);
+    void Drive(const Direction& direction, float error, const JointDrive& drive);
+    void Add(const Row& row) { rows[rowCount++] = row; }
+
+    float step;
+    Vec3 ownArm;  ///< From the centre of mass to the anchor.
+    Vec3 baseArm;
+    std::array<Row, 18> rows;  ///< Two limits and a drive for each of six axes.
+    size_t rowCount = 0;
+    btJointFeedback load;
+};
+
+}  // namespace qh::physics

@@ -1,0 +1,145 @@
+#include "engine/physics/internal/joints.h"
+
+namespace qh::physics {
+namespace {
+
+constexpr float kProjectionDistance = 0.1f;  // metres
+
+bool IsAwake(const Body* body) {
+    return body && body->IsAwake();
+}
+
+bool IsAsleep(const Body* body) {
+    return body && body->IsDynamic() && body->asleep;
+}
+
+void Wake(Body* body) {
+    if (body) body->Wake();
+}
+
+bool IsSame(const JointFrame& a, const JointFrame& b) {
+    return a.anchor == b.anchor && a.rotation == b.rotation;
+}
+
+Quat AxesOf(const Joint& joint) {
+    const Vec3 x = Normalized(joint.axis) == kZero ? kRight : Normalized(joint.axis);
+    const Vec3 across = Normalized(ProjectOnPlane(joint.secondaryAxis, x));
+    const Vec3 y = across == kZero ? Perpendicular(x) : across;
+    return glm::quat_cast(glm::mat3(x, y, Cross(x, y)));
+}
+
+}  // namespace
+
+void Joints::Remove(Joint& joint) {
+    std::erase_if(links, [&](const Link& link) { return link.joint == &joint; });
+    for (const Ref<RigidBody> body : {joint.GetComponent<RigidBody>(), joint.connectedBody}) {
+        if (body) body->WakeUp();
+    }
+}
+
+void Joints::Begin() {
+    for (Link& link : links) {
+        Resolve(link);
+        if (!link.own || !link.base || link.joint->enableCollision) continue;
+        link.own->joined.push_back(link.base);
+        link.base->joined.push_back(link.own);
+    }
+}
+
+void Joints::Resolve(Link& link) {
+    const Joint& joint = *link.joint;
+    const Ref<RigidBody> connected = joint.connectedBody;
+    if (!link.ownBody) link.ownBody = joint.GetComponent<RigidBody>();
+    const bool held = std::exchange(link.own, nullptr) != nullptr;
+    if (!link.ownBody) return;
+
+    Body& own = Body::Of(*link.ownBody);
+    link.base = connected ? &Body::Of(*connected) : nullptr;
+    if (!joint.heldByWorld && !(link.base && link.base->inWorld && link.base != &own))
+        return held ? own.Wake() : void();
+    if (!own.IsDynamic() && !(link.base && link.base->IsDynamic())) return;
+    link.own = &own;
+
+    const Quat axes = AxesOf(joint);
+    const JointFrame ownFrame{joint.GetObject().TransformPoint(joint.anchor), joint.Rotation() * axes};
+    JointFrame baseFrame{joint.connectedAnchor.value_or(MultiplyPoint(joint.restMatrix, joint.anchor)),
+                         joint.restRotation * axes};
+    if (connected)
+        baseFrame = {connected->GetObject().TransformPoint(baseFrame.anchor),
+                     connected->Rotation() * baseFrame.rotation};
+    JointFreedom freedom = joint.Freedom();
+    freedom.targetRotation = Inverse(axes) * freedom.targetRotation * axes;
+
+    const bool ownDragged = !own.IsDynamic() && !IsSame(ownFrame, link.ownFrame);
+    const bool baseDragged = !(link.base && link.base->IsDynamic()) && !IsSame(baseFrame, link.baseFrame);
+    if (!held || ownDragged || baseDragged || freedom != link.freedom) {
+        own.Wake();
+        Wake(link.base);
+    }
+    link.ownFrame = ownFrame;
+    link.baseFrame = baseFrame;
+    link.freedom = freedom;
+}
+
+bool Joints::SpreadWaking() {
+    bool woke = false;
+    for (const Link& link : links) {
+        if (!link.own || !((IsAwake(link.own) && IsAsleep(link.base)) || (IsAsleep(link.own) && IsAwake(link.base))))
+            continue;
+        link.own->Wake();
+        link.base->Wake();
+        woke = true;
+    }
+    return woke;
+}
+
+std::span<btTypedConstraint*> Joints::MakeConstraints() {
+    constraints.clear();
+    constraints.reserve(links.size());
+    pointers.clear();
+    const auto sideOf = [&](Body* body) -> btRigidBody& { return IsAwake(body) ? body->bullet : immovable; };
+    for (Link& link : links) {
+        link.constraint = nullptr;
+        if (!link.own || !(IsAwake(link.own) || IsAwake(link.base))) continue;
+        JointConstraint& constraint = constraints.emplace_back(sideOf(link.own), link.ownFrame, sideOf(link.base),
+                                                               link.baseFrame, link.freedom, Time::kPhysicsStep);
+        constraint.MeasureLoad();
+        link.constraint = &constraint;
+        pointers.push_back(&constraint);
+    }
+    return pointers;
+}
+
+void Joints::End() {
+    for (const Link& link : links) {
+        if (!link.own) continue;
+        link.own->joined.clear();
+        if (link.base) link.base->joined.clear();
+        if (!link.constraint) continue;
+
+        const Joint& joint = *link.joint;
+        if (link.constraint->Force() > joint.breakForce || link.constraint->Torque() > joint.breakTorque)
+            broken.push_back(link.joint);
+        if (joint.projection) Project(link);
+        if (IsAwake(link.own) && IsAwake(link.base)) {
+            link.own->restSecs = link.base->restSecs = std::min(link.own->restSecs, link.base->restSecs);
+        }
+    }
+}
+
+void Joints::Project(const Link& link) {
+    const JointFreedom& freedom = link.freedom;
+    const bool isLocked = std::max({freedom.xMotion, freedom.yMotion, freedom.zMotion}) == JointMotion::Locked;
+    const Vec3 gap = link.baseFrame.anchor - link.ownFrame.anchor;
+    if (isLocked && link.own->IsAwake()) link.own->Displace(gap - ClampMagnitude(gap, kProjectionDistance));
+}
+
+void Joints::DestroyBroken() {
+    for (const Ref<Joint>& joint : broken) {
+        if (joint) joint->GetObject().SendMessage("OnJointBreak");
+        DestroyImmediate(Ref<Component>(joint));
+    }
+    broken.clear();
+}
+
+}  // namespace qh::physics

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/physics/internal/body.h"
+#include "engine/physics/internal/joint_constraint.h"
+#include "engine/physics/joint.h"
+
+namespace qh::physics {
+
+/// The joints that are switched on, in the order of a step's calls.
+class Joints {
+public:
+    void Add(Joint& joint) { links.push_back({&joint}); }
+    void Remove(Joint& joint);
+
+    /// Finds each joint's bodies, and wakes them if the joint or what holds it has changed.
+    void Begin();
+    /// Wakes what is joined to an awake body. True if there was any.
+    bool SpreadWaking();
+    std::span<btTypedConstraint*> MakeConstraints();
+    /// After solving: notes what broke, and lets joined bodies fall asleep together.
+    void End();
+    /// Once the step is over, since it calls the game.
+    void DestroyBroken();
+
+private:
+    struct Link {
+        Joint* joint;
+        Ref<RigidBody> ownBody;
+        Body* own = nullptr;  ///< Null while the joint holds nothing.
+        Body* base = nullptr;
+        JointFrame ownFrame;
+        JointFrame baseFrame;
+        JointFreedom freedom;
+        const JointConstraint* constraint = nullptr;
+    };
+
+    static void Resolve(Link& link);
+    static void Project(const Link& link);
+
+    std::vector<Link> links;
+    std::vector<JointConstraint> constraints;
+    std::vector<btTypedConstraint*> pointers;
+    std::vector<Ref<Joint>> broken;
+    btRigidBody immovable{0.0f, nullptr, nullptr};
+};
+
+}  // namespace qh::physics

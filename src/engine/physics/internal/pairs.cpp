@@ -1,0 +1,267 @@
+#include "engine/physics/internal/pairs.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
+#include <bit>
+
+namespace qh::physics {
+namespace {
+
+constexpr float kTouchingGap = 0.005f;  // metres
+constexpr float kSlidingSpeed = 0.05f;  // metres a second
+constexpr float kImpactSpeed = 1.0f;    // metres a second
+
+constexpr Group kMetByTheUnsimulated[] = {Group::Dynamic, Group::Trigger};
+
+bool IsMobile(const Shape& shape) {
+    return shape.body || shape.hasMoved;
+}
+
+bool IsAwake(const Shape& shape) {
+    return shape.group == Group::Dynamic && !shape.body->asleep;
+}
+
+Ref<RigidBody> OwnerOf(const Shape& shape) {
+    return shape.body ? &shape.body->owner : nullptr;
+}
+
+btRigidBody& FarSide(Pair& pair) {
+    return pair.b->group == Group::Dynamic ? pair.b->body->bullet : pair.standIn;
+}
+
+bool WakeBoth(const Pair& pair) {
+    bool woke = false;
+    for (const Shape* shape : {pair.a, pair.b}) {
+        if (shape->group != Group::Dynamic || !shape->body->asleep) continue;
+        shape->body->Wake();
+        woke = true;
+    }
+    return woke;
+}
+
+float Combined(float a, float b, PhysicsMaterial::Combine rule) {
+    switch (rule) {
+        case PhysicsMaterial::Combine::Minimum: return std::min(a, b);
+        case PhysicsMaterial::Combine::Multiply: return a * b;
+        case PhysicsMaterial::Combine::Maximum: return std::max(a, b);
+        case PhysicsMaterial::Combine::Average: break;
+    }
+    return (a + b) * 0.5f;
+}
+
+/// Bullet may list the two bodies either way round.
+Vec3 NormalTowardsA(const Pair& pair, const btManifoldPoint& point) {
+    return FromBullet(point.m_normalWorldOnB) * (pair.manifold->getBody0() == &pair.a->body->bullet ? 1.0f : -1.0f);
+}
+
+Vec3 VelocityAt(const btRigidBody& body, const btVector3& point) {
+    return FromBullet(body.getVelocityInLocalPoint(point - body.getCenterOfMassPosition()));
+}
+
+/// Gives each point its materials. True if the two touch, or will within the step.
+bool PrepareContacts(Pair& pair) {
+    const PhysicsMaterial& a = pair.a->collider.material;
+    const PhysicsMaterial& b = pair.b->collider.material;
+    const auto frictionRule = std::max(a.frictionCombine, b.frictionCombine);
+    pair.relativeVelocity = FromBullet(FarSide(pair).getLinearVelocity()) - pair.a->body->Velocity();
+
+    bool touches = false;
+    for (int i = 0; i < pair.manifold->getNumContacts(); ++i) {
+        btManifoldPoint& point = pair.manifold->getContactPoint(i);
+        const Vec3 normal = NormalTowardsA(pair, point);
+        const Vec3 velocity = VelocityAt(FarSide(pair), point.m_positionWorldOnB) -
+                              VelocityAt(pair.a->body->bullet, point.m_positionWorldOnB);
+        const float closing = Dot(velocity, normal);
+        const bool arrives = point.m_distance1 <= std::max(closing * Time::kPhysicsStep, kTouchingGap);
+        // Closing the gap first would spread an impact over two steps, and report only a part of it.
+        if (arrives && closing > kImpactSpeed) point.m_distance1 = std::min(point.m_distance1, 0.0f);
+
+        const bool slides = Length(velocity - normal * closing) > kSlidingSpeed;
+        point.m_combinedFriction = slides ? Combined(a.dynamicFriction, b.dynamicFriction, frictionRule)
+                                          : Combined(a.staticFriction, b.staticFriction, frictionRule);
+        point.m_combinedRestitution =
+            arrives ? Combined(a.bounciness, b.bounciness, std::max(a.bounceCombine, b.bounceCombine)) : 0.0f;
+        touches = touches || arrives;
+    }
+    return touches;
+}
+
+Collision CollisionOf(const Pair& pair) {
+    Collision collision{pair.a->collider, pair.b->collider, OwnerOf(*pair.b), pair.relativeVelocity};
+    for (int i = 0; pair.manifold && i < pair.manifold->getNumContacts(); ++i) {
+        const btManifoldPoint& point = pair.manifold->getContactPoint(i);
+        if (point.m_distance1 > kTouchingGap && point.m_appliedImpulse <= 0.0f) continue;
+        const Vec3 normal = NormalTowardsA(pair, point);
+        collision.points[collision.pointCount++] = {FromBullet(point.m_positionWorldOnB), normal};
+        collision.impulse += normal * point.m_appliedImpulse;
+    }
+    return collision;
+}
+
+/// Moves the pair to its new state, and says what there is to report.
+std::optional<Touch> Transition(Pair& pair, bool touching) {
+    const bool was = std::exchange(pair.touching, touching);
+    if (touching) return was ? Touch::Stay : Touch::Enter;
+    return was ? std::optional(Touch::Exit) : std::nullopt;
+}
+
+}  // namespace
+
+Pairs::Pairs() {
+    dispatcher.setDispatcherFlags(0);  // one contact distance for all, since Bullet's bodies have no shapes here
+    meets.fill(LayerMask::All());
+}
+
+void Pairs::IgnoreLayers(Layer a, Layer b, bool ignore) {
+    for (const auto& [row, column] : {std::pair(a, b), std::pair(b, a)}) {
+        LayerMask& mask = At(meets, row);
+        mask = ignore ? mask & ~LayerMask(column) : mask | column;
+    }
+}
+
+bool Pairs::Allows(const Shape& a, const Shape& b) const {
+    LayerMask met;
+    for (uint32_t bits = a.collider.Layers().bits; bits != 0; bits &= bits - 1)
+        met = met | meets[std::countr_zero(bits)];
+    if ((met & b.collider.Layers()).bits == 0 || a.Ignores(b)) return false;
+    return !a.body || (a.body != b.body && std::ranges::find(a.body->joined, b.body) == a.body->joined.end());
+}
+
+void Pairs::Seek(Shape& shape, const ShapeIndex& index) {
+    const bool meetsAll = shape.group == Group::Dynamic || shape.group == Group::Trigger;
+    index.Within(shape.leaf->volume, meetsAll ? Groups(kAllGroups) : Groups(kMetByTheUnsimulated), [&](Shape& other) {
+        if (&other == &shape || (shape.body && shape.body == other.body) || !(IsMobile(shape) || IsMobile(other)))
+            return;
+        const auto joins = [&](const Pair* pair) {
+            return (pair->a == &shape && pair->b == &other) || (pair->a == &other && pair->b == &shape);
+        };
+        if (std::ranges::any_of(shape.pairs.size() < other.pairs.size() ? shape.pairs : other.pairs, joins)) return;
+        shape.group == Group::Dynamic ? Add(shape, other) : Add(other, shape);
+    });
+}
+
+void Pairs::Add(Shape& a, Shape& b) {
+    const bool isTrigger = a.group == Group::Trigger || b.group == Group::Trigger;
+    std::list<Pair>& list = isTrigger ? triggers : contacts;
+    if (spare.empty()) spare.emplace_back();
+    list.splice(list.end(), spare, spare.begin());
+
+    Pair& pair = list.back();
+    pair.a = &a;
+    pair.b = &b;
+    pair.place = std::prev(list.end());
+    pair.isTrigger = isTrigger;
+    pair.touching = false;
+    pair.stale = true;
+    a.pairs.push_back(&pair);
+    b.pairs.push_back(&pair);
+}
+
+void Pairs::Drop(Pair& pair) {
+    ResetContact(pair);
+    std::erase(pair.a->pairs, &pair);
+    std::erase(pair.b->pairs, &pair);
+    spare.splice(spare.begin(), pair.isTrigger ? triggers : contacts, pair.place);
+}
+
+void Pairs::DropAll(Shape& shape) {
+    DropContacts(shape);
+    while (!shape.pairs.empty()) Drop(*shape.pairs.back());
+}
+
+void Pairs::DropContacts(Shape& shape) {
+    for (size_t i = shape.pairs.size(); i-- > 0;) {
+        Pair& pair = *shape.pairs[i];
+        if (pair.isTrigger) continue;
+        if (pair.touching) WakeBoth(pair);
+        Drop(pair);
+    }
+}
+
+void Pairs::ResetContacts(Shape& shape) {
+    for (Pair* pair : shape.pairs) ResetContact(*pair);
+}
+
+void Pairs::ResetContact(Pair& pair) {
+    pair.stale = true;
+    pair.manifold = nullptr;
+    if (!pair.algorithm) return;
+    pair.algorithm->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(std::exchange(pair.algorithm, nullptr));
+}
+
+bool Pairs::FindContacts(int step, std::vector<btPersistentManifold*>& manifolds) {
+    bool woke = false;
+    for (Pair& pair : contacts) {
+        if (pair.testedStep == step || !(pair.stale || IsAwake(*pair.a) || IsAwake(*pair.b))) continue;
+        pair.testedStep = step;
+        pair.stale = false;
+        pair.manifold = Collide(pair, step);
+        if ((pair.manifold && PrepareContacts(pair)) || pair.touching) woke = WakeBoth(pair) || woke;
+
+        const bool anyAsleep = pair.a->body->asleep || (pair.b->group == Group::Dynamic && pair.b->body->asleep);
+        if (anyAsleep) pair.manifold = nullptr;
+        if (!pair.manifold) continue;
+        pair.standIn.setWorldArrayIndex(int(manifolds.size()) + 1);  // the solver tells kinematic bodies apart by this
+        manifolds.push_back(pair.manifold);
+    }
+    return woke;
+}
+
+btPersistentManifold* Pairs::Collide(Pair& pair, int step) {
+    const Shape& a = *pair.a;
+    const Shape& b = *pair.b;
+    if (!a.MeetsOthers() || !b.MeetsOthers() || !Allows(a, b)) return nullptr;
+
+    const btTransform poseA = a.Pose();
+    const btTransform poseB = b.Pose();
+    pair.standIn.setWorldTransform(poseB);
+    pair.standIn.setLinearVelocity(ToBullet(b.body ? b.body->CarriedVelocity(step) : kZero));
+    const btCollisionObjectWrapper sideA(nullptr, &a.volume->BulletShape(), &a.body->bullet, poseA, -1, -1);
+    const btCollisionObjectWrapper sideB(nullptr, &b.volume->BulletShape(), &FarSide(pair), poseB, -1, -1);
+    if (!pair.algorithm)
+        pair.algorithm = dispatcher.findAlgorithm(&sideA, &sideB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+
+    btManifoldResult result(&sideA, &sideB);
+    pair.algorithm->processCollision(&sideA, &sideB, btDispatcherInfo(), &result);
+    found.resize(0);
+    pair.algorithm->getAllContactManifolds(found);
+    return found.size() > 0 && found[0]->getNumContacts() > 0 ? found[0] : nullptr;
+}
+
+void Pairs::ReportContacts(int step, ContactReports& reports) {
+    for (Pair& pair : contacts) {
+        if (pair.testedStep != step) continue;
+        const Collision collision = CollisionOf(pair);
+        if (const auto touch = Transition(pair, collision.pointCount > 0))
+            reports.AddCollision(*touch, collision, OwnerOf(*pair.a));
+        if (pair.manifold && pair.b->group == Group::Dynamic) {
+            pair.a->body->restSecs = pair.b->body->restSecs = std::min(pair.a->body->restSecs, pair.b->body->restSecs);
+        }
+    }
+}
+
+void Pairs::ReportTriggers(ContactReports& reports) {
+    for (Pair& pair : triggers) {
+        const Shape& a = *pair.a;
+        const Shape& b = *pair.b;
+        const bool allowed = a.MeetsOthers() && b.MeetsOthers() && Allows(a, b);
+        const bool touching =
+            allowed && (pair.stale ? Overlap(*a.volume, a.Pose(), *b.volume, b.Pose()) : pair.touching);
+        pair.stale = !allowed;
+        if (const auto touch = Transition(pair, touching))
+            reports.AddTrigger(*touch, a.collider, b.collider, OwnerOf(a), OwnerOf(b));
+    }
+}
+
+void Pairs::DropDistant() {
+    for (std::list<Pair>* list : {&contacts, &triggers}) {
+        for (auto next = list->begin(); next != list->end();) {
+            Pair& pair = *next++;
+            if (!pair.touching && !Intersect(pair.a->leaf->volume, pair.b->leaf->volume)) Drop(pair);
+        }
+    }
+}
+
+}  // namespace qh::physics

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+
+#include <list>
+
+#include "engine/physics/internal/body.h"
+#include "engine/physics/internal/contact_reports.h"
+#include "engine/physics/internal/shape_index.h"
+
+namespace qh::physics {
+
+/// Two shapes that are near each other: a trigger and anything, or two solids of which `a` is dynamic.
+struct Pair {
+    Shape* a = nullptr;
+    Shape* b = nullptr;
+    std::list<Pair>::iterator place;
+    bool isTrigger = false;
+    bool touching = false;
+    bool stale = true;  ///< The game has moved one of them since they were last tested.
+    int testedStep = -1;
+
+    btCollisionAlgorithm* algorithm = nullptr;
+    btPersistentManifold* manifold = nullptr;  ///< Only while the solver has it.
+    StandIn standIn;                           ///< For `b`, unless that is dynamic too.
+    Vec3 relativeVelocity = kZero;
+};
+
+/// Who is near whom, and who touches. Bullet tests one pair of colliders at a time here, not one pair of bodies,
+/// because layers, materials, ignored pairs and reports all belong to colliders.
+class Pairs {
+public:
+    Pairs();
+
+    void IgnoreLayers(Layer a, Layer b, bool ignore);
+    /// Whether layers, ignored pairs, bodies and joints let the two meet.
+    bool Allows(const Shape& a, const Shape& b) const;
+
+    /// Pairs the shape with its new neighbours.
+    void Seek(Shape& shape, const ShapeIndex& index);
+    /// Forgets pairs without a report, and wakes what leant on the shape.
+    void DropAll(Shape& shape);
+    void DropContacts(Shape& shape);
+    /// Forgets the contact points of a shape whose form, or whose place in its body, has changed.
+    void ResetContacts(Shape& shape);
+
+    /// Finds the points at which awake bodies touch. True if that woke another, which then needs a call too.
+    bool FindContacts(int step, std::vector<btPersistentManifold*>& manifolds);
+    /// After solving: bodies that touch fall asleep together.
+    void ReportContacts(int step, ContactReports& reports);
+    void ReportTriggers(ContactReports& reports);
+    void DropDistant();
+
+    btDispatcher& Dispatcher() { return dispatcher; }
+
+private:
+    void Add(Shape& a, Shape& b);
+    void Drop(Pair& pair);
+    void ResetContact(Pair& pair);
+    btPersistentManifold* Collide(Pair& pair, int step);
+
+    std::array<LayerMask, kLayerCount> meets;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btManifoldArray found;
+    std::list<Pair> contacts;
+    std::list<Pair> triggers;
+    std::list<Pair> spare;
+};
+
+}  // namespace qh::physics

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/physics/collider.h"
+#include "engine/physics/internal/convert.h"
+#include "engine/physics/internal/volume.h"
+
+struct btDbvtNode;
+
+namespace qh::physics {
+
+class Body;
+struct Pair;
+
+/// Shapes are kept apart by what they can meet, so that a search skips most of them.
+enum class Group {
+    Fixed,    ///< solid, without a body, and never moved
+    Moved,    ///< solid, and moved by the game
+    Dynamic,  ///< solid, and moved by the simulation
+    Trigger,
+};
+
+/// A collider as the simulation last saw it.
+class Shape {
+public:
+    static Shape& Of(Collider& collider) { return *collider.shape; }
+
+    explicit Shape(Collider& collider) : collider(collider) {}
+
+    /// Takes the object's pose, and makes the volume again if the form or the scale has changed; true if it did.
+    bool Refresh();
+    /// False if the object is still below the same objects as at the last call.
+    bool WasReparented();
+    void Ignore(Collider& other, bool ignore);
+    bool Ignores(const Shape& other) const { return std::ranges::find(ignored, &other.collider) != ignored.end(); }
+
+    bool IsInWorld() const { return inWorld; }
+    /// Its body detects no collisions.
+    bool IsHidden() const;
+    bool MeetsOthers() const { return !IsHidden() && collider.MeetsOthers(); }
+    bool IsSolid() const { return !collider.IsTrigger() && MeetsOthers(); }
+    Group CurrentGroup() const;
+
+    Vec3 ToLocal(Vec3 point) const { return Inverse(rotation) * (point - position); }
+    Vec3 ToWorld(Vec3 point) const { return position + rotation * point; }
+    btTransform Pose() const { return ToBullet(position, rotation); }
+    Bounds WorldBounds() const;
+    std::optional<ProbeHit> Cast(const Probe& probe) const;
+
+    Collider& collider;
+    std::unique_ptr<Volume> volume;  ///< Null while the collider has no size.
+    Vec3 position = kZero;           ///< Of the collider's centre.
+    Quat rotation = kIdentity;
+
+    Body* body = nullptr;
+    Vec3 positionInBody = kZero;  ///< As the body's mass was last worked out, like the rotation.
+    Quat rotationInBody = kIdentity;
+
+    btDbvtNode* leaf = nullptr;
+    Group group = Group::Fixed;  ///< Which tree holds the leaf.
+    std::vector<Pair*> pairs;
+    bool inWorld = false;
+    bool formChanged = true;
+    bool hasMoved = false;  ///< Ever, since it entered the world.
+    bool seeksPairs = false;
+
+private:
+    Vec3 scale = kOne;
+    uint64_t lineage = 0;
+    std::vector<Ref<Collider>> ignored;
+    bool reportedEmpty = false;
+};
+
+}  // namespace qh::physics

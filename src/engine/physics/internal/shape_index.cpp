@@ -1,0 +1,44 @@
+#include "engine/physics/internal/shape_index.h"
+
+namespace qh::physics {
+namespace {
+
+/// Metres. Contacts begin a little before two shapes touch.
+constexpr float kContactMargin = 0.02f;
+/// Metres that a shape can move before its tree has to hear of it.
+constexpr float kSlack = 0.15f;
+
+}  // namespace
+
+bool ShapeIndex::Place(Shape& shape) {
+    const Group group = shape.CurrentGroup();
+    if (group != shape.group) Remove(shape);
+    shape.group = group;
+
+    Bounds bounds = shape.WorldBounds();
+    bounds.extents += kContactMargin;
+    if (shape.leaf && shape.leaf->volume.Contain(BoxOf(bounds))) return false;
+
+    if (group != Group::Fixed) bounds.extents += kSlack;
+    btDbvtVolume box = BoxOf(bounds);
+    if (shape.leaf) {
+        TreeOf(group).update(shape.leaf, box);
+        return true;
+    }
+    shape.leaf = TreeOf(group).insert(box, &shape);
+    if (group == Group::Fixed) ++newFixedShapes;
+    return true;
+}
+
+void ShapeIndex::Remove(Shape& shape) {
+    if (shape.leaf) TreeOf(shape.group).remove(std::exchange(shape.leaf, nullptr));
+}
+
+void ShapeIndex::Tidy() {
+    btDbvt& tree = TreeOf(Group::Fixed);
+    if (newFixedShapes < 32 + tree.m_leaves / 2) return;
+    tree.optimizeTopDown(8);
+    newFixedShapes = 0;
+}
+
+}  // namespace qh::physics

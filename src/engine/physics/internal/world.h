@@ -1,0 +1,70 @@
+#pragma once
+
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+
+#include "engine/physics/internal/joints.h"
+#include "engine/physics/internal/pairs.h"
+#include "engine/scene/move_watch.h"
+
+namespace qh::physics {
+
+/// Keeps Bullet's trees, contact tests and solver in step with the scene. What stands still or sleeps costs nothing.
+class World {
+public:
+    World();
+
+    void Add(Shape& shape);
+    /// For a collider that is created but not yet enabled, so that other create hooks can query it.
+    void AddEarly(Shape& shape);
+    void Remove(Shape& shape);
+    void Update(Shape& shape);
+    void Add(Body& body);
+    void Remove(Body& body);
+
+    /// Catches up with all that the game has moved.
+    void Sync();
+    /// The same shape or body, up to date whether or not it is in the world.
+    Shape& Current(Shape& shape);
+    Body& Current(Body& body);
+
+    /// Puts interpolated bodies back where they really are, for the steps to come.
+    void BeginFrame();
+    void Step();
+    void Interpolate();
+    int StepCount() const { return stepCount; }
+
+    ShapeIndex index;
+    Pairs pairs;
+    Joints joints;
+
+private:
+    void Attach(Shape& shape, Body* body);
+    void Place(Shape& shape);
+    void SeekPairs();
+    void Simulate();
+    void CollectAwake();
+    float FreeShareOfStep(const Body& body) const;
+    void ShowAwake(float share);
+
+    MoveWatch movedColliders;
+    MoveWatch movedBodies;
+    std::vector<Ref<Collider>> early;
+    std::vector<Shape*> seekers;
+    std::vector<Body*> dynamicBodies;
+    int stepCount = 0;
+    float unsteppedSecs = 0.0f;
+
+    btSequentialImpulseConstraintSolver solver;
+    btContactSolverInfo solverSettings;
+    ContactReports reports;
+
+    // Kept only for their memory.
+    std::vector<Body*> awake;
+    std::vector<btCollisionObject*> solved;
+    std::vector<btPersistentManifold*> manifolds;
+    std::vector<Ref<Collider>> colliders;
+};
+
+World& TheWorld();
+
+}  // namespace qh::physics
