@@ -41,6 +41,12 @@ void SyncClock() {
     if (Clock::IsSimulated()) enet_time_set(enet_uint32(Clock::Now() + 1));
 }
 
+// Only once connected: until then both ends must agree on the throttle.
+void Tune(ENetPeer& peer) {
+    peer.packetThrottleDeceleration = 0;  // or ENet drops unreliable packets whenever the round trip wavers
+    enet_peer_timeout(&peer, 0, kGiveUpResendingMs, kGiveUpResendingMs);
+}
+
 DisconnectCause ToCause(enet_uint32 data) {
     const bool known = data <= enet_uint32(DisconnectCause::DisconnectByClientLogic);
     return known ? DisconnectCause(data) : DisconnectCause::DisconnectByServerReasonUnknown;
@@ -50,10 +56,9 @@ DisconnectCause ToCause(enet_uint32 data) {
 
 class Transport::Socket {
 public:
-    Socket(ENetHost* host, size_t maxPacketSize) : host(host), peers(host->peerCount) {
+    Socket(ENetHost* host, size_t maxIncoming) : host(host), peers(host->peerCount), maxIncoming(maxIncoming) {
         host->maximumPacketSize = kMaxNoticeSize;
-        host->maximumWaitingData = 8 * maxPacketSize;
-        maxIncoming = maxPacketSize;
+        host->maximumWaitingData = 8 * maxIncoming;
     }
 
     ~Socket() {
@@ -68,10 +73,6 @@ public:
         peers[id].closing = false;
         peers[id].patience = patience;
         slotsUsed = std::max(slotsUsed, PeerId(id + 1));
-
-        // Left alone, ENet drops unreliable packets whenever the round trip wavers.
-        host->peers[id].packetThrottleDeceleration = 0;
-        enet_peer_timeout(&host->peers[id], 0, kGiveUpResendingMs, kGiveUpResendingMs);
     }
 
     void Poll(Listener& listener) {
@@ -124,6 +125,7 @@ private:
         PeerState& peer = peers[id];
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
+                Tune(*event.peer);
                 Watch(id, kSilenceTimeout);
                 listener.OnConnected(id);
                 break;

@@ -79,8 +79,11 @@ void Room::Run(const Errand& errand, const TakeOver& takeOver) {
     errand.level.SetOwner(errand.id, errand.from.actor);
     Announce(errand.level, {errand.level.id, errand.id, errand.from, OwnerChanged{errand.from.actor}});
 
-    Member* loser = Find(former == kRoom ? master : former);
-    if (loser && loser != &errand.sender) GrantGrace(*loser, errand.level.id, errand.id);
+    // During a hand-off, two members may count what the room owns as theirs.
+    for (Member& member : members) {
+        const bool loses = former == kRoom ? ActsAsMaster(member) : member.Actor() == former;
+        if (loses && &member != &errand.sender) GrantGrace(member, errand.level.id, errand.id);
+    }
 }
 
 // A take-over is sent first, so whoever is taking a view over owns it by now, unless they lost the race for it.

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/net/network.h"
+#include "support/lossy_link.h"
+#include "support/stage.h"
+
+namespace qh {
+
+/// Several clients, each a process with a Stage, and the real server, in lock step over loopback UDP.
+///
+///     Room room(2, {.delayMs = 150, .loss = 0.1f});
+///     Ref<Fuse> fuse;
+///     room.Each([&](Stage& stage) { fuse = stage.Add<Fuse>(kFuse); });
+///     room.Join();
+///     room.On(0, [&] { fuse->Light(); });
+///     EXPECT_TRUE(room.Until([&] { return fuse->IsBurntOut(); }));
+///
+/// Every process runs the whole test, and each has its own copy of the test's variables. So touch the game only inside
+/// a lambda, which runs on the clients named; what a lambda returns is known everywhere. Expectations work inside and
+/// outside. A lambda may take the client's Stage and step it, and then all others keep pace. Make the Room first.
+class Room {
+public:
+    explicit Room(int clientCount, LinkQuality quality = {});
+    ~Room();
+
+    /// Runs on one client. The result may be anything that a protocol::Encoder takes.
+    template <class Work>
+    auto On(int client, Work work) {
+        if constexpr (std::is_void_v<ResultOf<Work>>) {
+            Gather(client, work);
+        } else {
+            const std::vector<ResultOf<Work>> results = Gather(client, work);
+            return results.empty() ? ResultOf<Work>{} : ResultOf<Work>(results.front());
+        }
+    }
+    /// Runs on every living client, within the same frame, and gives their results in order.
+    template <class Work>
+    auto Each(Work work) {
+        return Gather(kEveryone, work);
+    }
+    /// The number of the client on which a lambda is running.
+    int Me() const { return me; }
+
+    void Step(int frames = 1);
+    void Run(float secs);
+    /// Steps until `done` has held on every living client, or on one; false if it has not after `limitSecs`.
+    bool Until(const std::function<bool()>& done, float limitSecs = 10.0f);
+    bool Until(int client, const std::function<bool()>& done, float limitSecs = 10.0f);
+
+    /// Takes a client into the room without the game's help, and waits until all members have seen it arrive.
+    void Join(int client);
+    /// All of them in order, so that client 0 is master and client N is player N + 1.
+    void Join();
+
+    /// Ends the client's process without a word to anyone.
+    void Kill(int client);
+    void SetLink(int client, LinkQuality quality);
+
+private:
+    class Conductor;
+    class Performer;
+
+    static constexpr int kEveryone = -1;
+
+    template <class Work>
+    static auto Perform(Work& work, Stage& stage) {
+        if constexpr (std::is_invocable_v<Work, Stage&>) {
+            return work(stage);
+        } else {
+            return work();
+        }
+    }
+    template <class Work>
+    using ResultOf = decltype(Perform(std::declval<Work&>(), std::declval<Stage&>()));
+
+    template <class Work>
+    auto Gather(int client, Work& work) {
+        using Result = ResultOf<Work>;
+        if constexpr (std::is_void_v<Result>) {
+            Exchange(client, [&](Stage& stage) { return Perform(work, stage), Bytes(); });
+        } else {
+            std::vector<Result> results;
+            for (const Bytes& bytes :
+                 Exchange(client, [&](Stage& on) { return protocol::Encode(Perform(work, on)); })) {
+                results.push_back(protocol::Decode<Result>(bytes).value_or(Result{}));
+            }
+            return results;
+        }
+    }
+
+    /// The one point at which the processes meet.
+    std::vector<Bytes> Exchange(int client, const std::function<Bytes(Stage&)>& work);
+
+    int clientCount;
+    int me = -1;
+    std::unique_ptr<Conductor> conductor;  ///< in the test's own process, which runs the server and no client
+    std::unique_ptr<Performer> performer;  ///< in a client's process
+};
+
+}  // namespace qh
