@@ -45,7 +45,7 @@ void InstallPhysics() {
                     SixAxisJoint>();
     Frame::Add(Phase::NetworkDispatch, [] { TheWorld().BeginFrame(); });
     Frame::Add(Phase::Physics, [] { TheWorld().Step(); });
-    Frame::Add(Phase::Tweens, [] { TheWorld().Interpolate(); });
+    Frame::Add(Phase::Flows, [] { TheWorld().Interpolate(); });
 }
 
 std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, LayerMask layers, Triggers triggers) {
