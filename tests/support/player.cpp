@@ -1,7 +1,6 @@
 #include "support/player.h"
 
 #include "engine/scene/frame.h"
-#include "engine/scene/scenes.h"
 #include "engine/xr/tracked_rig.h"
 
 namespace qh {
@@ -13,7 +12,7 @@ constexpr int kSwingFrames = 4;
 
 TrackedPose RoomFromWorld() {
     TrackedPose space;
-    if (const Ref<TrackedRig> rig = Scenes::Find<TrackedRig>()) {
+    if (const Ref<TrackedRig> rig = TrackedRig::Current()) {
         space = {rig->trackingSpace->Position(), rig->trackingSpace->Rotation()};
     }
     return (space * TrackingFromRoom()).Inverted();

@@ -8,7 +8,7 @@
 namespace qh {
 
 /// A person at the simulated headset. Each action moves the devices as a hand would, and steps frames until it is
-/// done. Places are in the world, seen through the first active `TrackedRig`; without one, in tracking space.
+/// done. Places are in the world, seen through `TrackedRig::Current`; without one, in tracking space.
 class Player {
 public:
     /// `stepFrame` runs one frame; by default that of this process alone.

@@ -4,7 +4,6 @@
 #include <random>
 #include <thread>
 
-#include "engine/audio/audio.h"
 #include "engine/base/jobs.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -42,7 +41,6 @@ void CatchSignals() {
 
 void OpenStation(LaunchOptions& options) {
     if (!options.headless) station = Station::Open();
-    if (station) Audio::OpenSpeakers();
     if (station) return;
     if (!options.headless) {
         options.headless = true;
@@ -109,7 +107,7 @@ bool Play(LaunchOptions& options) {
 
     RunReport report;
     const double played = RunFrames(options, report);
-    bool saved = true;
+    bool saved = options.screenshot.empty() || station->SaveScreenshot(options.screenshot);
     if (!options.report.empty()) saved = report.Save(options.report, played) && saved;
     return saved;
 }

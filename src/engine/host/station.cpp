@@ -1,13 +1,146 @@
 #include "engine/host/station.h"
 
+#include "engine/audio/audio.h"
+#include "engine/base/unbuilt.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/frame.h"
+#include "engine/window/window.h"
+#include "engine/xr/desk_simulator.h"
+#include "engine/xr/headset.h"
+#include "engine/xr/openxr_devices.h"
+#include "engine/xr/simulated_devices.h"
+#include "engine/xr/tracked_rig.h"
+
 namespace qh {
+namespace {
+
+constexpr glm::ivec2 kWindowSize{1280, 720};
+
+/// Metres to what the player is looking at: something that can be shot, picked up or pressed, and is not their own.
+float RangeAtCrosshair() {
+    constexpr float kFurthest = 100.0f;
+    constexpr LayerMask kUnseen{Layer::IgnoreRaycast,       Layer::Player,        Layer::AvatarClip,
+                                Layer::AvatarTrigger,       Layer::Walkable,      Layer::PlayerClip,
+                                Layer::CharacterController, Layer::BulletCasings, Layer::Projectiles};
+    const Ref<TrackedRig> rig = TrackedRig::Current();
+    if (!rig || !rig->centerEyeAnchor) return kFurthest;
+
+    const Ray gaze(rig->centerEyeAnchor->Position(), rig->centerEyeAnchor->Forward());
+    float range = kFurthest;
+    for (const RaycastHit& hit : Physics::RaycastAll(gaze, kFurthest, ~kUnseen)) {
+        if (!hit.collider->GetObject().IsWithin(rig->GetObject())) range = std::min(range, hit.distance);
+    }
+    return range;
+}
+
+class WindowStation : public Station {
+protected:
+    explicit WindowStation(std::unique_ptr<Window> window) : window(std::move(window)) {}
+
+    DeskInput PollWindow() {
+        window->Poll();
+        if (window->CloseRequested()) RequestQuit();
+        return window->Input();
+    }
+
+    const std::unique_ptr<Window> window;
+};
+
+class Desk final : public WindowStation {
+public:
+    explicit Desk(std::unique_ptr<Window> window) : WindowStation(std::move(window)) {}
+
+    void ReadInput(float delta) override {
+        DeskInput input = PollWindow();
+        simulator.Step(input, RangeAtCrosshair(), delta, SimulatedDevices::Get().state);
+        Keys::Feed(input);
+        window->CaptureMouse(simulator.HasMouse());
+        // The simulated headset keeps its focus, or two clients on one desk would pause each other.
+        Application::SetFocused(window->HasFocus());
+    }
+
+    void Draw() override {
+        Unbuilt();
+        window->Present();
+    }
+
+private:
+    DeskSimulator simulator;
+};
+
+/// The window shows onlookers what the left eye sees.
+class HeadsetStation final : public WindowStation {
+public:
+    HeadsetStation(std::unique_ptr<Window> window, std::unique_ptr<OpenXrDevices> opened)
+        : WindowStation(std::move(window)), devices(std::move(opened)) {
+        UseDevices(*devices);
+    }
+    ~HeadsetStation() override { UseDevices(SimulatedDevices::Get()); }
+
+    bool WaitForFrame() override { return devices->WaitForFrame(); }
+
+    void ReadInput(float) override {
+        Keys::Feed(PollWindow());
+        wasWorn = wasWorn || Headset::IsUserPresent();
+        if (!wasWorn) return;
+        Application::SetFocused(Headset::HasInputFocus());
+        Application::SetPaused(!Headset::IsUserPresent());
+    }
+
+    void Draw() override {
+        bool mirrored = false;
+        devices->DrawEyes([&](const EyeImage& eye) {
+            Unbuilt();
+            if (!std::exchange(mirrored, true)) Mirror(eye, window->Size());
+        });
+        if (mirrored) window->Present();
+    }
+
+private:
+    const std::unique_ptr<OpenXrDevices> devices;
+    bool wasWorn = false;
+};
+
+std::unique_ptr<Window> OpenWindow() {
+    try {
+        return std::make_unique<Window>("Quillhaven", kWindowSize);
+    } catch (const std::runtime_error& error) {
+        Log::Warning("No display: {}.", error.what());
+        return nullptr;
+    }
+}
+
+std::unique_ptr<OpenXrDevices> OpenHeadset() {
+    const std::vector<ProfileBindings> bindings = LoadBindings();
+    try {
+        return OpenXrDevices::Open(bindings);
+    } catch (const std::runtime_error& error) {
+        Log::Info("No headset: {}. Playing with keyboard and mouse.", error.what());
+        return nullptr;
+    }
+}
+
+}  // namespace
 
 std::unique_ptr<Station> Station::Open() {
-    return nullptr;
+    std::unique_ptr<Window> window = OpenWindow();
+    if (!window) return nullptr;
+    std::unique_ptr<OpenXrDevices> headset = OpenHeadset();
+    Audio::OpenSpeakers();
+    if (!headset) return std::make_unique<Desk>(std::move(window));
+    Log::Info("Playing in the headset \"{}\".", headset->ModelName());
+    return std::make_unique<HeadsetStation>(std::move(window), std::move(headset));
 }
 
 std::unique_ptr<Station> Station::Headless() {
     return std::make_unique<Station>();
+}
+
+bool Station::SaveScreenshot(const std::filesystem::path& path) {
+    Unbuilt();
+    Log::Error("Cannot draw {}.", path.string());
+    return false;
 }
 
 }  // namespace qh

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 namespace qh {
@@ -18,6 +19,8 @@ public:
     /// Just before a frame that comes `delta` real seconds after the last.
     virtual void ReadInput(float /*delta*/) {}
     virtual void Draw() {}
+    /// False, with a line in the log, if it cannot.
+    virtual bool SaveScreenshot(const std::filesystem::path& path);
 };
 
 }  // namespace qh

@@ -23,6 +23,10 @@ void TrackedRig::Describe(Type<TrackedRig>& type) {
     type.Early();
 }
 
+Ref<TrackedRig> TrackedRig::Current() {
+    return enabledRigs.empty() ? nullptr : enabledRigs.back();
+}
+
 void TrackedRig::UpdateAll() {
     for (const Ref<TrackedRig>& rig : enabledRigs) rig->UpdateAnchors();
 }

@@ -11,6 +11,8 @@ class TrackedRig : public Component {
 public:
     static void Describe(Type<TrackedRig>& type);
 
+    /// The one that was enabled last, of those that still are.
+    static Ref<TrackedRig> Current();
     /// Poses every enabled rig.
     static void UpdateAll();
 

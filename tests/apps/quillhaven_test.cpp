@@ -1,0 +1,121 @@
+#include <csignal>
+#include <nlohmann/json.hpp>
+
+#include "engine/base/files.h"
+#include "support/program.h"
+
+namespace qh {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+/// The real program, in a folder of its own where the only scenes are those of the test.
+class QuillhavenTest : public testing::Test {
+protected:
+    QuillhavenTest() {
+        const fs::path build = Files::ExecutableDir();
+        fs::create_directories(home);
+        fs::create_hard_link(build / "quillhaven", home / "quillhaven");
+        fs::create_directory_symlink(build / "baked", home / "baked");
+        fs::copy(fs::canonical(build / "content"), home / "content", fs::copy_options::recursive);
+        fs::remove_all(home / "content/scenes");
+        WriteScene("Yard", R"({"objects": [{"name": "Eye"}]})");
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_VIDEODRIVER", "x11,offscreen", 1);
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+    }
+    ~QuillhavenTest() override { fs::remove_all(home); }
+
+    void WriteScene(const std::string& name, std::string_view json) {
+        Files::Write(home / "content/scenes" / (name + ".json"), json);
+    }
+
+    std::vector<std::string> Command(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), home / "quillhaven");
+        return arguments;
+    }
+
+    int Run(std::vector<std::string> arguments) {
+        Program program(Command(std::move(arguments)));
+        const int code = program.Finish();
+        output = program.output;
+        return code;
+    }
+
+    nlohmann::json Report() { return nlohmann::json::parse(Files::Read(report).value()); }
+
+    const fs::path home = Files::ExecutableDir() / fmt::format("program-test-{}", getpid());
+    const std::string report = home / "report.json";
+    std::string output;
+};
+
+TEST_F(QuillhavenTest, ABadOptionIsOneLineThatNamesIt) {
+    const std::vector<std::string> cases[] = {
+        {"--seconds", "0"},   {"--seconds", "nan"},   {"--seconds", "soon"},         {"--seconds"},
+        {"--seed", "1.5"},    {"--server", "nohost"}, {"--server", "host:70000"},    {"--scene", "../input/x"},
+        {"--scene", "attic"}, {"--unheard-of"},       {"--data-dir", "/dev/null/x"},
+    };
+    for (const auto& arguments : cases) {
+        EXPECT_EQ(Run(arguments), 2) << output;
+        EXPECT_THAT(output, HasSubstr(arguments[0]));
+        EXPECT_EQ(std::ranges::count(output, '\n'), 1) << output;
+    }
+    EXPECT_EQ(Run({"--help"}), 0);
+    EXPECT_THAT(output, HasSubstr("--screenshot FILE"));
+}
+
+TEST_F(QuillhavenTest, BadContentFailsTheRunAndNamesFileAndPath) {
+    Files::Write(home / "content/templates/Loop.json", R"({"children": [{"template": "Loop"}]})");
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"objects": [)", "scenes/startup.json"},
+        {R"({"objects": [{"name": "A", "Gallows": {}}]})", "Gallows"},
+        {R"({"objects": [{"name": "A", "TrackedRig": {"height": 1}}]})", "height"},
+        {R"({"objects": [{"name": "A", "position": "here"}]})", "position"},
+        {R"({"objects": [{"template": "Nowhere"}]})", "Nowhere"},
+        {R"({"objects": [{"template": "Loop"}]})", "Loop"},
+    };
+    for (auto [json, named] : cases) {
+        WriteScene("startup", json);
+        EXPECT_EQ(Run({"--headless", "--seconds", "1"}), 1) << json;
+        EXPECT_THAT(output, testing::AllOf(HasSubstr(".json"), HasSubstr(named)));
+        EXPECT_EQ(std::ranges::count(output, '\n'), 1) << output;
+    }
+}
+
+TEST_F(QuillhavenTest, AHeadlessRunLeavesItsReport) {
+    ASSERT_EQ(Run({"--headless", "--scene", "yard", "--seconds", "2", "--report", report}), 0) << output;
+    EXPECT_EQ(Report()["scene"], "Yard");
+    EXPECT_EQ(Report()["frames"], 144);
+    EXPECT_EQ(Report()["faults"], 0);
+    EXPECT_GT(Report()["frame_ms"]["median"], 0.0);
+    EXPECT_GE(Report()["frame_ms"]["p99"], Report()["frame_ms"]["median"]);
+
+    for (const char* option : {"--report", "--screenshot"}) {
+        EXPECT_EQ(Run({"--headless", "--scene", "yard", "--seconds", "0.1", option, "/dev/null/file"}), 1);
+        EXPECT_THAT(output, HasSubstr("/dev/null/file"));
+    }
+}
+
+TEST_F(QuillhavenTest, WithoutADisplayItSaysSoAndPlaysAMinute) {
+    WriteScene("startup", R"({"objects": []})");
+    ASSERT_EQ(Run({"--report", report}), 0) << output;
+    EXPECT_THAT(output, HasSubstr("No display"));
+    EXPECT_EQ(Report()["scene"], "startup");
+    EXPECT_EQ(Report()["frames"], 60 * 72);
+}
+
+TEST_F(QuillhavenTest, ASignalEndsTheRunInGoodOrder) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        fs::remove(report);
+        Program program(Command({"--scene", "yard", "--seconds", "1e9", "--report", report}));
+        ASSERT_TRUE(program.ReadUntil("No display"));
+        program.Signal(signal);
+        EXPECT_EQ(program.Finish(), 0) << program.output;
+        EXPECT_EQ(Report()["scene"], "Yard");
+    }
+}
+
+}  // namespace
+}  // namespace qh

@@ -1,0 +1,74 @@
+#include "support/program.h"
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace qh {
+
+Program::Program(std::vector<std::string> command) {
+    std::vector<char*> words;
+    for (std::string& word : command) words.push_back(word.data());
+    words.push_back(nullptr);
+
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0 || (id = fork()) < 0) throw std::runtime_error("cannot start " + command[0]);
+    if (id == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test that crashes leaves nothing behind
+        dup2(ends[1], STDOUT_FILENO);
+        dup2(ends[1], STDERR_FILENO);
+        execvp(words[0], words.data());
+        _exit(127);
+    }
+    close(ends[1]);
+    pipe = ends[0];
+}
+
+Program::~Program() {
+    Signal(SIGKILL);
+    if (id != 0) waitpid(id, nullptr, 0);
+    close(pipe);
+}
+
+bool Program::ReadMore() {
+    char buffer[4096];
+    const ssize_t count = read(pipe, buffer, sizeof buffer);
+    if (count > 0) output.append(buffer, size_t(count));
+    return count > 0;
+}
+
+bool Program::ReadUntil(std::string_view text) {
+    while (output.find(text) == std::string::npos) {
+        if (!ReadMore()) return false;
+    }
+    return true;
+}
+
+void Program::Signal(int signal) const {
+    if (id != 0) kill(id, signal);
+}
+
+int Program::Finish() {
+    while (ReadMore()) continue;
+    int status = 0;
+    waitpid(std::exchange(id, 0), &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The server prints the number of a free display once it is ready; its other output would be in the way.
+VirtualDisplay::VirtualDisplay()
+    : server({"sh", "-c", "exec Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp -noreset 2>/dev/null"}) {
+    if (!server.ReadUntil("\n")) throw std::runtime_error("Xvfb did not start");
+    setenv("DISPLAY", fmt::format(":{}", std::stoi(server.output)).c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    server.Signal(SIGTERM);  // lets it remove its socket
+    server.Finish();
+}
+
+}  // namespace qh
