@@ -3,6 +3,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/clip_player.h"
 #include "engine/animation/ik/solver.h"
+#include "engine/animation/ragdoll/ragdoll_controller.h"
 #include "engine/animation/step_list.h"
 #include "engine/scene/frame.h"
 
@@ -13,6 +14,7 @@ void InstallAnimation() {
     Frame::Add(Phase::Animation, StepList<Animator>::StepAll);
     Frame::Add(Phase::Animation, StepList<ClipPlayer>::StepAll);
     InstallIK();
+    InstallRagdolls();
 }
 
 }  // namespace qh

@@ -5,6 +5,7 @@
 #include "engine/base/files.h"
 #include "engine/console/console.h"
 #include "engine/graph/graph.h"
+#include "engine/navigation/navigation.h"
 #include "engine/net/network.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/content.h"
@@ -21,6 +22,7 @@ void InstallEngine() {
     InstallPhysics();
     InstallNet();
     InstallAudio();
+    InstallNavigation();
     InstallAnimation();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/animation/ik/full_body_ik.h"
 
+#include "engine/animation/ik/ground_ik.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -123,6 +124,15 @@ TEST_F(FullBodyIKTest, AHeadTooHighLiftsOnlyFeetThatAreNotPlanted) {
     ik.plantFeet = false;
     ik.Solve();
     EXPECT_NEAR(At(Head).y, 1.9f, 0.005f);
+}
+
+TEST_F(FullBodyIKTest, FeetFindTheGround) {
+    stage.Add(R"({"position": [2, 1, -2], "layer": "Ground", "BoxCollider": {"size": [1.95, 0.4, 2]}})");
+    stage.Add(R"({"position": [3, 0.5, -2], "layer": "Ground", "BoxCollider": {"size": [9, 1, 9]}})");
+    model.AddComponent<GroundIK>();
+    stage.Run(0.3f);
+    EXPECT_NEAR(At(LeftFoot).y, 0.09f, 0.01f);
+    EXPECT_NEAR(At(RightFoot).y, 0.29f, 0.01f);
 }
 
 }  // namespace

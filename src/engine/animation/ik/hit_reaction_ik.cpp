@@ -1,0 +1,84 @@
+#include "engine/animation/ik/hit_reaction_ik.h"
+
+#include "engine/animation/ik/bone_math.h"
+#include "engine/physics/collider.h"
+
+namespace qh {
+namespace {
+
+constexpr float kPeak = 0.2f;  // share of the duration
+
+}  // namespace
+
+void HitReactionIK::Offset::Describe(Type<Offset>& type) {
+    type.Field("collider", &Offset::collider).Field("duration", &Offset::duration);
+}
+
+void HitReactionIK::PositionOffset::Describe(Type<PositionOffset>& type) {
+    type.Base<Offset>()
+        .Field("head", &PositionOffset::head)
+        .Field("pelvis", &PositionOffset::pelvis)
+        .Field("leftHand", &PositionOffset::leftHand)
+        .Field("rightHand", &PositionOffset::rightHand);
+}
+
+void HitReactionIK::RotationOffset::Describe(Type<RotationOffset>& type) {
+    type.Base<Offset>().Field("degrees", &RotationOffset::degrees);
+}
+
+void HitReactionIK::Describe(Type<HitReactionIK>& type) {
+    type.Field("ik", &HitReactionIK::ik)
+        .Field("weight", &HitReactionIK::weight)
+        .Field("positionOffsets", &HitReactionIK::positionOffsets)
+        .Field("rotationOffsets", &HitReactionIK::rotationOffsets);
+}
+
+Vec3 HitReactionIK::Offset::Force() const {
+    const float progress = (Time::Now() - hitTime) / duration;
+    if (!(progress < 1.0f)) return kZero;
+    if (progress < kPeak) return Lerp(carriedForce, force, std::sin(progress / kPeak * kPi / 2.0f));
+    return force * SmoothStep(1.0f, 0.0f, InverseLerp(kPeak, 1.0f, progress));
+}
+
+void HitReactionIK::Hit(Ref<Collider> collider, Vec3 force, Vec3 point) {
+    if (!IsFinite(force) || !IsFinite(point)) {
+        return Log::Error("[HitReactionIK] Refused a hit that is not finite on \"{}\".", GetObject().Path());
+    }
+    if (!ik) ik = GetComponentInParent<FullBodyIK>();
+    if (!ik || !collider) return;
+    if (ik != subscribedTo) {
+        if (subscribedTo) subscribedTo->OnPreSolve.Unsubscribe(this);
+        ik->OnPreSolve.Subscribe(this, &HitReactionIK::Flinch);
+        subscribedTo = ik;
+    }
+
+    const auto start = [&](Offset& offset) {
+        if (offset.collider != collider) return;
+        offset.carriedForce = offset.Force();
+        offset.force = force;
+        offset.point = point;
+        offset.hitTime = Time::Now();
+    };
+    std::ranges::for_each(positionOffsets, start);
+    std::ranges::for_each(rotationOffsets, start);
+}
+
+void HitReactionIK::Flinch() {
+    if (!IsActiveAndEnabled()) return;
+    FullBodyIK& body = *subscribedTo;
+    for (const PositionOffset& offset : positionOffsets) {
+        const Vec3 force = offset.Force() * weight;
+        body.spine.headOffset += force * offset.head;
+        body.spine.pelvisOffset += force * offset.pelvis;
+        body.leftArm.offset += force * offset.leftHand;
+        body.rightArm.offset += force * offset.rightHand;
+    }
+    for (const RotationOffset& offset : rotationOffsets) {
+        const Vec3 force = offset.Force() * weight;
+        if (force == kZero || !offset.collider) continue;
+        Object& bone = offset.collider->GetObject();
+        Turn(bone, AngleAxis(offset.degrees * Length(force), Cross(offset.point - bone.Position(), force)));
+    }
+}
+
+}  // namespace qh
