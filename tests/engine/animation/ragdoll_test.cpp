@@ -1,6 +1,7 @@
 #include "engine/animation/ik/hit_reaction_ik.h"
 #include "engine/animation/ragdoll/ragdoll_behaviour.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
 #include "support/stage.h"
@@ -59,6 +60,9 @@ TEST_P(FallingRagdollTest, ComesToRestInOnePiece) {
     const auto bodies = ik.GetComponentsInChildren<RigidBody>();
     ASSERT_EQ(bodies.size(), 15u);
     ik.SetEnabled(false);
+    for (const Ref<SixAxisJoint> joint : ik.GetComponentsInChildren<SixAxisJoint>()) {
+        if (GetParam() >= 180) joint->slerpDrive = {3.0f, 0.3f, 10.0f};  // some fall limp, and some a little stiff
+    }
     for (const Ref<RigidBody> body : bodies) {
         body->SetKinematic(false);
         body->SetVelocity(push * body->Position().y);
@@ -152,6 +156,13 @@ TEST_F(MuscleTest, ShrugsOffALightHitAndGetsUpAfterAHardOne) {
     EXPECT_TRUE(stage.RunUntil([&] { return behaviour.State() == RagdollState::Pinned; }));
     stage.Run(0.5f);
     EXPECT_LT(Stray(), 0.05f);
+}
+
+TEST_F(MuscleTest, AThrownBodyLoosensWhatItStrikes) {
+    stage.Add<RigidBody>(R"({"position": [0, 1.35, 1], "SphereCollider": {"radius": 0.15}, "RigidBody": {"mass": 5}})")
+        .SetVelocity(kBack * 8.0f);
+    EXPECT_TRUE(stage.RunUntil([&] { return MuscleOf("Spine").Grip() < 0.7f; }, 0.5f));
+    EXPECT_GT(MuscleOf("LeftFoot").Grip(), 0.85f);
 }
 
 TEST_F(MuscleTest, BreaksOffWithEverythingBelow) {
