@@ -1,0 +1,77 @@
+#include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
+#include "support/stage.h"
+
+namespace qh {
+namespace {
+
+struct BreakCounter : Component {
+    static void Describe(Type<BreakCounter>& type) { type.Method("OnJointBreak", &BreakCounter::OnJointBreak); }
+    void OnJointBreak() { ++breaks; }
+
+    int breaks = 0;
+};
+
+TEST(PhysicsJoints, AHingeSwingsToItsLimitAndBreaksUnderTooMuchWeight) {
+    Stage stage;
+    const Ref<HingeJoint> hinge = stage.Add<HingeJoint>(R"({"name": "Flap", "position": [0, 0, 1], "RigidBody": {}, "BoxCollider": {},
+        "HingeJoint": {"anchor": [0, 0, -1], "useLimits": true, "minAngle": -10, "maxAngle": 30}})");
+    RigidBody& body = *hinge->GetComponent<RigidBody>();
+    auto& counter = body.GetObject().AddComponent<BreakCounter>();
+    ASSERT_TRUE(stage.RunUntil([&] { return body.IsSleeping(); }));
+    EXPECT_THAT(body.Position(), IsNear({0, -0.5f, 0.866f}, 0.01f));
+
+    hinge->breakForce = 15.0f;
+    body.WakeUp();
+    stage.Run(0.2f);
+    ASSERT_TRUE(hinge);
+    body.SetMass(2.0f);
+    stage.Run(1.0f);
+    EXPECT_FALSE(hinge);
+    EXPECT_EQ(counter.breaks, 1);
+    EXPECT_LT(body.Position().y, -4.0f);
+}
+
+TEST(PhysicsJoints, AVeryStiffDriveFollowsAKinematicBodyPastAQuarterTurn) {
+    Stage stage;
+    auto& joint = stage.Add<SixAxisJoint>(R"({"name": "Rig", "children": [{"name": "Hand", "RigidBody": {"isKinematic": true}},
+        {"name": "Bone", "RigidBody": {}, "BoxCollider": {"size": [0.05, 0.05, 0.2]}, "SixAxisJoint": {"connectedBody": "../Hand",
+         "axis": [0, 0, 1], "linearMotion": "Locked", "slerpDrive": {"spring": 100000}}}]})");
+    stage.Run(1.0f);
+    joint.ConnectedBody()->GetObject().SetPose({0.5f, 0, 0}, Euler(20, 130, 0));
+    stage.Run(1.0f);
+    EXPECT_LT(Angle(joint.Rotation(), Euler(20, 130, 0)), 0.5f);
+    EXPECT_THAT(joint.Position(), IsNear({0.5f, 0, 0}, 0.005f));
+    joint.targetRotation = Euler(40, 0, 0);
+    stage.Run(1.0f);
+    EXPECT_LT(Angle(joint.Rotation(), Euler(60, 130, 0)), 0.5f);
+}
+
+TEST(PhysicsJoints, ANestedChainFallsAndComesToRestInOnePiece) {
+    Stage stage;
+    stage.Add(R"({"name": "Floor", "position": [0, -0.5, 0], "BoxCollider": {"size": [100, 1, 100]}})");
+    std::vector<Ref<RigidBody>> chain;
+    for (int i = 0; i < 8; ++i) {
+        auto& body = stage.Add<RigidBody>(R"({"name": "Link", "RigidBody": {"angularDrag": 1},
+            "CapsuleCollider": {"radius": 0.08, "height": 0.36, "center": [0, 0.15, 0]}})");
+        body.GetObject().SetPose({0, 0.5f + 0.3f * float(i), 0}, kIdentity);
+        if (i > 0) {
+            body.GetObject().SetParent(chain.back()->GetObject());
+            auto& joint = body.GetObject().AddComponent<SixAxisJoint>();
+            joint.SetConnectedBody(chain.back());
+            joint.SetLinearMotion(JointMotion::Locked);
+            joint.SetAngularMotion(JointMotion::Limited);
+            joint.highAngularXLimit = joint.angularYLimit = joint.angularZLimit = 40.0f;
+        }
+        chain.push_back(body);
+    }
+    chain[5]->AddForce({3, 0, 2}, ForceMode::Impulse);
+    ASSERT_TRUE(stage.RunUntil([&] { return std::ranges::all_of(chain, [](auto body) { return body->IsSleeping(); }); }));
+    for (size_t i = 1; i < chain.size(); ++i) {
+        EXPECT_THAT(chain[i]->GetObject().LocalPosition(), IsNear({0, 0.3f, 0}, 0.01f));
+        EXPECT_NEAR(chain[i]->Position().y, 0.2f, 0.2f);
+    }
+}
+
+}  // namespace
+}  // namespace qh
