@@ -10,7 +10,9 @@
 namespace qh {
 namespace {
 
-Vec3 SomewhereInTown() { return {Random::Range(-50.0f, 50.0f), Random::Range(0.0f, 4.0f), Random::Range(-50.0f, 50.0f)}; }
+Vec3 SomewhereInTown() {
+    return {Random::Range(-50.0f, 50.0f), Random::Range(0.0f, 4.0f), Random::Range(-50.0f, 50.0f)};
+}
 
 /// Builds 1,000 static boxes and 20 figures of 15 kinematic capsules, and gives the figures.
 std::vector<Object*> BuildTown() {
@@ -43,7 +45,8 @@ const std::vector<Object*>& Figures() {
 void PhysicsStep(benchmark::State& state) {
     const auto step = [] {
         for (Object* figure : Figures()) {
-            figure->SetPose(figure->Position() + figure->Forward() * 3.0f * Time::kPhysicsStep, figure->Rotation() * Euler(0.0f, 1.0f, 0.0f));
+            figure->SetPose(figure->Position() + figure->Forward() * 3.0f * Time::kPhysicsStep,
+                            figure->Rotation() * Euler(0.0f, 1.0f, 0.0f));
         }
         Frame::Step(Time::kPhysicsStep);
     };
@@ -62,7 +65,8 @@ void Raycast(benchmark::State& state) {
     Physics::Raycast(rays[0]);
     size_t next = 0;
     const AllocationCounter allocations(state);
-    for (auto _ : state) benchmark::DoNotOptimize(Physics::Raycast(rays[next++ % rays.size()], hits, float(state.range(0)) * 0.01f));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Physics::Raycast(rays[next++ % rays.size()], hits, float(state.range(0)) * 0.01f));
 }
 BENCHMARK(Raycast)->Arg(73)->Arg(10000);
 

@@ -21,7 +21,8 @@ struct ContactLog : Component {
 };
 
 RigidBody& AddBody(Stage& stage, Vec3 position, std::string_view form = R"("BoxCollider": {})") {
-    return stage.Add<RigidBody>(fmt::format(R"({{"name": "Body", "position": [{}, {}, {}], "RigidBody": {{}}, {}}})", position.x, position.y, position.z, form));
+    return stage.Add<RigidBody>(fmt::format(R"({{"name": "Body", "position": [{}, {}, {}], "RigidBody": {{}}, {}}})",
+                                            position.x, position.y, position.z, form));
 }
 
 TEST(PhysicsBodies, ThrownBodiesLandAndSleepUntilTheFloorGoes) {
@@ -92,7 +93,8 @@ TEST(PhysicsBodies, PushesOffCentreSpinAndBadOnesAreRefused) {
 TEST(PhysicsBodies, ACollisionNamesTheColliderAndGivesTheWholeImpulse) {
     Stage stage;
     auto& floorLog = stage.Add(kFloor).AddComponent<ContactLog>();
-    auto& body = stage.Add<RigidBody>(R"({"name": "Hammer", "position": [0, 1.51, 0], "RigidBody": {"useGravity": false, "mass": 2},
+    auto& body = stage.Add<RigidBody>(
+        R"({"name": "Hammer", "position": [0, 1.51, 0], "RigidBody": {"useGravity": false, "mass": 2},
         "children": [{"name": "Head", "SphereCollider": {"material": {"bounciness": 0.5, "bounceCombine": "Maximum"}}}]})");
     auto& log = body.GetObject().AddComponent<ContactLog>();
     body.SetVelocity({0, -4, 0});
@@ -144,9 +146,11 @@ TEST(PhysicsBodies, AnInterpolatedBodyMovesEvenlyFromFrameToFrame) {
 TEST(PhysicsTriggers, SeeMovedCollidersAndSendNoExitOnDeactivation) {
     Stage stage;
     stage.Add(kFloor);
-    auto& log = stage.Add(R"({"name": "Zone", "BoxCollider": {"size": [2, 2, 2], "isTrigger": true}})").AddComponent<ContactLog>();
+    auto& log = stage.Add(R"({"name": "Zone", "BoxCollider": {"size": [2, 2, 2], "isTrigger": true}})")
+                    .AddComponent<ContactLog>();
     Object& plain = stage.Add(R"({"name": "Plain", "position": [5, 0, 0], "BoxCollider": {}})");
-    Object& hand = stage.Add(R"({"name": "Hand", "position": [5, 0, 0], "RigidBody": {"isKinematic": true}, "SphereCollider": {}})");
+    Object& hand = stage.Add(
+        R"({"name": "Hand", "position": [5, 0, 0], "RigidBody": {"isKinematic": true}, "SphereCollider": {}})");
     const auto after = [&](Object& object, Vec3 position) {
         object.SetPosition(position);
         stage.Step(2);

@@ -14,7 +14,8 @@ struct BreakCounter : Component {
 
 TEST(PhysicsJoints, AHingeSwingsToItsLimitAndBreaksUnderTooMuchWeight) {
     Stage stage;
-    const Ref<HingeJoint> hinge = stage.Add<HingeJoint>(R"({"name": "Flap", "position": [0, 0, 1], "RigidBody": {}, "BoxCollider": {},
+    const Ref<HingeJoint> hinge =
+        stage.Add<HingeJoint>(R"({"name": "Flap", "position": [0, 0, 1], "RigidBody": {}, "BoxCollider": {},
         "HingeJoint": {"anchor": [0, 0, -1], "useLimits": true, "minAngle": -10, "maxAngle": 30}})");
     RigidBody& body = *hinge->GetComponent<RigidBody>();
     auto& counter = body.GetObject().AddComponent<BreakCounter>();
@@ -34,7 +35,8 @@ TEST(PhysicsJoints, AHingeSwingsToItsLimitAndBreaksUnderTooMuchWeight) {
 
 TEST(PhysicsJoints, AVeryStiffDriveFollowsAKinematicBodyPastAQuarterTurn) {
     Stage stage;
-    auto& joint = stage.Add<SixAxisJoint>(R"({"name": "Rig", "children": [{"name": "Hand", "RigidBody": {"isKinematic": true}},
+    auto& joint =
+        stage.Add<SixAxisJoint>(R"({"name": "Rig", "children": [{"name": "Hand", "RigidBody": {"isKinematic": true}},
         {"name": "Bone", "RigidBody": {}, "BoxCollider": {"size": [0.05, 0.05, 0.2]}, "SixAxisJoint": {"connectedBody": "../Hand",
          "axis": [0, 0, 1], "linearMotion": "Locked", "slerpDrive": {"spring": 100000}}}]})");
     stage.Run(1.0f);
@@ -66,7 +68,8 @@ TEST(PhysicsJoints, ANestedChainFallsAndComesToRestInOnePiece) {
         chain.push_back(body);
     }
     chain[5]->AddForce({3, 0, 2}, ForceMode::Impulse);
-    ASSERT_TRUE(stage.RunUntil([&] { return std::ranges::all_of(chain, [](auto body) { return body->IsSleeping(); }); }));
+    ASSERT_TRUE(
+        stage.RunUntil([&] { return std::ranges::all_of(chain, [](auto body) { return body->IsSleeping(); }); }));
     for (size_t i = 1; i < chain.size(); ++i) {
         EXPECT_THAT(chain[i]->GetObject().LocalPosition(), IsNear({0, 0.3f, 0}, 0.01f));
         EXPECT_NEAR(chain[i]->Position().y, 0.2f, 0.2f);

@@ -9,9 +9,11 @@ const Ray kAhead(kZero, kForward);
 
 TEST(PhysicsQueries, RaysAndSpheresHitEachFormAndPassThroughWhatTheyStartIn) {
     Stage stage;
-    for (const char* form : {R"("BoxCollider": {})", R"("SphereCollider": {})", R"("CapsuleCollider": {"height": 3})"}) {
+    for (const char* form :
+         {R"("BoxCollider": {})", R"("SphereCollider": {})", R"("CapsuleCollider": {"height": 3})"}) {
         SCOPED_TRACE(form);
-        Object& object = stage.Add(fmt::format(R"({{"name": "A", "position": [0, 0, 50], "scale": [2, 2, -2], {}}})", form));
+        Object& object =
+            stage.Add(fmt::format(R"({{"name": "A", "position": [0, 0, 50], "scale": [2, 2, -2], {}}})", form));
         const auto ray = Physics::Raycast(kAhead);
         const auto sphere = Physics::SphereCast(kAhead, 0.25f);
         ASSERT_TRUE(ray && sphere);
@@ -37,7 +39,8 @@ TEST(PhysicsQueries, RaysAndSpheresHitEachFormAndPassThroughWhatTheyStartIn) {
 
 TEST(PhysicsQueries, SeeEveryChangeInTheSameCall) {
     Stage stage;
-    auto& box = stage.Add<BoxCollider>(R"({"name": "Parent", "children": [{"name": "Box", "position": [9, 0, 5], "BoxCollider": {}}]})");
+    auto& box = stage.Add<BoxCollider>(
+        R"({"name": "Parent", "children": [{"name": "Box", "position": [9, 0, 5], "BoxCollider": {}}]})");
     Object& parent = *box.GetObject().Parent();
     EXPECT_FALSE(Physics::Raycast(kAhead));
     parent.SetPosition({-9, 0, 0});
@@ -75,7 +78,8 @@ TEST(PhysicsQueries, FilterByLayerAndTriggerAndKeepTheNearest) {
     EXPECT_EQ(names(Physics::Raycast(kAhead, two)), "Trigger Wall ");
     EXPECT_EQ(names(Physics::Raycast(kAhead, two, 8.0f, Physics::kDefaultLayers, Triggers::Ignore)), "Wall ");
 
-    const Physics::CastCommand batch[] = {{.ray = kAhead, .radius = 0.1f, .layers = Layer::Walkable}, {.ray = {kZero, kUp}}};
+    const Physics::CastCommand batch[] = {{.ray = kAhead, .radius = 0.1f, .layers = Layer::Walkable},
+                                          {.ray = {kZero, kUp}}};
     Physics::CastBatch(batch, two);
     EXPECT_EQ(names(two), "Wall - ");
 
@@ -87,7 +91,8 @@ TEST(PhysicsQueries, FilterByLayerAndTriggerAndKeepTheNearest) {
 
 TEST(PhysicsQueries, RefuseWhatHasNoSizeOrIsNotFinite) {
     Stage stage;
-    auto& box = stage.Add<BoxCollider>(R"({"name": "Flat", "position": [0, 0, 5], "BoxCollider": {"size": [1, 0, 1]}})");
+    auto& box =
+        stage.Add<BoxCollider>(R"({"name": "Flat", "position": [0, 0, 5], "BoxCollider": {"size": [1, 0, 1]}})");
     EXPECT_EQ(stage.log.Count("has no size"), 1);
     EXPECT_FALSE(Physics::SphereCast(kAhead, 1.0f));
     box.SetSize(kOne);
