@@ -31,5 +31,6 @@ constexpr size_t kStoredBytesPerPlayer = 1024 * 1024;
 constexpr size_t kStoredBytesPerLevel = 4 * 1024 * 1024;
 /// How long a former master or owner keeps its rights if it never acknowledges the change.
 constexpr protocol::Millis kGraceTimeout = 10'000;
+constexpr size_t kUnacknowledgedChanges = 256;
 
 }  // namespace qh::server::quota

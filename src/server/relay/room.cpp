@@ -130,9 +130,8 @@ void Room::Broadcast(const Notice& notice, const Member* except, Delivery delive
 }
 
 void Room::GrantGrace(Member& member, LevelId level, int32_t view) {
-    const Millis now = Clock::Now();
-    while (!member.graces.empty() && member.graces.front().until < now) member.graces.pop_front();
-    member.graces.push_back({++lastChange, now + quota::kGraceTimeout, level, view});
+    if (member.graces.size() == quota::kUnacknowledgedChanges) member.graces.pop_front();
+    member.graces.push_back({++lastChange, Clock::Now() + quota::kGraceTimeout, level, view});
     member.client->Send(Encode(Notice(Acknowledge{lastChange})));
 }
 

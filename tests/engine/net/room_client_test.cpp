@@ -130,6 +130,13 @@ TEST_F(RoomClientTest, ObjectsComeFromThePoolAndGoBackOnce) {
     EXPECT_NE(view.ViewId(), first);
 }
 
+TEST_F(RoomClientTest, OnRealTimeTheInnerServerHasAThreadOfItsOwn) {
+    Backend::Configure({.realTime = true});
+    net.Connect();
+    while (net.IsConnected() && !net.IsConnectedAndReady()) net.Dispatch();
+    EXPECT_THAT(diary.Take(), ElementsAre("connected", "master"));
+}
+
 TEST_F(RoomClientTest, AForgedUserIdIsRefused) {
     net.dialing.claimedUser = std::to_string(Backend::User() + 1);
     net.Connect();
