@@ -66,8 +66,8 @@ TEST(ServerProgram, ServesAClientThatNeverPollsAndStopsCleanly) {
 
     // Only the keep-alive thread works this connection, as during a long load.
     Connection client({.server = protocol::Address::Parse(address).value()});
-    client.Send(protocol::Encode(protocol::Request(protocol::JoinRoom{protocol::JoinMode::Create, "1", "town\n"})));
-    EXPECT_EQ(server.ReadPast("joined game room "), R"("town\n" as player 1)");
+    client.Send(protocol::Encode(protocol::Request(protocol::JoinRoom{protocol::JoinMode::Create, "1", "town\n\xe2"})));
+    EXPECT_EQ(server.ReadPast("joined game room "), R"("town\x0a\xe2" as player 1)");
 
     EXPECT_EQ(server.Stop(SIGTERM), EXIT_SUCCESS);
     while (client.GetState() != Connection::State::Closed) client.Poll();

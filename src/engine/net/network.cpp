@@ -4,6 +4,7 @@
 #include "engine/scene/frame.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/templates.h"
+#include "protocol/quoted.h"
 
 namespace qh {
 namespace {
@@ -96,7 +97,7 @@ Ref<Object> Network::InstantiateRoomObject(std::string_view templateName, Vec3 p
                                            const Value::List& data) {
     if (IsMasterClient())
         return Net().replicator.Create({std::string(templateName), position, rotation, data}, nullptr);
-    Log::Error("[Network] Only the master can make the room object {:?}", templateName);
+    Log::Error("[Network] Only the master can make the room object {}", protocol::Quoted(templateName));
     return nullptr;
 }
 

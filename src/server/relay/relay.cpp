@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/base/log.h"
+#include "protocol/quoted.h"
 
 namespace qh::server {
 
@@ -102,7 +103,7 @@ std::optional<JoinFailed> Relay::TryJoin(Client& client, const JoinRoom& request
     if (!room) room = &Open(request);
     seat = {room, room->Admit(client, request.player, request.scene)};
     ++seated;
-    Log::Info("[Server] {} joined {} room {:?} as player {}", client.Name(), kind, room->Name(), seat.actor);
+    Log::Info("[Server] {} joined {} room {} as player {}", client.Name(), kind, Quoted(room->Name()), seat.actor);
     return std::nullopt;
 }
 
@@ -130,7 +131,7 @@ void Relay::Unseat(Client& client) {
     const Seat seat = std::exchange(seats.at(&client), {});
     if (!seat.room) return;
 
-    Log::Info("[Server] {} left {} room {:?}", client.Name(), kind, seat.room->Name());
+    Log::Info("[Server] {} left {} room {}", client.Name(), kind, Quoted(seat.room->Name()));
     --seated;
     seat.room->Remove(seat.actor);
     if (seat.room->IsEmpty()) rooms.remove_if([&](const Room& room) { return &room == seat.room; });

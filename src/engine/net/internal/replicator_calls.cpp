@@ -1,4 +1,5 @@
 #include "engine/net/internal/replicator.h"
+#include "protocol/quoted.h"
 
 namespace qh {
 namespace {
@@ -58,7 +59,7 @@ void Replicator::RunCall(NetView& view, std::string_view method, std::span<const
     currentCall = outer;
 
     if (!ran) {
-        return Log::Warning("[Network] Dropped the call {:?} from player {} to {}: {}", method.substr(0, 64), sender,
+        return Log::Warning("[Network] Dropped the call {} from player {} to {}: {}", protocol::Quoted(method), sender,
                             object ? object->Path() : std::to_string(viewId), objection);
     }
     const auto counted = callCounts.find(method);

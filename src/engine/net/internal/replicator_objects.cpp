@@ -1,5 +1,6 @@
 #include "engine/net/internal/replicator.h"
 #include "engine/net/network.h"
+#include "protocol/quoted.h"
 
 namespace qh {
 namespace {
@@ -13,7 +14,7 @@ bool IsSoundPose(Vec3 position, Quat rotation) {
 
 Ref<Object> Replicator::Create(const Recipe& recipe, Ref<NetPlayer> owner) {
     if (!client.InRoom()) {
-        Log::Error("[Network] Cannot create {:?} outside a room", recipe.templateName);
+        Log::Error("[Network] Cannot create {} outside a room", protocol::Quoted(recipe.templateName));
         return nullptr;
     }
     const std::vector<Ref<NetView>> parts = TakeFromPool(recipe);
@@ -44,7 +45,7 @@ void Replicator::ReceiveCreation(int rootId, const protocol::Create& create) {
 
 std::vector<Ref<NetView>> Replicator::TakeFromPool(const Recipe& recipe) {
     const auto fail = [&](std::string_view why) {
-        Log::Error("[Network] Cannot create {:?}: {}", recipe.templateName, why);
+        Log::Error("[Network] Cannot create {}: {}", protocol::Quoted(recipe.templateName), why);
         return std::vector<Ref<NetView>>();
     };
     if (!IsSoundPose(recipe.position, recipe.rotation)) return fail("its pose is not one");
