@@ -22,7 +22,7 @@ struct Request {
 
 std::deque<Request> requests;
 std::string activeName;
-int loadedCount = 0;
+std::vector<std::string> loadedNames;
 
 std::optional<std::string> StoredName(std::string_view name) {
     for (std::string& stored : Content::List("scenes", ".json")) {
@@ -42,10 +42,10 @@ void Enter(Object& holder, LoadMode mode) {
     if (mode == LoadMode::Replace) {
         DestroyRoots(false);
         activeName = name;
-        loadedCount = 0;
+        loadedNames.clear();
         Clock::NoteSceneLoad();
     }
-    ++loadedCount;
+    loadedNames.push_back(name);
     Scenes::OnEntering.Raise(holder, mode);
     std::vector<Object*> objects;
     for (Object& object : holder.Children()) objects.push_back(&object);
@@ -98,8 +98,8 @@ const std::string& Scenes::ActiveName() {
     return activeName;
 }
 
-int Scenes::LoadedCount() {
-    return loadedCount;
+const std::vector<std::string>& Scenes::LoadedNames() {
+    return loadedNames;
 }
 
 std::shared_ptr<SceneLoad> Scenes::Load(std::string_view name, LoadMode mode) {

@@ -33,8 +33,8 @@ bool Exists(std::string_view name);
 /// The last scene that replaced the others, as its file spells it.
 const std::string& ActiveName();
 
-/// That scene and those added to it.
-int LoadedCount();
+/// That scene, and then those added to it.
+const std::vector<std::string>& LoadedNames();
 
 /// Loads at the end of this frame. An unknown name is logged and gives null.
 std::shared_ptr<SceneLoad> Load(std::string_view name, LoadMode mode = LoadMode::Replace);

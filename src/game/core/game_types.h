@@ -4,6 +4,10 @@ namespace qh {
 
 enum class Team { Undefined = 0, Blue = 1, Red = 2 };
 
+enum class HandID { Undefined = -1, Left, Right };
+
+enum class InputModel { Tracked, Remote, Standalone };
+
 enum class GameModeType {
     Undefined = -1,
     Shootout = 2,

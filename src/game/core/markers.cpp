@@ -9,7 +9,7 @@ void AdditiveInstance::Describe(Type<AdditiveInstance>& type) {
 }
 
 void AdditiveInstance::OnCreate() {
-    if (!autoDisableWithMultipleScenes || Scenes::LoadedCount() <= 1) return;
+    if (!autoDisableWithMultipleScenes || Scenes::LoadedNames().size() <= 1) return;
     Log::Error("[AdditiveInstance] ERROR THIS OBJECT SHOULD NOT BE ENABLED: {}", Name());
     Destroy(GetObject());
 }

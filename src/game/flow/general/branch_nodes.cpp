@@ -1,4 +1,4 @@
-#include "engine/base/unbuilt.h"
+#include "engine/physics/collider.h"
 #include "game/flow/connections.h"
 #include "game/flow/general/registration.h"
 #include "game/flow/node_kinds.h"
@@ -45,9 +45,7 @@ struct IfFloat : IfNumber<float> {};
 
 /// Follows its first link when the target itself is switched on, and its second when it is not.
 struct IsActive : ActionTransformNode {
-    void EnumerateExecutableConnections(NodeList& nodes) override {
-        FollowLink(Target().IsActiveSelf() ? 0 : 1, nodes);
-    }
+    void EnumerateExecutableConnections(NodeList& nodes) override { FollowLink(Target().IsActiveSelf() ? 0 : 1, nodes); }
 };
 
 /// Each completion follows the next link in turn, across restarts too.
@@ -75,9 +73,7 @@ struct RandomNode : Sequential {
 
 /// Acts as if the target's own collider had entered it.
 struct Trigger : ActionNode {
-    static void Describe(Type<Trigger>& type) {
-        type.Base<ActionNode>().Field("targetTrigger", &Trigger::targetTrigger);
-    }
+    static void Describe(Type<Trigger>& type) { type.Base<ActionNode>().Field("targetTrigger", &Trigger::targetTrigger); }
 
     Status OnExecute() override {
         const Ref<Object> target = targetTrigger.Get();
@@ -85,7 +81,15 @@ struct Trigger : ActionNode {
             Log::Warning("[Trigger] Invalid Trigger action");
             return MarkFailure();
         }
-        Unbuilt();
+        // A contact needs a collider, so a target without one borrows one that takes no part in physics.
+        Ref<Collider> collider = target->GetComponent<Collider>();
+        if (!collider) {
+            collider = target->AddComponent<SphereCollider>([](SphereCollider& added) { added.SetEnabled(false); });
+            Destroy(collider);
+        }
+        for (Component& component : target->Components()) {
+            Guarded(component, [&] { component.OnTriggerEnter(*collider); });
+        }
         return MarkCompleted();
     }
 

@@ -1,5 +1,6 @@
-#include "engine/base/unbuilt.h"
+#include "engine/net/network.h"
 #include "engine/scene/scenes.h"
+#include "game/app/game_manager.h"
 #include "game/flow/general/registration.h"
 #include "game/flow/node_kinds.h"
 
@@ -106,7 +107,7 @@ struct NetworkStartAction : ActionTransformNode {
     }
 
     Status OnExecute() override {
-        Unbuilt();
+        if (Network::InRoom()) GameManager::Instance()->SendNetworkAction(Target(), actionName);
         return MarkCompleted();
     }
 

@@ -1,0 +1,126 @@
+#include "engine/window/keys.h"
+#include "engine/xr/headset.h"
+#include "game/app/game_manager.h"
+#include "game/app/game_settings.h"
+#include "game/avatar/avatar_base.h"
+#include "game/hands/hand_controller.h"
+#include "game/net/voice/ui_voice_chat_menu.h"
+#include "game/presentation/camera/scene_camera.h"
+#include "game/ui/ui_radial_button.h"
+
+namespace qh {
+
+void GameManager::Describe(Type<GameManager>& type) {
+    type.Base<BaseNetworkObject>()
+        .Early()
+        .Field("defaultSnapshot", &GameManager::defaultSnapshot)
+        .Field("deathModeSnapshot", &GameManager::deathModeSnapshot)
+        .Field("outOfBoundsSnapshot", &GameManager::outOfBoundsSnapshot)
+        .Field("respawnTimeSecs", &GameManager::respawnTimeSecs)
+        .Field("delayBeforeRespawnAllowedSecs", &GameManager::delayBeforeRespawnAllowedSecs)
+        .Field("respawnNowActions", &GameManager::respawnNowActions)
+        .Field("makePersistent", &GameManager::makePersistent)
+        .Field("stopMusicOnSceneLoad", &GameManager::stopMusicOnSceneLoad)
+        .Field("numStartingWeapons", &GameManager::numStartingWeapons)
+        .Field("inactivitySeconds", &GameManager::inactivitySeconds)
+        .Field("randomizePrefabs", &GameManager::randomizePrefabs)
+        .Field("playerPrefabs", &GameManager::playerPrefabs)
+        .Field("bonuses", &GameManager::bonuses)
+        .Field("volumeAdjustCuve", &GameManager::volumeAdjustCuve)
+        .Field("playerJoinedSound", &GameManager::playerJoinedSound)
+        .Field("playerLeftSound", &GameManager::playerLeftSound)
+        .Field("pauseMenuObject", &GameManager::pauseMenuObject)
+        .Field("pauseMenuYesButton", &GameManager::pauseMenuYesButton)
+        .Field("pauseMenuYesHomeButton", &GameManager::pauseMenuYesHomeButton)
+        .Field("voiceChatMenu", &GameManager::voiceChatMenu)
+        .Remote("OnLoadNetworkLevel", &GameManager::OnLoadNetworkLevel, Sender::Master)
+        .Remote("OnNetworkAction", &GameManager::OnNetworkAction, Sender::Anyone);
+}
+
+void GameManager::UpdateFromLoadedScene(Ref<GameManager> other) {
+    if (!gameManager || !other) return;
+    gameManager->defaultSnapshot = other->defaultSnapshot;
+    gameManager->deathModeSnapshot = other->deathModeSnapshot;
+    gameManager->outOfBoundsSnapshot = other->outOfBoundsSnapshot;
+    gameManager->respawnTimeSecs = other->respawnTimeSecs;
+    gameManager->delayBeforeRespawnAllowedSecs = other->delayBeforeRespawnAllowedSecs;
+    gameManager->respawnNowActions = other->respawnNowActions;
+}
+
+void GameManager::ShowCursor(bool show) { Cursor::Show(show); }
+
+Vec3 GameManager::staticEmitterPosition() {
+    const Ref<SceneCamera> camera = SceneCamera::Find(SceneCamera::CameraType::Main);
+    return camera ? camera->Position() : kZero;
+}
+
+void GameManager::ResetGame() {
+    gamePaused = false;
+    ClearBonus();
+    enableScoring = true;
+    InhibitPausing = false;
+    InhibitLeaving = false;
+}
+
+void GameManager::OnCreate() {
+    BaseNetworkObject::OnCreate();
+    if (gameManager) {
+        Log::Error("[GameManager] RE-ENTRANT GAME MANAGER INIT");
+        return SetEnabled(false);
+    }
+    gameManager = this;
+    Profile = std::make_shared<PlayerProfile>();
+    OnSceneAwake();
+}
+
+void GameManager::OnSceneAwake() {
+    if (!HasView()) Log::Error("[GameManager] The game manager has no replicated view.");
+    gameMetrics.Init();
+    AvatarBase::OnBulletsHit.Subscribe(this, &GameManager::AvatarBase_OnBulletsHit);
+    AvatarBase::OnBulletsMissed.Subscribe(this, &GameManager::AvatarBase_OnBulletsMissed);
+    Scenes::OnLoaded.Subscribe(this, &GameManager::OnLevelFinishedLoading);
+}
+
+void GameManager::OnStart() {
+    ShowCursor(false);
+    Keys::Reset();
+    OnSceneStart();
+
+    const Ref<Object> parent = GetObject().Parent();
+    if (!makePersistent || !parent || parent->Name() != "__Game__") return;
+    Log::Info("[GameManager] Initializing persistent game objects");
+    parent->MakePersistent();
+}
+
+void GameManager::OnSceneStart() {
+    SetThrottlingBasedOnConfig();
+    EnableLocomotion = GameSettings::GetBool(GameSettings::enable_locomotion);
+    RegisterConsoleCommands();
+    ResetGame();
+    ActivateAudioSnapShot(MixerSnapshotType::Default);
+    QueryLevelName();
+    InitGlobalMenu();
+    LoadGameState();
+    if (!profileWasLoaded) Log::Error("[GameManager] Error SAVEGAME and player profile were not loaded!");
+    if (!Headset::IsConnected()) {
+        Log::Error("HMD IS NOT PRESENT *****************");
+        CallAfter(6.0f, &GameManager::DelayedHMDNotFound);
+    }
+    if (GameSettings::GetBool(GameSettings::disable_afk)) inactivitySeconds = -1.0f;
+}
+
+void GameManager::OnLevelFinishedLoading(const std::string&, LoadMode) {
+    SetThrottlingBasedOnConfig();
+    ResetGame();
+    QueryLevelName();
+    HandController::ForceDryFire(IsTownLoaded());
+}
+
+void GameManager::OnSceneDestroy() {
+    AvatarBase::OnBulletsHit.Unsubscribe(this);
+    AvatarBase::OnBulletsMissed.Unsubscribe(this);
+    Scenes::OnLoaded.Unsubscribe(this);
+    if (subscribedToHmdEvents) SubscribeToHmdEvents(false);
+}
+
+}  // namespace qh

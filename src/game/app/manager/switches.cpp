@@ -1,0 +1,72 @@
+#include "engine/xr/headset.h"
+#include "game/ai/monsters/monster_base.h"
+#include "game/app/game_manager.h"
+#include "game/avatar/auto_player.h"
+#include "game/avatar/avatar_player.h"
+#include "game/core/game_utils.h"
+#include "game/match/game_mode.h"
+
+namespace qh {
+namespace {
+
+template <class T>
+bool Assign(T& setting, std::optional<T> parsed) {
+    if (parsed) setting = *parsed;
+    return parsed.has_value();
+}
+
+bool CmdEnableAutoPlayer(std::string_view args) {
+    const std::optional<bool> enable = Console::ParseSwitch(args);
+    const Ref<Object> camera = Scenes::FindObject("DefaultPlayerCamera");
+    if (!enable || !camera) return false;
+    GameUtils::AddMissingComponent<AutoPlayer>(*camera).SetEnabled(*enable);
+    return true;
+}
+
+bool CmdEnableChromaticAberrationCorrection(std::string_view args) {
+    return Assign(Headset::Settings().chromaticAberrationCorrection, Console::ParseSwitch(args));
+}
+
+bool CmdEnableGameTimeout(std::string_view args) {
+    if (const Ref<GameMode> mode = GameMode::Get()) return Assign(mode->enableGameTimeout, Console::ParseSwitch(args));
+    Log::Error("[GameManager] Cannot enable game timeout because GameMode.Get() returned null.");
+    return false;
+}
+
+bool CmdDefaultRoundTimeoutSecs(std::string_view args) {
+    if (const Ref<GameMode> mode = GameMode::Get()) return Assign(mode->defaultRoundTimeoutSecs, ParseFloat(args));
+    Log::Error("[GameManager] Cannot set default round timeout because GameMode.Get() returned null.");
+    return false;
+}
+
+}  // namespace
+
+bool GameManager::EnableScoring() const { return enableScoring && GameMode::EnableScoring(); }
+
+bool GameManager::EnableCasualMode() {
+    return UserProfile() && (cmdForceCasualMode.Get() || UserProfile()->enableCasualMode);
+}
+
+void GameManager::SetEnableCasualMode(bool enable) {
+    if (UserProfile()) UserProfile()->enableCasualMode = enable;
+}
+
+void GameManager::EnableWeaponPowerup(bool /*enabled*/, bool unlimitedAmmo, float bulletSpeedModifier) {
+    UnlimitedAmmo = unlimitedAmmo;
+    BulletSpeedMultiplier = bulletSpeedModifier;
+}
+
+void GameManager::RegisterConsoleCommands() {
+    if (std::exchange(consoleCommandsRegistered, true)) return;
+    AvatarPlayer::cmdInvulnerable.Register("invulnerable");
+    cmdForceCasualMode.Register("force_casual_mode");
+    MonsterBase::cmdAutoKillMonsters.Register("auto_kill_monsters");
+    MonsterBase::cmdAutoKillMonsterRadius.Register("auto_kill_monster_radius");
+    MonsterBase::cmdInvulnerableMonsters.Register("invulnerable_monsters");
+    Console::Register("enable_auto_player", CmdEnableAutoPlayer);
+    Console::Register("chromatic_aberration_correction", CmdEnableChromaticAberrationCorrection);
+    Console::Register("enable_game_timeout", CmdEnableGameTimeout);
+    Console::Register("default_round_timeout_secs", CmdDefaultRoundTimeoutSecs);
+}
+
+}  // namespace qh

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/base/unbuilt.h"
+#include "engine/console/console.h"
+#include "game/avatar/avatar_base.h"
+#include "game/core/fast_list.h"
+
+namespace qh {
+
+class AvatarPlayer : public AvatarBase {
+public:
+    struct PlayerDef {
+        Ref<NetPlayer> player;
+        Ref<AvatarPlayer> avatar;
+    };
+
+    static const FastList<PlayerDef>& Get() { return players; }
+    static Ref<AvatarPlayer> GetLocalAvatar() {
+        Unbuilt();
+        return nullptr;
+    }
+
+    void ResetCameraPosition() {
+        Unbuilt();
+    }
+
+    static inline ConsoleVariable<bool> cmdInvulnerable;
+
+private:
+    static inline FastList<PlayerDef> players;
+};
+
+}  // namespace qh

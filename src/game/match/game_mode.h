@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/base/unbuilt.h"
+#include "game/core/game_types.h"
+#include "game/net/base_network_object.h"
+
+namespace qh {
+
+class GameMode : public BaseNetworkObject {
+public:
+    static Ref<GameMode> Get() {
+        Unbuilt();
+        return nullptr;
+    }
+    static GameModeType CurrentGameType() {
+        Unbuilt();
+        return GameModeType::Undefined;
+    }
+    static bool EnableScoring() {
+        Unbuilt();
+        return true;
+    }
+    static bool ShouldPauseOnMenu() {
+        Unbuilt();
+        return false;
+    }
+    static void SetTimerPaused(bool /*paused*/) {
+        Unbuilt();
+    }
+
+    bool enableGameTimeout = false;
+    float defaultRoundTimeoutSecs = 0.0f;
+};
+
+}  // namespace qh
