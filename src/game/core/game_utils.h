@@ -5,12 +5,13 @@
 #include <string>
 
 #include "engine/base/geometry.h"
+#include "engine/physics/raycast_hit.h"
 #include "engine/scene/component.h"
 #include "game/core/fast_list.h"
 
 namespace qh {
 
-struct RaycastHit;
+class Animator;
 
 /// Small helpers that the whole game shares. Their bodies are in core/utils, a file for each group.
 namespace GameUtils {
@@ -250,6 +251,10 @@ Vec2 SnapPointToGrid2(Vec2 pt, float gridSizeOverride = 0.0f);
 
 namespace TransformExtensions {
 void SetLayerRecursive(Object& object, Layer layer);
+}
+
+namespace AnimatorExtensions {
+bool ContainsParam(const Animator& animator, std::string_view name);
 }
 
 namespace StringHelper {

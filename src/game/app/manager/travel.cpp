@@ -16,7 +16,7 @@ bool IsUserHere() { return Headset::HasInputFocus() && Headset::IsUserPresent();
 
 bool IsIdleInHub() { return GameManager::IsTownLoaded() && GameMode::CurrentGameType() == GameModeType::Undefined; }
 
-bool IsInRoom(std::string_view name) { return Network::InRoom() && Network::Client().CurrentRoom()->name == name; }
+bool IsInRoom(std::string_view name) { return Network::InRoom() && Network::Client().Room().name == name; }
 
 void LeaveAtOnce() {
     if (Network::IsMasterClient()) NetManager::HandoffMasterClient();

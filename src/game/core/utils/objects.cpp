@@ -1,3 +1,4 @@
+#include "engine/animation/animator.h"
 #include "engine/base/text.h"
 #include "engine/net/network.h"
 #include "engine/scene/scenes.h"
@@ -68,6 +69,10 @@ bool GameUtils::IsNetAuthoritative() {
 
 Object& Utils::FindOrCreate(std::string_view objectName) {
     return GameUtils::FindOrCreate(objectName);
+}
+
+bool AnimatorExtensions::ContainsParam(const Animator& animator, std::string_view name) {
+    return animator.HasParameter(name);
 }
 
 void TransformExtensions::SetLayerRecursive(Object& object, Layer layer) {
