@@ -151,7 +151,8 @@ public:
     // Trips back to the hub: after inactivity, on request, or on the way to a destination chosen outside the game.
 
     static void InactivityDetected();
-    static void CustomReloadTown(const std::string& headerStr, const std::string& infoStr, const std::string& reloadingStr);
+    static void CustomReloadTown(const std::string& headerStr, const std::string& infoStr,
+                                 const std::string& reloadingStr);
     /// A room called "0" is any new room.
     static void RichPresenceLoadInstance(const std::string& sceneName, GameModeType gameMode, std::string roomName,
                                          const std::string& releaseChannel);

@@ -1,7 +1,7 @@
 #include "game/app/startup.h"
 
+#include "engine/base/unbuilt.h"
 #include "engine/host/launch_options.h"
-#include "engine/render/material.h"
 #include "engine/xr/headset.h"
 #include "game/app/game_manager.h"
 
@@ -28,8 +28,7 @@ void Startup::OnCreate() {
     GetObject().MakePersistent();
     GameManager::ApplyRenderSettings();
     Headset::Settings().multiResolutionLevel = 1;
-    Shader::SetGlobalColor("_TimeOfDayWorldTint", kWhite);
-    Shader::SetGlobalColor("_TimeOfDayTerrainTint", kWhite);
+    Unbuilt();
 }
 
 Routine Startup::DelayedSceneLoad(std::string sceneName, float delaySecs) {

@@ -20,9 +20,7 @@ public:
         return nullptr;
     }
 
-    void ResetCameraPosition() {
-        Unbuilt();
-    }
+    void ResetCameraPosition() { Unbuilt(); }
 
     static inline ConsoleVariable<bool> cmdInvulnerable;
 

@@ -5,7 +5,9 @@
 /// For a flow that content is free to leave out.
 namespace qh::OptionalFlow {
 
-inline bool IsRunning(Ref<ActionFlow> flow) { return flow && flow->IsRunning(); }
+inline bool IsRunning(Ref<ActionFlow> flow) {
+    return flow && flow->IsRunning();
+}
 
 inline void Start(Ref<ActionFlow> flow) {
     if (flow) flow->StartActions();

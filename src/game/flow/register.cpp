@@ -2,6 +2,7 @@
 #include "game/core/game_types.h"
 #include "game/flow/action_flow.h"
 #include "game/flow/general/registration.h"
+#include "game/flow/nodes/registration.h"
 #include "game/registration.h"
 
 namespace qh {
@@ -16,6 +17,8 @@ void RegisterFlowTypes() {
     RegisterLoopNodes();
     RegisterStartStopNodes();
     RegisterWaitNodes();
+
+    RegisterSceneNodes();
 }
 
 }  // namespace qh

@@ -7,9 +7,7 @@ namespace qh {
 
 class HandController : public Component {
 public:
-    static void ForceDryFire(bool /*enabled*/) {
-        Unbuilt();
-    }
+    static void ForceDryFire(bool /*enabled*/) { Unbuilt(); }
 };
 
 }  // namespace qh

@@ -24,9 +24,7 @@ public:
         Unbuilt();
         return false;
     }
-    static void SetTimerPaused(bool /*paused*/) {
-        Unbuilt();
-    }
+    static void SetTimerPaused(bool /*paused*/) { Unbuilt(); }
 
     bool enableGameTimeout = false;
     float defaultRoundTimeoutSecs = 0.0f;

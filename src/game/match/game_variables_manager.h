@@ -15,18 +15,10 @@ public:
         Unbuilt();
         return 0.0f;
     }
-    static void SetLevelName(const std::string&) {
-        Unbuilt();
-    }
-    static void SetLevelNameShort(const std::string&) {
-        Unbuilt();
-    }
-    static void SetDisconnectedPlayer(const std::string&) {
-        Unbuilt();
-    }
-    static void SetMainMenuReloaded(bool) {
-        Unbuilt();
-    }
+    static void SetLevelName(const std::string&) { Unbuilt(); }
+    static void SetLevelNameShort(const std::string&) { Unbuilt(); }
+    static void SetDisconnectedPlayer(const std::string&) { Unbuilt(); }
+    static void SetMainMenuReloaded(bool) { Unbuilt(); }
 };
 
 }  // namespace qh

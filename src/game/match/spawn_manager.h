@@ -9,9 +9,7 @@ enum class SpawnGroup { Tagged = 8 };
 
 class SpawnManager : public BaseNetworkObjectWithRoomCallbacks {
 public:
-    static void ResetEventSpawns(SpawnGroup) {
-        Unbuilt();
-    }
+    static void ResetEventSpawns(SpawnGroup) { Unbuilt(); }
 };
 
 }  // namespace qh

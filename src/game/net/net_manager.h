@@ -11,12 +11,8 @@ public:
         Unbuilt();
         return {};
     }
-    static void SetPlayerPaused(bool /*paused*/) {
-        Unbuilt();
-    }
-    static void HandoffMasterClient() {
-        Unbuilt();
-    }
+    static void SetPlayerPaused(bool /*paused*/) { Unbuilt(); }
+    static void HandoffMasterClient() { Unbuilt(); }
 };
 
 }  // namespace qh

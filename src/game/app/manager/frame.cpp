@@ -46,7 +46,8 @@ void GameManager::OnSceneUpdate() {
     if (inactivitySeconds > 0.0f) WatchInactivity();
     ContinueTownReload();
     ContinueDestinationTravel();
-    if (voiceChatMenu && voiceChatMenu->IsVisible() && (OptionalFlow::IsRunning(hideMenuActions) || IsMenuActionRunning())) {
+    if (voiceChatMenu && voiceChatMenu->IsVisible() &&
+        (OptionalFlow::IsRunning(hideMenuActions) || IsMenuActionRunning())) {
         voiceChatMenu->Show(false);
     }
     EaseTimeScale();
@@ -106,9 +107,9 @@ void GameManager::PauseGame(bool pause, bool fireEvent) {
 
 bool GameManager::IsMenuActionRunning() const {
     const auto flowOf = [](Ref<UIRadialButton> button) { return button ? button->activatedAction : nullptr; };
-    const Ref<ActionFlow> flows[] = {flowOf(pauseMenuYesButton), flowOf(pauseMenuYesHomeButton),
-                                     connectionTimeoutActions, connectionLostActions, playerDisconnectedActions,
-                                     inactivityDetectedActions, autoRunActions, RichPresenceActions};
+    const Ref<ActionFlow> flows[] = {
+        flowOf(pauseMenuYesButton), flowOf(pauseMenuYesHomeButton), connectionTimeoutActions, connectionLostActions,
+        playerDisconnectedActions,  inactivityDetectedActions,      autoRunActions,           RichPresenceActions};
     return std::ranges::any_of(flows, OptionalFlow::IsRunning);
 }
 

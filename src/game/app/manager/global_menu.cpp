@@ -1,4 +1,4 @@
-#include "engine/render/text/text_mesh.h"
+#include "engine/base/unbuilt.h"
 #include "game/app/game_manager.h"
 #include "game/core/game_utils.h"
 #include "game/flow/optional_flow.h"
@@ -65,14 +65,7 @@ void GameManager::FindMenuParts() {
 }
 
 void GameManager::FindOverlayTexts() {
-    if (!inactivityDetectedActions) return;
-    const Ref<Object> overlay = GameUtils::FindChild(inactivityDetectedActions->GetObject(), "parent");
-    const auto find = [&](std::string_view line) {
-        return GameUtils::FindComponentInChild<TextMesh>(GameUtils::FindChild(overlay, line), "header_text");
-    };
-    inactivityHeaderText = find("_header");
-    inactivityInfoText = find("_info");
-    inactivityReloadingText = find("_reloading_info");
+    Unbuilt();
 }
 
 bool GameManager::IsMenuVisible() const {

@@ -47,7 +47,9 @@ void GameManager::UpdateFromLoadedScene(Ref<GameManager> other) {
     gameManager->respawnNowActions = other->respawnNowActions;
 }
 
-void GameManager::ShowCursor(bool show) { Cursor::Show(show); }
+void GameManager::ShowCursor(bool show) {
+    Cursor::Show(show);
+}
 
 Vec3 GameManager::staticEmitterPosition() {
     const Ref<SceneCamera> camera = SceneCamera::Find(SceneCamera::CameraType::Main);

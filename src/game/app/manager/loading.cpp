@@ -14,7 +14,9 @@
 namespace qh {
 namespace {
 
-bool IsHub(std::string_view sceneName) { return ContainsIgnoreCase(sceneName, "townhub"); }
+bool IsHub(std::string_view sceneName) {
+    return ContainsIgnoreCase(sceneName, "townhub");
+}
 
 /// Asked before anything is faded or cleaned up, since a load that then fails leaves the player in the dark.
 bool CanLoad(const std::string& sceneName) {

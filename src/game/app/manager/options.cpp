@@ -74,20 +74,36 @@ HandID GameManager::DominantHand() {
     return Option(&PlayerProfile::rightHandDominant, true) ? HandID::Right : HandID::Left;
 }
 
-bool GameManager::SwapMovementControllers() { return Option(&PlayerProfile::swapMovementControllers, false); }
+bool GameManager::SwapMovementControllers() {
+    return Option(&PlayerProfile::swapMovementControllers, false);
+}
 
-bool GameManager::IsLocomotionOnLeftHand() { return (DominantHand() == HandID::Right) != SwapMovementControllers(); }
+bool GameManager::IsLocomotionOnLeftHand() {
+    return (DominantHand() == HandID::Right) != SwapMovementControllers();
+}
 
-bool GameManager::HeadSteering() { return Option(&PlayerProfile::headSteering, true); }
+bool GameManager::HeadSteering() {
+    return Option(&PlayerProfile::headSteering, true);
+}
 
-bool GameManager::EnableSmoothTurning() { return Option(&PlayerProfile::enableSmoothTurning, true); }
+bool GameManager::EnableSmoothTurning() {
+    return Option(&PlayerProfile::enableSmoothTurning, true);
+}
 
-float GameManager::SmoothTurnRate() { return Option(&PlayerProfile::smoothTurnRate, 90.0f); }
+float GameManager::SmoothTurnRate() {
+    return Option(&PlayerProfile::smoothTurnRate, 90.0f);
+}
 
-float GameManager::SnapTurnIncrement() { return Option(&PlayerProfile::snapTurnIncrement, 30.0f); }
+float GameManager::SnapTurnIncrement() {
+    return Option(&PlayerProfile::snapTurnIncrement, 30.0f);
+}
 
-float GameManager::MoveSpeedScalar() { return Option(&PlayerProfile::moveSpeedScalar, 1.0f); }
+float GameManager::MoveSpeedScalar() {
+    return Option(&PlayerProfile::moveSpeedScalar, 1.0f);
+}
 
-bool GameManager::EnableTeleport() { return Option(&PlayerProfile::enableTeleport, false); }
+bool GameManager::EnableTeleport() {
+    return Option(&PlayerProfile::enableTeleport, false);
+}
 
 }  // namespace qh

@@ -35,11 +35,17 @@ void GameManager::Headset_OnAcquired() {
     OptionalFlow::Restart(hmdAcquired);
 }
 
-void GameManager::Headset_OnLost() { OptionalFlow::Restart(hmdLost); }
+void GameManager::Headset_OnLost() {
+    OptionalFlow::Restart(hmdLost);
+}
 
-void GameManager::Headset_OnMounted() { Audio::SetMasterVolume(1.0f); }
+void GameManager::Headset_OnMounted() {
+    Audio::SetMasterVolume(1.0f);
+}
 
-void GameManager::Headset_OnUnmounted() { Audio::SetMasterVolume(0.0f); }
+void GameManager::Headset_OnUnmounted() {
+    Audio::SetMasterVolume(0.0f);
+}
 
 void GameManager::Headset_OnFocusLost() {
     if (std::exchange(ignoreFirstFocusLostEvent, false)) return;

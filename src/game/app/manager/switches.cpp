@@ -41,7 +41,9 @@ bool CmdDefaultRoundTimeoutSecs(std::string_view args) {
 
 }  // namespace
 
-bool GameManager::EnableScoring() const { return enableScoring && GameMode::EnableScoring(); }
+bool GameManager::EnableScoring() const {
+    return enableScoring && GameMode::EnableScoring();
+}
 
 bool GameManager::EnableCasualMode() {
     return UserProfile() && (cmdForceCasualMode.Get() || UserProfile()->enableCasualMode);

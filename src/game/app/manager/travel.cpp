@@ -1,6 +1,6 @@
 #include "engine/base/hash.h"
+#include "engine/base/unbuilt.h"
 #include "engine/net/network.h"
-#include "engine/render/text/text_mesh.h"
 #include "engine/xr/headset.h"
 #include "game/app/game_manager.h"
 #include "game/app/localization.h"
@@ -12,11 +12,17 @@
 namespace qh {
 namespace {
 
-bool IsUserHere() { return Headset::HasInputFocus() && Headset::IsUserPresent(); }
+bool IsUserHere() {
+    return Headset::HasInputFocus() && Headset::IsUserPresent();
+}
 
-bool IsIdleInHub() { return GameManager::IsTownLoaded() && GameMode::CurrentGameType() == GameModeType::Undefined; }
+bool IsIdleInHub() {
+    return GameManager::IsTownLoaded() && GameMode::CurrentGameType() == GameModeType::Undefined;
+}
 
-bool IsInRoom(std::string_view name) { return Network::InRoom() && Network::Client().Room().name == name; }
+bool IsInRoom(std::string_view name) {
+    return Network::InRoom() && Network::Client().Room().name == name;
+}
 
 void LeaveAtOnce() {
     if (Network::IsMasterClient()) NetManager::HandoffMasterClient();
@@ -146,10 +152,8 @@ bool GameManager::IsOverlayBusy() const {
            inactivityDetectedActions->IsRunning();
 }
 
-void GameManager::SetOverlayTexts(const OverlayTexts& texts) {
-    if (inactivityHeaderText) inactivityHeaderText->SetText(texts.header);
-    if (inactivityInfoText) inactivityInfoText->SetText(texts.info);
-    if (inactivityReloadingText) inactivityReloadingText->SetText(texts.reloading);
+void GameManager::SetOverlayTexts(const OverlayTexts&) {
+    Unbuilt();
 }
 
 }  // namespace qh

@@ -16,7 +16,9 @@ float ProjectOnSegment(Vector p, Vector a, Vector b, Vector& point) {
 
 }  // namespace
 
-void SortRaycastHitsByDistance(std::span<RaycastHit> hits) { std::ranges::sort(hits, {}, &RaycastHit::distance); }
+void SortRaycastHitsByDistance(std::span<RaycastHit> hits) {
+    std::ranges::sort(hits, {}, &RaycastHit::distance);
+}
 
 std::optional<RaycastHit> FindGroundBelow(Vec3 position, float distance, const ShouldIgnoreHitFunc& shouldIgnore) {
     const Ray down{position, kDown};
@@ -54,7 +56,9 @@ float GetClosestPointOnLineSegment(Vec3 p, Vec3 a, Vec3 b, Vec3& point) {
     return InverseLerp(0.0f, Distance(a, b), ProjectOnSegment(p, a, b, point));
 }
 
-float GetClosestPointOnLineSegment2D(Vec2 p, Vec2 a, Vec2 b, Vec2& point) { return ProjectOnSegment(p, a, b, point); }
+float GetClosestPointOnLineSegment2D(Vec2 p, Vec2 a, Vec2 b, Vec2& point) {
+    return ProjectOnSegment(p, a, b, point);
+}
 
 bool GetClosestPointOnColliders(const Object& object, Vec3 from, Vec3& point, Bounds& bounds) {
     float closest = kInfinity;

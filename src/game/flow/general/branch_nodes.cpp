@@ -45,7 +45,9 @@ struct IfFloat : IfNumber<float> {};
 
 /// Follows its first link when the target itself is switched on, and its second when it is not.
 struct IsActive : ActionTransformNode {
-    void EnumerateExecutableConnections(NodeList& nodes) override { FollowLink(Target().IsActiveSelf() ? 0 : 1, nodes); }
+    void EnumerateExecutableConnections(NodeList& nodes) override {
+        FollowLink(Target().IsActiveSelf() ? 0 : 1, nodes);
+    }
 };
 
 /// Each completion follows the next link in turn, across restarts too.
@@ -73,7 +75,9 @@ struct RandomNode : Sequential {
 
 /// Acts as if the target's own collider had entered it.
 struct Trigger : ActionNode {
-    static void Describe(Type<Trigger>& type) { type.Base<ActionNode>().Field("targetTrigger", &Trigger::targetTrigger); }
+    static void Describe(Type<Trigger>& type) {
+        type.Base<ActionNode>().Field("targetTrigger", &Trigger::targetTrigger);
+    }
 
     Status OnExecute() override {
         const Ref<Object> target = targetTrigger.Get();

@@ -11,9 +11,7 @@ public:
         Unbuilt();
         return false;
     }
-    void Show(bool /*show*/) {
-        Unbuilt();
-    }
+    void Show(bool /*show*/) { Unbuilt(); }
 };
 
 }  // namespace qh

@@ -11,16 +11,12 @@ public:
         Unbuilt();
         return false;
     }
-    static void SetPushToTalk(bool) {
-        Unbuilt();
-    }
+    static void SetPushToTalk(bool) { Unbuilt(); }
     static bool SuppressPartyVoip() {
         Unbuilt();
         return false;
     }
-    static void SetSuppressPartyVoip(bool) {
-        Unbuilt();
-    }
+    static void SetSuppressPartyVoip(bool) { Unbuilt(); }
 };
 
 }  // namespace qh

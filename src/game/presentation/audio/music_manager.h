@@ -13,15 +13,9 @@ public:
         Unbuilt();
         return false;
     }
-    static void UpdateFromLoadedScene(Ref<MusicManager> /*other*/) {
-        Unbuilt();
-    }
-    static void PlayCommand(MusicCommand) {
-        Unbuilt();
-    }
-    static void ResetDefaultTracks() {
-        Unbuilt();
-    }
+    static void UpdateFromLoadedScene(Ref<MusicManager> /*other*/) { Unbuilt(); }
+    static void PlayCommand(MusicCommand) { Unbuilt(); }
+    static void ResetDefaultTracks() { Unbuilt(); }
 };
 
 }  // namespace qh

@@ -9,9 +9,7 @@ class ScreenFader : public Component {
 public:
     enum class Fade { In, Out };
 
-    static void StartFade(Fade, Color, float /*timeSecs*/, float /*delaySecs*/, bool /*updateVolume*/) {
-        Unbuilt();
-    }
+    static void StartFade(Fade, Color, float /*timeSecs*/, float /*delaySecs*/, bool /*updateVolume*/) { Unbuilt(); }
 
     static inline bool disableFadeIn = false;
 };

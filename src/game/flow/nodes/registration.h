@@ -1,0 +1,8 @@
+#pragma once
+
+/// The nodes that drive the game's own systems, by family.
+namespace qh::ActionFlowData {
+
+void RegisterSceneNodes();
+
+}  // namespace qh::ActionFlowData
