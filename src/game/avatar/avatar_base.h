@@ -1,10 +1,10 @@
 #pragma once
 
-#include "game/net/base_network_object.h"
+#include "game/weapons/damage/damageable.h"
 
 namespace qh {
 
-class AvatarBase : public BaseNetworkObject {
+class AvatarBase : public DamageableWithRoomCallbacks {
 public:
     /// The avatar that shot, and its hit streak.
     static inline Event<Ref<AvatarBase>, int> OnBulletsHit;

@@ -25,7 +25,7 @@ public:
     explicit BinaryStream(std::span<const uint8_t> bytes) : unread(bytes), reading(true) {}
 
     static Bytes DecomposeToBytes(IBinarySerializable& record);
-    /// False when the buffer is too short; the fields before that point have then been changed.
+    /// False when the buffer is too short or the record refuses it; fields may then have been changed.
     [[nodiscard]] static bool RecomposeFromBytes(IBinarySerializable& record, std::span<const uint8_t> buffer);
     template <class T>
     static std::optional<T> ConstructFromBytes(std::span<const uint8_t> buffer) {
@@ -36,6 +36,8 @@ public:
     bool IsReading() const { return reading; }
     bool IsWriting() const { return !reading; }
     bool HasFailed() const { return failed; }
+    /// For a record that has read something it cannot accept.
+    void Fail() { failed = true; }
 
     void Serialize(IBinarySerializable& value) { value.BinarySerialize(*this); }
     void Serialize(bool& value);

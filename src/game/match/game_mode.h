@@ -16,6 +16,10 @@ public:
         Unbuilt();
         return GameModeType::Undefined;
     }
+    static bool RoundOver() {
+        Unbuilt();
+        return false;
+    }
     static bool EnableScoring() {
         Unbuilt();
         return true;

@@ -1,7 +1,10 @@
 #include "game/registration.h"
+#include "game/weapons/damage/damageable.h"
 
 namespace qh {
 
-void RegisterWeaponsTypes() {}
+void RegisterWeaponsTypes() {
+    Types::Register<Damageable>();
+}
 
 }  // namespace qh

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/console/console.h"
-#include "game/net/base_network_object.h"
+#include "game/weapons/damage/damageable.h"
 
 namespace qh {
 
-class MonsterBase : public BaseNetworkObject {
+class MonsterBase : public DamageableWithRoomCallbacks {
 public:
     static inline ConsoleVariable<bool> cmdAutoKillMonsters;
     static inline ConsoleVariable<float> cmdAutoKillMonsterRadius;
