@@ -4,13 +4,24 @@
 
 namespace qh {
 
+class AvatarPlayer;
+
 class AvatarBase : public DamageableWithRoomCallbacks {
 public:
     /// The avatar that shot, and its hit streak.
     static inline Event<Ref<AvatarBase>, int> OnBulletsHit;
     static inline Event<Ref<AvatarBase>, int> OnBulletsMissed;
+    /// The avatar and the vector of the hit that killed it.
+    static inline Event<Ref<AvatarBase>, Vec3> OnPlayerDied;
+    /// The avatar, and whether it was dead.
+    static inline Event<Ref<AvatarBase>, bool> OnPlayerRespawned;
+    /// The local player's health has changed by damage, death or a reset.
+    static inline Event<Ref<AvatarPlayer>, const DamageParams&> OnShowDamageFX;
+    /// Whether the comfort vignette is on, and how strongly the local player is being moved.
+    static inline Event<bool, float> OnShowVignette;
 
     bool IsLocal() const;
+    bool IsLocalPlayer() const;
 };
 
 }  // namespace qh

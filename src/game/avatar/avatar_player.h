@@ -15,14 +15,14 @@ public:
     };
 
     static const FastList<PlayerDef>& Get() { return players; }
-    static Ref<AvatarPlayer> GetLocalAvatar() {
-        Unbuilt();
-        return nullptr;
-    }
+    static Ref<AvatarPlayer> GetLocalAvatar() { return localAvatar; }
 
     void ResetCameraPosition() { Unbuilt(); }
 
     static inline ConsoleVariable<bool> cmdInvulnerable;
+
+protected:
+    static inline Ref<AvatarPlayer> localAvatar;
 
 private:
     static inline FastList<PlayerDef> players;

@@ -20,6 +20,10 @@ public:
         Unbuilt();
         return false;
     }
+    static bool RoundStarted() {
+        Unbuilt();
+        return false;
+    }
     static bool EnableScoring() {
         Unbuilt();
         return true;

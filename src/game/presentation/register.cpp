@@ -1,7 +1,19 @@
+#include "game/presentation/audio/ambience.h"
+#include "game/presentation/audio/music_manager.h"
+#include "game/presentation/audio/sound_helpers.h"
+#include "game/presentation/camera/camera_switches.h"
+#include "game/presentation/camera/camera_tracker.h"
+#include "game/presentation/camera/follow_cameras.h"
+#include "game/presentation/camera/scene_camera.h"
 #include "game/registration.h"
 
 namespace qh {
 
-void RegisterPresentationTypes() {}
+void RegisterPresentationTypes() {
+    Types::Register<CameraTracker, SceneCamera, DefaultCameraRig>();
+    Types::Register<SmoothFollowCamera, OrbitCamera, CameraFollow, CameraSwitcher, CameraSwitchTrigger>();
+    Types::Register<MusicManager, AmbienceTracker, LoopingAmbienceEmitter>();
+    Types::Register<SoundListPlayer, AudioBounceTrigger, AudioSnapshotTrigger, StartingAudioVolume>();
+}
 
 }  // namespace qh

@@ -133,7 +133,7 @@ void GameManager::RecenterCamera() {
 
 void GameManager::RecenterCameraInMenu() {
     const Ref<Object> location = CameraRecenterNode::IsValid() ? CameraRecenterNode::location() : nullptr;
-    const Ref<SceneCamera> camera = SceneCamera::Find(SceneCamera::CameraType::Main);
+    const Ref<SceneCamera> camera = SceneCamera::Find(CameraType::Main);
     if (location && camera) {
         camera->GetObject().SetPosition(location->Position() + kUp * GameVariablesManager::DefaultPlayerHeight());
         camera->GetObject().SetLocalRotation(kIdentity);

@@ -52,7 +52,7 @@ void GameManager::ShowCursor(bool show) {
 }
 
 Vec3 GameManager::staticEmitterPosition() {
-    const Ref<SceneCamera> camera = SceneCamera::Find(SceneCamera::CameraType::Main);
+    const Ref<SceneCamera> camera = SceneCamera::Find(CameraType::Main);
     return camera ? camera->Position() : kZero;
 }
 

@@ -43,7 +43,7 @@ void GameManager::OnLoadNetworkLevel(const std::string& sceneName) {
     Log::Info("[GameManager] Received OnLoadNetworkLevel( {} )", sceneName);
     if (!CanLoad(sceneName)) return;
     cachedSceneName = sceneName;
-    ScreenFader::StartFade(ScreenFader::Fade::Out, kBlack, globalFadeTime, 0.0f, true);
+    ScreenFader::StartFade(Fade::Out, kBlack, globalFadeTime, 0.0f, true);
     StartRoutine(DelayedLoadNetworkLevel());
 }
 

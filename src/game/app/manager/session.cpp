@@ -80,7 +80,7 @@ void GameManager::QuitGame() {
     if (std::exchange(quitting, true)) return;
     Network::Client().Disconnect();
     if (gameManager) gameManager->OnEndSession();
-    ScreenFader::StartFade(ScreenFader::Fade::Out, kRed, globalFadeTime, 0.0f, true);
+    ScreenFader::StartFade(Fade::Out, kRed, globalFadeTime, 0.0f, true);
     Routines::Start(nullptr, DelayedQuitGame());
     Keys::Reset();
 }

@@ -5,10 +5,12 @@
 
 namespace qh {
 
+enum class Fade { In, Out };
+enum class FadeOverlay { Main, VirtualFence, FenceTrigger, GlobalPause, MaxOverlays };
+
 class ScreenFader : public Component {
 public:
-    enum class Fade { In, Out };
-
+    static void SetOverride(FadeOverlay, float /*alpha*/) { Unbuilt(); }
     static void StartFade(Fade, Color, float /*timeSecs*/, float /*delaySecs*/, bool /*updateVolume*/) { Unbuilt(); }
 
     static inline bool disableFadeIn = false;
