@@ -8,6 +8,7 @@
 #include "engine/navigation/navigation.h"
 #include "engine/net/network.h"
 #include "engine/physics/physics.h"
+#include "engine/render/render.h"
 #include "engine/scene/content.h"
 #include "engine/xr/devices.h"
 
@@ -21,6 +22,7 @@ void InstallEngine() {
     InstallXr();
     InstallPhysics();
     InstallNet();
+    InstallRender();
     InstallAudio();
     InstallNavigation();
     InstallAnimation();

@@ -1,8 +1,8 @@
 #include "game/flow/action_flow.h"
 
 #include "engine/base/text.h"
-#include "engine/base/unbuilt.h"
 #include "engine/graph/blackboard.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/frame.h"
 #include "game/app/game_settings.h"
 #include "game/flow/action_node.h"
@@ -50,8 +50,12 @@ Ref<ActionFlow> ActionFlow::Find(Ref<Object> object, std::string_view name) {
     return nullptr;
 }
 
-void ActionFlow::ShowRenderers(Object&, bool, bool) {
-    Unbuilt();
+void ActionFlow::ShowRenderers(Object& object, bool show, bool includeChildren) {
+    if (includeChildren) {
+        for (const Ref<Renderer>& renderer : object.GetComponentsInChildren<Renderer>()) renderer->SetEnabled(show);
+    } else if (const Ref<Renderer> renderer = object.GetComponent<Renderer>()) {
+        renderer->SetEnabled(show);
+    }
 }
 
 void ActionFlow::StartActions() {

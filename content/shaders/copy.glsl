@@ -1,0 +1,9 @@
+#include "screen.glsl"
+
+#ifdef FRAGMENT
+uniform vec4 _Color;
+
+void main() {
+    outColor = texture(_MainTex, uv) * color * _Color;
+}
+#endif

@@ -1,0 +1,91 @@
+// The surface of nearly everything. Defines choose what it does: LIT, TEXTURED, DISSOLVE, TORCHES, FOG_TO_BLACK.
+#include "common.glsl"
+
+uniform vec4 _Color;
+uniform vec4 _MainTex_ST;
+uniform sampler2D _MainTex;
+uniform float _TransparencyOverall;
+uniform vec3 _EmissionColor;
+uniform vec3 _TimeOfDayWorldTint;
+uniform float _Dissolve;
+uniform vec3 _DissolveColor;
+
+varying vec4 color;
+varying vec3 position;
+varying vec3 normal;
+varying vec4 lightAndGlow;
+varying vec2 uv;
+varying vec3 meshPosition;
+
+vec3 LightFrom(int i, vec3 at, vec3 facing) {
+    vec3 toLight = lightPositions[i].xyz - at;
+    float squared = max(dot(toLight, toLight), 1e-4);
+    toLight *= inversesqrt(squared);
+    float reach = squared * lightPositions[i].w;
+    float falloff = max(1.0 - reach, 0.0) / (1.0 + 9.0 * reach);
+    float cone = clamp(dot(lightCones[i], vec4(-toLight, 1.0)), 0.0, 1.0);
+    // Light wraps a little round the edge, which stands in for what would bounce.
+    return lightColors[i].rgb * (falloff * cone * max(dot(facing, toLight) * 0.8 + 0.2, 0.0));
+}
+
+#ifdef VERTEX
+void main() {
+    position = WorldPosition();
+    gl_Position = ToClip(position);
+    color = inColor * inTint * _Color * vec4(1.0, 1.0, 1.0, _TransparencyOverall);
+    uv = inUv * _MainTex_ST.xy + _MainTex_ST.zw;
+    meshPosition = inPosition;
+#ifdef LIT
+    normal = WorldNormal();
+    vec3 light = mix(ambientBelow, ambientAbove, normal.y * 0.5 + 0.5) + inProbeLight.rgb;
+    light += sunColor * max(dot(normal, toSun), 0.0);
+    for (int i = lightCounts.x; i < lightCounts.y; ++i) light += LightFrom(i, position, normal);
+    lightAndGlow = vec4(light * _TimeOfDayWorldTint, inGlow);
+#endif
+}
+#else
+#ifdef TORCHES
+uniform int _LightSource_Length;
+uniform vec4 _LightSourcePositions[10];
+uniform float _LightSourceRadii[10];
+uniform float _BaseLight;
+uniform sampler2D _LightFalloff;
+uniform vec3 _TorchColor;
+
+vec3 TorchLight() {
+    float sum = 0.0;
+    for (int i = 0; i < _LightSource_Length; ++i) {
+        float nearness = 1.0 - distance(position, _LightSourcePositions[i].xyz) / _LightSourceRadii[i];
+        sum += step(0.0, nearness) * textureLod(_LightFalloff, vec2(nearness, 0.5), 0.0).r;
+    }
+    return _TorchColor * sum;
+}
+#endif
+
+void main() {
+    vec4 surface = color;
+#ifdef TEXTURED
+    surface *= texture(_MainTex, uv);
+#endif
+    float fog = FogAt(position);
+#ifdef LIT
+    vec3 light = lightAndGlow.rgb;
+#ifdef TORCHES
+    light = light * _BaseLight + TorchLight();
+#endif
+    for (int i = 0; i < lightCounts.x; ++i) light += LightFrom(i, position, normal);
+    surface.rgb = surface.rgb * mix(light, vec3(1.0), lightAndGlow.a) + _EmissionColor;
+    fog *= 1.0 - 0.6 * lightAndGlow.a * (1.0 - fog);
+#endif
+#ifdef DISSOLVE
+    float left = Hash(floor(meshPosition * 24.0 + 0.37)) * 0.999 - _Dissolve;
+    if (left < 0.0) discard;
+    if (left < min(_Dissolve, 0.15)) surface.rgb = _DissolveColor;
+#endif
+#ifdef FOG_TO_BLACK
+    outColor = vec4(surface.rgb * (1.0 - fog), surface.a);
+#else
+    outColor = vec4(mix(surface.rgb, fogColor, fog), surface.a);
+#endif
+}
+#endif

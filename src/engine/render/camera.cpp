@@ -1,0 +1,66 @@
+#include "engine/render/camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace qh {
+namespace {
+
+std::vector<Ref<Camera>> cameras;
+
+}  // namespace
+
+Frustum::Frustum(const Mat4& worldToClip) {
+    const Mat4 rows = glm::transpose(worldToClip);
+    for (int i = 0; i < 6; ++i) planes[i] = i % 2 ? rows[3] - rows[i / 2] : rows[3] + rows[i / 2];
+}
+
+bool Frustum::Intersects(const Bounds& bounds) const {
+    for (const Vec4& plane : planes) {
+        const Vec3 normal(plane);
+        if (Dot(normal, bounds.center) + Dot(glm::abs(normal), bounds.extents) + plane.w < 0.0f) return false;
+    }
+    return true;
+}
+
+void Camera::Describe(Type<Camera>& type) {
+    type.Early(Priority::Engine)
+        .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClip", &Camera::nearClip)
+        .Field("farClip", &Camera::farClip)
+        .Field("depth", &Camera::depth)
+        .Field("clear", &Camera::clear)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("cullingMask", &Camera::cullingMask);
+}
+
+const std::vector<Ref<Camera>>& Camera::All() { return cameras; }
+
+Ref<Camera> Camera::Main() {
+    for (const Ref<Camera>& camera : cameras) {
+        if (camera->GetObject().Tag() == "MainCamera") return camera;
+    }
+    return nullptr;
+}
+
+Ref<Camera> Camera::Current() { return current; }
+
+Mat4 Camera::WorldToClip() const {
+    return glm::perspectiveLH_NO(fieldOfView * kDegToRad, aspect, nearClip, farClip) *
+           glm::inverse(Trs(Position(), Rotation(), kOne));
+}
+
+Vec3 Camera::WorldToViewport(Vec3 point) const {
+    const Vec4 clip = WorldToClip() * Vec4(point, 1.0f);
+    return clip.w == 0.0f ? kZero : Vec3(Vec2(clip) / clip.w * 0.5f + 0.5f, clip.w);
+}
+
+Ray Camera::ViewportToRay(Vec2 point) const {
+    const Vec2 slope = (point * 2.0f - 1.0f) * Vec2(aspect, 1.0f) * std::tan(fieldOfView * kDegToRad / 2.0f);
+    return {Position(), Rotation() * Normalized(Vec3(slope, 1.0f))};
+}
+
+void Camera::OnEnable() { cameras.push_back(this); }
+
+void Camera::OnDisable() { std::erase(cameras, this); }
+
+}  // namespace qh

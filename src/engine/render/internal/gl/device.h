@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/render/internal/draw_list.h"
+#include "engine/render/texture.h"
+
+/// The OpenGL back end. Until it has started, everything here does nothing.
+namespace qh::Gl {
+
+/// Makes a context that needs no display, and makes it current.
+bool CreateOffScreenContext();
+bool Start();
+void Stop();
+bool IsStarted();
+/// Whether the driver draws on the processor.
+bool IsSoftware();
+
+void Clear(RenderTexture& target, std::optional<Color> color);
+/// `depthSource` is what shaders see as "_CameraDepth".
+void Draw(RenderTexture& target, const SceneBlock& scene, const DrawList& list, const RenderTexture* depthSource);
+/// Makes what was drawn into a multisampled target readable.
+void Resolve(RenderTexture& target, bool withDepth);
+void Present(RenderTexture& source, unsigned framebuffer);
+void ReadPixels(const RenderTexture& source, Texture& into);
+
+}  // namespace qh::Gl

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/render/renderer.h"
+
+namespace qh {
+
+class Camera;
+
+/// Shows one set of renderers, chosen by how much of the picture's height the object fills.
+class LodGroup : public Component {
+public:
+    struct Level {
+        static void Describe(Type<Level>& type);
+
+        float screenHeight = 0.0f;  ///< the share down to which this level is shown
+        std::vector<Ref<Renderer>> renderers;
+    };
+
+    static void Describe(Type<LodGroup>& type);
+
+    /// Has every enabled group choose for this camera.
+    static void ChooseAll(const Camera& camera);
+
+    std::vector<Level> levels;  ///< the finest first; below the last, nothing is shown
+    float size = 1.0f;          ///< metres
+    int forcedLevel = -1;
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+
+    int LevelFor(const Camera& camera) const;
+    static void SetHidden(const Level& level, bool hidden);
+};
+
+}  // namespace qh

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/render/generated_renderer.h"
+#include "engine/render/text/text_layout.h"
+
+namespace qh {
+
+/// Text in the world, read by someone who looks along the object's forward axis. Its style may be changed at any time.
+class TextMesh : public GeneratedRenderer, public TextStyle {
+public:
+    static void Describe(Type<TextMesh>& type);
+
+    TextMesh();
+
+    const std::string& Text() const { return text; }
+    /// A different text has all its letters at full alpha again.
+    void SetText(std::string_view value);
+    Color GetColor() const { return color; }
+    /// Its alpha also applies to letters that a tag has coloured.
+    void SetColor(Color value);
+
+    /// Fades the letters that start at the bytes from `first` up to, but not including, `end` of the text.
+    void SetLetterAlpha(int first, int end, float alpha);
+    float LetterAlpha(int offset) const;
+
+    const TextLayout& Layout();
+    /// Metres of the widest line.
+    float PreferredWidth() { return Layout().Size().x; }
+
+private:
+    void Generate(Mesh& mesh) override;
+    void AddLetters(Mesh& mesh) const;
+
+    std::string text;
+    Color color = kWhite;
+    std::vector<float> alphas;  ///< For each byte of the text, or empty.
+    TextLayout layout;
+    TextStyle laidOutStyle;
+    bool isLaidOut = false;
+    int builtGeneration = -1;  ///< That of the glyph atlas, while the mesh is up to date.
+};
+
+}  // namespace qh
