@@ -9,6 +9,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
+using testing::StartsWith;
 
 /// The real program, in a folder of its own where the only scenes are those of the test.
 class QuillhavenTest : public testing::Test {
@@ -20,7 +21,7 @@ protected:
         fs::create_directory_symlink(build / "baked", home / "baked");
         fs::copy(fs::canonical(build / "content"), home / "content", fs::copy_options::recursive);
         fs::remove_all(home / "content/scenes");
-        WriteScene("Yard", R"({"objects": [{"name": "Eye"}]})");
+        WriteScene("Yard", R"({"objects": [{"name": "Eye", "Camera": {}}]})");
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         setenv("SDL_VIDEODRIVER", "x11,offscreen", 1);
@@ -84,13 +85,16 @@ TEST_F(QuillhavenTest, BadContentFailsTheRunAndNamesFileAndPath) {
     }
 }
 
-TEST_F(QuillhavenTest, AHeadlessRunLeavesItsReport) {
-    ASSERT_EQ(Run({"--headless", "--scene", "yard", "--seconds", "2", "--report", report}), 0) << output;
+TEST_F(QuillhavenTest, AHeadlessRunLeavesItsReportAndScreenshot) {
+    const std::string picture = home / "last.png";
+    ASSERT_EQ(Run({"--headless", "--scene", "yard", "--seconds", "2", "--report", report, "--screenshot", picture}), 0)
+        << output;
     EXPECT_EQ(Report()["scene"], "Yard");
     EXPECT_EQ(Report()["frames"], 144);
     EXPECT_EQ(Report()["faults"], 0);
     EXPECT_GT(Report()["frame_ms"]["median"], 0.0);
     EXPECT_GE(Report()["frame_ms"]["p99"], Report()["frame_ms"]["median"]);
+    EXPECT_THAT(Files::Read(picture).value(), StartsWith("\x89PNG"));
 
     for (const char* option : {"--report", "--screenshot"}) {
         EXPECT_EQ(Run({"--headless", "--scene", "yard", "--seconds", "0.1", option, "/dev/null/file"}), 1);

@@ -1,11 +1,12 @@
 #include "engine/host/station.h"
 
 #include "engine/audio/audio.h"
-#include "engine/base/unbuilt.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/render/render.h"
 #include "engine/scene/frame.h"
 #include "engine/window/window.h"
+#include "engine/xr/desk_overlay.h"
 #include "engine/xr/desk_simulator.h"
 #include "engine/xr/headset.h"
 #include "engine/xr/openxr_devices.h"
@@ -37,6 +38,7 @@ float RangeAtCrosshair() {
 class WindowStation : public Station {
 protected:
     explicit WindowStation(std::unique_ptr<Window> window) : window(std::move(window)) {}
+    ~WindowStation() override { Render::Stop(); }
 
     DeskInput PollWindow() {
         window->Poll();
@@ -61,12 +63,15 @@ public:
     }
 
     void Draw() override {
-        Unbuilt();
+        const glm::ivec2 size = window->Size();
+        Render::DrawCameras({.width = size.x, .height = size.y});
+        overlay.Draw(simulator, size);
         window->Present();
     }
 
 private:
     DeskSimulator simulator;
+    DeskOverlay overlay;
 };
 
 /// The window shows onlookers what the left eye sees.
@@ -91,7 +96,9 @@ public:
     void Draw() override {
         bool mirrored = false;
         devices->DrawEyes([&](const EyeImage& eye) {
-            Unbuilt();
+            Render::DrawCameras(
+                {eye.framebuffer, eye.size.x, eye.size.y,
+                 Render::Eye{eye.pose.position, eye.pose.rotation, eye.left, eye.right, eye.down, eye.up}});
             if (!std::exchange(mirrored, true)) Mirror(eye, window->Size());
         });
         if (mirrored) window->Present();
@@ -127,6 +134,7 @@ std::unique_ptr<Station> Station::Open() {
     std::unique_ptr<Window> window = OpenWindow();
     if (!window) return nullptr;
     std::unique_ptr<OpenXrDevices> headset = OpenHeadset();
+    if (!Render::Start()) return nullptr;
     Audio::OpenSpeakers();
     if (!headset) return std::make_unique<Desk>(std::move(window));
     Log::Info("Playing in the headset \"{}\".", headset->ModelName());
@@ -138,9 +146,11 @@ std::unique_ptr<Station> Station::Headless() {
 }
 
 bool Station::SaveScreenshot(const std::filesystem::path& path) {
-    Unbuilt();
-    Log::Error("Cannot draw {}.", path.string());
-    return false;
+    if (Render::IsStarted()) return Render::SaveScreenshot(path);
+    if (!Render::StartOffScreen()) return false;
+    const bool saved = Render::SaveScreenshot(path);
+    Render::Stop();
+    return saved;
 }
 
 }  // namespace qh
