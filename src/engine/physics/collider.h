@@ -77,6 +77,8 @@ protected:
     virtual std::unique_ptr<physics::Volume> MakeVolume(Vec3 scale) const = 0;
     /// False while only queries should see the collider.
     virtual bool MeetsOthers() const { return true; }
+    /// True while the form is still to be given, so that having no size is no mistake.
+    virtual bool AwaitsForm() const { return false; }
 
     /// Sets one of the form's dimensions; a value that is not finite is refused.
     template <class T>

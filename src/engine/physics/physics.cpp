@@ -2,6 +2,7 @@
 
 #include "engine/physics/character_controller.h"
 #include "engine/physics/internal/world.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/scene/frame.h"
 
 namespace qh {
@@ -41,8 +42,8 @@ void CastThrough(Probe probe, LayerMask layers, Triggers triggers, Take take) {
 }  // namespace
 
 void InstallPhysics() {
-    Types::Register<BoxCollider, SphereCollider, CapsuleCollider, CharacterController, RigidBody, HingeJoint,
-                    SixAxisJoint>();
+    Types::Register<BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, CharacterController, RigidBody,
+                    HingeJoint, SixAxisJoint>();
     Frame::Add(Phase::NetworkDispatch, [] { TheWorld().BeginFrame(); });
     Frame::Add(Phase::Physics, [] { TheWorld().Step(); });
     Frame::Add(Phase::Flows, [] { TheWorld().Interpolate(); });

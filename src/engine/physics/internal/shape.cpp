@@ -14,7 +14,8 @@ bool Shape::Refresh() {
     if (!formChanged && SqrDistance(newScale, scale) <= 1e-8f * SqrLength(scale)) return false;
     scale = newScale;
     volume = collider.MakeVolume(scale);
-    if (std::exchange(formChanged, false) && !volume && !reportedEmpty && !collider.MakeVolume(kOne)) {
+    if (std::exchange(formChanged, false) && !volume && !reportedEmpty && !collider.AwaitsForm() &&
+        !collider.MakeVolume(kOne)) {
         Log::Error("[Physics] {} has no size, and will hit nothing.", collider.DebugName());
         reportedEmpty = true;
     }
