@@ -33,7 +33,9 @@ void Camera::Describe(Type<Camera>& type) {
         .Field("cullingMask", &Camera::cullingMask);
 }
 
-const std::vector<Ref<Camera>>& Camera::All() { return cameras; }
+const std::vector<Ref<Camera>>& Camera::All() {
+    return cameras;
+}
 
 Ref<Camera> Camera::Main() {
     for (const Ref<Camera>& camera : cameras) {
@@ -42,7 +44,9 @@ Ref<Camera> Camera::Main() {
     return nullptr;
 }
 
-Ref<Camera> Camera::Current() { return current; }
+Ref<Camera> Camera::Current() {
+    return current;
+}
 
 Mat4 Camera::WorldToClip() const {
     return glm::perspectiveLH_NO(fieldOfView * kDegToRad, aspect, nearClip, farClip) *
@@ -59,8 +63,12 @@ Ray Camera::ViewportToRay(Vec2 point) const {
     return {Position(), Rotation() * Normalized(Vec3(slope, 1.0f))};
 }
 
-void Camera::OnEnable() { cameras.push_back(this); }
+void Camera::OnEnable() {
+    cameras.push_back(this);
+}
 
-void Camera::OnDisable() { std::erase(cameras, this); }
+void Camera::OnDisable() {
+    std::erase(cameras, this);
+}
 
 }  // namespace qh

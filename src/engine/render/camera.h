@@ -53,11 +53,11 @@ public:
     Event<Camera&> OnRendered;
     static inline Event<Camera&> OnAnyPreCull;
 
-    float fieldOfView = 70.0f;     ///< degrees, up and down
-    float aspect = 16.0f / 9.0f;   ///< follows what it last drew into
-    float nearClip = 0.05f;        ///< metres
+    float fieldOfView = 70.0f;    ///< degrees, up and down
+    float aspect = 16.0f / 9.0f;  ///< follows what it last drew into
+    float nearClip = 0.05f;       ///< metres
     float farClip = 400.0f;
-    float depth = 0.0f;            ///< cameras draw in rising order, each over the last
+    float depth = 0.0f;  ///< cameras draw in rising order, each over the last
     Clear clear = Clear::Sky;
     Color backgroundColor = kBlack;  ///< also where there is no sky
     LayerMask cullingMask = LayerMask::All();

@@ -15,7 +15,7 @@ public:
     }
 
 protected:
-    GeneratedRenderer(std::string_view defaultMaterial, Space space) : space(space) {
+    GeneratedRenderer(std::string_view defaultMaterial, Space space = Space::Local) : space(space) {
         SetSharedMaterial(Material::Find(defaultMaterial));
     }
 

@@ -16,7 +16,8 @@ void Submit(RenderTexture& target, int pass) {
     static const SceneBlock kNoView{};
     const CameraPass* camera = CameraPass::Current();
     for (DrawList::Call& call : list.calls) call.pass = pass;
-    Gl::Draw(target, camera ? camera->scene : kNoView, list, camera && &camera->target != &target ? &camera->target : nullptr);
+    Gl::Draw(target, camera ? camera->scene : kNoView, list,
+             camera && &camera->target != &target ? &camera->target : nullptr);
     list.Clear();
 }
 
@@ -41,7 +42,9 @@ void DrawOverlay(const Mesh& mesh, const Material& material) {
     if (CameraPass* camera = CameraPass::Current()) DrawFlat(mesh, material, camera->target, 0);
 }
 
-void DrawOverlay(const Material& material) { DrawOverlay(RenderQueue::UnitQuad(), material); }
+void DrawOverlay(const Material& material) {
+    DrawOverlay(RenderQueue::UnitQuad(), material);
+}
 
 std::shared_ptr<RenderTexture> Temporary(int width, int height, Texture::Format format) {
     const auto isFree = [](const std::shared_ptr<RenderTexture>& texture) { return texture.use_count() == 1; };
@@ -53,7 +56,9 @@ std::shared_ptr<RenderTexture> Temporary(int width, int height, Texture::Format 
     return temporaries.emplace_back(std::make_shared<RenderTexture>(width, height, format));
 }
 
-void Clear(RenderTexture& target, Color color) { Gl::Clear(target, color); }
+void Clear(RenderTexture& target, Color color) {
+    Gl::Clear(target, color);
+}
 
 void Blit(const Texture& source, RenderTexture& target) {
     static const Material copy(Shader::Find("Hidden/Copy"));

@@ -18,11 +18,17 @@ void Light::Describe(Type<Light>& type) {
         .Field("flareSize", &Light::flareSize);
 }
 
-const std::vector<Light*>& Light::All() { return lights; }
+const std::vector<Light*>& Light::All() {
+    return lights;
+}
 
-void Light::OnEnable() { lights.push_back(this); }
+void Light::OnEnable() {
+    lights.push_back(this);
+}
 
-void Light::OnDisable() { std::erase(lights, this); }
+void Light::OnDisable() {
+    std::erase(lights, this);
+}
 
 void LightProbe::Describe(Type<LightProbe>& type) {
     type.Early(Priority::Engine).Field("color", &LightProbe::color).Field("range", &LightProbe::range);
@@ -36,9 +42,13 @@ Color LightProbe::Sample(Vec3 position) {
     return sum;
 }
 
-void LightProbe::OnEnable() { probes.push_back(this); }
+void LightProbe::OnEnable() {
+    probes.push_back(this);
+}
 
-void LightProbe::OnDisable() { std::erase(probes, this); }
+void LightProbe::OnDisable() {
+    std::erase(probes, this);
+}
 
 void RenderSettings::Describe(Type<RenderSettings>& type) {
     type.Field("ambientAbove", &RenderSettings::ambientAbove)

@@ -64,7 +64,9 @@ struct RenderSettings {
 /// Gives a scene its render settings.
 class Atmosphere : public Component {
 public:
-    static void Describe(Type<Atmosphere>& type) { type.Early(Priority::Engine).Field("settings", &Atmosphere::settings); }
+    static void Describe(Type<Atmosphere>& type) {
+        type.Early(Priority::Engine).Field("settings", &Atmosphere::settings);
+    }
 
     RenderSettings settings;
 

@@ -25,7 +25,9 @@ void LodGroup::ChooseAll(const Camera& camera) {
     }
 }
 
-void LodGroup::OnEnable() { groups.push_back(this); }
+void LodGroup::OnEnable() {
+    groups.push_back(this);
+}
 
 void LodGroup::OnDisable() {
     std::erase(groups, this);
@@ -34,7 +36,8 @@ void LodGroup::OnDisable() {
 
 int LodGroup::LevelFor(const Camera& camera) const {
     if (forcedLevel >= 0) return forcedLevel;
-    const float viewHeight = 2.0f * Distance(Position(), camera.Position()) * std::tan(camera.fieldOfView * kDegToRad / 2.0f);
+    const float viewHeight =
+        2.0f * Distance(Position(), camera.Position()) * std::tan(camera.fieldOfView * kDegToRad / 2.0f);
     const auto fits = [&](const Level& level) { return size >= level.screenHeight * viewHeight; };
     return static_cast<int>(std::ranges::find_if(levels, fits) - levels.begin());
 }

@@ -45,7 +45,9 @@ const std::shared_ptr<Material>& Material::Standard() {
     return standard;
 }
 
-void Material::SetShader(std::shared_ptr<Shader> value) { shader = OrStandard(std::move(value)); }
+void Material::SetShader(std::shared_ptr<Shader> value) {
+    shader = OrStandard(std::move(value));
+}
 
 Color Material::GetColor(PropertyId id) const {
     const Vec4 channels = GetVector(id);
@@ -57,11 +59,17 @@ Vec2 Material::GetTextureOffset() const {
     return {placement.z, placement.w};
 }
 
-Vec2 Material::GetTextureScale() const { return Vec2(GetVector("_MainTex_ST")); }
+Vec2 Material::GetTextureScale() const {
+    return Vec2(GetVector("_MainTex_ST"));
+}
 
-void Material::SetTextureOffset(Vec2 offset) { SetVector("_MainTex_ST", Vec4(GetTextureScale(), offset)); }
+void Material::SetTextureOffset(Vec2 offset) {
+    SetVector("_MainTex_ST", Vec4(GetTextureScale(), offset));
+}
 
-void Material::SetTextureScale(Vec2 scale) { SetVector("_MainTex_ST", Vec4(scale, GetTextureOffset())); }
+void Material::SetTextureScale(Vec2 scale) {
+    SetVector("_MainTex_ST", Vec4(scale, GetTextureOffset()));
+}
 
 const ShaderValues::Entry* Material::Resolve(PropertyId id) const {
     if (const ShaderValues::Entry* own = values.Find(id)) return own;

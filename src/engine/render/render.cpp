@@ -34,7 +34,9 @@ const std::vector<Ref<Camera>>& CamerasByDepth() {
     return ordered;
 }
 
-bool IsOn(Ref<Camera> camera) { return camera && camera->IsActiveAndEnabled(); }
+bool IsOn(Ref<Camera> camera) {
+    return camera && camera->IsActiveAndEnabled();
+}
 
 void RaiseEventsUnseen() {
     if (Render::IsStarted()) return;
@@ -82,22 +84,31 @@ void InstallRender() {
     Frame::Add(Phase::Draw, RaiseEventsUnseen);
 }
 
-bool Render::Start() { return Gl::Start(); }
+bool Render::Start() {
+    return Gl::Start();
+}
 
-bool Render::StartOffScreen() { return Gl::CreateOffScreenContext() && Gl::Start(); }
+bool Render::StartOffScreen() {
+    return Gl::CreateOffScreenContext() && Gl::Start();
+}
 
 void Render::Stop() {
     screen.reset();
     Gl::Stop();
 }
 
-bool Render::IsStarted() { return Gl::IsStarted(); }
-
-void Render::DrawCameras(const Output& output) {
-    Gl::Present(DrawScreen(output.width, output.height, Gl::IsSoftware() ? 1 : kSamples, output.eye), output.framebuffer);
+bool Render::IsStarted() {
+    return Gl::IsStarted();
 }
 
-Texture Render::Capture(int width, int height) { return Graphics::ReadPixels(DrawScreen(width, height, kSamples, std::nullopt)); }
+void Render::DrawCameras(const Output& output) {
+    Gl::Present(DrawScreen(output.width, output.height, Gl::IsSoftware() ? 1 : kSamples, output.eye),
+                output.framebuffer);
+}
+
+Texture Render::Capture(int width, int height) {
+    return Graphics::ReadPixels(DrawScreen(width, height, kSamples, std::nullopt));
+}
 
 bool Render::SaveScreenshot(const std::filesystem::path& path, int width, int height) {
     if (IsStarted() && Capture(width, height).SavePng(path)) return true;
@@ -105,6 +116,8 @@ bool Render::SaveScreenshot(const std::filesystem::path& path, int width, int he
     return false;
 }
 
-const Render::Stats& Render::LastStats() { return stats; }
+const Render::Stats& Render::LastStats() {
+    return stats;
+}
 
 }  // namespace qh

@@ -30,7 +30,9 @@ bool Renderer::IsVisible() {
     });
 }
 
-void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> value) { materials = std::move(value); }
+void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> value) {
+    materials = std::move(value);
+}
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> value, int index) {
     if (index == std::ssize(materials)) materials.emplace_back();
@@ -52,10 +54,16 @@ const std::vector<std::shared_ptr<Material>>& Renderer::OwnMaterials() {
     return materials;
 }
 
-void Renderer::OnEnable() { Renderers::Add(*this); }
+void Renderer::OnEnable() {
+    Renderers::Add(*this);
+}
 
-void Renderer::OnDisable() { Renderers::Remove(*this); }
+void Renderer::OnDisable() {
+    Renderers::Remove(*this);
+}
 
-void MeshRenderer::Describe(Type<MeshRenderer>& type) { type.Base<Renderer>().Field("mesh", &MeshRenderer::mesh); }
+void MeshRenderer::Describe(Type<MeshRenderer>& type) {
+    type.Base<Renderer>().Field("mesh", &MeshRenderer::mesh);
+}
 
 }  // namespace qh

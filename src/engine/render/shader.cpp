@@ -11,7 +11,9 @@ namespace {
 
 constexpr int kDeepestLikeness = 8;
 
-std::string ShaderFile(std::string_view name) { return fmt::format("shaders/{}.json", name); }
+std::string ShaderFile(std::string_view name) {
+    return fmt::format("shaders/{}.json", name);
+}
 
 ShaderValues::Entry ReadValue(const Reader& reader) {
     if (reader.IsNumber()) return reader.As<float>();
@@ -60,7 +62,8 @@ void ReadPass(const Reader& reader, Shader::Pass& pass) {
 
 void ReadShader(const Reader& reader, Shader& shader, Shader::Pass& common, int depth) {
     if (const std::optional<Reader> like = reader.Find("like")) {
-        if (depth > kDeepestLikeness || !Content::Exists(ShaderFile(like->Text()))) like->Fail("there is no such shader");
+        if (depth > kDeepestLikeness || !Content::Exists(ShaderFile(like->Text())))
+            like->Fail("there is no such shader");
         ReadShader(Content::Open(ShaderFile(like->Text())), shader, common, depth + 1);
     }
     shader.queue = reader.Get("queue", shader.queue);
@@ -120,7 +123,9 @@ void ShaderValues::Merge(const ShaderValues& other) {
     for (const auto& [id, entry] : other.entries) Set(id, entry);
 }
 
-std::shared_ptr<Shader> Shader::Load(const Reader& reader) { return RequireAsset<Shader>(reader, "shader"); }
+std::shared_ptr<Shader> Shader::Load(const Reader& reader) {
+    return RequireAsset<Shader>(reader, "shader");
+}
 
 std::shared_ptr<Shader> Shader::Find(std::string_view name) {
     return NamedAsset<Shader>(

@@ -26,8 +26,8 @@ Bounds SkinnedMeshRenderer::WorldBounds() {
     for (size_t i = 0; i < Bones().size(); ++i) {
         if (!bones[i]) continue;
         const Mat4& matrix = bones[i]->WorldMatrix();
-        const float scale = std::sqrt(
-            std::max({SqrLength(Vec3(matrix[0])), SqrLength(Vec3(matrix[1])), SqrLength(Vec3(matrix[2]))}));
+        const float scale =
+            std::sqrt(std::max({SqrLength(Vec3(matrix[0])), SqrLength(Vec3(matrix[1])), SqrLength(Vec3(matrix[2]))}));
         const Bounds reach{Vec3(matrix[3]), Vec3(boneReach[i] * scale)};
         (bounds ? *bounds : bounds.emplace(reach)).Encapsulate(reach);
     }
@@ -51,7 +51,9 @@ const std::vector<Ref<Object>>& SkinnedMeshRenderer::Bones() {
     if (!mesh || bones.size() == mesh->bones.size()) return bones;
     Object& root = skeleton ? *skeleton : GetObject();
     for (const Mesh::Bone& bone : mesh->bones) {
-        bones.push_back(bone.name.empty() ? GetObject() : root.Name() == bone.name ? root : root.FindDescendant(bone.name));
+        bones.push_back(bone.name.empty()          ? GetObject()
+                        : root.Name() == bone.name ? root
+                                                   : root.FindDescendant(bone.name));
         if (!bones.back()) ReportFault(DebugName(), fmt::format("there is no bone \"{}\"", bone.name));
     }
     boneReach.assign(bones.size(), 0.0f);

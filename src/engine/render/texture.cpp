@@ -27,7 +27,7 @@ std::shared_ptr<Texture> Paint(const Reader& recipe) {
         for (int x = 0; x < size; ++x) {
             const Vec2 at = (Vec2(x, y) + 0.5f) / static_cast<float>(size);
             const float t = direction[0] == 'r' ? 2.0f * Length(at - 0.5f) : direction[0] == 'a' ? at.x : at.y;
-            texture->SetPixel(x, y, gradient.Evaluate(t + noise * (Noise(at.x * grain, at.y * grain) - 0.5f)));
+            texture->SetPixel(x, y, gradient.Evaluate(t + noise * (PerlinNoise(at.x * grain, at.y * grain) - 0.5f)));
         }
     }
     texture->wrap = Texture::Wrap::Clamp;
@@ -80,13 +80,15 @@ bool Texture::SavePng(const std::filesystem::path& path) const {
         static_cast<std::string*>(to)->append(static_cast<const char*>(data), size);
     };
     stbi_flip_vertically_on_write(true);
-    return !pixels.empty() && stbi_write_png_to_func(append, &png, width, height, static_cast<int>(format), pixels.data(), 0) &&
+    return !pixels.empty() &&
+           stbi_write_png_to_func(append, &png, width, height, static_cast<int>(format), pixels.data(), 0) &&
            Files::Write(path, png);
 }
 
 Color Texture::GetPixel(int x, int y) const {
     if (pixels.empty()) return kClear;
-    const uint8_t* pixel = &pixels[(Clamp(y, 0, height - 1) * width + Clamp(x, 0, width - 1)) * static_cast<int>(format)];
+    const uint8_t* pixel =
+        &pixels[(Clamp(y, 0, height - 1) * width + Clamp(x, 0, width - 1)) * static_cast<int>(format)];
     if (format == Format::Single) return Color::FromBytes(*pixel, *pixel, *pixel, *pixel);
     return Color::FromBytes(pixel[0], pixel[1], pixel[2], pixel[3]);
 }

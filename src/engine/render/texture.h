@@ -64,8 +64,7 @@ public:
     /// A camera's target needs depth.
     enum class Depth { Without, With };
 
-    RenderTexture(int width, int height, Format format = Format::Rgba, Depth depth = Depth::Without,
-                  int samples = 1);
+    RenderTexture(int width, int height, Format format = Format::Rgba, Depth depth = Depth::Without, int samples = 1);
 
     bool HasDepth() const { return depth == Depth::With; }
     int Samples() const { return samples; }

@@ -1,7 +1,7 @@
 #include "game/app/startup.h"
 
-#include "engine/base/unbuilt.h"
 #include "engine/host/launch_options.h"
+#include "engine/render/shader.h"
 #include "engine/xr/headset.h"
 #include "game/app/game_manager.h"
 
@@ -28,7 +28,8 @@ void Startup::OnCreate() {
     GetObject().MakePersistent();
     GameManager::ApplyRenderSettings();
     Headset::Settings().multiResolutionLevel = 1;
-    Unbuilt();
+    Shader::Globals().Set("_TimeOfDayWorldTint", kWhite);
+    Shader::Globals().Set("_TimeOfDayTerrainTint", kWhite);
 }
 
 Routine Startup::DelayedSceneLoad(std::string sceneName, float delaySecs) {

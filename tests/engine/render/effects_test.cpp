@@ -10,14 +10,14 @@ TEST(Ribbon, ALineTakesItsGradientAndIgnoresRepeatedPoints) {
     Stage stage;
     auto& line = stage.Add<LineRenderer>(R"({"position": [0, 5, 0], "LineRenderer": {"useWorldSpace": false, "width": 1,
         "points": [[0, 0, 0], [0, 0, 0], [4, 0, 0]], "gradient": [[0, "#ff0000"], [0.5, "#00ff00"], [1, "#0000ff"]]}})");
-    const Mesh& mesh = line.CurrentMesh();
+    const Mesh& mesh = *line.CurrentMesh();
     EXPECT_EQ(mesh.colors.front(), kRed);
     EXPECT_EQ(mesh.colors[mesh.colors.size() / 2], kGreen);
     EXPECT_EQ(mesh.colors.back(), kBlue);
     EXPECT_THAT(line.WorldBounds().Max(), IsNear({4.5f, 5.5f, 0.5f}));
 
     line.points.resize(2);
-    EXPECT_EQ(line.CurrentMesh().TriangleCount(), 0);
+    EXPECT_EQ(line.CurrentMesh()->TriangleCount(), 0);
 }
 
 TEST(Ribbon, ATrailIsAsLongAsItsTimeAndShrinksAwayAtRest) {
@@ -37,12 +37,12 @@ TEST(Ribbon, ATrailIsAsLongAsItsTimeAndShrinksAwayAtRest) {
     EXPECT_LE(trail.Points().size(), 7u);
 
     stage.Run(0.6f);
-    EXPECT_EQ(trail.CurrentMesh().TriangleCount(), 0);
+    EXPECT_EQ(trail.CurrentMesh()->TriangleCount(), 0);
     fly(1);
     trail.GetObject().SetPosition(kUp * 50.0f);
     trail.Clear();
     stage.Step();
-    EXPECT_EQ(trail.CurrentMesh().TriangleCount(), 0);
+    EXPECT_EQ(trail.CurrentMesh()->TriangleCount(), 0);
 }
 
 TEST(Particles, KeepTheirRateAndLiveOnAfterEmissionEnds) {
@@ -56,7 +56,7 @@ TEST(Particles, KeepTheirRateAndLiveOnAfterEmissionEnds) {
     EXPECT_NEAR(smoke.Particles().size(), 20, 1);
 
     smoke.Emit(1000);
-    EXPECT_EQ(smoke.CurrentMesh().TriangleCount(), 2 * smoke.maxParticles);
+    EXPECT_EQ(smoke.CurrentMesh()->TriangleCount(), 2 * smoke.maxParticles);
     smoke.GetObject().SetActive(false);
     EXPECT_TRUE(smoke.Particles().empty());
 }

@@ -22,7 +22,7 @@ protected:
     }
 
     std::vector<Color> LetterColors() {
-        const Mesh& mesh = label.CurrentMesh();
+        const Mesh& mesh = *label.CurrentMesh();
         std::vector<Color> colors;
         for (size_t i = 0; i < mesh.colors.size(); i += 4) colors.push_back(mesh.colors[i]);
         return colors;
@@ -50,10 +50,10 @@ TEST_F(WorldText, ShowsAllButTagsAndWrapsAtSpaces) {
 TEST_F(WorldText, LiesRoundItsOriginAsAligned) {
     label.SetText("HHHH");
     EXPECT_NEAR(label.PreferredWidth(), 4 * 0.602f, 0.01f);
-    EXPECT_THAT(label.CurrentMesh().bounds.center, IsNear(kZero, 0.03f));
+    EXPECT_THAT(label.CurrentMesh()->bounds.center, IsNear(kZero, 0.03f));
     label.alignment = TextAlignment::Left;
     label.anchor = TextAnchor::Top;
-    EXPECT_THAT(label.CurrentMesh().bounds.center, IsNear({1.204f, -0.6f, 0.0f}, 0.03f));
+    EXPECT_THAT(label.CurrentMesh()->bounds.center, IsNear({1.204f, -0.6f, 0.0f}, 0.03f));
 }
 
 TEST_F(WorldText, ColoursNestAndARangeFadesUntilTheTextChanges) {
@@ -65,9 +65,9 @@ TEST_F(WorldText, ColoursNestAndARangeFadesUntilTheTextChanges) {
     label.SetText("xyz");
     EXPECT_THAT(LetterColors(), testing::Each(kGreen.WithAlpha(0.5f)));
 
-    const int revision = label.CurrentMesh().revision;
+    const int revision = label.CurrentMesh()->revision;
     label.SetText("xyz");
-    EXPECT_EQ(label.CurrentMesh().revision, revision);
+    EXPECT_EQ(label.CurrentMesh()->revision, revision);
 }
 
 TEST_F(WorldText, BorrowsLettersFromOtherFontsAndSurvivesBrokenBytes) {

@@ -63,7 +63,8 @@ void CameraPass::Draw(Render::Stats& stats) {
     if (camera.clear == Camera::Clear::Sky) AddSkyAndFlares(frustum);
 
     const DrawList& list = queue.Finish();
-    Gl::Clear(target, camera.clear == Camera::Clear::Depth ? std::nullopt : std::optional(camera.backgroundColor.WithAlpha(1.0f)));
+    Gl::Clear(target, camera.clear == Camera::Clear::Depth ? std::nullopt
+                                                           : std::optional(camera.backgroundColor.WithAlpha(1.0f)));
     Gl::Draw(target, scene, list, nullptr);
     stats.drawCalls += static_cast<int>(list.calls.size());
     for (const DrawList::Call& call : list.calls) {
@@ -87,17 +88,18 @@ void CameraPass::AddExtra(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> 
 
 void CameraPass::SetView() {
     const float up = std::tan(camera.fieldOfView * kDegToRad / 2.0f);
-    const Render::Eye view = eye.value_or(Render::Eye{kZero, kIdentity, -up * camera.aspect, up * camera.aspect, -up, up});
+    const Render::Eye view =
+        eye.value_or(Render::Eye{kZero, kIdentity, -up * camera.aspect, up * camera.aspect, -up, up});
     const Vec3 position = camera.GetObject().TransformPoint(view.position);
     const Quat rotation = camera.Rotation() * view.rotation;
 
     const float near = camera.nearClip;
     const float far = camera.farClip;
     const Vec2 size(view.right - view.left, view.up - view.down);
-    const Mat4 projection(Vec4(2.0f / size.x, 0.0f, 0.0f, 0.0f), Vec4(0.0f, 2.0f / size.y, 0.0f, 0.0f),
-                          Vec4(-(view.right + view.left) / size.x, -(view.up + view.down) / size.y,
-                               (far + near) / (far - near), 1.0f),
-                          Vec4(0.0f, 0.0f, -2.0f * far * near / (far - near), 0.0f));
+    const Mat4 projection(
+        Vec4(2.0f / size.x, 0.0f, 0.0f, 0.0f), Vec4(0.0f, 2.0f / size.y, 0.0f, 0.0f),
+        Vec4(-(view.right + view.left) / size.x, -(view.up + view.down) / size.y, (far + near) / (far - near), 1.0f),
+        Vec4(0.0f, 0.0f, -2.0f * far * near / (far - near), 0.0f));
     scene.worldToClip = projection * glm::inverse(Trs(position, rotation, kOne));
     scene.clipToDirection = glm::mat4_cast(rotation) * glm::inverse(projection);
     scene.eyePosition = Vec4(position, 1.0f);
@@ -145,7 +147,8 @@ void CameraPass::AddSkyAndFlares(const Frustum& frustum) {
     static const Material flare(Shader::Find("Hidden/Flare"));
     for (const Light* light : Light::All()) {
         const Vec3 size(light->flareSize);
-        if (size.x <= 0.0f || settings.flareStrength <= 0.0f || !frustum.Intersects({light->Position(), size})) continue;
+        if (size.x <= 0.0f || settings.flareStrength <= 0.0f || !frustum.Intersects({light->Position(), size}))
+            continue;
         queue.Add(RenderQueue::UnitQuad(), flare, Trs(light->Position(), kIdentity, size),
                   light->color.WithAlpha(Clamp01(light->intensity) * settings.flareStrength));
     }

@@ -69,8 +69,10 @@ struct DrawList {
 
     /// Starts a call that draws one instance.
     Call& Add(const Mesh& mesh, Mesh::IndexRange range, const Material& material, const Instance& instance) {
-        calls.push_back(
-            {.mesh = &mesh, .material = &material, .ranges = {int(ranges.size()), 1}, .instances = {int(instances.size()), 1}});
+        calls.push_back({.mesh = &mesh,
+                         .material = &material,
+                         .ranges = {int(ranges.size()), 1},
+                         .instances = {int(instances.size()), 1}});
         ranges.push_back(range);
         instances.push_back(instance);
         return calls.back();

@@ -62,7 +62,8 @@ private:
         const tinygltf::BufferView& view = At(model.bufferViews, accessor.bufferView);
         const std::vector<uint8_t>& buffer = At(model.buffers, view.buffer).data;
         const size_t size = tinygltf::GetComponentSizeInBytes(accessor.componentType);
-        const size_t width = std::min<size_t>(tinygltf::GetNumComponentsInType(accessor.type), sizeof(T) / sizeof(float));
+        const size_t width =
+            std::min<size_t>(tinygltf::GetNumComponentsInType(accessor.type), sizeof(T) / sizeof(float));
         const int stride = accessor.ByteStride(view);
         const size_t start = view.byteOffset + accessor.byteOffset;
         if (stride <= 0 || start > buffer.size() || accessor.count == 0 || accessor.count > buffer.size() ||
@@ -72,7 +73,8 @@ private:
         std::vector<T> elements(accessor.count, blank);
         for (size_t i = 0; i < accessor.count * width; ++i) {
             const float number = ReadComponent(&buffer[start + i / width * stride + i % width * size], accessor);
-            std::memcpy(reinterpret_cast<char*>(&elements[i / width]) + i % width * sizeof number, &number, sizeof number);
+            std::memcpy(reinterpret_cast<char*>(&elements[i / width]) + i % width * sizeof number, &number,
+                        sizeof number);
         }
         return elements;
     }
@@ -93,7 +95,8 @@ private:
         const Mat4 placement = parent * LocalMatrix(node);
         if (node.mesh >= 0) {
             const tinygltf::Mesh& source = At(model.meshes, node.mesh);
-            const std::vector<uint8_t> joints = node.skin >= 0 ? AddBones(At(model.skins, node.skin)) : std::vector<uint8_t>();
+            const std::vector<uint8_t> joints =
+                node.skin >= 0 ? AddBones(At(model.skins, node.skin)) : std::vector<uint8_t>();
             for (const tinygltf::Primitive& primitive : source.primitives) {
                 AddPrimitive(source, primitive, node.skin >= 0 ? kToLeftHanded : placement, joints);
             }
@@ -137,9 +140,9 @@ private:
 
         part.colors = ReadAttribute<Color>(primitive.attributes, "COLOR_0", count);
         part.colors.resize(count, kWhite);
-        const std::vector<double> tint = primitive.material < 0
-                                             ? std::vector(4, 1.0)
-                                             : At(model.materials, primitive.material).pbrMetallicRoughness.baseColorFactor;
+        const std::vector<double> tint =
+            primitive.material < 0 ? std::vector(4, 1.0)
+                                   : At(model.materials, primitive.material).pbrMetallicRoughness.baseColorFactor;
         // Our colours are as the screen shows them; glTF's are linear.
         const auto shown = [&](float channel, int i) { return std::pow(channel * float(At(tint, i)), 1.0f / 2.2f); };
         for (Color& c : part.colors) c = {shown(c.r, 0), shown(c.g, 1), shown(c.b, 2), c.a * float(At(tint, 3))};
@@ -176,7 +179,8 @@ private:
     static std::string TargetName(const tinygltf::Mesh& source, size_t target) {
         if (!source.extras.Has("targetNames")) return std::to_string(target);
         const tinygltf::Value& names = source.extras.Get("targetNames");
-        return target < names.ArrayLen() ? names.Get(static_cast<int>(target)).Get<std::string>() : std::to_string(target);
+        return target < names.ArrayLen() ? names.Get(static_cast<int>(target)).Get<std::string>()
+                                         : std::to_string(target);
     }
 
     const tinygltf::Model& model;

@@ -25,7 +25,9 @@ struct Style {
 Mat4 ReadPlacement(const Reader& part) {
     const std::optional<Reader> scale = part.Find("scale");
     return Trs(part.Get("position", kZero), part.Get("rotation", kIdentity),
-               !scale ? kOne : scale->IsNumber() ? Vec3(scale->As<float>()) : scale->As<Vec3>());
+               !scale              ? kOne
+               : scale->IsNumber() ? Vec3(scale->As<float>())
+                                   : scale->As<Vec3>());
 }
 
 std::vector<Vec2> ReadPoints(const Reader& reader, size_t fewest) {
@@ -78,9 +80,9 @@ private:
             for (const Reader& item : part.Items()) Add(item, style);
             return;
         }
-        part.AllowOnly({"box",   "wedge",    "quad",     "sphere", "capsule", "torus",  "lathe",  "extrude",
-                        "cone",  "cylinder", "parts",    "use",    "taper",   "bevel",  "sides",  "depth",
-                        "color", "colors",   "position", "scale",  "glow",    "vary",   "smooth", "rotation",
+        part.AllowOnly({"box",   "wedge",    "quad",     "sphere", "capsule", "torus",      "lathe",  "extrude",
+                        "cone",  "cylinder", "parts",    "use",    "taper",   "bevel",      "sides",  "depth",
+                        "color", "colors",   "position", "scale",  "glow",    "vary",       "smooth", "rotation",
                         "bone",  "mirror",   "repeat",   "step",   "turn",    "blendShapes"});
         Inherit(part, style);
         AddCopies(part, style);
@@ -161,7 +163,9 @@ private:
 
 }  // namespace
 
-std::shared_ptr<Mesh> BuildMeshRecipe(const Reader& recipe) { return RecipeBuilder().Build(recipe); }
+std::shared_ptr<Mesh> BuildMeshRecipe(const Reader& recipe) {
+    return RecipeBuilder().Build(recipe);
+}
 
 std::shared_ptr<Mesh> Mesh::Load(const Reader& reader) {
     return reader.IsText() ? RequireAsset<Mesh>(reader, "mesh") : SharedAsset<Mesh>(reader, BuildMeshRecipe);

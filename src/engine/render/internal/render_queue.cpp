@@ -6,7 +6,9 @@
 namespace qh {
 namespace {
 
-bool IsMirrored(const Mat4& placement) { return glm::determinant(glm::mat3(placement)) < 0.0f; }
+bool IsMirrored(const Mat4& placement) {
+    return glm::determinant(glm::mat3(placement)) < 0.0f;
+}
 
 }  // namespace
 

@@ -33,9 +33,13 @@ void Renderers::Remove(Renderer& renderer) {
     if (slot < std::ssize(enabled)) enabled[slot]->slot = slot;
 }
 
-const std::vector<Renderer*>& Renderers::All() { return enabled; }
+const std::vector<Renderer*>& Renderers::All() {
+    return enabled;
+}
 
-void Renderers::NoteSceneLoad() { batchesAreDue = true; }
+void Renderers::NoteSceneLoad() {
+    batchesAreDue = true;
+}
 
 void Renderers::UpdateBatches() {
     if (std::exchange(batchesAreDue, false)) BuildBatches();

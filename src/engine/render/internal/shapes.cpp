@@ -109,13 +109,15 @@ Mesh Box(Vec3 size, Vec2 taper, float bevel) {
 
 Mesh Wedge(Vec3 size) {
     const Vec3 half = size * 0.5f;
-    return Turned(Extrude({{-half.z, -half.y}, {half.z, -half.y}, {half.z, half.y}}, size.x), Euler(0.0f, -90.0f, 0.0f));
+    return Turned(Extrude({{-half.z, -half.y}, {half.z, -half.y}, {half.z, half.y}}, size.x),
+                  Euler(0.0f, -90.0f, 0.0f));
 }
 
 Mesh Quad(Vec2 size) {
     const Vec2 half = size * 0.5f;
     Mesh mesh;
-    mesh.AddQuad({{{-half.x, -half.y, 0.0f}, {-half.x, half.y, 0.0f}, {half.x, half.y, 0.0f}, {half.x, -half.y, 0.0f}}});
+    mesh.AddQuad(
+        {{{-half.x, -half.y, 0.0f}, {-half.x, half.y, 0.0f}, {half.x, half.y, 0.0f}, {half.x, -half.y, 0.0f}}});
     mesh.RecalculateNormals();
     return mesh;
 }

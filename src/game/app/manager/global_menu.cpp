@@ -1,4 +1,4 @@
-#include "engine/base/unbuilt.h"
+#include "engine/render/text/text_mesh.h"
 #include "game/app/game_manager.h"
 #include "game/core/game_utils.h"
 #include "game/flow/optional_flow.h"
@@ -65,7 +65,14 @@ void GameManager::FindMenuParts() {
 }
 
 void GameManager::FindOverlayTexts() {
-    Unbuilt();
+    if (!inactivityDetectedActions) return;
+    const Ref<Object> overlay = GameUtils::FindChild(inactivityDetectedActions->GetObject(), "parent");
+    const auto find = [&](std::string_view line) {
+        return GameUtils::FindComponentInChild<TextMesh>(GameUtils::FindChild(overlay, line), "header_text");
+    };
+    inactivityHeaderText = find("_header");
+    inactivityInfoText = find("_info");
+    inactivityReloadingText = find("_reloading_info");
 }
 
 bool GameManager::IsMenuVisible() const {

@@ -1,6 +1,6 @@
 #include "engine/base/hash.h"
-#include "engine/base/unbuilt.h"
 #include "engine/net/network.h"
+#include "engine/render/text/text_mesh.h"
 #include "engine/xr/headset.h"
 #include "game/app/game_manager.h"
 #include "game/app/localization.h"
@@ -152,8 +152,10 @@ bool GameManager::IsOverlayBusy() const {
            inactivityDetectedActions->IsRunning();
 }
 
-void GameManager::SetOverlayTexts(const OverlayTexts&) {
-    Unbuilt();
+void GameManager::SetOverlayTexts(const OverlayTexts& texts) {
+    if (inactivityHeaderText) inactivityHeaderText->SetText(texts.header);
+    if (inactivityInfoText) inactivityInfoText->SetText(texts.info);
+    if (inactivityReloadingText) inactivityReloadingText->SetText(texts.reloading);
 }
 
 }  // namespace qh

@@ -39,7 +39,8 @@ void PointAtInstances(int first) {
     static_assert(kStride == kInstanceAttributes * sizeof(Vec4));
     glBindBuffer(GL_ARRAY_BUFFER, device->instances);
     for (GLuint i = 0; i < kInstanceAttributes; ++i) {
-        glVertexAttribPointer(kFirstOfInstance + i, 4, GL_FLOAT, GL_FALSE, kStride, BufferOffset(first * kStride + i * sizeof(Vec4)));
+        glVertexAttribPointer(kFirstOfInstance + i, 4, GL_FLOAT, GL_FALSE, kStride,
+                              BufferOffset(first * kStride + i * sizeof(Vec4)));
     }
 }
 
@@ -63,7 +64,8 @@ void DrawRanges(std::span<const Mesh::IndexRange> ranges, int instances) {
         device->rangeCounts.push_back(range.count);
         device->rangeOffsets.push_back(offsetOf(range));
     }
-    glMultiDrawElements(GL_TRIANGLES, device->rangeCounts.data(), GL_UNSIGNED_INT, device->rangeOffsets.data(), ranges.size());
+    glMultiDrawElements(GL_TRIANGLES, device->rangeCounts.data(), GL_UNSIGNED_INT, device->rangeOffsets.data(),
+                        ranges.size());
 }
 
 void Copy(const RenderTexture& size, GLuint from, GLuint to, GLbitfield what) {

@@ -85,7 +85,8 @@ void Compile(Program& program, const Shader& shader, const Shader::Pass& pass, b
 
     std::array<char, 1024> linker{};
     glGetProgramInfoLog(program.name, linker.size(), nullptr, linker.data());
-    Log::Error("{}: shader '{}' does not compile: {}", pass.file, shader.name, complaint.empty() ? linker.data() : complaint);
+    Log::Error("{}: shader '{}' does not compile: {}", pass.file, shader.name,
+               complaint.empty() ? linker.data() : complaint);
 }
 
 void BindTable(GLint unit, const std::vector<float>& values) {

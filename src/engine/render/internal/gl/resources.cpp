@@ -27,9 +27,10 @@ void Send(const Mesh& mesh, GpuMesh& gpu) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, BytesOf(mesh.indices), mesh.indices.data(), usage);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
-    glBufferData(GL_ARRAY_BUFFER,
-                 BytesOf(mesh.positions, mesh.normals, mesh.uvs, mesh.colors, mesh.glows, mesh.tangents, mesh.boneWeights),
-                 nullptr, usage);
+    glBufferData(
+        GL_ARRAY_BUFFER,
+        BytesOf(mesh.positions, mesh.normals, mesh.uvs, mesh.colors, mesh.glows, mesh.tangents, mesh.boneWeights),
+        nullptr, usage);
 
     std::size_t offset = 0;
     const auto send = [&]<class T>(Attribute attribute, const std::vector<T>& list) {
@@ -39,7 +40,8 @@ void Send(const Mesh& mesh, GpuMesh& gpu) {
         if constexpr (std::is_same_v<T, BoneWeights>) {
             glEnableVertexAttribArray(kWeights);
             glVertexAttribPointer(kBones, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(T), BufferOffset(offset));
-            glVertexAttribPointer(kWeights, 4, GL_FLOAT, GL_FALSE, sizeof(T), BufferOffset(offset + offsetof(T, weights)));
+            glVertexAttribPointer(kWeights, 4, GL_FLOAT, GL_FALSE, sizeof(T),
+                                  BufferOffset(offset + offsetof(T, weights)));
         } else {
             glVertexAttribPointer(attribute, sizeof(T) / sizeof(float), GL_FLOAT, GL_FALSE, 0, BufferOffset(offset));
         }
@@ -63,7 +65,8 @@ void SetSampling(Texture::Filter filter, Texture::Wrap wrap) {
     const GLint near = filter == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR;
     const GLint edge = wrap == Texture::Wrap::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, near);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter == Texture::Filter::Mipmapped ? GL_LINEAR_MIPMAP_LINEAR : near);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    filter == Texture::Filter::Mipmapped ? GL_LINEAR_MIPMAP_LINEAR : near);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, edge);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, edge);
 }
@@ -74,10 +77,13 @@ GLenum InternalFormat(const Texture& texture) {
 
 void Send(const Texture& texture) {
     const bool single = texture.PixelFormat() == Texture::Format::Single;
-    const bool complete = texture.pixels.size() == std::size_t(texture.Width()) * texture.Height() * int(texture.PixelFormat());
-    glTexImage2D(GL_TEXTURE_2D, 0, InternalFormat(texture), texture.Width(), texture.Height(), 0, single ? GL_RED : GL_RGBA,
-                 GL_UNSIGNED_BYTE, complete ? texture.pixels.data() : nullptr);
-    if (single) glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, std::array<GLint, 4>{GL_RED, GL_RED, GL_RED, GL_RED}.data());
+    const bool complete =
+        texture.pixels.size() == std::size_t(texture.Width()) * texture.Height() * int(texture.PixelFormat());
+    glTexImage2D(GL_TEXTURE_2D, 0, InternalFormat(texture), texture.Width(), texture.Height(), 0,
+                 single ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, complete ? texture.pixels.data() : nullptr);
+    if (single)
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA,
+                         std::array<GLint, 4>{GL_RED, GL_RED, GL_RED, GL_RED}.data());
     SetSampling(texture.filter, texture.wrap);
     if (texture.filter == Texture::Filter::Mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
 }
@@ -86,7 +92,8 @@ void AttachSamples(const RenderTexture& target, GLuint buffer, GLenum format, GL
     GLint most = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     glBindRenderbuffer(GL_RENDERBUFFER, buffer);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, std::min(target.Samples(), most), format, target.Width(), target.Height());
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, std::min(target.Samples(), most), format, target.Width(),
+                                     target.Height());
     glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, attachment, GL_RENDERBUFFER, buffer);
 }
 
