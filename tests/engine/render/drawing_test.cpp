@@ -1,0 +1,142 @@
+#include "engine/render/camera.h"
+#include "engine/render/effects/ribbon_renderer.h"
+#include "engine/render/graphics.h"
+#include "engine/render/image_effects.h"
+#include "engine/render/render.h"
+#include "engine/render/skinned_mesh_renderer.h"
+#include "support/stage.h"
+
+namespace qh {
+namespace {
+
+MATCHER_P(Shows, color, "") {
+    *result_listener << fmt::format("which is {}", arg);
+    return Distance(Vec3(arg.ToVec4()), Vec3(color.ToVec4())) < 0.03f;
+}
+
+class Drawing : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(Render::StartOffScreen()); }
+    void TearDown() override { Render::Stop(); }
+
+    /// What the camera shows at a point of the world.
+    Color Seen(Vec3 point) {
+        const Texture picture = Render::Capture(160, 90);
+        const Vec3 at = camera.WorldToViewport(point);
+        return picture.GetPixel(ToInt(at.x * 160), ToInt(at.y * 90));
+    }
+
+    static std::string Tile(std::string_view name, Vec3 at, std::string_view color, std::string_view material = "Unlit") {
+        return fmt::format(R"({{"name": "{}", "position": [{}, {}, {}], "MeshRenderer": {{"material": "{}",
+                               "mesh": {{"quad": [1, 1], "color": "{}"}}}}}})", name, at.x, at.y, at.z, material, color);
+    }
+
+    Stage stage;
+    Camera& camera = [this]() -> Camera& {
+        Content::AddText("materials/Unlit.json", R"({"shader": "Unlit"})");
+        Content::AddText("materials/Glass.json", R"({"shader": "Transparent/Unlit"})");
+        Camera& made = stage.Add<Camera>(R"({"Camera": {}})");
+        made.GetObject().MakePersistent();
+        return made;
+    }();
+};
+
+TEST_F(Drawing, ABatchedRendererStillHidesMovesAndChangesAlone) {
+    stage.DefineScene("Wall", fmt::format("[{}, {}, {}]", Tile("Left", {-2, 0, 5}, "#ff0000"),
+                                          Tile("Middle", {0, 0, 5}, "#00ff00"), Tile("Right", {2, 1, 5}, "#ffffff")));
+    stage.Load("Wall");
+    EXPECT_THAT(Seen({2, 1, 5}), Shows(kWhite));
+    EXPECT_EQ(Render::LastStats().drawCalls, 1);
+    EXPECT_GT(camera.WorldToViewport({2, 1, 5}).x, 0.5f);
+
+    Scenes::FindObject("Middle")->SetActive(false);
+    EXPECT_THAT(Seen({0, 0, 5}), Shows(kBlack));
+    Scenes::FindObject("Right")->GetComponent<Renderer>()->OwnMaterial()->SetColor(kBlue);
+    EXPECT_THAT(Seen({2, 1, 5}), Shows(kBlue));
+    EXPECT_THAT(Seen({-2, 0, 5}), Shows(kRed));
+
+    Scenes::FindObject("Left")->SetPosition({0, -2, 5});
+    Scenes::FindObject("Left")->SetLocalScale({-1, 1, 1});
+    EXPECT_THAT(Seen({-2, 0, 5}), Shows(kBlack));
+    EXPECT_THAT(Seen({0, -2, 5}), Shows(kRed)) << "a mirrored object keeps its front";
+}
+
+TEST_F(Drawing, CopiesShareACallAndWhatIsBehindIsCulled) {
+    stage.DefineTemplate("Tile", Tile("Tile", kZero, "#ffffff"));
+    for (const float z : {5.0f, 6.0f, 7.0f, -5.0f}) Instantiate(*Templates::Find("Tile"), {0, 0, z}, kIdentity);
+    Scenes::Find<Renderer>()->tint = kGreen;
+    EXPECT_THAT(Seen({0, 0, 5}), Shows(kGreen));
+    EXPECT_EQ(Render::LastStats().renderers, 3);
+    EXPECT_EQ(Render::LastStats().drawCalls, 1);
+    EXPECT_FALSE(Scenes::FindAll<Renderer>().back()->IsVisible());
+}
+
+TEST_F(Drawing, GlassBlendsFarToNearAndEffectsComeBeforeOverlays) {
+    stage.Add(Tile("Near", {0, 0, 3}, "#ff000080", "Glass"));
+    stage.Add(Tile("Far", {0, 0, 4}, "#0000ffff", "Glass"));
+    EXPECT_THAT(Seen({0, 0, 3}), Shows(Color{0.5f, 0, 0.5f}));
+
+    // A table that swaps red and green.
+    const auto table = std::make_shared<Texture>(4, 2);
+    for (int i = 0; i < 8; ++i) table->SetPixel(i % 4, i / 4, Color{float(i / 4), float(i % 2), float(i % 4 / 2)});
+    camera.GetObject().AddComponent<DepthOfField>();
+    camera.GetObject().AddComponent<ColorLookup>().table = table;
+    Material veil(Shader::Find("Overlay"));
+    veil.SetColor(kRed.WithAlpha(0.5f));
+    camera.OnRendered.Subscribe(&stage, [&](Camera&) { Graphics::DrawOverlay(veil); });
+    EXPECT_THAT(Seen({0, 0, 3}), Shows(Color{0.5f, 0.25f, 0.25f}));
+}
+
+TEST_F(Drawing, ASkinFollowsItsBonesAndBlendShapes) {
+    auto& skin = stage.Add<SkinnedMeshRenderer>(R"({"position": [0, 0, 5], "SkinnedMeshRenderer": {"material": "Unlit",
+        "mesh": {"quad": [1, 1], "bone": "RightHand", "mirror": true, "blendShapes": {"Raised": {"position": [0, 2, 0]}}}},
+        "children": [{"name": "RightHand", "position": [2, 0, 0]}, {"name": "LeftHand", "position": [-40, 0, 0]}]})");
+    EXPECT_THAT(Seen({2, 0, 5}), Shows(kWhite));
+    skin.GetObject().Find("LeftHand")->SetLocalPosition({-3, 0, 0});
+    skin.SetBlendShapeWeight(0, 100.0f);
+    EXPECT_THAT(Seen({-3, 2, 5}), Shows(kWhite));
+    EXPECT_THAT(Seen({2, 0, 5}), Shows(kBlack));
+}
+
+TEST_F(Drawing, LevelOfDetailFollowsDistance) {
+    Object& group = stage.Add(fmt::format(
+        R"({{"position": [0, 0, 2], "children": [{}, {}], "LodGroup": {{"levels": [
+            {{"screenHeight": 0.2, "renderers": ["Fine"]}}, {{"screenHeight": 0.05, "renderers": ["Coarse"]}}]}}}})",
+        Tile("Fine", kZero, "#ff0000"), Tile("Coarse", kZero, "#00ff00")));
+    for (const auto& [z, color] : {std::pair{2.0f, kRed}, {8.0f, kGreen}, {16.0f, kBlack}}) {
+        group.SetPosition({0, 0, z});
+        EXPECT_THAT(Seen({0, 0, z}), Shows(color));
+    }
+}
+
+TEST_F(Drawing, EveryShaderCompilesAndABrokenOneNamesItsFile) {
+    RenderTexture target(4, 4);
+    const Texture source(4, 4);
+    const auto use = [&](const std::string& name) {
+        const Material material(Shader::Find(name));
+        for (int i = 0; i < std::ssize(material.GetShader()->passes); ++i) Graphics::Blit(source, target, material, i);
+    };
+    for (const std::string& name : Content::List("shaders", ".json")) use(name);
+    EXPECT_THAT(stage.log.Lines(Log::Level::Error), testing::IsEmpty());
+
+    Content::AddText("shaders/Bad.json", R"({"source": "bad.glsl"})");
+    Content::AddText("shaders/bad.glsl", "tumbleweed");
+    use("Bad");
+    EXPECT_TRUE(stage.log.Contains("shaders/bad.glsl"));
+}
+
+TEST_F(Drawing, TheStreetIsLitUnderADarkerSky) {
+    stage.DefineScene("Street", R"([{"template": "Town/Dusk"}, {"template": "Town/Street"},
+        {"template": "Humanoid/Figure", "position": [1, 0, 4], "rotation": [0, 200, 0]}, {"template": "Effects/Tracer"}])");
+    stage.Load("Street");
+    camera.GetObject().SetPosition({0, 1.7f, 0});
+    for (int i = 0; i < 72; ++i, stage.Step()) Scenes::FindObject("Tracer")->SetPosition({-1.5f, 1.4f, (i - 66) * 1.5f});
+    const Color door = Seen({1.5f, 2.2f, 33}), sky = Seen({0, 60, 100});
+    EXPECT_GT(door.r, 0.7f);
+    EXPECT_GT(sky.b, sky.g);
+    EXPECT_LT(sky.r, 0.5f);
+    if (const char* path = std::getenv("QUILLHAVEN_PICTURE")) Render::SaveScreenshot(path);
+}
+
+}  // namespace
+}  // namespace qh
