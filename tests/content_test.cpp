@@ -7,7 +7,8 @@ namespace {
 
 TEST(Content, EveryTemplateMeshAndMaterialLoads) {
     Stage stage;
-    for (const std::string& name : Content::List("templates", ".json")) Guarded(nullptr, [&] { Templates::Find(name); });
+    for (const std::string& name : Content::List("templates", ".json"))
+        Guarded(nullptr, [&] { Templates::Find(name); });
     for (const std::string& name : Content::List("meshes", ".json")) Guarded(nullptr, [&] { Mesh::Find(name); });
     for (const std::string& name : Content::List("materials", ".json")) Guarded(nullptr, [&] { Material::Find(name); });
 }

@@ -26,9 +26,11 @@ protected:
         return picture.GetPixel(ToInt(at.x * 160), ToInt(at.y * 90));
     }
 
-    static std::string Tile(std::string_view name, Vec3 at, std::string_view color, std::string_view material = "Unlit") {
+    static std::string Tile(std::string_view name, Vec3 at, std::string_view color,
+                            std::string_view material = "Unlit") {
         return fmt::format(R"({{"name": "{}", "position": [{}, {}, {}], "MeshRenderer": {{"material": "{}",
-                               "mesh": {{"quad": [1, 1], "color": "{}"}}}}}})", name, at.x, at.y, at.z, material, color);
+                               "mesh": {{"quad": [1, 1], "color": "{}"}}}}}})",
+                           name, at.x, at.y, at.z, material, color);
     }
 
     Stage stage;
@@ -130,7 +132,8 @@ TEST_F(Drawing, TheStreetIsLitUnderADarkerSky) {
         {"template": "Humanoid/Figure", "position": [1, 0, 4], "rotation": [0, 200, 0]}, {"template": "Effects/Tracer"}])");
     stage.Load("Street");
     camera.GetObject().SetPosition({0, 1.7f, 0});
-    for (int i = 0; i < 72; ++i, stage.Step()) Scenes::FindObject("Tracer")->SetPosition({-1.5f, 1.4f, (i - 66) * 1.5f});
+    for (int i = 0; i < 72; ++i, stage.Step())
+        Scenes::FindObject("Tracer")->SetPosition({-1.5f, 1.4f, (i - 66) * 1.5f});
     const Color door = Seen({1.5f, 2.2f, 33}), sky = Seen({0, 60, 100});
     EXPECT_GT(door.r, 0.7f);
     EXPECT_GT(sky.b, sky.g);
