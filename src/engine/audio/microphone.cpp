@@ -18,6 +18,7 @@ namespace {
 constexpr int kKeptSamples = Audio::kSampleRate / 2;
 
 std::vector<float> simulatedSound;
+bool permitted = true;
 
 class SimulatedMicrophone final : public Microphone {
 public:
@@ -105,6 +106,18 @@ std::unique_ptr<Microphone> Microphone::Open(const std::string& device) {
 
 void Microphone::Simulate(std::vector<float> samples) {
     simulatedSound = std::move(samples);
+}
+
+bool Microphone::HasPermission() {
+    return permitted;
+}
+
+void Microphone::RequestPermission() {
+    if (!permitted) Log::Warning("Allow the game to use the microphone, or the others will not hear you.");
+}
+
+void Microphone::SimulatePermission(bool granted) {
+    permitted = granted;
 }
 
 }  // namespace qh

@@ -21,6 +21,11 @@ public:
     /// What the simulated microphone hears from now on, over and over; at first, silence.
     static void Simulate(std::vector<float> samples);
 
+    /// Whether the player lets the game record. A desktop has no such question, so only a test can deny it.
+    static bool HasPermission();
+    static void RequestPermission();
+    static void SimulatePermission(bool granted);
+
     virtual void Start() = 0;
     /// Drops what has not been read.
     virtual void Stop() = 0;

@@ -10,6 +10,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/scene/content.h"
+#include "engine/voice/voice.h"
 #include "engine/xr/devices.h"
 
 namespace qh {
@@ -24,6 +25,7 @@ void InstallEngine() {
     InstallNet();
     InstallRender();
     InstallAudio();
+    InstallVoice();
     InstallNavigation();
     InstallAnimation();
 }

@@ -37,6 +37,10 @@ int GameSettings::GetFixedFoveatedResLevel() {
     return level == "low" ? 1 : level == "medium" ? 2 : level == "high" ? 3 : 0;
 }
 
+bool GameSettings::IsStandaloneHeadset() {
+    return systemProperties.has_value();
+}
+
 const std::string& GameSettings::UserConfigFile() {
     Table();
     return userConfigFile;

@@ -73,6 +73,8 @@ public:
     /// hands over their reader, which gives empty text for an unset name, before the settings are first used.
     using PropertySource = std::function<std::string(const std::string& name)>;
     static void UseSystemProperties(PropertySource source);
+    /// Whether that has been done.
+    static bool IsStandaloneHeadset();
 
 private:
     static const Value& Slot(GameSetting key);

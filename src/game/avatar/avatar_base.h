@@ -5,6 +5,7 @@
 namespace qh {
 
 class AvatarPlayer;
+class SpawnPoint;
 
 class AvatarBase : public DamageableWithRoomCallbacks {
 public:
@@ -19,9 +20,24 @@ public:
     static inline Event<Ref<AvatarPlayer>, const DamageParams&> OnShowDamageFX;
     /// Whether the comfort vignette is on, and how strongly the local player is being moved.
     static inline Event<bool, float> OnShowVignette;
+    static inline Event<Ref<AvatarBase>, bool> OnPlayerTalking;
 
     bool IsLocal() const;
     bool IsLocalPlayer() const;
+    /// The owner's nickname, or the object's name without an owner.
+    const std::string& PlayerName() const;
+    Ref<SpawnPoint> GetSpawnPoint() const { return spawnPoint; }
+
+    /// The local player has muted this one.
+    bool IsMuted() const;
+    bool IsTalking() const { return isTalking && !IsMuted(); }
+    void SetIsTalking(bool talking);
+
+protected:
+    Ref<SpawnPoint> spawnPoint;
+
+private:
+    bool isTalking = false;
 };
 
 }  // namespace qh

@@ -20,6 +20,7 @@ public:
     void ResetCameraPosition() { Unbuilt(); }
 
     static inline ConsoleVariable<bool> cmdInvulnerable;
+    static inline FastList<Ref<AvatarPlayer>> allPlayers;
 
 protected:
     static inline Ref<AvatarPlayer> localAvatar;

@@ -1,7 +1,12 @@
+#include "game/net/voice/microphone_amplifier.h"
+#include "game/net/voice/request_microphone_permission.h"
+#include "game/net/voice/voip_manager.h"
 #include "game/registration.h"
 
 namespace qh {
 
-void RegisterNetTypes() {}
+void RegisterNetTypes() {
+    Types::Register<VoipManager, MicrophoneAmplifier, RequestMicrophonePermission>();
+}
 
 }  // namespace qh

@@ -35,16 +35,16 @@ void GameManager::LoadGameState() {
         SetSoundLevel(level, Profile->GetSoundLevel(level), false);
     }
     NormalizeMovement(*Profile);
-    VoipManager::SetPushToTalk(Profile->enablePushToTalk);
-    VoipManager::SetSuppressPartyVoip(!Profile->enablePartyVOIP);
+    VoipManager::PushToTalkEnabled = Profile->enablePushToTalk;
+    VoipManager::SetSuppressActiveSystemVoip(!Profile->enablePartyVOIP);
     ScreenFlash::vignetteEnabled = Profile->enableComfortMode;
     ScreenFlash::vignetteStrengthScale = Profile->comfortVignetteLevel;
 }
 
 void GameManager::SaveGameState() {
     if (!profileWasLoaded) return;
-    Profile->enablePushToTalk = VoipManager::PushToTalk();
-    Profile->enablePartyVOIP = !VoipManager::SuppressPartyVoip();
+    Profile->enablePushToTalk = VoipManager::PushToTalkEnabled;
+    Profile->enablePartyVOIP = !VoipManager::SuppressActiveSystemVoip();
     Profile->enableComfortMode = ScreenFlash::vignetteEnabled;
     Profile->comfortVignetteLevel = ScreenFlash::vignetteStrengthScale;
     SaveGame::Save(*Profile, true);

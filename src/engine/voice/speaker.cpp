@@ -1,0 +1,35 @@
+#include "engine/voice/speaker.h"
+
+namespace qh {
+namespace {
+
+/// What the device needs to have ahead of it.
+constexpr int kStreamSamples = 3 * Voice::kFrameSamples;
+
+}  // namespace
+
+void Speaker::OnEnable() {
+    const Ref<AudioSource> source = GetComponent<AudioSource>();
+    if (!source) return;
+    source->stream = stream;
+    source->Play();
+}
+
+void Speaker::OnDisable() {
+    buffer.Clear();
+}
+
+void Speaker::Receive(VoicePacket packet) {
+    if (IsActiveAndEnabled() && packet.voice == voice) buffer.Put(std::move(packet));
+}
+
+void Speaker::Feed() {
+    // Silence between sentences keeps the stream topped up, or else it would swallow the buffer's lead at one gulp.
+    while (IsActiveAndEnabled() && stream->Buffered() < kStreamSamples) {
+        const std::optional<VoiceFrame> frame = buffer.Take();
+        stream->Write(frame.value_or(VoiceFrame{}));
+        if (frame) OnSpeech.Raise(*frame);
+    }
+}
+
+}  // namespace qh

@@ -1,0 +1,47 @@
+#include "game/flow/general/on_button.h"
+
+#include "engine/xr/controllers.h"
+
+namespace qh::ActionFlowData {
+namespace {
+
+/// Lighter than the half pull at which the controller itself calls a trigger held.
+constexpr float kAxisThreshold = 0.25f;
+
+bool Poll(ActionButton button, bool (*test)(Controller, Button)) {
+    using enum ActionButton;
+    switch (button) {
+        case A: return test(Controller::Right, Button::One);
+        case B: return test(Controller::Right, Button::Two);
+        case X: return test(Controller::Left, Button::One);
+        case Y: return test(Controller::Left, Button::Two);
+        case RightTrigger: return test(Controller::Right, Button::Trigger);
+        case RightGrip: return test(Controller::Right, Button::Grip);
+        case SystemHome: return test(Controller::Right, Button::Start);
+        case LeftTrigger: return test(Controller::Left, Button::Trigger);
+        case LeftGrip: return test(Controller::Left, Button::Grip);
+        case GameMenu: return test(Controller::Left, Button::Start);
+        case RightThumb: return test(Controller::Right, Button::Stick);
+        case LeftThumb: return test(Controller::Left, Button::Stick);
+        case AnyTrigger: return Poll(RightTrigger, test) || Poll(LeftTrigger, test);
+    }
+    return false;
+}
+
+bool IsHeld(Controller controller, Button button) {
+    if (button == Button::Trigger) return Controllers::Trigger(controller) > kAxisThreshold;
+    if (button == Button::Grip) return Controllers::Grip(controller) > kAxisThreshold;
+    return Controllers::IsHeld(controller, button);
+}
+
+}  // namespace
+
+bool OnButton::IsPressed(ActionButton button) {
+    return Poll(button, IsHeld);
+}
+
+bool OnButton::WasPressed(ActionButton button) {
+    return Poll(button, Controllers::WentDown);
+}
+
+}  // namespace qh::ActionFlowData
