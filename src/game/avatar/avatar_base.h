@@ -1,11 +1,18 @@
 #pragma once
 
+#include "engine/base/unbuilt.h"
+#include "game/body/ik_lock_mode.h"
+#include "game/core/fast_list.h"
+#include "game/hands/hand_types.h"
 #include "game/weapons/damage/damageable.h"
 
 namespace qh {
 
+class AttachPoint;
+class AvatarBody;
 class AvatarPlayer;
 class SpawnPoint;
+class Weapon;
 
 class AvatarBase : public DamageableWithRoomCallbacks {
 public:
@@ -33,11 +40,59 @@ public:
     bool IsTalking() const { return isTalking && !IsMuted(); }
     void SetIsTalking(bool talking);
 
+    bool IsBot() const {
+        Unbuilt();
+        return false;
+    }
+    bool IsAvatarInvulnerable() const {
+        Unbuilt();
+        return false;
+    }
+    /// A spectator may have none.
+    Ref<AvatarBody> Body() const { return trackedBody; }
+
+    static Ref<AvatarBase> FindAvatar(int viewID);
+    /// With `recache`, the avatar first looks for its points anew.
+    Ref<AttachPoint> FindAttachPoint(AttachPointType type, bool recache = false);
+    virtual void HolsterWeapon(Ref<Weapon> weapon, AttachPointType holsterType, bool autoReload);
+
+    bool EnableHighFives() const {
+        Unbuilt();
+        return false;
+    }
+    void SetHandBounds(HandID /*hand*/, HandBounds /*bounds*/) { Unbuilt(); }
+    void SetHandPoses(HandPose /*leftPose*/, HandPose /*rightPose*/) { Unbuilt(); }
+    void LockPoseableHandToTransform(HandID /*hand*/, Ref<Object> /*target*/, float /*duration*/, IKLockMode) {
+        Unbuilt();
+    }
+    void LockPoseableHandToProxy(HandID /*hand*/, float /*duration*/, IKLockMode, Ref<NetView> /*movingTargetView*/,
+                                 Ref<Object> /*movingTarget*/) {
+        Unbuilt();
+    }
+    void UnlockPoseableHand(HandID /*hand*/) { Unbuilt(); }
+
+    /// The local player's avatar, where it stands, and which way it faces.
+    static inline Event<Ref<AvatarBase>, Vec3, Vec3> OnLocalPlayerSpawned;
+    /// Those that are enabled.
+    static inline FastList<Ref<AvatarBase>> allAvatars;
+
+    Ref<Object> leftHandModel;
+    Ref<Object> rightHandModel;
+
 protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    virtual std::vector<Ref<AttachPoint>> GatherAttachPoints() const;
+
     Ref<SpawnPoint> spawnPoint;
 
 private:
     bool isTalking = false;
+    Ref<AvatarBody> trackedBody;
+    std::vector<Ref<AttachPoint>> attachPoints;
 };
 
 }  // namespace qh

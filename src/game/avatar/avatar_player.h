@@ -18,11 +18,25 @@ public:
     static Ref<AvatarPlayer> GetLocalAvatar() { return localAvatar; }
 
     void ResetCameraPosition() { Unbuilt(); }
+    Vec3 Velocity() const {
+        Unbuilt();
+        return kZero;
+    }
+    bool IsMoving() const {
+        Unbuilt();
+        return false;
+    }
+
+    HandModel handModelType = HandModel::Outlaw;
 
     static inline ConsoleVariable<bool> cmdInvulnerable;
     static inline FastList<Ref<AvatarPlayer>> allPlayers;
 
 protected:
+    void OnCreate() override;
+    /// The local player's include those on the camera rig.
+    std::vector<Ref<AttachPoint>> GatherAttachPoints() const override;
+
     static inline Ref<AvatarPlayer> localAvatar;
 
 private:

@@ -1,7 +1,16 @@
+#include "game/hands/grabbable.h"
+#include "game/hands/hand.h"
+#include "game/hands/hand_controller.h"
+#include "game/hands/hand_layer_weights.h"
+#include "game/hands/haptics_manager.h"
+#include "game/hands/holster.h"
 #include "game/registration.h"
 
 namespace qh {
 
-void RegisterHandsTypes() {}
+void RegisterHandsTypes() {
+    Types::Register<AttachPoint, Hand, Holster, HolsterParent, Grabbable, HandController, HapticsManager>();
+    Types::Register<HandLayerWeights, HandPoseLayerWeights, HandPositionUI, OrientationGestureRecognizer>();
+}
 
 }  // namespace qh

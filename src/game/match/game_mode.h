@@ -16,6 +16,11 @@ public:
         Unbuilt();
         return GameModeType::Undefined;
     }
+    static bool IsValid() { return Get() != nullptr; }
+    static bool DryfireWhenInvulnerable() {
+        Unbuilt();
+        return false;
+    }
     static bool RoundOver() {
         Unbuilt();
         return false;

@@ -1,0 +1,20 @@
+#include "game/avatar/avatar_player.h"
+
+#include "engine/xr/tracked_rig.h"
+#include "game/hands/attach_point.h"
+
+namespace qh {
+
+void AvatarPlayer::OnCreate() {
+    AvatarBase::OnCreate();
+    if (IsLocal()) localAvatar = this;
+}
+
+std::vector<Ref<AttachPoint>> AvatarPlayer::GatherAttachPoints() const {
+    std::vector<Ref<AttachPoint>> points = AvatarBase::GatherAttachPoints();
+    const Ref<TrackedRig> rig = TrackedRig::Current();
+    if (rig && IsLocalPlayer()) rig->GetObject().CollectComponents(points, Inactive::Include);
+    return points;
+}
+
+}  // namespace qh
