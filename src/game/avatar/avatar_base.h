@@ -3,6 +3,7 @@
 #include "engine/base/unbuilt.h"
 #include "game/body/ik_lock_mode.h"
 #include "game/core/fast_list.h"
+#include "game/core/game_types.h"
 #include "game/hands/hand_types.h"
 #include "game/weapons/damage/damageable.h"
 
@@ -34,6 +35,11 @@ public:
     /// The owner's nickname, or the object's name without an owner.
     const std::string& PlayerName() const;
     Ref<SpawnPoint> GetSpawnPoint() const { return spawnPoint; }
+
+    Team CurrentTeam() const { return team; }
+    /// These two move the hit streak, on the owner's client.
+    void OnBulletHit() { Unbuilt(); }
+    void OnBulletMissed() { Unbuilt(); }
 
     /// The local player has muted this one.
     bool IsMuted() const;
@@ -88,6 +94,7 @@ protected:
     virtual std::vector<Ref<AttachPoint>> GatherAttachPoints() const;
 
     Ref<SpawnPoint> spawnPoint;
+    Team team = Team::Undefined;
 
 private:
     bool isTalking = false;

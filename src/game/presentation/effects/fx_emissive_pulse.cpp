@@ -1,0 +1,40 @@
+#include "game/presentation/effects/fx_emissive_pulse.h"
+
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+
+namespace qh {
+namespace {
+
+float LinearToGamma(float value) {
+    if (value <= 0.0031308f) return 12.92f * std::max(value, 0.0f);
+    return 1.055f * std::pow(value, 1.0f / 2.4f) - 0.055f;
+}
+
+}  // namespace
+
+void FXEmissivePulse::Describe(Type<FXEmissivePulse>& type) {
+    type.Field("renderers", &FXEmissivePulse::renderers)
+        .Field("emissionColor", &FXEmissivePulse::emissionColor)
+        .Field("intensity", &FXEmissivePulse::intensity)
+        .Field("loopTimeSecs", &FXEmissivePulse::loopTimeSecs)
+        .Field("timeOffset", &FXEmissivePulse::timeOffset);
+}
+
+void FXEmissivePulse::OnCreate() {
+    if (loopTimeSecs == 0.0f) loopTimeSecs = 1.0f;
+    for (const Ref<Renderer>& renderer : renderers) {
+        if (!renderer) return SetEnabled(false);
+        if (!material) material = renderer->SharedMaterial()->Copy();
+        renderer->SetSharedMaterial(material);
+    }
+}
+
+void FXEmissivePulse::OnFrame() {
+    static const PropertyId kEmissionColor = "_EmissionColor";
+    if (!material) return;
+    const float t = Clamp01(std::fmod(Time::Now() + timeOffset, loopTimeSecs) / loopTimeSecs);
+    material->SetColor(kEmissionColor, emissionColor.Evaluate(t) * LinearToGamma(intensity.Evaluate(t)));
+}
+
+}  // namespace qh
