@@ -1,10 +1,12 @@
 #include "game/game.h"
 
+#include "game/core/layer_matrix.h"
 #include "game/registration.h"
 
 namespace qh {
 
 void InstallGame() {
+    SetLayerMatrix();
     RegisterCoreTypes();
     RegisterAppTypes();
     RegisterNetTypes();

@@ -1,7 +1,7 @@
 #include "game/hands/hand.h"
 
-#include "engine/base/unbuilt.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/effects/particle_system.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
 #include "game/body/avatar_body.h"
@@ -46,6 +46,7 @@ void Hand::OnCreate() {
     leftHand = hand == HandID::Left;
     cameraTransform = GetObject().Find("../..");
     currentItem = GetComponentInChildren<Grabbable>();
+    handParticles = GetComponentsInChildren<ParticleSystem>();
     EmitTrail(true);
     nextHighFiveTime = Time::Now() + 1.0f;
     AvatarBase::OnPlayerDied.Subscribe(this, [this](Ref<AvatarBase> avatar, Vec3) { PauseGestures(avatar, true); });
@@ -221,8 +222,10 @@ void Hand::EnableTrail(Ref<HandVolume> volume, bool enable) {
     EmitTrail(enable);
 }
 
-void Hand::EmitTrail(bool /*emit*/) {
-    Unbuilt();
+void Hand::EmitTrail(bool emit) {
+    for (const Ref<ParticleSystem>& particles : handParticles) {
+        if (particles) particles->emissionEnabled = emit;
+    }
 }
 
 }  // namespace qh

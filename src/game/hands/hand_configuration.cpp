@@ -1,3 +1,4 @@
+#include "engine/render/renderer.h"
 #include "engine/xr/headset.h"
 #include "game/avatar/avatar_player.h"
 #include "game/body/avatar_body.h"
@@ -87,7 +88,12 @@ bool HandController::InitHandModels(HandModel handModel) {
         Log::Error("[HandController] error setting up hand models!");
         return false;
     }
-    Unbuilt();
+
+    // One material for both, so that one opacity fades them. A mesh that was blanked has none of its own left.
+    const Ref<Renderer> first = meshes.left->GetComponent<Renderer>();
+    if (!first->SharedMaterials().empty()) instance->handsMaterial = first->OwnMaterial();
+    for (const HandID side : kSides)
+        meshes[side]->GetComponent<Renderer>()->SetSharedMaterials({instance->handsMaterial});
     return true;
 }
 
@@ -139,11 +145,13 @@ void HandController::SetHandsActive(bool active) {
 }
 
 void HandController::HideHandModels() {
-    Unbuilt();
+    for (const HandID side : kSides) {
+        if (handObjects[side]) handObjects[side]->GetComponent<Renderer>()->SetSharedMaterials({});
+    }
 }
 
-void HandController::OnUpdateHandsAlpha(float /*alpha*/) {
-    Unbuilt();
+void HandController::OnUpdateHandsAlpha(float alpha) {
+    if (handsMaterial) handsMaterial->SetFloat("_TransparencyOverall", alpha);
 }
 
 }  // namespace qh

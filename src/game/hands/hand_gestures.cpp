@@ -1,4 +1,4 @@
-#include "engine/base/unbuilt.h"
+#include "engine/render/effects/ribbon_renderer.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_base.h"
 #include "game/hands/hand.h"
@@ -45,7 +45,17 @@ void Hand::PauseGestures(Ref<AvatarBase> avatar, bool pause) {
 }
 
 void Hand::DrawDebugTrail() const {
-    Unbuilt();
+    static std::array<Ref<LineRenderer>, 10> lines;
+    static size_t next = 0;
+    Ref<LineRenderer>& line = lines[next++ % lines.size()];
+    if (!line) {
+        Object& marker = Object::Create("HandDebugTrail");
+        line = marker.AddComponent<LineRenderer>();
+        line->width = 0.01f;
+    }
+    line->GetObject().SetPosition(Position());
+    line->points.clear();
+    for (const HandMotion::Sample& sample : motion.Window()) line->points.push_back(sample.position);
 }
 
 }  // namespace qh

@@ -1,6 +1,6 @@
 #include "engine/animation/animator.h"
 #include "engine/base/text.h"
-#include "engine/base/unbuilt.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "game/avatar/avatar_player.h"
 #include "game/hands/hand.h"
 #include "game/hands/haptics_manager.h"
@@ -41,8 +41,16 @@ Ref<Object> Hand::InitHandModel(HandModel model) {
         Log::Error("[Hand] Invalid/missing hand model transforms on {}", Name());
         return nullptr;
     }
-    Unbuilt();
-    return currentHandMesh = handModelObject;
+
+    const std::string prefix = ToLower(EnumName(model));
+    currentHandMesh = nullptr;
+    for (const auto& mesh : handModelObject->GetComponentsInChildren<SkinnedMeshRenderer>(Inactive::Include)) {
+        const bool worn = ToLower(mesh->Name()).starts_with(prefix);
+        mesh->GetObject().SetActive(worn);
+        if (worn) currentHandMesh = mesh->GetObject();
+    }
+    if (!currentHandMesh) Log::Error("[Hand] Error - could not find hand mesh for {}", EnumName(model));
+    return currentHandMesh;
 }
 
 void Hand::UpdateAnimation() {

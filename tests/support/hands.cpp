@@ -1,0 +1,35 @@
+#include "support/hands.h"
+
+#include "engine/net/network.h"
+#include "game/body/avatar_body.h"
+#include "game/hands/hand_controller.h"
+
+namespace qh {
+
+void AddHands(Stage& stage) {
+    Types::Register<AvatarPlayer, AvatarBody>();
+    stage.DefineTemplate("BareAvatar", R"({"NetView": {}, "AvatarPlayer": {}, "AvatarBody": {}, "children": [
+        {"name": "RightHand", "position": [0.2, 1.5, 0.3], "AttachPoint": {"pointType": "RightHandAnchor"}},
+        {"name": "LeftHand", "position": [-0.2, 1.5, 0.3], "AttachPoint": {"pointType": "LeftHandAnchor"}},
+        {"name": "RightHip", "position": [0.2, 1, 0], "AttachPoint": {"pointType": "ThirdPersonRightHolster"}},
+        {"name": "LeftHip", "position": [-0.2, 1, 0], "AttachPoint": {"pointType": "ThirdPersonLeftHolster"}}]})");
+    stage.Add(R"({"name": "GameManager", "NetView": {}, "GameManager": {"inactivitySeconds": -1}})");
+    stage.Add(R"({"template": "Player/DefaultPlayerCamera"})");
+}
+
+AvatarPlayer& SpawnBareAvatar(Stage& stage) {
+    if (!Network::InRoom()) {
+        Network::Client().SetOffline(true);
+        Network::Client().JoinOrCreateRoom("hands", {});
+    }
+    AvatarPlayer& avatar = *Network::Instantiate("BareAvatar", kZero, kIdentity)->GetComponent<AvatarPlayer>();
+    AvatarBase::OnLocalPlayerSpawned.Raise(avatar, kZero, kForward);
+    stage.Step(2);
+    return avatar;
+}
+
+Hand& HandOf(Controller controller) {
+    return *HandController::GetHand(controller == Controller::Left ? HandID::Left : HandID::Right);
+}
+
+}  // namespace qh
