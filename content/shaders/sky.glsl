@@ -27,6 +27,7 @@ void main() {
 
     vec3 cell = floor(direction * 130.0);
     float star = step(0.992, Hash(cell)) * max(1.0 - 2.6 * distance(direction * 130.0, cell + 0.5), 0.0);
+    star *= clamp(2.0 - _Tint.g, 0.0, 1.0);  // a tint above 1 is daylight
     sky += star * _Stars * 2.0 * max(1.0 - 2.5 * low, 0.0);
     sky = mix(sky, _SunGlow + 0.35, smoothstep(0.9990, 0.9992, sunward));
 

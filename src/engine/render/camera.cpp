@@ -9,19 +9,6 @@ std::vector<Ref<Camera>> cameras;
 
 }  // namespace
 
-Frustum::Frustum(const Mat4& worldToClip) {
-    const Mat4 rows = glm::transpose(worldToClip);
-    for (int i = 0; i < 6; ++i) planes[i] = i % 2 ? rows[3] - rows[i / 2] : rows[3] + rows[i / 2];
-}
-
-bool Frustum::Intersects(const Bounds& bounds) const {
-    for (const Vec4& plane : planes) {
-        const Vec3 normal(plane);
-        if (Dot(normal, bounds.center) + Dot(glm::abs(normal), bounds.extents) + plane.w < 0.0f) return false;
-    }
-    return true;
-}
-
 void Camera::Describe(Type<Camera>& type) {
     type.Early(Priority::Engine)
         .Field("fieldOfView", &Camera::fieldOfView)

@@ -1,22 +1,10 @@
 #pragma once
 
-#include <array>
-
-#include "engine/base/geometry.h"
+#include "engine/render/frustum.h"
 #include "engine/render/texture.h"
 #include "engine/scene/component.h"
 
 namespace qh {
-
-/// What a camera sees, as six planes that face inwards.
-struct Frustum {
-    explicit Frustum(const Mat4& worldToClip);
-
-    /// May also hold for a box that is just outside a corner.
-    bool Intersects(const Bounds& bounds) const;
-
-    std::array<Vec4, 6> planes;
-};
 
 /// Implemented by a component on a camera's object, to rework its picture while both are enabled.
 class ImageEffect {

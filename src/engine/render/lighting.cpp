@@ -53,6 +53,7 @@ void LightProbe::OnDisable() {
 void RenderSettings::Describe(Type<RenderSettings>& type) {
     type.Field("ambientAbove", &RenderSettings::ambientAbove)
         .Field("ambientBelow", &RenderSettings::ambientBelow)
+        .Field("ambientIntensity", &RenderSettings::ambientIntensity)
         .Field("fog", &RenderSettings::fog)
         .Field("fogMode", &RenderSettings::fogMode)
         .Field("fogColor", &RenderSettings::fogColor)

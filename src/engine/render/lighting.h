@@ -48,8 +48,15 @@ struct RenderSettings {
     static void Describe(Type<RenderSettings>& type);
     static RenderSettings& Get();
 
+    /// Sets the light from above, and from below what the ground throws back of it.
+    void SetAmbientLight(Color color) {
+        ambientAbove = color;
+        ambientBelow = color * Color{0.64f, 0.5f, 0.4f};
+    }
+
     Color ambientAbove = {0.55f, 0.55f, 0.6f};  ///< on what faces up
     Color ambientBelow = {0.3f, 0.28f, 0.28f};
+    float ambientIntensity = 1.0f;
     bool fog = false;
     FogMode fogMode = FogMode::Linear;
     Color fogColor = kGray;
@@ -61,7 +68,7 @@ struct RenderSettings {
     int pixelLightCount = 1;  ///< only stored: the back end lights as many for each pixel as it can afford
 };
 
-/// Gives a scene its render settings.
+/// Gives a scene its render settings, before the game's components are created.
 class Atmosphere : public Component {
 public:
     static void Describe(Type<Atmosphere>& type) {
@@ -71,7 +78,7 @@ public:
     RenderSettings settings;
 
 private:
-    void OnEnable() override { RenderSettings::Get() = settings; }
+    void OnCreate() override { RenderSettings::Get() = settings; }
 };
 
 }  // namespace qh

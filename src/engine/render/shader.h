@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -37,6 +38,15 @@ public:
 
     void Set(PropertyId id, Entry value);
     void Set(PropertyId id, Color color) { Set(id, color.ToVec4()); }
+    /// Of floats or Vec4s. It keeps the memory of the array before, so it suits values that change every frame.
+    template <class T>
+    void SetArray(PropertyId id, std::span<const T> values) {
+        for (auto& [known, entry] : entries) {
+            auto* array = std::get_if<std::vector<T>>(&entry);
+            if (known == id && array) return array->assign(values.begin(), values.end());
+        }
+        Set(id, std::vector<T>(values.begin(), values.end()));
+    }
     /// Null if it is not set.
     const Entry* Find(PropertyId id) const;
     /// Takes over every value of the other.

@@ -19,6 +19,7 @@ void RegisterFlowTypes() {
     RegisterWaitNodes();
 
     RegisterSceneNodes();
+    RegisterEnvironmentNodes();
 }
 
 }  // namespace qh

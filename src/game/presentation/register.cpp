@@ -4,6 +4,7 @@
 #include "game/presentation/camera/camera_switches.h"
 #include "game/presentation/camera/camera_tracker.h"
 #include "game/presentation/camera/follow_cameras.h"
+#include "game/presentation/camera/game_camera.h"
 #include "game/presentation/camera/scene_camera.h"
 #include "game/presentation/effects/effect_definitions.h"
 #include "game/presentation/effects/fx_emissive_pulse.h"
@@ -11,6 +12,13 @@
 #include "game/presentation/effects/fx_motions.h"
 #include "game/presentation/effects/item_highlight.h"
 #include "game/presentation/effects/visual_states.h"
+#include "game/presentation/light/dynamic_lighting.h"
+#include "game/presentation/light/time_of_day.h"
+#include "game/presentation/light/time_of_day_helpers.h"
+#include "game/presentation/screen/screen_fader.h"
+#include "game/presentation/screen/screen_flash.h"
+#include "game/presentation/screen/screen_fx.h"
+#include "game/presentation/visibility/visibility_tools.h"
 #include "game/registration.h"
 
 namespace qh {
@@ -18,10 +26,13 @@ namespace qh {
 void RegisterPresentationTypes() {
     Types::Register<FXManager, EffectDefinitions, VisualStates, ItemHighlight, ItemHighlightEffect>();
     Types::Register<FXAutoRotate, FXEmissivePulse, FXSwing, FXSwing2>();
-    Types::Register<CameraTracker, SceneCamera, DefaultCameraRig>();
+    Types::Register<CameraTracker, SceneCamera, DefaultCameraRig, GameCamera, VisTester>();
     Types::Register<SmoothFollowCamera, OrbitCamera, CameraFollow, CameraSwitcher, CameraSwitchTrigger>();
     Types::Register<MusicManager, AmbienceTracker, LoopingAmbienceEmitter>();
     Types::Register<SoundListPlayer, AudioBounceTrigger, AudioSnapshotTrigger, StartingAudioVolume>();
+    Types::Register<TimeOfDay, TimeOfDayFX, TimeOfDayProbes>();
+    Types::Register<DynamicLighting, LightSource, DynamicFlicker, DynamicSceneFlicker>();
+    Types::Register<ScreenFader, ScreenFlash, ScreenFX>();
 }
 
 }  // namespace qh

@@ -44,6 +44,7 @@ TEST_F(Manager, OneSurvivesEverySceneAndTakesItsValues) {
     EXPECT_EQ(manager.inactivitySeconds, 90.0f);
 
     const Ref<Object> keg = ObjectPool::Instantiate(Templates::Find("Keg"), kZero, kIdentity);
+    GameManager::EnableLoadingCamera(false);  // as a fader would
     GameManager::LoadLevel("nowhere");
     EXPECT_TRUE(keg->IsActive() && !GameManager::IsLoadingCameraEnabled()) << "an unknown scene changes nothing";
     GameManager::LoadLevel("townhub");

@@ -108,8 +108,8 @@ void CameraPass::SetView() {
     scene.clipPlanesAndTime = {near, far, Time::Now(), 0.0f};
 
     const RenderSettings& settings = RenderSettings::Get();
-    scene.ambientAbove = settings.ambientAbove.ToVec4();
-    scene.ambientBelow = settings.ambientBelow.ToVec4();
+    scene.ambientAbove = settings.ambientAbove.ToVec4() * settings.ambientIntensity;
+    scene.ambientBelow = settings.ambientBelow.ToVec4() * settings.ambientIntensity;
     scene.fogColor = settings.fogColor.ToVec4();
     scene.fogShape = FogShape(settings);
 }

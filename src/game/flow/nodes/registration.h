@@ -4,5 +4,6 @@
 namespace qh::ActionFlowData {
 
 void RegisterSceneNodes();
+void RegisterEnvironmentNodes();
 
 }  // namespace qh::ActionFlowData

@@ -1,11 +1,15 @@
 #include "game/presentation/camera/camera_tracker.h"
 
 #include "engine/audio/audio_source.h"
-#include "engine/base/unbuilt.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 
 namespace qh {
 namespace {
+
+Ref<Camera> CameraOn(Ref<Object> object) {
+    return object ? object->GetComponent<Camera>() : nullptr;
+}
 
 Ray Gaze() {
     return {CameraTracker::position(), CameraTracker::forward()};
@@ -14,11 +18,11 @@ Ray Gaze() {
 }  // namespace
 
 Vec3 CameraTracker::GetCenterEyeAnchorPosition() {
-    return position();
+    return main() ? main()->Position() : kZero;
 }
 
 Vec3 CameraTracker::GetLookFoward() {
-    return IsValid() ? forward() : kZero;
+    return main() ? main()->Forward() : kZero;
 }
 
 bool CameraTracker::LookingAt(Ref<Object> go) {
@@ -59,7 +63,9 @@ void CameraTracker::OnCreate() {
     leftEye = GetObject().Find("../LeftEyeAnchor");
     rightEye = GetObject().Find("../RightEyeAnchor");
     audioListener = GetComponent<AudioListener>();
-    Unbuilt();  // the cameras
+    uiCamera = CameraOn(GetObject().Find("../CenterEyeAnchor_UI"));
+    mainCamera = CameraOn(centerEye);
+    if (!mainCamera) mainCamera = GetComponent<Camera>();
 }
 
 void CameraTracker::OnEnable() {

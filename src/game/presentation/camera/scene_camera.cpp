@@ -1,5 +1,6 @@
 #include "game/presentation/camera/scene_camera.h"
 
+#include "engine/render/camera.h"
 #include "game/presentation/camera/camera_tracker.h"
 
 namespace qh {
@@ -25,6 +26,7 @@ void SceneCamera::OnCreate() {
     cameraRig = GetComponentInChildren<TrackedRig>(Inactive::Include);
     cameraTracker = GetComponentInChildren<CameraTracker>(Inactive::Include);
     if (cameraRig) centerEyeAnchor = cameraRig->GetObject().Find("TrackingSpace/CenterEyeAnchor");
+    if (centerEyeAnchor) camera = centerEyeAnchor->GetComponent<Camera>();
     if (cameraTracker) cameraTracker->SetEnabled(false);  // until the local avatar has placed the rig
     GetObject().SetActive(startEnabled);
 }
