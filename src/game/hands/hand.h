@@ -143,6 +143,9 @@ protected:
     void OnFrame() override;
 
 private:
+    static constexpr int AVERAGING_WINDOW_FRAMES = 5;
+    static constexpr float CONTROLLER_SWAY_FACTOR = 0.0f;
+
     void RecalculateHandBounds();
     void CheckGrab();
     void CheckUnholster(bool grab);
@@ -189,7 +192,7 @@ private:
     float nextGestureCheck = 0.0f;
     GestureDir positionGesture = GestureDir::Invalid;
     GestureDir rotationGesture = GestureDir::Invalid;
-    OrientationTracker remoteControllerTracker{5, 0.0f};
+    OrientationTracker remoteControllerTracker{AVERAGING_WINDOW_FRAMES, CONTROLLER_SWAY_FACTOR};
     OrientationGestures remoteGestures;
 
     Ref<Object> handModelObject;

@@ -1,3 +1,4 @@
+#include "engine/net/network.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/renderer.h"
@@ -5,6 +6,7 @@
 #include "engine/xr/desk_simulator.h"
 #include "engine/xr/haptics.h"
 #include "game/app/game_manager.h"
+#include "game/core/pools/scene_pool.h"
 #include "game/hands/haptics_manager.h"
 #include "items.h"
 
@@ -273,6 +275,40 @@ TEST_F(Hands, ADroppedItemRisesOnceAtRestAndBobsUntilItIsTaken) {
     Take(player, Right, item);
     stage.Run(1.0f);
     EXPECT_THAT(item.Position(), IsNear(HandOf(Right).Position(), 0.04f));
+}
+
+TEST_F(Hands, APooledItemCanBeGrabbedOnlyWhileItIsHandedOut) {
+    stage.DefineTemplate("Mug", R"({"Grabbable": {}, "NetView": {}})");
+    ScenePool& pool = stage.Add<ScenePool>(R"({"ScenePool": {"objectCaches": [{"template": "@Mug", "cacheSize": 1}]}})");
+    for (int life = 0; life < 2; ++life) {
+        EXPECT_TRUE(Grabbable::AllItems.IsEmpty());
+        Grabbable& mug = *Network::Instantiate("Mug", kShelf, kIdentity)->GetComponent<Grabbable>();
+        EXPECT_TRUE(mug.IsScenePoolObject());
+        Take(player, Right, mug);
+        ASSERT_EQ(HandOf(Right).CurrentItem(), &mug);
+        Grabbable::DestroyAll();
+        player.Release(Right);
+        stage.Run(0.3f);
+        EXPECT_TRUE(pool.IsReleased(mug.GetObject()));
+    }
+}
+
+TEST_F(Hands, AHighFiveNeedsAnotherPlayersHandAndRepeatsOnlyAfterAWhile) {
+    const auto claps = [&](float afterSecs) {
+        stage.Run(afterSecs);
+        Haptics::Clear(Right);
+        HandOf(Right).CheckHighFives();
+        return !Haptics::Pending(Right).empty();
+    };
+    stage.Add(R"({"FXManager": {}})");
+    const Ref<AttachPoint> own = avatar->FindAttachPoint(AttachPointType::RightHandAnchor);
+    player.Reach(Right, own->Position());
+    EXPECT_FALSE(claps(1.0f));
+    stage.Add(R"({"AttachPoint": {"pointType": "LeftHandAnchor"}})").SetPosition(own->Position());
+    EXPECT_TRUE(claps(0.0f));
+    EXPECT_FALSE(claps(1.0f));
+    EXPECT_FALSE(claps(0.6f));
+    EXPECT_TRUE(claps(0.0f));
 }
 
 TEST_F(Hands, NamedHapticsWaitOutAProceduralBuzz) {
