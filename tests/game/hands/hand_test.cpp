@@ -279,7 +279,8 @@ TEST_F(Hands, ADroppedItemRisesOnceAtRestAndBobsUntilItIsTaken) {
 
 TEST_F(Hands, APooledItemCanBeGrabbedOnlyWhileItIsHandedOut) {
     stage.DefineTemplate("Mug", R"({"Grabbable": {}, "NetView": {}})");
-    ScenePool& pool = stage.Add<ScenePool>(R"({"ScenePool": {"objectCaches": [{"template": "@Mug", "cacheSize": 1}]}})");
+    ScenePool& pool =
+        stage.Add<ScenePool>(R"({"ScenePool": {"objectCaches": [{"template": "@Mug", "cacheSize": 1}]}})");
     for (int life = 0; life < 2; ++life) {
         EXPECT_TRUE(Grabbable::AllItems.IsEmpty());
         Grabbable& mug = *Network::Instantiate("Mug", kShelf, kIdentity)->GetComponent<Grabbable>();
