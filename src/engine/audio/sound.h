@@ -54,6 +54,8 @@ public:
 
     std::string Name() const;
     bool IsLooping() const;
+    /// Its own, before that of any playing; 0 for an empty one.
+    float Volume() const;
     /// Metres from which it is silent.
     float FallOffDistance() const;
     /// Its first clip, or null.

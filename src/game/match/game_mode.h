@@ -1,10 +1,14 @@
 #pragma once
 
 #include "engine/base/unbuilt.h"
+#include "game/core/fast_list.h"
 #include "game/core/game_types.h"
 #include "game/net/base_network_object.h"
 
 namespace qh {
+
+class AvatarBase;
+class Damageable;
 
 class GameMode : public BaseNetworkObject {
 public:
@@ -38,6 +42,18 @@ public:
         return false;
     }
     static void SetTimerPaused(bool /*paused*/) { Unbuilt(); }
+
+    /// A teammate of the local player whom the shot will pass closely.
+    static Ref<AvatarBase> GetNearMissTarget(Ref<Damageable> /*attacker*/, Vec3 /*bulletVector*/) {
+        Unbuilt();
+        return nullptr;
+    }
+
+    const FastList<Ref<AvatarBase>>& ReadyPlayers() const {
+        static const FastList<Ref<AvatarBase>> none;
+        Unbuilt();
+        return none;
+    }
 
     bool enableGameTimeout = false;
     float defaultRoundTimeoutSecs = 0.0f;

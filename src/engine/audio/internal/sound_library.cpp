@@ -96,6 +96,10 @@ bool SoundRef::IsLooping() const {
     return definition && definition->settings.loop;
 }
 
+float SoundRef::Volume() const {
+    return definition ? definition->settings.volume : 0.0f;
+}
+
 float SoundRef::FallOffDistance() const {
     return definition ? definition->settings.fallOffDistance : 0.0f;
 }

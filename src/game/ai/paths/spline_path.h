@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/unbuilt.h"
 #include "engine/scene/component.h"
 
 namespace qh {
@@ -7,6 +8,11 @@ namespace qh {
 class SplinePath : public Component {
 public:
     static void Describe(Type<SplinePath>& type) { type.Field("controlPoints", &SplinePath::controlPoints); }
+
+    void SetControlPoints(std::span<const Vec3> points) {
+        controlPoints.assign(points.begin(), points.end());
+        Unbuilt();
+    }
 
     std::vector<Vec3> controlPoints;  ///< in the world, in path order
 };
