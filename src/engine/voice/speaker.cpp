@@ -26,9 +26,7 @@ void Speaker::Receive(VoicePacket packet) {
 void Speaker::Feed() {
     // Silence between sentences keeps the stream topped up, or else it would swallow the buffer's lead at one gulp.
     while (IsActiveAndEnabled() && stream->Buffered() < kStreamSamples) {
-        const std::optional<VoiceFrame> frame = buffer.Take();
-        stream->Write(frame.value_or(VoiceFrame{}));
-        if (frame) OnSpeech.Raise(*frame);
+        stream->Write(buffer.Take().value_or(VoiceFrame{}));
     }
 }
 

@@ -16,8 +16,6 @@ public:
 
     /// Raised just before the speaker is destroyed.
     Event<Speaker&> OnRemoteVoiceRemoved;
-    /// Each frame of speech, on its way to the source.
-    Event<std::span<const float>> OnSpeech;
 
 private:
     friend class VoiceConnection;

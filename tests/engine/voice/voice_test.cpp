@@ -1,0 +1,162 @@
+#include "engine/audio/audio.h"
+#include "engine/audio/microphone.h"
+#include "engine/base/random.h"
+#include "engine/voice/voice_connection.h"
+#include "support/room.h"
+#include "support/speech.h"
+
+namespace qh {
+namespace {
+
+constexpr int kPitch = 450;
+constexpr int kTalker = 0;
+constexpr int kHearer = 1;
+
+class VoiceRoom : public testing::Test {
+protected:
+    explicit VoiceRoom(LinkQuality quality = {}) : room(2, quality) {
+        room.Each([&](Stage& stage) {
+            EXPECT_TRUE(Audio::OpenLoopback());
+            stage.DefineTemplate("Flat", R"({"AudioSource": {"spatial": false}, "Speaker": {}})");
+            voice = stage.Add<VoiceConnection>(R"({"Recorder": {"transmitEnabled": true},
+                "VoiceConnection": {"primaryRecorder": ".", "speakerTemplate": "@Flat"}})");
+            recorder = voice->primaryRecorder;
+            Microphone::Simulate(Tone(kPitch));
+            voice->Client().Connect();
+        });
+        EXPECT_TRUE(room.Until([&] { return voice->Client().IsConnectedAndReady(); }));
+        room.On(kTalker, [&] { recorder->Init(); });
+        Join(kTalker);
+        Join(kHearer);
+    }
+
+    void Join(int client) {
+        room.On(client, [&] { voice->Client().JoinOrCreateRoom("porch"); });
+        EXPECT_TRUE(room.Until(client, [&] { return voice->Client().InRoom(); }));
+    }
+
+    /// The share of the time in which the client hears the tone, loud and clean, once it has had time to arrive.
+    float ShareHeard(int client, float secs = 0.5f) {
+        return room.On(client, [&](Stage& stage) {
+            Listen(stage, 1.2f);
+            const std::vector<float> heard = Listen(stage, secs);
+            int windows = 0, good = 0;
+            for (size_t at = 0; at + Voice::kFrameSamples <= heard.size(); at += Voice::kFrameSamples, ++windows) {
+                const auto window = std::span(heard).subspan(at, Voice::kFrameSamples);
+                const float tone = AmplitudeAt(kPitch, window);
+                good += tone > 0.1f && tone > 0.7f * VoiceLevel::Of(window).peak;
+            }
+            return float(good) / float(windows);
+        });
+    }
+    int Speakers(int client) {
+        return room.On(client, [&] { return int(voice->GetComponentsInChildren<Speaker>(Inactive::Include).size()); });
+    }
+
+    Room room;
+    Ref<VoiceConnection> voice;
+    Ref<Recorder> recorder;
+};
+
+class LossyVoiceRoom : public VoiceRoom {
+protected:
+    LossyVoiceRoom() : VoiceRoom({.delayMs = 50, .loss = 0.05f}) {}
+};
+
+TEST_F(VoiceRoom, ALateJoinerHearsAnUnbrokenTone) {
+    EXPECT_EQ(ShareHeard(kHearer, 4.0f), 1.0f);
+    EXPECT_EQ(ShareHeard(kTalker), 0.0f);
+    room.On(kTalker, [&] { recorder->debugEcho = true; });
+    EXPECT_EQ(ShareHeard(kTalker), 1.0f);
+}
+
+// Each of the two links loses 5%, so about a tenth of the frames never arrive.
+TEST_F(LossyVoiceRoom, TheToneIsStillHeard) {
+    const float share = ShareHeard(kHearer, 10.0f);
+    const int concealed = room.On(kHearer, [&] { return voice->GetComponentInChildren<Speaker>()->ConcealedFrames(); });
+    RecordProperty("share", fmt::format("{} with {} concealed", share, concealed));
+    EXPECT_GT(share, 0.93f);
+    EXPECT_GT(concealed, 20);
+}
+
+TEST_F(VoiceRoom, TheSwitchAndTheDetectorDecideWhatIsSent) {
+    room.On(kTalker, [&] { recorder->transmitEnabled = false; });
+    EXPECT_EQ(ShareHeard(kHearer), 0.0f);
+
+    room.On(kTalker, [&](Stage& stage) {
+        recorder->transmitEnabled = recorder->voiceDetection = true;
+        recorder->detector.Calibrate(200);
+        stage.Run(1.0f);
+        EXPECT_FALSE(recorder->IsCurrentlyTransmitting()) << "the tone now counts as the room's noise";
+        Microphone::Simulate(Tone(kPitch, 0.8f));
+    });
+    EXPECT_EQ(ShareHeard(kHearer), 1.0f);
+}
+
+TEST_F(VoiceRoom, ASpeakerLivesAsLongAsItsVoice) {
+    int removed = 0;
+    room.On(kHearer, [&](Stage& stage) {
+        voice->OnSpeakerLinked.Subscribe(&stage, [&](Speaker& speaker) {
+            speaker.OnRemoteVoiceRemoved.Subscribe(&stage, [&](Speaker&) { ++removed; });
+        });
+    });
+    room.On(kTalker, [&] {
+        recorder->StopRecording();
+        EXPECT_TRUE(recorder->RequiresInit());
+    });
+    room.Run(0.2f);
+    EXPECT_EQ(Speakers(kHearer), 0);
+
+    for (int restarts = 0; restarts < 2; ++restarts) {
+        room.On(kTalker, [&] { recorder->Init(); });
+        EXPECT_EQ(ShareHeard(kHearer), 1.0f);
+        EXPECT_EQ(Speakers(kHearer), 1);
+    }
+    room.Kill(kTalker);
+    EXPECT_TRUE(room.Until([&] { return removed == 2; }));
+    EXPECT_EQ(Speakers(kHearer), 0);
+}
+
+TEST_F(VoiceRoom, GarbageFromAPeerSpoilsOnlyItsOwnVoiceAndOnlyMeanwhile) {
+    room.On(kTalker, [&](Stage& stage) {
+        RoomClient& client = voice->Client();
+        for (int i = 0; i < 1000; ++i) {
+            Bytes noise(Random::Range(1, 500), 1);  // begins with the voice's number
+            for (uint8_t& byte : std::span(noise).subspan(1)) byte = uint8_t(Random::Range(0, 256));
+            client.RaiseEvent(VoicePacket::kEventCode, i % 10 ? Value(noise) : Value("howdy"));
+            if (i % 20 == 0) stage.Step();
+        }
+        client.SetPlayerProperties({{std::string(VoicePacket::kVoiceProperty), "loud"}});
+    });
+    // The count may have been left up to two seconds ahead of the true one.
+    room.On(kHearer, [](Stage& stage) { Listen(stage, 2.0f); });
+    EXPECT_EQ(ShareHeard(kHearer), 1.0f);
+    EXPECT_EQ(Speakers(kHearer), 1);
+}
+
+TEST(Recorder, GivesUpASourceThatIsWrongOrDriesUp) {
+    struct Silent : AudioReader {
+        explicit Silent(int rate) : rate(rate) {}
+        bool Read(std::span<float>) override { return false; }
+        int SamplingRate() const override { return rate; }
+        int Channels() const override { return 1; }
+        int rate;
+    };
+    Stage stage;
+    Recorder& recorder = stage.Add<Recorder>(R"({"Recorder": {}, "VoiceConnection": {"primaryRecorder": "."}})");
+    int rate = 44'100;
+    recorder.sourceType = Recorder::InputSourceType::Factory;
+    recorder.inputFactory = [&] { return std::make_unique<Silent>(rate); };
+    recorder.reactOnSystemChanges = true;
+    recorder.Init();
+    EXPECT_FALSE(recorder.IsInitialized());
+
+    rate = Audio::kSampleRate;
+    recorder.Init();
+    stage.Run(1.0f);
+    EXPECT_TRUE(recorder.IsRecording());
+    EXPECT_TRUE(stage.RunUntil([&] { return recorder.RequiresInit(); }));
+}
+
+}  // namespace
+}  // namespace qh
