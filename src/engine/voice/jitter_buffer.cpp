@@ -9,13 +9,18 @@ constexpr int kMaxLateFrames = 100;
 }  // namespace
 
 void JitterBuffer::Put(VoicePacket packet) {
-    const auto framesAhead = [&] { return int(int16_t(packet.sequence - *next)); };
+    if (!packet.previous.empty()) Place(uint16_t(packet.sequence - 1), std::move(packet.previous));
+    Place(packet.sequence, std::move(packet.speech));
+}
+
+void JitterBuffer::Place(uint16_t sequence, Bytes speech) {
+    const auto framesAhead = [&] { return int(int16_t(sequence - *next)); };
     if (next && framesAhead() < 0 && framesAhead() >= -kMaxLateFrames) return;
-    if (!talking && packet.speech.empty()) return;
+    if (!talking && speech.empty()) return;
 
     if (!talking || framesAhead() < 0 || framesAhead() >= 2 * kMaxWaiting) {
         waiting.clear();
-        next = packet.sequence;
+        next = sequence;
         talking = true;
         leadLeft = kLeadFrames;
         framesDry = 0;
@@ -24,7 +29,7 @@ void JitterBuffer::Put(VoicePacket packet) {
 
     const size_t place = framesAhead();
     if (place >= waiting.size()) waiting.resize(place + 1);
-    if (!waiting[place]) waiting[place] = std::move(packet.speech);
+    if (!waiting[place]) waiting[place] = std::move(speech);
 }
 
 std::optional<VoiceFrame> JitterBuffer::Take() {
@@ -61,7 +66,7 @@ void JitterBuffer::Skip(int frames) {
 
 VoiceFrame JitterBuffer::Conceal() {
     ++concealed;
-    return !waiting.empty() && waiting.front() ? decoder.Conceal(*waiting.front()) : decoder.Conceal();
+    return decoder.Conceal();
 }
 
 }  // namespace qh

@@ -28,6 +28,7 @@ public:
     int ConcealedFrames() const { return concealed; }
 
 private:
+    void Place(uint16_t sequence, Bytes speech);
     void Skip(int frames);
     VoiceFrame Conceal();
 

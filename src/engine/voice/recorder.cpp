@@ -45,7 +45,7 @@ struct Recorder::Recording {
     VoiceFrame frame{};
     VoiceLevel level;
     uint16_t sequence = 0;
-    bool talking = false;
+    Bytes lastSpeech;  ///< empty while silent
     float secsDry = 0.0f;
 };
 
@@ -86,7 +86,7 @@ void Recorder::StopRecording() {
 }
 
 bool Recorder::IsCurrentlyTransmitting() const {
-    return transmitEnabled && recording && recording->talking;
+    return transmitEnabled && recording && !recording->lastSpeech.empty();
 }
 
 std::optional<VoiceLevel> Recorder::LevelMeter() const {
@@ -113,10 +113,10 @@ void Recorder::Transmit(RoomClient& client) {
 }
 
 void Recorder::SendFrame(RoomClient& client, bool isSpeech) {
-    const bool wasTalking = std::exchange(recording->talking, isSpeech);
-    if (!isSpeech && !wasTalking) return;
+    if (!isSpeech && recording->lastSpeech.empty()) return;
     VoicePacket packet{voiceNumber, recording->sequence++};
     if (isSpeech) packet.speech = recording->encoder.Encode(recording->frame);
+    packet.previous = std::exchange(recording->lastSpeech, packet.speech);
     client.RaiseEvent(VoicePacket::kEventCode, packet.Encode(), {.delivery = Delivery::Unreliable, .echo = debugEcho});
 }
 

@@ -9,8 +9,7 @@
 namespace qh {
 namespace {
 
-constexpr int kBitsPerSecond = 30'000;
-constexpr int kExpectedLossPercent = 10;
+constexpr int kBitsPerSecond = 24'000;
 constexpr int kComplexity = 5;
 
 bool IsOneFrame(std::span<const uint8_t> speech) {
@@ -29,8 +28,6 @@ SpeechEncoder::SpeechEncoder() : opus(opus_encoder_create(Audio::kSampleRate, 1,
     opus_encoder_ctl(opus, OPUS_SET_BITRATE(kBitsPerSecond));
     opus_encoder_ctl(opus, OPUS_SET_COMPLEXITY(kComplexity));
     opus_encoder_ctl(opus, OPUS_SET_SIGNAL(OPUS_SIGNAL_VOICE));
-    opus_encoder_ctl(opus, OPUS_SET_INBAND_FEC(1));
-    opus_encoder_ctl(opus, OPUS_SET_PACKET_LOSS_PERC(kExpectedLossPercent));
 }
 
 SpeechEncoder::~SpeechEncoder() {
@@ -52,10 +49,10 @@ SpeechDecoder::~SpeechDecoder() {
     opus_decoder_destroy(opus);
 }
 
-VoiceFrame SpeechDecoder::Run(std::span<const uint8_t> speech, bool frameBefore) {
+VoiceFrame SpeechDecoder::Decode(std::span<const uint8_t> speech) {
     VoiceFrame frame{};
     const auto decode = [&](const uint8_t* bytes, size_t size) {
-        return opus_decode_float(opus, bytes, int(size), frame.data(), Voice::kFrameSamples, frameBefore) > 0;
+        return opus_decode_float(opus, bytes, int(size), frame.data(), Voice::kFrameSamples, 0) > 0;
     };
     if (!IsOneFrame(speech) || !decode(speech.data(), speech.size())) decode(nullptr, 0);
     LimitSamples(frame);

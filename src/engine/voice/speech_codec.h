@@ -16,7 +16,7 @@ using VoiceFrame = std::array<float, Voice::kFrameSamples>;
 /// Turns what is not a number into silence, and clips the rest to -1 to 1.
 void LimitSamples(std::span<float> samples);
 
-/// Opus, tuned for speech: each packet also carries a rough copy of the frame before it.
+/// Opus, tuned for speech.
 class SpeechEncoder {
 public:
     SpeechEncoder();
@@ -36,13 +36,11 @@ public:
     ~SpeechDecoder();
     SpeechDecoder(const SpeechDecoder&) = delete;
 
-    VoiceFrame Decode(std::span<const uint8_t> speech) { return Run(speech, false); }
-    /// A lost frame, from the packet that followed it; without one, from what came before.
-    VoiceFrame Conceal(std::span<const uint8_t> following = {}) { return Run(following, true); }
+    VoiceFrame Decode(std::span<const uint8_t> speech);
+    /// Continues what came before, in place of a lost frame.
+    VoiceFrame Conceal() { return Decode({}); }
 
 private:
-    VoiceFrame Run(std::span<const uint8_t> speech, bool frameBefore);
-
     OpusDecoder* opus;
 };
 

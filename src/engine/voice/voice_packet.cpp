@@ -1,21 +1,17 @@
 #include "engine/voice/voice_packet.h"
 
+#include "protocol/wire.h"
+
 namespace qh {
-namespace {
-
-constexpr size_t kHeaderBytes = 3;
-
-}  // namespace
 
 std::optional<VoicePacket> VoicePacket::Decode(std::span<const uint8_t> bytes) {
-    if (bytes.size() < kHeaderBytes || bytes.size() > kHeaderBytes + kMaxSpeechBytes) return std::nullopt;
-    return VoicePacket{bytes[0], uint16_t(bytes[1] | bytes[2] << 8), Bytes(bytes.begin() + kHeaderBytes, bytes.end())};
+    std::optional<VoicePacket> packet = protocol::Decode<VoicePacket>(bytes);
+    if (packet && std::max(packet->speech.size(), packet->previous.size()) > kMaxSpeechBytes) return std::nullopt;
+    return packet;
 }
 
 Bytes VoicePacket::Encode() const {
-    Bytes bytes{voice, uint8_t(sequence), uint8_t(sequence >> 8)};
-    bytes.insert(bytes.end(), speech.begin(), speech.end());
-    return bytes;
+    return protocol::Encode(*this);
 }
 
 }  // namespace qh

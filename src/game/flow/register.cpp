@@ -15,6 +15,7 @@ void RegisterFlowTypes() {
     using namespace ActionFlowData;
     RegisterBranchNodes();
     RegisterLoopNodes();
+    RegisterObjectNodes();
     RegisterStartStopNodes();
     RegisterWaitNodes();
 

@@ -9,6 +9,8 @@ public:
     struct TagRef {
         std::string Name;
     };
+
+    bool enableChatBubbles = false;  ///< name tags show who is talking
 };
 
 }  // namespace qh

@@ -56,9 +56,12 @@ TEST_F(Jitter, PutsPacketsInOrderAndPlaysEachOnce) {
     EXPECT_EQ(Play(), "...67.");
 }
 
-TEST_F(Jitter, RebuildsALostFrameFromTheNextAndFadesWhenTheEndIsLost) {
-    Put({0, 1, 2, 3, 4, 6, 7});
-    EXPECT_EQ(Play(11), "...01234567");
+TEST_F(Jitter, TakesALostFrameFromTheNextPacketOrMakesOneUp) {
+    Put({0, 1});
+    buffer.Put({0, uint16_t(firstSequence + 3), speech[3], speech[2]});
+    Put({4, 6, 7});
+    EXPECT_THAT(Play(11), testing::MatchesRegex(R"(\.\.\.01234[0-9][0-9]7)"));
+    EXPECT_EQ(buffer.ConcealedFrames(), 1);
     EXPECT_EQ(Play().size(), size_t{JitterBuffer::kMaxConcealed});
 }
 

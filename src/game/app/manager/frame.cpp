@@ -48,7 +48,7 @@ void GameManager::OnSceneUpdate() {
     ContinueDestinationTravel();
     if (voiceChatMenu && voiceChatMenu->IsVisible() &&
         (OptionalFlow::IsRunning(hideMenuActions) || IsMenuActionRunning())) {
-        voiceChatMenu->Show(false);
+        voiceChatMenu->Hide();
     }
     EaseTimeScale();
 }
@@ -81,7 +81,7 @@ void GameManager::ShowPauseMenu() {
     if (Time::Now() == 0.0f || gamePaused || !EnablePausing) return;
     Log::Info("===== SHOW PAUSE MENU =====");
     if (!OptionalFlow::IsRunning(showMenuActions)) OptionalFlow::Restart(showMenuActions);
-    if (voiceChatMenu) voiceChatMenu->Show(true);
+    if (voiceChatMenu) voiceChatMenu->Show();
     PauseGame(GameMode::ShouldPauseOnMenu());
 }
 
@@ -90,7 +90,7 @@ void GameManager::HidePauseMenu() {
         OptionalFlow::Stop(showMenuActions);
         hideMenuActions->RestartActions();
     }
-    if (voiceChatMenu) voiceChatMenu->Show(false);
+    if (voiceChatMenu) voiceChatMenu->Hide();
     PauseGame(false);
 }
 

@@ -5,6 +5,7 @@ namespace qh::ActionFlowData {
 
 void RegisterBranchNodes();
 void RegisterLoopNodes();
+void RegisterObjectNodes();
 void RegisterStartStopNodes();
 void RegisterWaitNodes();
 
