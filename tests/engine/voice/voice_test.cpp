@@ -74,7 +74,6 @@ TEST_F(VoiceRoom, ALateJoinerHearsAnUnbrokenTone) {
 TEST_F(LossyVoiceRoom, TheToneIsStillHeard) {
     const float share = ShareHeard(kHearer, 10.0f);
     const int concealed = room.On(kHearer, [&] { return voice->GetComponentInChildren<Speaker>()->ConcealedFrames(); });
-    fmt::print("SHARE {} {}\n", share, concealed); //DBG
     EXPECT_GT(share, 0.9f);
     EXPECT_GT(concealed, 0) << "nothing was lost";
 }

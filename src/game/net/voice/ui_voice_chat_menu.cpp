@@ -137,7 +137,8 @@ void UIVoiceChatMenu::UpdatePushToTalk() {
 
 bool UIVoiceChatMenu::Button(Ref<Collider> box) const {
     using namespace ActionFlowData;
-    if (!OnButton::WasPressed(ActionButton::AnyTrigger) || !HandController::PointingAt(PointingHand(), box)) return false;
+    if (!OnButton::WasPressed(ActionButton::AnyTrigger) || !HandController::PointingAt(PointingHand(), box))
+        return false;
     buttonClick.PlayAt(box->Position());
     return true;
 }

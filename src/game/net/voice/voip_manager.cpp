@@ -1,8 +1,9 @@
 #include "game/net/voice/voip_manager.h"
 
-#include "engine/base/unbuilt.h"
+#include "engine/base/format.h"
 #include "engine/voice/voice_connection.h"
 #include "game/app/game_settings.h"
+#include "game/net/net_manager.h"
 #include "game/net/voice/microphone_amplifier.h"
 #include "game/net/voice/shared_microphone.h"
 
@@ -48,6 +49,7 @@ void VoipManager::OnEnable() {
     }
     instance = this;
     LogVerbose("[VoipManager] OnEnable");
+    SystemVoice::OnStatusChanged.Subscribe(this, [] { OnSystemVoipStateNotification(); });
     UpdateSystemVoipSuppression();
     voiceConnection->Client().AddListener(this);
     Reset();
@@ -63,6 +65,7 @@ void VoipManager::OnDisable() {
         voiceConnection->Client().RemoveListener(this);
     }
     if (SharedMicrophone::IsValid()) SharedMicrophone::Destroy();
+    SystemVoice::OnStatusChanged.Unsubscribe(this);
     UpdateSystemVoipSuppression();
     instance = nullptr;
 }
@@ -113,7 +116,7 @@ void VoipManager::InternalUnpause() {
 
 void VoipManager::SetSuppressActiveSystemVoip(bool suppress) {
     if (std::exchange(suppressActiveSystemVoip, suppress) == suppress) return;
-    LogVerbose("[VoipManager] SuppressActiveSystemVoip = {}", suppress ? "True" : "False");
+    LogVerbose("[VoipManager] SuppressActiveSystemVoip = {}", ToText(suppress));
     RestartForSystemVoip();
 }
 
@@ -129,13 +132,24 @@ void VoipManager::RestartForSystemVoip() {
     UpdateSystemVoipSuppression();
 }
 
-void VoipManager::UpdateSystemVoipSuppression() {
-    Unbuilt();
+bool VoipManager::UsesPartyVoip() {
+    return !suppressActiveSystemVoip && NetManager::PlatformPartyID() != 0;
 }
 
-bool VoipManager::IsSystemVoipActive() {
-    Unbuilt();
-    return false;
+void VoipManager::UpdateSystemVoipSuppression() {
+    LogVerbose("[VoipManager] UpdateSystemVoipSuppression");
+    systemVoipStatus = SystemVoice::Status();
+    const bool isSuppressed = systemVoipStatus == SystemVoipStatus::Suppressed;
+    const bool isQuiet = isSuppressed || systemVoipStatus == SystemVoipStatus::Unavailable;
+    const bool wanted = instance && instance->inForeground && !UsesPartyVoip();
+
+    if (wanted ? !(systemVoipSuppressed && isQuiet) : systemVoipSuppressed || isSuppressed) {
+        LogVerbose("[VoipManager] {} system VoIP ... ", wanted ? "Suppressing" : "Unsuppressing");
+        SystemVoice::SetSuppressed(wanted);
+        systemVoipSuppressed = wanted;
+    }
+    LogVerbose("[VoipManager] systemVoipStatus = {}, systemVoipSuppressed = {}", EnumName(systemVoipStatus),
+               ToText(systemVoipSuppressed));
 }
 
 }  // namespace qh

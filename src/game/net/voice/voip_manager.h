@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/net/net_listener.h"
+#include "engine/online/system_voice.h"
 #include "engine/scene/component.h"
 #include "game/flow/action_button.h"
 
@@ -56,6 +57,8 @@ public:
     /// Whether it is silenced even while the player is in a party.
     static bool SuppressActiveSystemVoip() { return suppressActiveSystemVoip; }
     static void SetSuppressActiveSystemVoip(bool suppress);
+    /// The player is in a party, and would rather talk there.
+    static bool UsesPartyVoip();
     /// Call it when the party changes.
     static void UpdateSystemVoipSuppression();
 
@@ -133,7 +136,7 @@ private:
     void InternalUnpause();
     static void RestartForSystemVoip();
     static void OnSystemVoipStateNotification();
-    static bool IsSystemVoipActive();
+    static bool IsSystemVoipActive() { return systemVoipStatus == SystemVoipStatus::Active; }
 
     void OnConnected() override;
     void OnConnectedToMaster() override;
@@ -171,7 +174,8 @@ private:
     static inline Ref<VoipManager> instance;
     static inline bool muteMicrophone = false;
     static inline bool suppressActiveSystemVoip = false;
-    static inline bool systemVoipSuppressed = false;  ///< at our request
+    static inline SystemVoipStatus systemVoipStatus = SystemVoipStatus::Unknown;  ///< as last read
+    static inline bool systemVoipSuppressed = false;                              ///< at our request
 
     VoipConnectionState state = VoipConnectionState::NotConnected;
     bool inForeground = false;

@@ -17,7 +17,7 @@ void Append(std::string& builder, std::string_view format, const Args&... argume
 void VoipManager::LogVoipStatus(std::string& builder) const {
     if (!IsInstanceFor("LogVoipStatus")) return;
     builder += "\n*** VOIP ***\n";
-    Append(builder, "systemVoipStatus = {0}\nsystemVoipSuppressed = {1}\ninForeground = {2}\n", IsSystemVoipActive(),
+    Append(builder, "systemVoipStatus = {0}\nsystemVoipSuppressed = {1}\ninForeground = {2}\n", systemVoipStatus,
            systemVoipSuppressed, inForeground);
     Append(builder,
            "ClientState = {0}\nConnectionStatus = {1}\nCurrentRoom = {2}\npendingConnect = {3}\npendingJoinRoom = {4}\n"
