@@ -7,6 +7,7 @@ namespace qh {
 
 void AvatarPlayer::OnCreate() {
     AvatarBase::OnCreate();
+    allPlayers.Add(this);
     if (IsLocal()) localAvatar = this;
 }
 

@@ -56,6 +56,8 @@ void VoipManager::JoinRoom(std::string roomName) {
     // An older request must not pass for one that was made during this join.
     if (pendingJoinRoom != roomName) pendingJoinRoom.clear();
     state = State::JoiningRoom;
+    // Two releases may each have a game room of this name.
+    voiceConnection->Client().gameVersion = Network::Client().gameVersion;
     voiceConnection->Client().JoinOrCreateRoom(roomName, roomOptions);
 }
 

@@ -111,6 +111,12 @@ TEST_F(VoiceChat, AMuteCatchesAnIdThatArrivesLateAndKeepsOneThatIsTakenBack) {
     EXPECT_FALSE(BobHearsAnnAfter(kAnn, [&] { setId({}); }));
 }
 
+TEST_F(VoiceChat, AnotherReleaseIsNotHeard) {
+    room.On(kAnn, [] { Network::Client().gameVersion = "beta"; });
+    Meet("saloon_voip");
+    EXPECT_FALSE(BobHearsAnn());
+}
+
 TEST_F(VoiceChat, AFullRoomIsReportedAndNotTriedAgain) {
     room.On(kAnn, [](Stage& stage) {
         Voip().roomOptions.maxPlayers = 1;
