@@ -114,7 +114,7 @@ public:
 
     static void FailedToConnectToServer(std::string_view /*cause*/) {}
     static void FailedToJoinRoom(std::string_view /*roomId*/, int /*errorCode*/, std::string_view /*message*/) {}
-    static void FailedToCreateRoom(int /*searchMode*/, std::string_view /*message*/) {}
+    static void FailedToCreateRoom(std::string_view /*searchMode*/, std::string_view /*message*/) {}
     static void MasterClientDisconnected() {}
     static void MasterClientReconnect(int /*attempts*/, std::string_view /*cause*/) {}
     static void PlayerDisconnected() {}

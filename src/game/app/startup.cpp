@@ -15,7 +15,8 @@ constexpr std::string_view kMissing = "[Startup] Scene is missing a Startup comp
 void Startup::FinishLoading(const std::string& sceneName, float delaySecs) {
     if (!instance) return Log::Error("{}", kMissing);
     const std::string& askedFor = LaunchOptions::Get().scene;
-    instance->StartRoutine(instance->DelayedSceneLoad(askedFor.empty() ? sceneName : askedFor, delaySecs));
+    instance->loading =
+        instance->StartRoutine(instance->DelayedSceneLoad(askedFor.empty() ? sceneName : askedFor, delaySecs));
 }
 
 float Startup::GetLoadingProgress() {
@@ -38,7 +39,7 @@ Routine Startup::DelayedSceneLoad(std::string sceneName, float delaySecs) {
     const std::shared_ptr<SceneLoad> load = Scenes::LoadAsync(sceneName);
     while (load && (progress = load->progress) < SceneLoad::kReady && !load->isDone) co_await NextFrame();
     if (progress < SceneLoad::kReady || !load) co_return Log::Error("[SceneLoad] Error loading: {}", sceneName);
-    co_await NextFrame();
+    while (!load->isDone) co_await NextFrame();
     Log::Info("[SceneLoad] Completed: {:.2f} sec(s)", Time::Real() - began);
 }
 

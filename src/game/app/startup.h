@@ -10,12 +10,15 @@ public:
     static void FinishLoading(const std::string& sceneName, float delaySecs);
     /// From 0 to 1; the scene is ready at 0.9.
     static float GetLoadingProgress();
+    /// From FinishLoading until its scene has entered, or has failed to.
+    static bool IsLoading() { return instance && instance->loading.IsRunning(); }
 
 private:
     void OnCreate() override;
     Routine DelayedSceneLoad(std::string sceneName, float delaySecs);
 
     static inline Ref<Startup> instance;
+    RoutineHandle loading;
     float progress = 0.0f;
 };
 

@@ -62,6 +62,9 @@ public:
     Ref<AttachPoint> FindAttachPoint(AttachPointType type, bool recache = false);
     virtual void HolsterWeapon(Ref<Weapon> weapon, AttachPointType holsterType, bool autoReload);
 
+    /// Holsters the weapons, and prepares the body to go.
+    virtual void OnPreDespawn() { Unbuilt(); }
+
     bool EnableHighFives() const {
         Unbuilt();
         return false;
@@ -94,6 +97,7 @@ protected:
     virtual std::vector<Ref<AttachPoint>> GatherAttachPoints() const;
 
     Ref<SpawnPoint> spawnPoint;
+    int spawnIndex = -1;  ///< until the first spawn
     Team team = Team::Undefined;
 
 private:

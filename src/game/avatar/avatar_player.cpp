@@ -5,6 +5,13 @@
 
 namespace qh {
 
+Ref<AvatarPlayer> AvatarPlayer::Find(Ref<NetPlayer> player) {
+    for (const PlayerDef& entry : players) {
+        if (player && entry.player == player) return entry.avatar;
+    }
+    return nullptr;
+}
+
 void AvatarPlayer::OnCreate() {
     AvatarBase::OnCreate();
     allPlayers.Add(this);

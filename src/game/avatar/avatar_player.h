@@ -16,7 +16,12 @@ public:
 
     static const FastList<PlayerDef>& Get() { return players; }
     static Ref<AvatarPlayer> GetLocalAvatar() { return localAvatar; }
+    static Ref<AvatarPlayer> Find(Ref<NetPlayer> player);
+    static bool LocalPlayerHasSpawned() { return localAvatar && localAvatar->spawnIndex >= 0; }
+    static void RemoveFromStaticLists(Ref<NetPlayer> /*player*/) { Unbuilt(); }
 
+    /// The local player has left the room, or lost the connection.
+    void OnPlayerDisconnect() {}
     void ResetCameraPosition() { Unbuilt(); }
     Vec3 Velocity() const {
         Unbuilt();

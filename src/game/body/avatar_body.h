@@ -5,6 +5,8 @@
 
 namespace qh {
 
+enum class Anchor { CenterEye, LeftHand, RightHand };
+
 class AvatarBody : public Component {
 public:
     /// False when there is no first-person body.
@@ -12,6 +14,9 @@ public:
         Unbuilt();
         return false;
     }
+
+    /// The pose is local to the tracking space.
+    void SetProxyAnchor(Anchor, Vec3 /*position*/, Quat /*rotation*/) { Unbuilt(); }
 
     bool ghostEnabled = false;
 };

@@ -4,6 +4,7 @@
 #include "game/core/fast_list.h"
 #include "game/core/game_types.h"
 #include "game/net/base_network_object.h"
+#include "game/net/network_type.h"
 
 namespace qh {
 
@@ -12,6 +13,15 @@ class Damageable;
 
 class GameMode : public BaseNetworkObject {
 public:
+    struct GameModeData : INetworkType {
+        int16_t GetNetworkBytes() override {
+            Unbuilt();
+            return 0;
+        }
+        void NetworkSerialize(NetworkWriter&) override { Unbuilt(); }
+        void NetworkDeserialize(NetworkReader&) override { Unbuilt(); }
+    };
+
     static Ref<GameMode> Get() {
         Unbuilt();
         return nullptr;
@@ -33,6 +43,7 @@ public:
         Unbuilt();
         return false;
     }
+    static bool MatchInProgress() { return RoundStarted() && !RoundOver(); }
     static bool EnableScoring() {
         Unbuilt();
         return true;

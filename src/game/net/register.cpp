@@ -1,3 +1,4 @@
+#include "game/net/net_manager.h"
 #include "game/net/voice/microphone_amplifier.h"
 #include "game/net/voice/request_microphone_permission.h"
 #include "game/net/voice/ui_avatar_voice_speaker.h"
@@ -8,7 +9,7 @@
 namespace qh {
 
 void RegisterNetTypes() {
-    Types::Register<VoipManager, MicrophoneAmplifier, RequestMicrophonePermission>();
+    Types::Register<NetManager, VoipManager, MicrophoneAmplifier, RequestMicrophonePermission>();
     Types::Register<UIVoiceChatMenu, UIAvatarVoiceSpeaker>();
 }
 

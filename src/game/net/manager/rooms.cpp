@@ -1,0 +1,213 @@
+#include "engine/base/format.h"
+#include "engine/base/text.h"
+#include "engine/net/network.h"
+#include "game/app/game_manager.h"
+#include "game/app/game_settings.h"
+#include "game/app/game_versions.h"
+#include "game/avatar/spectator_extensions.h"
+#include "game/net/net_manager.h"
+#include "game/net/voice/voip_manager.h"
+
+namespace qh {
+namespace {
+
+constexpr float kAutoJoinTimeoutSecs = 15.0f;
+constexpr float kRichPresenceDelaySecs = 2.0f;
+
+}  // namespace
+
+bool NetManager::ShouldJoinPrivatePlatformPartyRoom(std::string_view levelName, std::string_view gameMode) {
+    return platformPartyID != 0 && levelName == "townhub" && gameMode == "Undefined";
+}
+
+bool NetManager::ShouldJoinPrivatePlatformPartyRoom(std::string_view levelName, GameModeType gameMode) {
+    return ShouldJoinPrivatePlatformPartyRoom(levelName, EnumName(gameMode));
+}
+
+Properties NetManager::BuildCustomRoomProperties(const std::string& gameMode, const std::string& levelName) {
+    const uint64_t party = ShouldJoinPrivatePlatformPartyRoom(levelName, gameMode) ? platformPartyID : 0;
+    return {{std::string(GAMEMODE_PROP), gameMode},
+            {std::string(LEVEL_PROP), levelName},
+            {std::string(PARTY_ID_PROP), std::to_string(party)}};
+}
+
+RoomOptions NetManager::OptionsFor(const std::string& gameMode, const std::string& levelName, int maxPlayers) {
+    return {.maxPlayers = maxPlayers,
+            .properties = BuildCustomRoomProperties(gameMode, levelName),
+            .lobbyProperties = {std::string(GAMEMODE_PROP), std::string(LEVEL_PROP), std::string(PARTY_ID_PROP)}};
+}
+
+void NetManager::StartSearch(const std::string& levelName, const std::string& gameMode, int maxPlayers,
+                             Callback<bool> onCompleted) {
+    search = {.mode = gameMode,
+              .level = levelName,
+              .maxPlayers = maxPlayers,
+              .startTime = Time::Real(),
+              .onCompleted = std::move(onCompleted)};
+    ++searchCount;
+    cachedFindingRoom = reportPlayerWaitTime = true;
+}
+
+// A refusal ends the search, unless it has ended inside the request and its completion has begun another.
+bool NetManager::Request(const std::function<bool()>& request) {
+    const int current = searchCount;
+    const bool made = request();
+    if (!made && searchCount == current) EndSearch(false);
+    return made;
+}
+
+void NetManager::EndSearch(bool success) {
+    cachedFindingRoom = search.isForLaunchRoom = false;
+    search.onCompleted.CallOnce(success);
+}
+
+bool NetManager::FindRoom(const std::string& levelName, const std::string& gameMode, int maxPlayers, bool findFriends,
+                          Callback<bool> onSuccess) {
+    Log::Info("[NetManager] Finding room: {} | Level = {} | Max players = {} | Find friends = {} | Group Launched = {}",
+              gameMode, levelName, maxPlayers, ToText(findFriends), ToText(GameManager::launchedAsGroup));
+    StartSearch(levelName, gameMode, maxPlayers, onSuccess);
+    RoomClient& net = Network::Client();
+
+    if (GameManager::launchedAsGroup && !GameManager::roomIdForGroup.empty()) {
+        GameManager::launchedAsGroup = false;
+        search.isForLaunchRoom = true;
+        return Request(
+            [&] { return JoinNamedRoom(std::exchange(GameManager::roomIdForGroup, {}), maxPlayers, gameMode); });
+    }
+    if (!findFriends || friends.empty()) {
+        return Request([&] { return net.JoinRandomRoom(BuildCustomRoomProperties(gameMode, levelName), maxPlayers); });
+    }
+    const auto host = std::ranges::find_if(friends, &FriendInfo::IsInRoom);
+    if (host == friends.end()) return FindRoom(levelName, gameMode, maxPlayers, false, std::move(onSuccess));
+    return Request([&] { return net.JoinRoom(host->room); });
+}
+
+bool NetManager::JoinNamedEvent(const std::string& roomName, const std::string& levelName, int maxPlayers,
+                                const std::string& gameMode, bool isPrivate, Callback<bool> onSuccess) {
+    Log::Info("[NetManager] Joining named event: {}", roomName);
+    StartSearch(levelName, gameMode, maxPlayers, std::move(onSuccess));
+    search.isPrivate = isPrivate;
+    cachedRoomName = roomName;
+    RoomOptions options = OptionsFor(gameMode, levelName, maxPlayers);
+    options.visible = !isPrivate;
+    return Request([&] { return Network::Client().JoinOrCreateRoom(roomName, options); });
+}
+
+bool NetManager::JoinNamedRoom(std::string roomName, int maxPlayers, const std::string& gameMode) {
+    if (GameSettings::GetBool(GameSettings::net_local_server)) roomName += "_" + GameVersions::GetBuildNumber();
+    Log::Info("[NetManager] Joining named room: {}", roomName);
+    cachedFindingRoom = false;
+    cachedRoomName = roomName;
+    return Network::Client().JoinOrCreateRoom(roomName, OptionsFor(gameMode, roomName, maxPlayers));
+}
+
+void NetManager::AutoJoinRoom(const std::string& roomName, int maxPlayers) {
+    if (theNetManager) theNetManager->StartRoutine(theNetManager->AutoJoin(roomName, maxPlayers));
+}
+
+Routine NetManager::AutoJoin(std::string roomName, int maxPlayers) {
+    const RoomClient& net = Network::Client();
+    autoJoiningRoom = true;
+    if (!net.IsConnectedAndReady()) ConnectToServer();
+    float elapsed = 0.0f;
+    do {
+        elapsed = net.IsConnectedAndReady() ? kAutoJoinTimeoutSecs : elapsed + Time::Delta();
+        co_await NextFrame();
+    } while (elapsed < kAutoJoinTimeoutSecs);
+    JoinNamedRoom(std::move(roomName), maxPlayers, "");
+    autoJoiningRoom = false;
+}
+
+void NetManager::OnJoinRoomFailed(int16_t returnCode, const std::string& message) {
+    if (cachedFindingRoom) {
+        RoomOptions options = OptionsFor(search.mode, search.level, search.maxPlayers);
+        options.visible = !search.isPrivate;
+        Request([&] { return Network::Client().CreateRoom("", options); });
+        return;
+    }
+    if (!Network::IsOffline()) {
+        GameMetrics::FailedToJoinRoom(cachedRoomName, returnCode, message);
+        Log::Error("[NetManager] OnJoinRoomFailed - ErrorCode: {} ErrorMsg: {}", returnCode, message);
+    }
+    if (search.isForLaunchRoom) EndSearch(false);
+}
+
+void NetManager::OnJoinRandomFailed(int16_t returnCode, const std::string& message) {
+    OnJoinRoomFailed(returnCode, message);
+}
+
+void NetManager::OnCreateRoomFailed(int16_t returnCode, const std::string& message) {
+    Log::Error("[NetManager] ERROR creating room: {} |{} | Connected: {}", returnCode, message,
+               ToText(Network::Client().IsConnectedAndReady()));
+    if (!Network::IsOffline()) GameMetrics::FailedToCreateRoom(search.mode, message);
+    EndSearch(false);
+}
+
+void NetManager::OnJoinedRoom() {
+    RoomClient& net = Network::Client();
+    Log::Info("[NetManager] Joined room: {}", GetRoomName());
+    RefreshPlatformParty();
+    CallAfter(kRichPresenceDelaySecs, &NetManager::SetRichPresence);
+    if (const Ref<NetPlayer> master = net.MasterClient()) {
+        Log::Info("[NetManager] {} is the master client", master->IsLocal() ? "Local client" : master->Nickname());
+    }
+
+    if (std::exchange(ignoreJoinedRoom, false)) {
+        Log::Info("[NetManager] Finished transition to new room");
+    } else {
+        if (ContainsIgnoreCase(net.LocalPlayer().Nickname(), "unknown")) {
+            net.SetNickname(fmt::format("Player {}", net.LocalPlayer().ActorNumber()));
+        }
+        if (autoDropInPlayers) DropInPlayer(false);
+    }
+
+    if (search.onCompleted && net.Players().size() > 1) ReportWaitTime(false);
+    EndSearch(true);
+    // The completion may have left the room again.
+    if (VoipManager::Instance() && net.InRoom()) VoipManager::Instance()->JoinRoom(GetCurrentVoipRoomName());
+}
+
+void NetManager::LeaveRoom(bool disconnect) {
+    LogVerbose("[NetManager] Leave Room|Disconnect: Offline = {}", ToText(Network::IsOffline()));
+    if (Network::Client().LeaveRoom()) {
+        if (disconnect) Network::Client().Disconnect();
+        HandleDisconnect();
+    }
+    if (VoipManager::Instance()) VoipManager::Instance()->LeaveRoom();
+}
+
+void NetManager::OnLeftRoom() {
+    ClearRichPresence();
+}
+
+void NetManager::OnFriendListUpdate(const std::vector<FriendInfo>& friendList) {
+    if (theNetManager == this) friends = friendList;
+}
+
+int NetManager::GetPlayerCount() {
+    if (!Network::InRoom()) return 0;
+    return int(std::ranges::count_if(Network::Client().Players(), std::not_fn(SpectatorExtensions::IsSpectator)));
+}
+
+int NetManager::GetMaxPlayerCount() {
+    return Network::InRoom() ? Network::Client().Room().maxPlayers : 0;
+}
+
+bool NetManager::IsRoomFull() {
+    return Network::InRoom() && GetPlayerCount() == GetMaxPlayerCount();
+}
+
+std::string NetManager::GetRoomName() {
+    return Network::InRoom() ? Network::Client().Room().name : "*NotInRoom*";
+}
+
+std::string NetManager::GetCurrentVoipRoomName() {
+    return Network::InRoom() ? GetRoomName() + "_voip" : "";
+}
+
+void NetManager::ReportWaitTime(bool force) {
+    if (!std::exchange(reportPlayerWaitTime, false) && !force) return;
+    GameMetrics::FindPlayersWaitTime(search.mode, RoundToInt(Time::Real() - search.startTime));
+}
+
+}  // namespace qh
