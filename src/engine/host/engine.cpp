@@ -7,6 +7,7 @@
 #include "engine/graph/graph.h"
 #include "engine/navigation/navigation.h"
 #include "engine/net/network.h"
+#include "engine/online/online.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/scene/content.h"
@@ -23,6 +24,7 @@ void InstallEngine() {
     InstallXr();
     InstallPhysics();
     InstallNet();
+    InstallOnline();
     InstallRender();
     InstallAudio();
     InstallVoice();

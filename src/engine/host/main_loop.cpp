@@ -11,6 +11,7 @@
 #include "engine/host/run_report.h"
 #include "engine/host/station.h"
 #include "engine/net/backend.h"
+#include "engine/online/online.h"
 #include "engine/scene/frame.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/time.h"
@@ -100,6 +101,7 @@ bool Play(LaunchOptions& options) {
     OpenStation(options);
     Jobs::SetImmediate(options.RunsOnSimulatedTime());
     Backend::Configure({.server = options.server, .realTime = !options.RunsOnSimulatedTime()});
+    Online::SetLaunchLink(options.link);
     Random::Seed(options.seed.value_or(std::random_device()()));
     Frame::Add(Phase::Draw, Draw);
     const bool skipsStartup = !options.scene.empty() && !Scenes::Exists(kStartupScene);

@@ -1,7 +1,10 @@
+#include "game/platform/platform.h"
 #include "game/registration.h"
 
 namespace qh {
 
-void RegisterPlatformTypes() {}
+void RegisterPlatformTypes() {
+    Types::Register<Platform>();
+}
 
 }  // namespace qh

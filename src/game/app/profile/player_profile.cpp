@@ -1,7 +1,7 @@
 #include "game/app/profile/player_profile.h"
 
 #include "engine/base/log.h"
-#include "engine/base/unbuilt.h"
+#include "engine/online/online.h"
 #include "engine/terms/terms.h"
 #include "game/app/profile/crypto.h"
 
@@ -13,8 +13,11 @@ PlayerProfile::PlayerProfile()
     for (int i = 0; i < static_cast<int>(Character::Max); ++i) characters.emplace_back(static_cast<Character>(i));
 
     Log::Info("[PlayerProfile] Retrieving platform language pack...");
-    Unbuilt();  // the request, owned by this profile, that ends in OnLanguageRequestComplete
-    Log::Warning("[PlayerProfile] Unable to find platform language pack.");
+    const auto onReply = [this](const Online::Message<std::string>& reply) {
+        OnLanguageRequestComplete(reply.payload);
+    };
+    if (!Online::GetLanguagePack({this, onReply}))
+        Log::Warning("[PlayerProfile] Unable to find platform language pack.");
 }
 
 bool PlayerProfile::IsValid() {

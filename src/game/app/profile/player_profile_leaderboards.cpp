@@ -1,7 +1,7 @@
 #include "engine/base/log.h"
-#include "engine/base/unbuilt.h"
 #include "game/app/profile/crypto.h"
 #include "game/app/profile/player_profile.h"
+#include "game/platform/platform.h"
 
 namespace qh {
 namespace {
@@ -87,7 +87,19 @@ bool PlayerProfile::Enqueue(const LeaderboardRequest& request) {
 }
 
 void PlayerProfile::SendOldestRequest() {
-    if (!pendingRequests.empty()) Unbuilt();
+    if (pendingRequests.empty() || !Platform::IsInitialized()) return;
+    const LeaderboardRequest request = pendingRequests.front();
+    const bool isWrite = request.requestType == LeaderboardRequest::RequestType::SetRequest;
+    if (isWrite ? Platform::SaveScoreInProgress() : Platform::GetScoreInProgress()) return;
+    pendingRequests.pop_front();
+    if (isWrite) return Platform::SaveLeaderboardScore(request.leaderboard, request.score, request.setCallback);
+
+    const auto onRead = [this, request](bool, const std::vector<Online::LeaderboardEntry>& entries) {
+        OnSyncWithLeaderboardsComplete(request.leaderboard,
+                                       entries.size() == 1 ? std::optional(entries[0].score) : std::nullopt);
+    };
+    Platform::GetLeaderboardScores(request.leaderboard, 1, Online::LeaderboardFilter::None,
+                                   Online::LeaderboardStart::CenteredOnViewer, {this, onRead});
 }
 
 void PlayerProfile::OnSaveLeaderboardScoreComplete(bool success) {

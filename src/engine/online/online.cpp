@@ -1,0 +1,169 @@
+#include "engine/online/online.h"
+
+#include <deque>
+
+#include "engine/base/log.h"
+#include "engine/console/console.h"
+#include "engine/net/backend.h"
+#include "engine/online/system_voice.h"
+#include "engine/scene/frame.h"
+#include "protocol/connection.h"
+
+namespace qh::Online {
+namespace {
+
+using protocol::Connection;
+
+constexpr std::string_view kInvitePrefix = "invite:";
+constexpr char kNoConnection[] = "there is no connection to the server";
+
+bool initialized = false;
+bool searching = false;
+LaunchDetails launch;
+std::unique_ptr<Connection> connection;
+uint32_t lastSerial = 0;
+std::map<uint32_t, std::function<void(const Answer&)>> unanswered;
+std::deque<std::function<void()>> deliveries;
+
+void Queue(Answer answer) {
+    auto waiting = unanswered.extract(answer.serial);
+    if (!waiting) return;
+    deliveries.push_back([handler = std::move(waiting.mapped()), answer = std::move(answer)] { handler(answer); });
+}
+
+template <class T>
+void Notify(Event<const Message<T>&>& event, Message<T> message) {
+    deliveries.push_back([&event, message = std::move(message)] { event.Raise(message); });
+}
+
+void Queue(RoomUpdated update) {
+    Notify(OnRoomUpdated, {.payload = std::move(update.room)});
+}
+
+void Queue(MatchFound match) {
+    searching = false;
+    Notify(OnMatchFound, {.payload = std::move(match.room)});
+}
+
+void Queue(const Invite& invite) {
+    Notify(OnInvite, {.payload = {std::to_string(invite.roomId)}});
+}
+
+void Queue(const PartyUpdate& update) {
+    Notify(OnPartyUpdate, {.payload = update});
+}
+
+void TrackSearch(const RequestBody& body) {
+    const auto* request = std::get_if<RoomRequest>(&body);
+    if (!request) return;
+    if (std::holds_alternative<Enqueue>(*request)) searching = true;
+    if (std::holds_alternative<CancelMatchmaking>(*request)) searching = false;
+}
+
+void Poll() {
+    if (!connection) return;
+    connection->Poll();
+    bool sound = true;
+    while (const auto packet = connection->Receive()) sound = sound && Receive(packet->bytes);
+    if (sound && connection->GetState() != Connection::State::Closed) return;
+
+    Backend::HangUp(std::move(connection));
+    while (!unanswered.empty()) Queue(Answer{unanswered.begin()->first, kNoConnection});
+    if (std::exchange(searching, false)) Notify(OnMatchFound, {kNoConnection});
+}
+
+std::string SystemLanguage() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value) continue;
+        const std::string_view locale = value;
+        const std::string_view language = locale.substr(0, locale.find_first_of("_.@"));
+        return language == "C" || language == "POSIX" ? "" : std::string(language);
+    }
+    return "";
+}
+
+void ReportPartyError(const Message<Done>& reply) {
+    if (reply.IsError()) Log::Error("[Online] The party did not change: {}", reply.error);
+}
+
+}  // namespace
+
+Event<const Message<MaybeRoom>&> OnRoomUpdated;
+Event<const Message<MaybeRoom>&> OnMatchFound;
+Event<const Message<InviteNotification>&> OnInvite;
+Event<const Message<PartyUpdate>&> OnPartyUpdate;
+Event<const Message<Done>&> OnLaunchIntentChanged;
+
+void Initialize() {
+    initialized = true;
+}
+
+bool IsInitialized() {
+    return initialized;
+}
+
+void Pump() {
+    Poll();
+    for (const auto& deliver : std::exchange(deliveries, {})) deliver();
+    SystemVoice::Pump();
+    if (connection) connection->Flush();
+}
+
+bool detail::Send(RequestBody body, std::function<void(const Answer&)> onAnswer) {
+    if (!initialized) return false;
+    TrackSearch(body);
+    unanswered[++lastSerial] = std::move(onAnswer);
+    const Bytes message = protocol::Encode(Request{lastSerial, std::move(body)});
+    if (message.size() > protocol::Transport::kMaxRequestSize) {
+        Queue(Answer{lastSerial, "the request is too large"});
+        return true;
+    }
+    if (!connection) connection = Backend::Connect({.service = protocol::ServiceKind::Online});
+    connection->Send(message);
+    return true;
+}
+
+bool Receive(protocol::ByteView packet) {
+    for (protocol::Decoder decoder(packet); !decoder.AtEnd();) {
+        auto notice = decoder.Next<Notice>();
+        if (!notice) return false;
+        std::visit([](auto& one) { Queue(std::move(one)); }, *notice);
+    }
+    return true;
+}
+
+bool GetLanguagePack(Handler<std::string> handler) {
+    if (initialized) deliveries.push_back([handler] { handler({.payload = SystemLanguage()}); });
+    return initialized;
+}
+
+void SetLaunchLink(const std::string& link) {
+    if (link.starts_with(kInvitePrefix)) {
+        launch = {LaunchType::Invite};
+        Notify(OnInvite, {.payload = {link.substr(kInvitePrefix.size()), true}});
+    } else {
+        launch = {link.empty() ? LaunchType::Normal : LaunchType::Deeplink, link};
+    }
+    if (initialized) Notify(OnLaunchIntentChanged, {});
+}
+
+LaunchDetails GetLaunchDetails() {
+    return launch;
+}
+
+}  // namespace qh::Online
+
+namespace qh {
+
+void InstallOnline() {
+    using namespace Online;
+    const auto report = Handler<Done>::Unowned(ReportPartyError);
+    Console::Register("party_join", [report](std::string_view word) {
+        return !word.empty() && Send(JoinParty{std::string(word)}, report);
+    });
+    Console::Register("party_leave", [report](std::string_view) { return Send(LeaveParty{}, report); });
+    Frame::Add(Phase::Shutdown, [] { Backend::HangUp(std::move(connection)); });
+}
+
+}  // namespace qh
