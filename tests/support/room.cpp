@@ -130,7 +130,7 @@ public:
         Report report;
     };
 
-    explicit Conductor(std::vector<Client> clients) : clients(std::move(clients)), server({}) {}
+    explicit Conductor(std::vector<Client> clients) : clients(std::move(clients)) { StartServer(); }
 
     ~Conductor() {
         for (Client& client : clients) Kill(client);
@@ -166,6 +166,16 @@ public:
         close(client.channel);
     }
 
+    void StartServer() {
+        server.reset(new server::Server({}));
+        port = server->ListenAddress().port;
+    }
+
+    void KillServer() {
+        server.reset();
+        MoveLinks();  // which loses its last words
+    }
+
     std::vector<Client> clients;
 
 private:
@@ -189,13 +199,22 @@ private:
 
     void MoveNetwork() {
         protocol::Clock::Simulate(protocol::Millis(++frames * 1000.0 * Time::kFrameStep));
-        const uint16_t port = server.ListenAddress().port;
-        for (Client& client : clients) client.link->Pump(port);
-        server.Step();
-        for (Client& client : clients) client.link->Pump(port);
+        MoveLinks();
+        if (server) server->Step();
+        MoveLinks();
     }
 
-    server::Server server;
+    void MoveLinks() {
+        for (Client& client : clients) {
+            const LinkQuality quality = client.link->quality;
+            if (!server) client.link->quality.loss = 1.0f;
+            client.link->Pump(port);
+            client.link->quality = quality;
+        }
+    }
+
+    std::unique_ptr<server::Server> server;
+    uint16_t port = 0;
     int frames = 0;
 };
 
@@ -270,6 +289,14 @@ void Room::Kill(int client) {
     On(client, [](Stage&) { std::filesystem::remove_all(Files::DataDir()); });
     if (conductor) Conductor::Kill(conductor->clients.at(client));
     if (client == me) pause();  // for the blow
+}
+
+void Room::KillServer() {
+    if (conductor) conductor->KillServer();
+}
+
+void Room::StartServer() {
+    if (conductor) conductor->StartServer();
 }
 
 void Room::SetLink(int client, LinkQuality quality) {

@@ -54,6 +54,9 @@ public:
 
     /// Ends the client's process without a word to anyone.
     void Kill(int client);
+    /// The server falls silent and forgets everything, until StartServer puts a new one at the same address.
+    void KillServer();
+    void StartServer();
     void SetLink(int client, LinkQuality quality);
 
 private:

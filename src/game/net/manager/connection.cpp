@@ -193,8 +193,8 @@ Routine NetManager::GoOnline(float timeOutSecs, Callback<bool> onCompleted) {
 }
 
 void NetManager::OnConnectedToMaster() {
-    // Ahead of the join, which offline goes on to ask for the voice room inside the call.
-    if (VoipManager::Instance()) VoipManager::Instance()->Connect();
+    // An offline room has the name of a real one, whose players must not hear this one.
+    if (VoipManager::Instance() && !Network::IsOffline()) VoipManager::Instance()->Connect();
     if (std::exchange(ignoreReconnectToMaster, false)) {
         Log::Info("[NetManager] Reconnected to master server | Offline = {}", OfflineFlag());
     } else {
