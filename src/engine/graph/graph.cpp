@@ -93,6 +93,7 @@ void InstallGraph() {
     Blackboard::RegisterType<int>();
     Blackboard::RegisterType<float>();
     Blackboard::RegisterType<std::string>();
+    Blackboard::RegisterType<Vec2>();
     Blackboard::RegisterType<Vec3>();
     Blackboard::RegisterType<Color>();
     Blackboard::RegisterType<Ref<Object>>();

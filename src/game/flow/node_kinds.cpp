@@ -96,6 +96,10 @@ void ActionTweenNode::Describe(Type<ActionTweenNode>& type) {
         .Field("tweenTime", &ActionTweenNode::tweenTime);
 }
 
+void ActionTargetTweenNode::Describe(Type<ActionTargetTweenNode>& type) {
+    type.Base<ActionTweenNode>().Field("actionTarget", &ActionTargetTweenNode::actionTarget);
+}
+
 void ActionTransformNode::Describe(Type<ActionTransformNode>& type) {
     type.Base<ActionNode>().Field("actionTarget", &ActionTransformNode::actionTarget);
 }

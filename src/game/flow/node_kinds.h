@@ -91,6 +91,29 @@ public:
 
     Bindable<Ease> tweenType{Ease::easeInOutCubic};
     Bindable<float> tweenTime{1.0f};  ///< seconds
+
+protected:
+    /// Starts the tweens, and gives `WaitForTween()` or a failure. They run on when the flow stops.
+    virtual Status StartTween() = 0;
+    Status WaitForTween() { return WaitFor(tweenTime.Get()); }
+    Status WaitForTween(Tween tween) {
+        tween.SetEase(tweenType.Get());
+        return WaitForTween();
+    }
+
+private:
+    Status OnExecute() final { return IsRunning() ? CompleteIfFinished() : StartTween(); }
+};
+
+/// A tween of one object.
+class ActionTargetTweenNode : public ActionTweenNode {
+public:
+    static void Describe(Type<ActionTargetTweenNode>& type);
+
+    ActionTarget actionTarget;
+
+protected:
+    Object& Target() const { return actionTarget.GetTransform(Agent()); }
 };
 
 class ActionTransformNode : public ActionNode {

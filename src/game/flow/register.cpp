@@ -14,10 +14,20 @@ void RegisterFlowTypes() {
 
     using namespace ActionFlowData;
     RegisterBranchNodes();
+    RegisterChoiceNodes();
+    RegisterConsoleNodes();
+    RegisterCountNodes();
+    RegisterFadeNodes();
+    RegisterInputNodes();
     RegisterLoopNodes();
     RegisterObjectNodes();
+    RegisterServiceNodes();
     RegisterStartStopNodes();
+    RegisterTextNodes();
+    RegisterTransformNodes();
+    RegisterVariableNodes();
     RegisterWaitNodes();
+    RegisterWidgetNodes();
 
     RegisterSceneNodes();
     RegisterEnvironmentNodes();

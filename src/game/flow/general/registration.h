@@ -4,9 +4,19 @@
 namespace qh::ActionFlowData {
 
 void RegisterBranchNodes();
+void RegisterChoiceNodes();
+void RegisterConsoleNodes();
+void RegisterCountNodes();
+void RegisterFadeNodes();
+void RegisterInputNodes();
 void RegisterLoopNodes();
 void RegisterObjectNodes();
+void RegisterServiceNodes();
 void RegisterStartStopNodes();
+void RegisterTextNodes();
+void RegisterTransformNodes();
+void RegisterVariableNodes();
 void RegisterWaitNodes();
+void RegisterWidgetNodes();
 
 }  // namespace qh::ActionFlowData
