@@ -38,7 +38,9 @@ Tween setTextMesh(TextMesh& text, Color toColor, float secs) {
     return Tweens::Value(text.GetObject(), text.GetColor(), toColor, secs, {&text, &TextMesh::SetColor});
 }
 
-void SetAlpha(TextMesh& text, float alpha) { text.SetColor(text.GetColor().WithAlpha(alpha)); }
+void SetAlpha(TextMesh& text, float alpha) {
+    text.SetColor(text.GetColor().WithAlpha(alpha));
+}
 
 void FadeAlpha(Object& object, std::optional<float> fromAlpha, float toAlpha, float secs, Ease ease) {
     const auto finish = [&](Tween tween) { (fromAlpha ? tween.SetFrom(*fromAlpha) : tween).SetEase(ease); };

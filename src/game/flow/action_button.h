@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/scene/codec.h"
+
 namespace qh::ActionFlowData {
 
 enum class ActionButton {
@@ -20,3 +22,13 @@ enum class ActionButton {
 };
 
 }  // namespace qh::ActionFlowData
+
+/// An enumeration knows one name for each value, and this one has a second.
+template <>
+inline void qh::Codec<qh::ActionFlowData::ActionButton>::Read(const Reader& reader,
+                                                              ActionFlowData::ActionButton& button) {
+    using ActionFlowData::ActionButton;
+    const bool isAlias = reader.IsText() && reader.Text() == "RemoteTrigger";
+    button =
+        isAlias ? ActionButton::RemoteTrigger : ActionButton(detail::ReadEnum(reader, EnumMembers<ActionButton>()));
+}

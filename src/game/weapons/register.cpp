@@ -4,6 +4,7 @@
 #include "game/weapons/bullets/damageable_projectile.h"
 #include "game/weapons/damage/damageable.h"
 #include "game/weapons/damage/weapon_phantom.h"
+#include "game/weapons/props/shootable_ui.h"
 
 namespace qh {
 
@@ -11,6 +12,7 @@ void RegisterWeaponsTypes() {
     Types::Register<Damageable, WeaponPhantom>();
     Types::Register<Bullet, Arrow, BulletOneShot, BulletGrenade, BulletGhostSkull, BulletMenu>();
     Types::Register<Projectile, DamageableProjectile, SplineProjectile>();
+    Types::Register<ShootableUI>();
 }
 
 }  // namespace qh

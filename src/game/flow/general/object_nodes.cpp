@@ -61,7 +61,7 @@ struct SubtreeNode : ActionTransformNode {
 template <bool On>
 struct SwitchCollision : SubtreeNode {
     Status OnExecute() override {
-        const std::vector<Ref<Collider>> colliders = Target().GetComponentsInChildren<Collider>();
+        const std::vector<Ref<Collider>> colliders = Target().template GetComponentsInChildren<Collider>();
         for (const Ref<Collider>& collider : colliders) {
             collider->SetEnabled(On);
             if (!includeChildren) break;

@@ -1,6 +1,7 @@
 #include "game/flow/general/on_button.h"
 
 #include "engine/xr/controllers.h"
+#include "game/flow/general/loop_nodes.h"
 
 namespace qh::ActionFlowData {
 namespace {
@@ -34,7 +35,46 @@ bool IsHeld(Controller controller, Button button) {
     return Controllers::IsHeld(controller, button);
 }
 
+bool IsLetGo(Controller controller, Button button) {
+    constexpr float kAtRest = 0.01f;
+    if (button == Button::Trigger) return Controllers::Trigger(controller) < kAtRest;
+    if (button == Button::Grip) return Controllers::Grip(controller) < kAtRest;
+    return Controllers::WentUp(controller, button);
+}
+
 }  // namespace
+
+void PollingNode::Describe(Type<PollingNode>& type) {
+    type.Base<ActionNode>()
+        .Field("actions", &PollingNode::actions)
+        .Field("breakLoopWhenPressed", &PollingNode::breakLoopWhenPressed);
+}
+
+void PollingNode::EnumerateExecutableConnections(NodeList& nodes) {
+    if (!breakLoopWhenPressed || !wasPressed) return ActionNode::EnumerateExecutableConnections(nodes);
+    if (Loop* end = FindChildNode<Loop>()) return end->FollowExits(nodes);
+    MarkFailure();
+}
+
+void OnButton::Describe(Type<OnButton>& type) {
+    type.Base<PollingNode>().Field("button", &OnButton::button);
+}
+
+Status OnButton::OnExecute() {
+    if (!actions.Get()) {
+        Log::Error("[{}] Missing action flow on {}", NameOfType(typeid(*this)), GetActionName());
+        return MarkFailure();
+    }
+    if (Fires()) {
+        actions.Get()->RestartActions();
+        wasPressed = true;
+    }
+    return MarkCompleted();
+}
+
+bool OnButtonUp::Fires() const {
+    return Poll(button, IsLetGo);
+}
 
 bool OnButton::IsPressed(ActionButton button) {
     return Poll(button, IsHeld);

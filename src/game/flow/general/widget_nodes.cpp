@@ -2,7 +2,7 @@
 #include "game/flow/general/registration.h"
 #include "game/flow/general/widget.h"
 #include "game/presentation/camera/camera_tracker.h"
-#include "game/weapons/shootable_ui.h"
+#include "game/weapons/props/shootable_ui.h"
 
 namespace qh::ActionFlowData {
 namespace {

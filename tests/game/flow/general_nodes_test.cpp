@@ -1,0 +1,132 @@
+#include "engine/base/files.h"
+#include "engine/base/format.h"
+#include "engine/graph/blackboard.h"
+#include "engine/render/text/text_mesh.h"
+#include "game/flow/action_flow.h"
+#include "support/player.h"
+#include "support/stage.h"
+
+namespace qh {
+namespace {
+
+class Nodes : public testing::Test {
+protected:
+    /// Starts the nodes on an object that has variables, a text, a prop, and a second flow that counts its runs.
+    void Start(const std::string& nodes) {
+        flow = stage.Add<ActionFlow>(R"({"ActionFlow": {"nodes": [)" + nodes + R"(]},
+            "ActionFlow#count": {"nodes": [{"IncrementInt": {"variable": "$runs"}}]},
+            "Blackboard": {"variables": {"int": {"i": -2147483648, "n": 7, "runs": 0}, "float": {"f": 3725.9},
+                                         "text": {"s": "b"}, "bool": {"on": false}, "Object": {"label": "Label"}}},
+            "children": [{"name": "Label", "TextMesh": {}},
+                         {"name": "Prop", "position": [5, 0, 0], "MeshRenderer": {"mesh": {"box": [1, 1, 1]}}}]})");
+        flow->StartActions();
+    }
+    std::string Var(std::string_view name) { return ToText(flow->GetBlackboard()->GetVariable(name)->GetValue()); }
+    TextMesh& Label() { return *flow->GetComponentInChildren<TextMesh>(); }
+    Object& Prop() { return *flow->GetObject().Find("Prop"); }
+
+    Stage stage;
+    Ref<ActionFlow> flow;
+};
+
+TEST_F(Nodes, ChangeVariables) {
+    const std::array<const char*, 3> cases[] = {
+        {R"({"Divide<int>": {"variable": "$i", "otherValue": -1}})", "i", "-2147483648"},
+        {R"({"Divide<int>": {"variable": "$n", "otherValue": 0}})", "n", "0"},
+        {R"({"Subtract<int>": {"variable": "$i", "otherValue": "$n"}})", "i", "2147483641"},
+        {R"({"CycleValue<text>": {"variable": "$s", "values": ["B", "c", "d"], "cycleDir": "Backwards"}})", "s", "d"},
+        {R"({"CycleValue<int>": {"variable": "$n", "values": ["1", "07", "9"]}})", "n", "1"},
+        {R"({"FormatText<float>": {"variable": "$f", "destVariable": "$s", "format": "hh:mm:ss"}})", "s", "01:02:05"},
+        {R"({"FormatText<float>": {"variable": "$f", "destVariable": "$s", "format": "$"}})", "s", "$3725"},
+        {R"({"FormatText<float>": {"variable": "$f", "destVariable": "$s", "format": "{0:D2}"}})", "s", "b"},
+        {R"({"GetObjectPosition": {"actionTarget": "Prop", "variable": "$s"}})", "s", "(5, 0, 0)"},
+        {R"({"SetVar<text>": {"variable": "$s", "variableValue": "$$5"}})", "s", "$5"},
+        {R"({"SetVar<int>": {"variable": "$n", "variableValue": "$"}})", "n", "7"},
+    };
+    for (const auto& [node, variable, expected] : cases) {
+        Start(node);
+        EXPECT_EQ(Var(variable), expected) << node;
+    }
+}
+
+TEST_F(Nodes, KeepATextInStepUntilTheFlowStops) {
+    Start(R"({"SetText<float>": {"textMesh": "Label", "variable": 5.5, "format": "{feet:inches}"}}, "WaitOneFrame",
+             {"DelayedTextUpdate<int>": {"textMesh": "$label", "variable": "$n"}})");
+    EXPECT_EQ(Label().Text(), "5' 6\"");
+    stage.Step();
+    flow->GetBlackboard()->SetValue("n", 1234567);
+    stage.Step();
+    EXPECT_EQ(Label().Text(), "1,234,567");
+    flow->StopActions();
+    flow->GetBlackboard()->SetValue("n", 1);
+    stage.Step(3);
+    EXPECT_EQ(Label().Text(), "1,234,567");
+}
+
+TEST_F(Nodes, CountDownAndCountAScoreToItsEndInSlowedTime) {
+    Start(R"({"Countdown": {"textMesh": "Label", "startValue": 2, "endValue": 1, "format": "{0:D2}"}},
+             {"CountScore": {"textMesh": "Label", "scoreValue": 250}})");
+    stage.Run(1.4f);
+    EXPECT_EQ(Label().Text(), "01");
+    EXPECT_EQ(Label().GetColor().a, 1.0f);
+    stage.Run(0.7f);
+    Time::SetScale(0.25f);
+    ASSERT_TRUE(stage.RunUntil([&] { return !flow->IsRunning(); }, 4.2f));
+    EXPECT_EQ(Label().Text(), "250");
+}
+
+TEST_F(Nodes, TweenOneAfterAnother) {
+    Start(R"({"Move": {"actionTarget": "Prop", "offset": [0, 1, 0]}},
+             {"RotateAround": {"actionTarget": "Prop", "axis": [0, 1, 0], "degrees": 450, "waitUntilDone": false}},
+             {"Lerp<int>": {"variable": "$n", "endingValue": -10, "tweenType": "linear"}},
+             {"AlphaFade": {"actionTarget": "Prop", "fromAlpha": 1, "toAlpha": 0.25}},
+             {"FlashEmissive": {"actionTarget": "Prop", "tweenTime": 0.5}}, {"DisableObject": {"actionTarget": "Prop"}})");
+    stage.Run(1.05f);
+    EXPECT_THAT(Prop().Position(), IsNear({5, 1, 0}));
+    EXPECT_EQ(Var("n"), "-1");
+    stage.Run(2.5f);
+    const Material& material = *Prop().GetComponent<Renderer>()->SharedMaterial();
+    EXPECT_THAT(Prop().Forward(), IsNear(kRight));
+    EXPECT_EQ(material.GetColor().a, 0.25f);
+    EXPECT_GT(material.GetColor("_EmissionColor").r, 0.9f);
+    EXPECT_EQ(Material::Standard()->GetColor().a, 1.0f);
+    stage.Run(0.6f);
+    EXPECT_LT(material.GetColor("_EmissionColor").r, 0.02f);
+    EXPECT_FALSE(Prop().IsActive());
+}
+
+TEST_F(Nodes, EaseTheTimeScaleToAStandstill) {
+    Start(R"({"LerpTimeScale": {"timeScale": 0, "setTimeScaleDirectly": true}}, {"WaitForSeconds": {"seconds": 0.5}})");
+    EXPECT_TRUE(stage.RunUntil([&] { return !flow->IsRunning(); }, 1.7f));
+    EXPECT_EQ(Time::Scale(), 0.0f);
+}
+
+TEST_F(Nodes, FilesStayInTheDataFolder) {
+    const Files::Path outer = Files::DataDir();
+    Files::SetDataDir(outer / "inner");
+    Files::Write(outer / "keep.txt", "mine");
+    Start(R"({"FileCreate": {}}, {"FileCreate": {"fileName": "a/../../keep.txt"}},
+             {"FileRemove": {"fileName": "../keep.txt"}}, {"FileRemove": {"fileName": ")" +
+          outer.string() + R"(/keep.txt"}},
+             {"IncrementInt": {"variable": "$runs"}})");
+    EXPECT_EQ(Files::Read(outer / "inner/output.txt"), "");
+    EXPECT_EQ(Files::Read(outer / "keep.txt"), "mine");
+    EXPECT_EQ(stage.log.Count("Refused the file name"), 3);
+    EXPECT_EQ(Var("runs"), "1");
+}
+
+TEST_F(Nodes, APressFiresOnceAndLeavesItsLoop) {
+    Player player;
+    Start(R"("While", {"OnButton": {"button": "RemoteTrigger", "actions": "#count", "breakLoopWhenPressed": true}},
+             "Loop", {"WaitForButton": {"button": "X", "actions": "#count"}})");
+    player.Wait(0.2f);
+    EXPECT_EQ(Var("runs"), "0");
+    player.Pull(Controller::Left, 0.2f);
+    player.Pull(Controller::Left, 0.2f);
+    EXPECT_EQ(Var("runs"), "1");
+    player.Press(Controller::Left, Button::One, 0.1f);
+    EXPECT_EQ(Var("runs"), "2");
+}
+
+}  // namespace
+}  // namespace qh
