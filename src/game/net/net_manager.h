@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/net/room_client.h"
+#include "engine/online/online.h"
 #include "engine/scene/component.h"
 #include "game/core/characters.h"
 #include "game/core/game_types.h"
@@ -202,6 +203,8 @@ private:
     void OnPlayerLeftRoom(NetPlayer& otherPlayer) override;
     void OnMasterClientSwitched(NetPlayer& newMasterClient) override;
 
+    void OnPlatformUserLoggedIn(std::shared_ptr<const Online::User> user);
+    static void NamePlayer(const Online::User* user);
     static void ConnectIfDisconnected(std::string_view logPrefix);
     Routine GoOnline(float timeOutSecs, Callback<bool> onCompleted);
     Routine JoinDefaultRoom();
@@ -220,9 +223,13 @@ private:
     void UpdatePingIfDue();
     static void WatchHandoff();
 
-    static void LogPartyStatus(std::string& report);
+    static void OnPlatformPartiesGetCurrentComplete(const Online::Message<Online::Party>& message);
+    void OnPlatformPartyUpdateNotification(const Online::Message<Online::PartyUpdate>& notification);
+    static void SetParty(const Online::Party& party);
+
     void SetRichPresence();
     void ClearRichPresence();
+    void OnPlatformRichPresenceLaunchIntentChanged(const std::string& deeplinkMessage);
 
     static inline Ref<NetManager> theNetManager;
     static inline ClientState lastState = ClientState::Disconnected;
@@ -243,6 +250,7 @@ private:
     static inline Ref<NetPlayer> pendingMasterClient;
     static inline float pendingHandoffTimer = -1.0f;  ///< the game time at which it is given up
     static inline std::map<uint64_t, std::shared_ptr<Texture>> profileImageCache;
+    static inline Online::Party platformParty;  ///< as last reported
     static inline uint64_t platformPartyID = 0;
 
     float nextPingUpdateTime = 0.0f;  ///< real time

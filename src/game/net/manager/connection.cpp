@@ -1,5 +1,4 @@
 #include "engine/base/format.h"
-#include "engine/base/machine.h"
 #include "engine/base/random.h"
 #include "engine/base/text.h"
 #include "engine/net/network.h"
@@ -13,6 +12,7 @@
 #include "game/match/modes/survival.h"
 #include "game/net/net_manager.h"
 #include "game/net/voice/voip_manager.h"
+#include "game/platform/platform.h"
 
 namespace qh {
 namespace {
@@ -60,6 +60,7 @@ void NetManager::OnCreate() {
     if (!GetObject().Parent()) GetObject().MakePersistent();
     EnablePingUpdates = false;
     Network::Client().dialing.backgroundTimeoutSecs = backgroundTimeoutSecs;
+    Platform::OnUserLoggedIn.Subscribe(this, &NetManager::OnPlatformUserLoggedIn);
     NetworkTypes::RegisterNetworkType<GameMode::GameModeData>(65, "GameMode.GameModeData");
     NetworkTypes::RegisterNetworkType<HordeSurvivalBase::GameModeData>(66, "HordeSurvivalBase.GameModeData");
     NetworkTypes::RegisterNetworkType<Survival::GameModeData>(67, "Survival.GameModeData");
@@ -74,7 +75,7 @@ void NetManager::OnDisable() {
 }
 
 void NetManager::OnStart() {
-    if (Network::LocalPlayer().Nickname().empty()) SetPlayerName(MachineName());
+    if (Network::LocalPlayer().Nickname().empty()) NamePlayer(Platform::CurrentUser().get());
     if (GameSettings::GetBool(GameSettings::log_verbose)) verboseLogging = true;
     Network::SetRates(networkRpcUpdateHz, networkUpdateHz);
     Log::Info("[NetManager] Send rates set to {}hz (sync) | {}hz (RPCs)", networkUpdateHz, networkRpcUpdateHz);
@@ -82,7 +83,9 @@ void NetManager::OnStart() {
         Log::Warning("[NetManager] Offline network mode!");
         Network::Client().SetOffline(true);
     }
-    if (connectOnStartUp && Network::Client().State() == ClientState::PeerCreated) ConnectToServer();
+    if (connectOnStartUp && Network::Client().State() == ClientState::PeerCreated && !Platform::Instance())
+        ConnectToServer();
+    Online::OnPartyUpdate.Subscribe(this, &NetManager::OnPlatformPartyUpdateNotification);
 }
 
 void NetManager::OnFrame() {
@@ -129,6 +132,10 @@ void NetManager::ConnectToServer() {
     Log::Info("[NetManager] Connecting on release channel: {}", ReleaseChannel());
     ExceptionOnConnect = false;
     RoomClient& net = Network::Client();
+    if (const Platform::UserPtr user = Platform::CurrentUser(); user && enableAuthentication) {
+        LogVerbose("[NetManager] Setting authentication UserID = {}", user->id);
+        net.dialing.claimedUser = std::to_string(user->id);
+    }
     net.dialing.address = LocalServerAddress();
     net.gameVersion = net.dialing.address || offlineMode ? "Quillhaven2" : ReleaseChannel();
     if (!offlineMode) net.Connect();
@@ -200,6 +207,10 @@ void NetManager::OnConnectedToMaster() {
     } else {
         Log::Info("[NetManager] Connected to master server | Offline = {}", OfflineFlag());
         if (autoJoinDefaultRoom) StartRoutine(JoinDefaultRoom());
+    }
+    if (const Platform::RoomPtr room = Platform::CurrentRoom(); room && !autoJoiningRoom) {
+        Log::Error("[NetManager] Disconnecting from old platform room OnConnectedToMaster id: {}", room->id);
+        Platform::LeaveRoom(nullptr);
     }
 }
 

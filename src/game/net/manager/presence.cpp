@@ -1,5 +1,8 @@
-#include "engine/base/unbuilt.h"
+#include "engine/net/network.h"
+#include "game/app/game_manager.h"
+#include "game/match/game_mode.h"
 #include "game/net/net_manager.h"
+#include "game/platform/platform.h"
 
 namespace qh {
 namespace {
@@ -47,25 +50,47 @@ std::optional<NetManager::Destination> NetManager::ParseDeeplinkMessage(std::str
 }
 
 void NetManager::SetRichPresence() {
-    Unbuilt();
+    if (!Platform::IsRichPresenceInitialized) {
+        // First, because the link that the game was started with arrives inside the next call.
+        Platform::OnRichPresenceLaunchIntentChanged.Subscribe(this,
+                                                              &NetManager::OnPlatformRichPresenceLaunchIntentChanged);
+        Platform::InitRichPresence();
+    }
+    if (!Platform::IsRichPresenceInitialized) {
+        LogVerbose("[NetManager] - SetRichPresence: Not initialized");
+        return Platform::OnRichPresenceLaunchIntentChanged.Unsubscribe(this);
+    }
+    if (!Network::InRoom()) return Log::Error("[NetManager] SetRichPresence: Invalid room");
+
+    const NetRoom& room = Network::Client().Room();
+    const std::string level = Scenes::ActiveName();
+    const std::string mode = EnumName(GameMode::CurrentGameType());
+    if (!room.visible || ShouldJoinPrivatePlatformPartyRoom(level, mode)) {
+        LogVerbose("[NetManager] - SetRichPresence: Private instance");
+        return Platform::SetRichPresence("zqv_dest_private", "", false);
+    }
+    const std::string destination = fmt::format("zqv_dest_{}_{}", level, mode);
+    const std::string link = fmt::format("{};{};{};{}", level, mode, room.name, ReleaseChannel());
+    LogVerbose("[NetManager] - SetRichPresence: {}, {}", destination, link);
+    Platform::SetRichPresence(destination, link, true);
 }
+
 void NetManager::ClearRichPresence() {
-    Unbuilt();
+    CancelCalls(&NetManager::SetRichPresence);
+    if (!Platform::IsRichPresenceInitialized) return LogVerbose("[NetManager] - ClearRichPresence: Not initialized");
+    LogVerbose("[NetManager] - ClearRichPresence");
+    Platform::ClearRichPresence();
 }
-void NetManager::RefreshPlatformParty() {
-    Unbuilt();
-}
-void NetManager::EnableFriendsRoomsQuery(bool, float) {
-    Unbuilt();
-}
-void NetManager::LogPartyStatus(std::string&) {
-    Unbuilt();
-}
-void NetManager::OnPause(bool) {
-    Unbuilt();
-}
-void NetManager::OnFocus(bool) {
-    Unbuilt();
+
+void NetManager::OnPlatformRichPresenceLaunchIntentChanged(const std::string& deeplinkMessage) {
+    constexpr std::string_view kPrefix = "[NetManager] OnPlatformRichPresenceLaunchIntentChanged:";
+    LogVerbose("{} DeeplinkMessage = {}", kPrefix, deeplinkMessage);
+    const std::optional<Destination> to = ParseDeeplinkMessage(deeplinkMessage);
+    if (!to) return Log::Error("{} Failed to parse deeplinkMessage", kPrefix);
+    if (ShouldJoinPrivatePlatformPartyRoom(to->sceneName, to->gameMode)) {
+        return LogVerbose("{} Cannot join rich presence town instance while in platform party", kPrefix);
+    }
+    GameManager::RichPresenceLoadInstance(to->sceneName, to->gameMode, to->roomName, to->releaseChannel);
 }
 
 }  // namespace qh

@@ -180,10 +180,6 @@ void NetManager::OnLeftRoom() {
     ClearRichPresence();
 }
 
-void NetManager::OnFriendListUpdate(const std::vector<FriendInfo>& friendList) {
-    if (theNetManager == this) friends = friendList;
-}
-
 int NetManager::GetPlayerCount() {
     if (!Network::InRoom()) return 0;
     return int(std::ranges::count_if(Network::Client().Players(), std::not_fn(SpectatorExtensions::IsSpectator)));

@@ -29,6 +29,15 @@ std::string DescribeRoom(const RoomClient& net) {
     return text;
 }
 
+std::string DescribeParty(const Online::Party& party) {
+    std::string text = fmt::format("Party.ID = {}\n{}", party.id, party.users.empty() ? "" : "Users:\n");
+    for (const Online::User& user : party.users) {
+        text += fmt::format("    {} ({}){}\n", EscapeRichText(user.name), EscapeRichText(user.presence),
+                            party.leader && party.leader->id == user.id ? " (Leader)" : "");
+    }
+    return text;
+}
+
 }  // namespace
 
 void NetManager::LogNetworkStatus(std::string& report) {
@@ -45,7 +54,9 @@ void NetManager::LogNetworkStatus(std::string& report) {
         ReleaseChannel(), ToText(net.IsOffline()), ToText(net.IsConnected()), ToText(net.IsConnectedAndReady()),
         EnumName(net.State()), EnumName(net.GetPeerState()), EnumName(net.Server()), ToText(!net.IsPaused()));
     report += "\n<b>Current Room</b>\n\n" + DescribeRoom(net) + "\n<b>Platform Party</b>\n\n";
-    LogPartyStatus(report);
+    report += platformParty.id != 0
+                  ? fmt::format("PlatformPartyID = {}\n{}", platformPartyID, DescribeParty(platformParty))
+                  : "N/A\n";
 }
 
 }  // namespace qh
