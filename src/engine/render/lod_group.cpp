@@ -7,6 +7,10 @@ namespace {
 
 std::vector<LodGroup*> groups;
 
+float LargestOf(Vec3 v) {
+    return std::max({v.x, v.y, v.z});
+}
+
 }  // namespace
 
 void LodGroup::Level::Describe(Type<Level>& type) {
@@ -14,7 +18,7 @@ void LodGroup::Level::Describe(Type<Level>& type) {
 }
 
 void LodGroup::Describe(Type<LodGroup>& type) {
-    type.Early(Priority::Engine).Field("levels", &LodGroup::levels).Field("size", &LodGroup::size);
+    type.Early(Priority::Engine).Field("levels", &LodGroup::levels).Field("center", &LodGroup::center).Field("size", &LodGroup::size);
 }
 
 void LodGroup::ChooseAll(const Camera& camera) {
@@ -23,6 +27,20 @@ void LodGroup::ChooseAll(const Camera& camera) {
         const int chosen = group->LevelFor(camera);
         if (chosen < std::ssize(group->levels)) SetHidden(group->levels[chosen], false);
     }
+}
+
+void LodGroup::RecalculateBounds() {
+    std::optional<Bounds> whole;
+    for (const Level& level : levels) {
+        for (const Ref<Renderer>& renderer : level.renderers) {
+            if (!renderer) continue;
+            const Bounds part = renderer->WorldBounds();
+            (whole ? *whole : whole.emplace(part)).Encapsulate(part);
+        }
+    }
+    if (!whole || Scale() == 0.0f) return;
+    center = GetObject().InverseTransformPoint(whole->center);
+    size = 2.0f * LargestOf(whole->extents) / Scale();
 }
 
 void LodGroup::OnEnable() {
@@ -34,11 +52,16 @@ void LodGroup::OnDisable() {
     for (const Level& level : levels) SetHidden(level, false);
 }
 
+float LodGroup::Scale() const {
+    return LargestOf(glm::abs(GetObject().WorldScale()));
+}
+
 int LodGroup::LevelFor(const Camera& camera) const {
     if (forcedLevel >= 0) return forcedLevel;
-    const float viewHeight =
-        2.0f * Distance(Position(), camera.Position()) * std::tan(camera.fieldOfView * kDegToRad / 2.0f);
-    const auto fits = [&](const Level& level) { return size >= level.screenHeight * viewHeight; };
+    const float distance = Distance(GetObject().TransformPoint(center), camera.Position());
+    const float viewHeight = 2.0f * distance * std::tan(camera.fieldOfView * kDegToRad / 2.0f);
+    const float height = size * Scale();
+    const auto fits = [&](const Level& level) { return height >= level.screenHeight * viewHeight; };
     return static_cast<int>(std::ranges::find_if(levels, fits) - levels.begin());
 }
 

@@ -21,14 +21,19 @@ public:
     /// Has every enabled group choose for this camera.
     static void ChooseAll(const Camera& camera);
 
+    /// Fits `center` and `size` round the renderers of all levels.
+    void RecalculateBounds();
+
     std::vector<Level> levels;  ///< the finest first; below the last, nothing is shown
-    float size = 1.0f;          ///< metres
+    Vec3 center = kZero;  ///< in the object's space
+    float size = 1.0f;          ///< metres, before the object's scale
     int forcedLevel = -1;
 
 private:
     void OnEnable() override;
     void OnDisable() override;
 
+    float Scale() const;
     int LevelFor(const Camera& camera) const;
     static void SetHidden(const Level& level, bool hidden);
 };

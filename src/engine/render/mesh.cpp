@@ -38,6 +38,7 @@ void Mesh::Clear() {
     boneWeights.clear();
     indices.clear();
     subMeshStarts.clear();
+    materials.clear();
     bones.clear();
     blendShapes.clear();
     Changed();

@@ -13,6 +13,7 @@
 
 namespace qh {
 
+class Material;
 class Reader;
 
 /// The bones that move one vertex, as indices into Mesh::bones.
@@ -75,6 +76,8 @@ public:
     std::vector<BoneWeights> boneWeights;
     std::vector<std::uint32_t> indices;  ///< Three for each triangle.
     std::vector<int> subMeshStarts;      ///< Where in `indices` each sub-mesh after the first begins.
+    /// One for each sub-mesh of a textured model, else none. A renderer that names no material starts with these.
+    std::vector<std::shared_ptr<Material>> materials;
     std::vector<Bone> bones;
     std::vector<BlendShape> blendShapes;
     Bounds bounds;

@@ -54,6 +54,11 @@ const std::vector<std::shared_ptr<Material>>& Renderer::OwnMaterials() {
     return materials;
 }
 
+void Renderer::AdoptMaterials(const Mesh* model) {
+    const bool chosen = materials.size() != 1 || materials.front() != Material::Standard();
+    if (model && !model->materials.empty() && !chosen) materials = model->materials;
+}
+
 void Renderer::OnEnable() {
     Renderers::Add(*this);
 }

@@ -36,6 +36,9 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
 
+    /// Takes the materials that came with a model, unless others were chosen.
+    void AdoptMaterials(const Mesh* model);
+
     /// From the mesh into the world.
     virtual Mat4 Placement() const { return GetObject().WorldMatrix(); }
     /// For a skinned mesh, from the mesh into the world by each of its bones.
@@ -69,6 +72,9 @@ public:
     const Mesh* CurrentMesh() override { return mesh.get(); }
 
     std::shared_ptr<Mesh> mesh;
+
+private:
+    void OnCreate() override { AdoptMaterials(mesh.get()); }
 };
 
 }  // namespace qh

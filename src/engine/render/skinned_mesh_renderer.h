@@ -24,6 +24,7 @@ public:
     void SetBlendShapeWeight(int index, float weight);
 
 private:
+    void OnCreate() override { AdoptMaterials(mesh.get()); }
     std::span<const Mat4> BonePose() override;
 
     std::shared_ptr<Mesh> mesh;

@@ -1,7 +1,10 @@
+#include "engine/base/hash.h"
 #include "engine/render/camera.h"
 #include "engine/render/effects/ribbon_renderer.h"
 #include "engine/render/graphics.h"
 #include "engine/render/image_effects.h"
+#include "engine/render/lighting.h"
+#include "engine/render/lod_group.h"
 #include "engine/render/render.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "support/stage.h"
@@ -109,6 +112,42 @@ TEST_F(Drawing, LevelOfDetailFollowsDistance) {
         group.SetPosition({0, 0, z});
         EXPECT_THAT(Seen({0, 0, z}), Shows(color));
     }
+
+    group.Find("Coarse")->SetLocalScale(Vec3(2.0f));
+    group.GetComponent<LodGroup>()->RecalculateBounds();
+    EXPECT_THAT(Seen({0, 0, 16}), Shows(kGreen)) << "it is measured by its largest level";
+    group.SetLocalScale(Vec3(3.0f));
+    EXPECT_THAT(Seen({0, 0, 16}), Shows(kRed));
+}
+
+TEST_F(Drawing, AFlareKeepsToTheLayersThatTheCameraSees) {
+    camera.clear = Camera::Clear::Sky;
+    stage.Add(R"({"position": [0, 0, 5], "layer": "Water", "Light": {"flareSize": 2}})");
+    EXPECT_GT(Seen({0, 0, 5}).r, 0.1f);
+    camera.cullingMask = ~LayerMask{Layer::Water};
+    EXPECT_THAT(Seen({0, 0, 5}), Shows(kBlack));
+}
+
+TEST_F(Drawing, AModelShowsItsTextureUprightBesideItsPlainParts) {
+    // A triangle whose texture coordinates are its x and y; the picture's first row is red and its second green.
+    const float corners[] = {0, 0, 0, 0, 1, 0, 1, 0, 0};
+    Content::AddText("meshes/Flag.gltf", fmt::format(R"({{"asset": {{"version": "2.0"}}, "scenes": [{{"nodes": [0, 1]}}],
+        "nodes": [{{"mesh": 0, "translation": [2, 0, 0]}}, {{"mesh": 1}}],
+        "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0}}}}]}},
+                   {{"primitives": [{{"attributes": {{"POSITION": 0, "TEXCOORD_0": 0}}, "material": 0}}]}}],
+        "materials": [{{"pbrMetallicRoughness": {{"baseColorTexture": {{"index": 0}}}}}}],
+        "textures": [{{"source": 0, "sampler": 0}}], "samplers": [{{"magFilter": 9728}}],
+        "images": [{{"uri": "data:image/png;base64,{}"}}],
+        "accessors": [{{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"}}],
+        "bufferViews": [{{"buffer": 0, "byteLength": 36}}],
+        "buffers": [{{"byteLength": 36, "uri": "data:application/octet-stream;base64,{}"}}]}})",
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAACCAIAAAAW4yFwAAAADklEQVR4nGP4zwAE/xkACP8B/0AhLC4AAAAASUVORK5CYII=",
+        ToBase64({reinterpret_cast<const char*>(corners), sizeof corners})));
+    RenderSettings::Get().ambientAbove = RenderSettings::Get().ambientBelow = kWhite;
+    stage.Add(R"({"position": [0, 0, 3], "MeshRenderer": {"mesh": "Flag.gltf"}})");
+    EXPECT_THAT(Seen({-0.15f, 0.2f, 3}), Shows(kRed));
+    EXPECT_THAT(Seen({-0.15f, 0.65f, 3}), Shows(kGreen));
+    EXPECT_THAT(Seen({-2.2f, 0.2f, 3}), Shows(kWhite));
 }
 
 TEST_F(Drawing, EveryShaderCompilesAndABrokenOneNamesItsFile) {

@@ -144,11 +144,12 @@ void CameraPass::AddSkyAndFlares(const Frustum& frustum) {
     const RenderSettings& settings = RenderSettings::Get();
     if (settings.sky) queue.Add(RenderQueue::UnitQuad(), *settings.sky, Mat4(1.0f));
 
+    if (settings.flareStrength <= 0.0f) return;
     static const Material flare(Shader::Find("Hidden/Flare"));
     for (const Light* light : Light::All()) {
         const Vec3 size(light->flareSize);
-        if (size.x <= 0.0f || settings.flareStrength <= 0.0f || !frustum.Intersects({light->Position(), size}))
-            continue;
+        if (size.x <= 0.0f || !camera.cullingMask.Has(light->GetObject().GetLayer())) continue;
+        if (!frustum.Intersects({light->Position(), size})) continue;
         queue.Add(RenderQueue::UnitQuad(), flare, Trs(light->Position(), kIdentity, size),
                   light->color.WithAlpha(Clamp01(light->intensity) * settings.flareStrength));
     }

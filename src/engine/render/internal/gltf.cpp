@@ -4,6 +4,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/internal/mesh_sources.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
 #include "engine/scene/content.h"
 
 namespace qh {
@@ -49,6 +51,7 @@ public:
             mesh->bones.clear();
             mesh->boneWeights.clear();
         }
+        if (texturedMaterials.empty()) mesh->materials.clear();
         mesh->Changed();
         return mesh;
     }
@@ -149,11 +152,56 @@ private:
         return part;
     }
 
+    std::span<const uint8_t> ImageBytes(const tinygltf::Image& image) const {
+        if (image.bufferView < 0) return image.image;
+        const tinygltf::BufferView& view = At(model.bufferViews, image.bufferView);
+        const std::span<const uint8_t> buffer = At(model.buffers, view.buffer).data;
+        if (view.byteOffset > buffer.size() || view.byteLength > buffer.size() - view.byteOffset) {
+            ThrowFault("an image reaches outside its buffer");
+        }
+        return buffer.subspan(view.byteOffset, view.byteLength);
+    }
+
+    std::shared_ptr<Texture> ReadTexture(int index) const {
+        const tinygltf::Texture& source = At(model.textures, index);
+        const std::shared_ptr<Texture> texture = Texture::Decode(ImageBytes(At(model.images, source.source)));
+        if (!texture) ThrowFault("image {} is no PNG or JPEG picture held in the file", source.source);
+        if (source.sampler < 0) return texture;
+        const tinygltf::Sampler& sampler = At(model.samplers, source.sampler);
+        if (sampler.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST) texture->filter = Texture::Filter::Nearest;
+        if (sampler.wrapS == TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE) texture->wrap = Texture::Wrap::Clamp;
+        return texture;
+    }
+
+    /// Plain colours go into the vertices, so only a texture calls for a material of its own.
+    std::shared_ptr<Material> MaterialOf(const tinygltf::Primitive& primitive) {
+        if (primitive.material < 0) return Material::Standard();
+        const tinygltf::Material& source = At(model.materials, primitive.material);
+        const int texture = source.pbrMetallicRoughness.baseColorTexture.index;
+        if (texture < 0) return Material::Standard();
+        std::shared_ptr<Material>& material = texturedMaterials[texture];
+        if (material) return material;
+        material = std::make_shared<Material>(Shader::Find("Textured"));
+        material->name = source.name;
+        material->SetTexture(ReadTexture(texture));
+        return material;
+    }
+
+    /// Neighbours with one material share a sub-mesh.
+    void StartSubMesh(std::shared_ptr<Material> material) {
+        if (!mesh->materials.empty()) {
+            if (mesh->materials.back() == material) return;
+            mesh->subMeshStarts.push_back(static_cast<int>(mesh->indices.size()));
+        }
+        mesh->materials.push_back(std::move(material));
+    }
+
     void AddPrimitive(const tinygltf::Mesh& source, const tinygltf::Primitive& primitive, const Mat4& placement,
                       std::span<const uint8_t> bones) {
         const Mesh part = ReadTriangles(primitive);
         const size_t first = mesh->positions.size();
         const size_t count = part.positions.size();
+        StartSubMesh(MaterialOf(primitive));
         mesh->Append(part, placement);
 
         mesh->boneWeights.resize(first + count);
@@ -184,13 +232,21 @@ private:
     }
 
     const tinygltf::Model& model;
+    std::map<int, std::shared_ptr<Material>> texturedMaterials;  ///< by texture
     std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>(Mesh{.bones = {{}}});  ///< bone 0 carries what is not skinned
 };
+
+/// Leaves an image encoded: only those that are drawn are worth decoding.
+bool KeepImage(tinygltf::Image* image, int, std::string*, std::string*, int, int, const uint8_t* bytes, int size, void*) {
+    // The parser does not check the range of an image in a buffer, so that kind is left to ImageBytes.
+    if (image->bufferView < 0) image->image.assign(bytes, bytes + size);
+    return true;
+}
 
 tinygltf::Model Parse(const std::string& file) {
     const std::string bytes = Content::ReadFile(file);
     tinygltf::TinyGLTF parser;
-    parser.SetImageLoader([](auto...) { return true; }, nullptr);
+    parser.SetImageLoader(KeepImage, nullptr);
     // A model holds all its data, so that it can name no other file.
     parser.SetFsCallbacks({[](const std::string&, void*) { return false; },
                            [](const std::string& path, void*) { return path; },

@@ -8,7 +8,7 @@ namespace qh {
 /// docs/drawing.md describes recipes.
 std::shared_ptr<Mesh> BuildMeshRecipe(const Reader& recipe);
 
-/// Every mesh of a glTF file's scene as one, coloured by its materials. A broken file is a ContentError.
+/// Every mesh of a glTF file's scene as one, coloured and textured by its materials. A broken file is a ContentError.
 std::shared_ptr<Mesh> LoadGltf(const std::string& file);
 
 }  // namespace qh

@@ -25,7 +25,8 @@ const Mesh& RenderQueue::UnitQuad() {
 void RenderQueue::AddAlone(Renderer& renderer, const Material& material, DrawList& list) {
     const Mesh* mesh = renderer.CurrentMesh();
     if (!mesh) return;
-    list.Add(*mesh, mesh->SubMesh(0), material, {renderer.Placement()}).mirrored = IsMirrored(renderer.Placement());
+    const Mesh::IndexRange whole{0, static_cast<int>(mesh->indices.size())};
+    list.Add(*mesh, whole, material, {renderer.Placement()}).mirrored = IsMirrored(renderer.Placement());
     list.AddBones(renderer.BonePose());
 }
 

@@ -1,3 +1,4 @@
+#include "engine/render/camera.h"
 #include "engine/window/keys.h"
 #include "engine/xr/headset.h"
 #include "game/app/game_manager.h"
@@ -52,8 +53,9 @@ void GameManager::ShowCursor(bool show) {
 }
 
 Vec3 GameManager::staticEmitterPosition() {
-    const Ref<SceneCamera> camera = SceneCamera::Find(CameraType::Main);
-    return camera ? camera->Position() : kZero;
+    if (const Ref<SceneCamera> main = SceneCamera::Find(CameraType::Main)) return main->Position();
+    const Ref<Camera> current = Camera::Current();
+    return current ? current->Position() : kZero;
 }
 
 void GameManager::ResetGame() {
