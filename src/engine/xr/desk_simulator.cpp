@@ -12,6 +12,8 @@ constexpr float kDegreesPerCount = 0.12f;
 constexpr float kSteepestPitch = 85.0f;
 constexpr float kCrouchedEyeHeight = 1.05f;
 constexpr float kCrouchSpeed = 1.5f;
+constexpr float kStepSpeed = 1.4f;
+constexpr float kRoomHalfWidth = 2.0f;
 constexpr float kMetresPerNotch = 0.05f;
 constexpr Vec3 kForeEnd{0.0f, 0.0f, 0.28f};
 // Degrees a second. Hands that kept up with a fast mouse would be read as a reload flick.
@@ -21,6 +23,7 @@ constexpr float kShoulderYawRate = 310.0f;
 constexpr DeskSimulator::Control kControls[] = {
     {"Mouse", "look and aim"},
     {"W A S D", "left stick: walk"},
+    {"Ctrl + W A S D", "step about the play area"},
     {"Arrows", "right stick: turn, cock"},
     {"Left, right click", "right, left trigger"},
     {"E, Q", "close or open the right, left hand"},
@@ -56,7 +59,7 @@ constexpr ButtonKey kButtonKeys[] = {
 };
 
 constexpr KeyCode kOtherKeys[] = {
-    W, A, S, D, UpArrow, DownArrow, LeftArrow, RightArrow, MouseLeft, MouseRight, E, Q, F, B, C, LeftShift,
+    W, A, S, D, UpArrow, DownArrow, LeftArrow, RightArrow, MouseLeft, MouseRight, E, Q, F, B, C, LeftShift, LeftControl,
 };
 
 /// A tap that begins and ends between two frames still counts for one.
@@ -72,9 +75,18 @@ Vec2 Stick(const DeskInput& input, KeyCode up, KeyCode left, KeyCode down, KeyCo
     return Normalized(Vec2(Amount(input, right) - Amount(input, left), Amount(input, up) - Amount(input, down)));
 }
 
+/// Moves the head over the floor, as a player does who leans round a corner or steps aside.
+void StepAbout(const DeskInput& input, float yaw, float delta, Vec3& head) {
+    if (!input.IsHeld(LeftControl)) return;
+    const Vec2 way = Stick(input, W, A, S, D);
+    head += Euler(0.0f, yaw, 0.0f) * Vec3(way.x, 0.0f, way.y) * (kStepSpeed * delta);
+    head.x = Clamp(head.x, -kRoomHalfWidth, kRoomHalfWidth);
+    head.z = Clamp(head.z, -kRoomHalfWidth, kRoomHalfWidth);
+}
+
 void PressButtons(const DeskInput& input, DeviceState& state) {
     for (auto [key, hand, button] : kButtonKeys) state[hand].buttons.Set(button, IsDown(input, key));
-    state[Controller::Left].stick = Stick(input, W, A, S, D);
+    state[Controller::Left].stick = input.IsHeld(LeftControl) ? Vec2() : Stick(input, W, A, S, D);
     state[Controller::Right].stick = Stick(input, UpArrow, LeftArrow, DownArrow, RightArrow);
     state[Controller::Left].trigger = Amount(input, MouseRight);
     state[Controller::Right].trigger = Amount(input, MouseLeft);
@@ -101,6 +113,7 @@ void DeskSimulator::Step(DeskInput& input, float range, float delta, DeviceState
 
     const DeskInput own = hasMouse ? input : DeskInput();
     Look(own, delta, state);
+    StepAbout(own, gaze.y, delta, state.head.position);
     MoveArms(own, range, delta, state);
     PressButtons(own, state);
     if (hasMouse) HideOwnKeys(input);

@@ -71,6 +71,20 @@ TEST_P(DeskSimulatorTest, BothHandsAimAtTheCrosshairAndNoMouseTurnIsAFlick) {
     EXPECT_NEAR(state.head.Heading(), 60.0f, 0.01f);
 }
 
+TEST_P(DeskSimulatorTest, SteppingCarriesHeadAndHandsToTheEdgeOfTheRoomAndLeavesTheStick) {
+    input.motion = {750.0f, -300.0f};  // to the right, and down
+    Run(1.0f);
+    const DeviceState before = state;
+    input.Press(KeyCode::LeftControl);
+    input.Press(KeyCode::W);
+    Run(3.0f, [&] {
+        EXPECT_EQ(state[Left].stick, Vec2());
+        EXPECT_LT(FlickScore(Right, -1.0f), 0.87f);
+    });
+    EXPECT_LT(Distance(state.head.position, before.head.position + 2.0f * kRight), 0.01f);
+    EXPECT_LT(Distance(state[Right].pose.position, before[Right].pose.position + 2.0f * kRight), 0.01f);
+}
+
 TEST_P(DeskSimulatorTest, TheReloadKeyFlicksInwardAndOnceTheGunHasLoadedBack) {
     Run(0.5f);
     for (Controller hand : {Right, Left}) {
