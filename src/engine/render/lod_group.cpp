@@ -18,7 +18,10 @@ void LodGroup::Level::Describe(Type<Level>& type) {
 }
 
 void LodGroup::Describe(Type<LodGroup>& type) {
-    type.Early(Priority::Engine).Field("levels", &LodGroup::levels).Field("center", &LodGroup::center).Field("size", &LodGroup::size);
+    type.Early(Priority::Engine)
+        .Field("levels", &LodGroup::levels)
+        .Field("center", &LodGroup::center)
+        .Field("size", &LodGroup::size);
 }
 
 void LodGroup::ChooseAll(const Camera& camera) {

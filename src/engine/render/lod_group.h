@@ -25,7 +25,7 @@ public:
     void RecalculateBounds();
 
     std::vector<Level> levels;  ///< the finest first; below the last, nothing is shown
-    Vec3 center = kZero;  ///< in the object's space
+    Vec3 center = kZero;        ///< in the object's space
     float size = 1.0f;          ///< metres, before the object's scale
     int forcedLevel = -1;
 

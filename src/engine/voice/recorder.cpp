@@ -65,7 +65,9 @@ void Recorder::Init() {
     std::unique_ptr<AudioReader> source = OpenSource();
     const std::string trouble = TroubleWith(source.get());
     initialized = trouble.empty();
-    if (!initialized) return Log::Warning("[Recorder] Cannot record: {}", trouble);
+    const bool isNews = std::exchange(lastTrouble, trouble) != trouble;
+    if (!initialized && isNews) Log::Warning("[Recorder] Cannot record: {}", trouble);
+    if (!initialized) return;
 
     recording.reset(new Recording{std::move(source), LocalVoice(sampleType)});
     ++voiceNumber;

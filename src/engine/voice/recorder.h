@@ -63,6 +63,7 @@ private:
 
     std::unique_ptr<Recording> recording;
     bool initialized = false;
+    std::string lastTrouble;  ///< so that retries do not repeat the warning
     uint8_t voiceNumber = 0;
 };
 

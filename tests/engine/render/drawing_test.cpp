@@ -131,7 +131,9 @@ TEST_F(Drawing, AFlareKeepsToTheLayersThatTheCameraSees) {
 TEST_F(Drawing, AModelShowsItsTextureUprightBesideItsPlainParts) {
     // A triangle whose texture coordinates are its x and y; the picture's first row is red and its second green.
     const float corners[] = {0, 0, 0, 0, 1, 0, 1, 0, 0};
-    Content::AddText("meshes/Flag.gltf", fmt::format(R"({{"asset": {{"version": "2.0"}}, "scenes": [{{"nodes": [0, 1]}}],
+    Content::AddText(
+        "meshes/Flag.gltf",
+        fmt::format(R"({{"asset": {{"version": "2.0"}}, "scenes": [{{"nodes": [0, 1]}}],
         "nodes": [{{"mesh": 0, "translation": [2, 0, 0]}}, {{"mesh": 1}}],
         "meshes": [{{"primitives": [{{"attributes": {{"POSITION": 0}}}}]}},
                    {{"primitives": [{{"attributes": {{"POSITION": 0, "TEXCOORD_0": 0}}, "material": 0}}]}}],
@@ -141,8 +143,8 @@ TEST_F(Drawing, AModelShowsItsTextureUprightBesideItsPlainParts) {
         "accessors": [{{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"}}],
         "bufferViews": [{{"buffer": 0, "byteLength": 36}}],
         "buffers": [{{"byteLength": 36, "uri": "data:application/octet-stream;base64,{}"}}]}})",
-        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAACCAIAAAAW4yFwAAAADklEQVR4nGP4zwAE/xkACP8B/0AhLC4AAAAASUVORK5CYII=",
-        ToBase64({reinterpret_cast<const char*>(corners), sizeof corners})));
+                    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAACCAIAAAAW4yFwAAAADklEQVR4nGP4zwAE/xkACP8B/0AhLC4AAAAASUVORK5CYII=",
+                    ToBase64({reinterpret_cast<const char*>(corners), sizeof corners})));
     RenderSettings::Get().ambientAbove = RenderSettings::Get().ambientBelow = kWhite;
     stage.Add(R"({"position": [0, 0, 3], "MeshRenderer": {"mesh": "Flag.gltf"}})");
     EXPECT_THAT(Seen({-0.15f, 0.2f, 3}), Shows(kRed));

@@ -232,12 +232,13 @@ private:
     }
 
     const tinygltf::Model& model;
-    std::map<int, std::shared_ptr<Material>> texturedMaterials;  ///< by texture
+    std::map<int, std::shared_ptr<Material>> texturedMaterials;                ///< by texture
     std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>(Mesh{.bones = {{}}});  ///< bone 0 carries what is not skinned
 };
 
 /// Leaves an image encoded: only those that are drawn are worth decoding.
-bool KeepImage(tinygltf::Image* image, int, std::string*, std::string*, int, int, const uint8_t* bytes, int size, void*) {
+bool KeepImage(tinygltf::Image* image, int, std::string*, std::string*, int, int, const uint8_t* bytes, int size,
+               void*) {
     // The parser does not check the range of an image in a buffer, so that kind is left to ImageBytes.
     if (image->bufferView < 0) image->image.assign(bytes, bytes + size);
     return true;
