@@ -57,6 +57,19 @@ void FrameOf100Flows(benchmark::State& state) {
 }
 BENCHMARK(FrameOf100Flows)->Unit(benchmark::kMicrosecond);
 
+/// Widgets and a clock, which run for as long as a menu is open.
+void FrameOf20Menus(benchmark::State& state) {
+    const std::string menu = R"({"BoxCollider": {}, "TextMesh": {}, "Blackboard": {"variables": {"float": {"t": 0}}},
+        "ActionFlow": {"autoStart": true, "nodes": [{"Nop": {}, "links": [
+          [{"SimpleButton": {"collider": "."}}], [{"SimpleSlider": {"valueTextMesh": ".", "backingVariable": "$t"}}],
+          [{"OptionsMenu": {"menuItems": [{"collider": ".", "highlight": "Light"}]}}],
+          [{"DelayedTextUpdate<float>": {"textMesh": ".", "variable": "$t", "format": "mm:ss"}}],
+          ["While", {"Add<float>": {"variable": "$t", "otherValue": 0.01}}, "Loop"]]}]},
+        "children": [{"name": "Light"}]})";
+    StepFrames(state, fmt::format(R"({{"objects": [{}]}})", fmt::join(std::vector(20, menu), ",")));
+}
+BENCHMARK(FrameOf20Menus)->Unit(benchmark::kMicrosecond);
+
 /// Parsing and the destruction of the last scene included.
 void LoadOf5000Objects(benchmark::State& state) {
     Install();

@@ -9,6 +9,7 @@
 #include "engine/host/main_loop.h"
 #include "engine/scene/content.h"
 #include "engine/scene/scenes.h"
+#include "engine/scene/type_reference.h"
 #include "game/game.h"
 #include "protocol/address.h"
 
@@ -50,6 +51,15 @@ std::string CheckFolder(const std::string& path) {
     return error ? fmt::format("\"{}\" cannot be used as a folder: {}", path, error.message()) : "";
 }
 
+void PrintReference() {
+    fmt::print(
+        "# Reference\n\nThe flow nodes (`ActionFlowData`) and the components, with their fields. Do not edit this "
+        "page:\n"
+        "`build/quillhaven --reference > docs/reference.md` makes it from the types' descriptions.\n{}",
+        TypeReference());
+    throw CLI::Success();
+}
+
 void DescribeOptions(CLI::App& app, LaunchOptions& options) {
     const auto add = [&](const char* name, const char* value, auto& target, const char* help) {
         return app.add_option(name, target, help)->option_text(value);
@@ -66,6 +76,7 @@ void DescribeOptions(CLI::App& app, LaunchOptions& options) {
     add("--seed", "N", options.seed, "Seed chance: a headless run without --server then repeats exactly");
     add("--screenshot", "FILE", options.screenshot, "Save the last frame as PNG");
     add("--report", "FILE", options.report, "Save the run's figures as JSON");
+    app.add_flag_callback("--reference", PrintReference, "List the components and flow nodes with their fields");
 
     app.footer("Exits with 0, with 1 when the run fails or a headless run has a fault, and with 2 for bad options.");
     app.failure_message([](const CLI::App*, const CLI::Error& error) {

@@ -10,9 +10,16 @@
 namespace qh {
 namespace {
 
-// Flows that restart each other at once would otherwise overflow the stack.
-constexpr int kDeepestRestart = 32;
-int restartDepth = 0;
+// A start runs a pass inside the call, so flows that restart each other at once would overflow the stack.
+constexpr int kDeepestStart = 32;
+int startDepth = 0;
+
+bool CanNestStart(const ActionFlow& flow) {
+    if (startDepth < kDeepestStart) return true;
+    Log::Error("[ActionFlow] Skipped a start of \"{}\" on {}: flows restart each other without end.", flow.actionName,
+               flow.Name());
+    return false;
+}
 
 }  // namespace
 
@@ -59,21 +66,16 @@ void ActionFlow::ShowRenderers(Object& object, bool show, bool includeChildren) 
 }
 
 void ActionFlow::StartActions() {
-    actionFlowGraph.Start(*this);
+    if (!CanNestStart(*this)) return;
+    ++startDepth;
+    Guarded(this, [this] { actionFlowGraph.Start(*this); });
+    --startDepth;
 }
 
 void ActionFlow::RestartActions() {
-    if (restartDepth >= kDeepestRestart) {
-        Log::Error("[ActionFlow] Skipped a restart of \"{}\" on {}: flows restart each other without end.", actionName,
-                   Name());
-        return;
-    }
-    ++restartDepth;
-    Guarded(this, [this] {
-        StopActions();
-        StartActions();
-    });
-    --restartDepth;
+    if (!CanNestStart(*this)) return;
+    StopActions();
+    StartActions();
 }
 
 void ActionFlow::StopActions() {

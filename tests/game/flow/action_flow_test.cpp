@@ -1,4 +1,5 @@
 #include "engine/graph/blackboard.h"
+#include "engine/net/network.h"
 #include "game/flow/node_kinds.h"
 #include "support/stage.h"
 
@@ -77,6 +78,11 @@ TEST_F(Flows, RunFrameByFrame) {
               {"otherVariable": 5, "active": false, "to": [<c>]}]},
             <x>, {"Say": {"name": "z"}, "id": "last"})",
          "az||||"},
+        {R"({"Nop": {}, "links": [["JumpTo"], [<a>]]})", "a||||"},
+        {R"({"StopActions": {}}, {"StopMultiple": {"actionFlows": [null]}}, {"StartMultiple": {"actionFlows": [null, "."]}},
+            "NetworkStartAction", <a>)",
+         "a||||"},
+        {R"({"Nop": {}, "links": [[{"StopSelf": {"delaySecs": 0.02}}], [<a>]]})", "||a||"},
         {R"({"IsActive": {}, "links": [[], [<b>]]})", "||||"},
         {R"({"Nop": {}, "links": [["Stop"], [<a>, "WaitOneFrame", <b>]]})", "a||||"},
     };
@@ -98,6 +104,8 @@ TEST_F(Flows, ARestartFromInsideEndsTheOuterPass) {
 
     Make(R"({"RestartActions": {"actions": "."}})").StartActions();
     EXPECT_EQ(stage.log.Count("without end"), 1);
+    Make(R"({"StopActions": {"actions": "."}}, {"StartActions": {"actions": "."}})").StartActions();
+    EXPECT_EQ(stage.log.Count("without end"), 2);
 }
 
 TEST_F(Flows, AnAnswerBelongsToItsOwnRun) {
@@ -127,6 +135,18 @@ TEST_F(Flows, AStartNodeRetriesAnInactiveFlowAndComplainsOnce) {
     ActionFlow::Find(root, "greet")->GetObject().SetActive(true);
     stage.Step();
     EXPECT_EQ(trace, "a");
+}
+
+TEST_F(Flows, ANamedFlowIsRestartedAndANetworkStartNeedsAManager) {
+    stage.Add(
+        R"({"name": "Bell", "ActionFlow": {"actionName": "Ring", "nodes": [{"Say": {"name": "r"}}, "WaitForBool"]}})");
+    Network::Client().SetOffline(true);
+    Network::Client().JoinOrCreateRoom("flows", {});
+    ASSERT_TRUE(stage.RunUntil(Network::InRoom));
+    EXPECT_EQ(Play(Make(R"({"StartNamedActions": {"gameObjectName": "Bell", "actionFlowName": "ring"}},
+                           "NetworkStartAction", {"Repeat": {"repeatCount": 1}}, <z>)"),
+                   2),
+              "r|rz|");
 }
 
 TEST_F(Flows, EachCopyBindsToItsOwnBlackboard) {

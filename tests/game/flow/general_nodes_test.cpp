@@ -1,5 +1,6 @@
 #include "engine/base/files.h"
 #include "engine/base/format.h"
+#include "engine/console/console.h"
 #include "engine/graph/blackboard.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/flow/action_flow.h"
@@ -113,6 +114,87 @@ TEST_F(Nodes, FilesStayInTheDataFolder) {
     EXPECT_EQ(Files::Read(outer / "keep.txt"), "mine");
     EXPECT_EQ(stage.log.Count("Refused the file name"), 3);
     EXPECT_EQ(Var("runs"), "1");
+}
+
+TEST_F(Nodes, AFileThatCannotBeWrittenIsLoggedAndPassed) {
+    Files::Write(Files::DataDir() / "taken/file.txt", "");
+    Start(R"({"FileCreate": {"fileName": "taken"}}, {"FileCreate": {"fileName": "missing/file.txt"}},
+             {"FileRemove": {"fileName": "taken/file.txt"}}, {"IncrementInt": {"variable": "$runs"}})");
+    EXPECT_EQ(stage.log.Count("Cannot write"), 1);
+    EXPECT_EQ(stage.log.Count("There is no folder"), 1);
+    EXPECT_EQ(stage.log.Count("Wrote file"), 0);
+    EXPECT_FALSE(Files::Exists(Files::DataDir() / "taken/file.txt"));
+    EXPECT_EQ(Var("runs"), "1");
+}
+
+TEST_F(Nodes, SkipOrRetryWhatIsMissing) {
+    const std::pair<const char*, bool> goesOn[] = {
+        {R"({"Dissolve": {"waitUntilDone": false}})", true},
+        {R"({"Dissolve": {"actionTarget": "Label", "waitUntilDone": false}})", true},
+        {R"({"FlashEmissive": {"waitUntilDone": false}})", true},
+        {R"({"FlashEmissive": {"actionTarget": "Label", "waitUntilDone": false}})", true},
+        {R"({"AlphaFadeToMultiple": {"targets": [null], "waitUntilDone": false}})", true},
+        {R"({"EnableCollision": {"includeChildren": true}})", true},
+        {R"("MoveToPlayerPosition", "SetTimeScale", "SetText3D", "SetTooltip", "Command")", true},
+        {R"({"SimpleSlider": {}})", false},
+        {R"("EnableCollision")", false},
+        {R"("EnableComponent")", false},
+        {R"("PlayAnimation")", false},
+        {R"("MoveTowardsCamera")", false},
+        {R"("SetText")", false},
+        {R"("Countdown3D")", false},
+        {R"("OnButtonUp")", false},
+    };
+    for (const auto& [nodes, expected] : goesOn) {
+        Start(std::string(nodes) + R"(, {"IncrementInt": {"variable": "$runs"}})");
+        stage.Step(2);
+        EXPECT_EQ(Var("runs"), expected ? "1" : "0") << nodes;
+    }
+    EXPECT_EQ(stage.log.Count("Missing CameraTracker"), 1);
+    EXPECT_EQ(stage.log.Count("[SetText3D] Error - the 3D text object"), 1);
+}
+
+TEST_F(Nodes, PlaceObjects) {
+    const std::tuple<const char*, Vec3, Vec3> cases[] = {
+        {R"({"Move": {"actionTarget": "Prop", "translationSpace": "Local", "offset": [0, 1, 0]}})", kUp, kForward},
+        {R"({"Rotate": {"angles": [0, 90, 0]}})", {0, 0, -5}, kRight},
+        {R"({"LookAt": {"actionTarget": "Prop", "lookAtTarget": "Label"}})", {5, 0, 0}, kLeft},
+        {R"({"Rotate": {"actionTarget": "Label", "angles": [0, 90, 0]}},
+            {"MatchTransform": {"actionTarget": "Prop", "targetTransform": "Label", "offset": [0, 0, 2],
+                                "angleOffset": [-90, 0, 0]}})",
+         {2, 0, 0},
+         kUp},
+        {R"({"Attach": {"actionTarget": "Prop", "parent": "Label", "offset": [0, 1, 0]}},
+            {"Scale": {"actionTarget": "Label", "scale": [3, 3, 3], "tweenTime": 0}})",
+         {0, 3, 0},
+         kForward},
+        {R"({"Rotate": {"angles": [0, 90, 0]}}, {"Detach": {"actionTarget": "Prop"}})", kZero, kForward},
+    };
+    for (const auto& [nodes, position, forward] : cases) {
+        Start(nodes);
+        const Ref<Object> prop = flow->GetComponentInChildren<MeshRenderer>()->GetObject();
+        stage.Run(1.2f);
+        EXPECT_THAT(prop->Position(), IsNear(position)) << nodes;
+        EXPECT_THAT(prop->Forward(), IsNear(forward)) << nodes;
+    }
+}
+
+TEST_F(Nodes, MakeConsoleVariablesAndRunCommands) {
+    std::string heard;
+    Console::Register("say", [&](std::string_view text) { return !(heard = text).empty(); });
+    Start(R"({"CreateCmdClampedInt": {"cmdName": " Speed ", "cmdValue": 50, "maxValue": 17}},
+             {"InvokeConsoleCommand": {"cmd": "SPEED"}}, {"InvokeConsoleCommand": {"cmd": "say a; say b"}})");
+    EXPECT_EQ(stage.log.Count("speed = 17"), 1);
+    EXPECT_EQ(heard, "a; say b");
+}
+
+TEST_F(Nodes, ShowOnlyTheTipsForTheirScene) {
+    for (const auto& [key, expected] :
+         {std::pair("Saloon_Survival", "duck"), {"Mine", "No tooltips defined for scene: 'Mine'"}}) {
+        Start(R"({"SetTooltip": {"textMesh": "Label", "keyName": ")" + std::string(key) + R"(", "tooltips": [
+                   {"sceneName": "train", "tooltip": "jump"}, {"sceneName": "saloon", "tooltip": "duck"}]}})");
+        EXPECT_EQ(Label().Text(), expected);
+    }
 }
 
 TEST_F(Nodes, APressFiresOnceAndLeavesItsLoop) {

@@ -1,4 +1,5 @@
 #include "engine/render/text/text_mesh.h"
+#include "game/core/gamma.h"
 #include "game/core/tween_extension.h"
 #include "game/flow/general/registration.h"
 #include "game/flow/node_kinds.h"
@@ -91,10 +92,6 @@ struct Dissolve : ActionTargetTweenNode {
     DissolveMode mode = DissolveMode::DissolveIn;
     std::shared_ptr<Material> material;
 };
-
-float LinearToGamma(float value) {
-    return value <= 0.0031308f ? 12.92f * value : 1.055f * std::pow(value, 1.0f / 2.4f) - 0.055f;
-}
 
 /// Lights the target's own renderer up and lets it go dark again, each over the tween's time.
 struct FlashEmissive : ActionTargetTweenNode {

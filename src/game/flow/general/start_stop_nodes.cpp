@@ -107,7 +107,8 @@ struct NetworkStartAction : ActionTransformNode {
     }
 
     Status OnExecute() override {
-        if (Network::InRoom()) GameManager::Instance()->SendNetworkAction(Target(), actionName);
+        const Ref<GameManager> manager = GameManager::Instance();
+        if (manager && Network::InRoom()) manager->SendNetworkAction(Target(), actionName);
         return MarkCompleted();
     }
 

@@ -31,9 +31,9 @@ struct TextNode : Kind {
     static void Describe(Type<TextNode>& type) { type.template Base<Kind>().Field("textMesh", &TextNode::textMesh); }
 
     /// Logs when there is none.
-    Ref<TextMesh> FindText(std::string_view node) const {
+    Ref<TextMesh> FindText(std::string_view node, std::string_view kind = "text") const {
         if (!textMesh.Get())
-            Log::Error("[{}] Error - the text object is not assigned on {}", node, this->Agent().Name());
+            Log::Error("[{}] Error - the {} object is not assigned on {}", node, kind, this->Agent().Name());
         return textMesh.Get();
     }
     std::string LocalizeOrWarn(std::string_view node, const std::string& term) const {
@@ -62,7 +62,8 @@ struct SetText : TextNode<ActionNode> {
 
 struct SetText3D : SetText {
     Status OnExecute() override {
-        if (const Ref<TextMesh> mesh = FindText("SetText3D")) mesh->SetText(LocalizeOrWarn("SetText3D", text.Get()));
+        if (const Ref<TextMesh> mesh = FindText("SetText3D", "3D text"))
+            mesh->SetText(LocalizeOrWarn("SetText3D", text.Get()));
         return MarkCompleted();
     }
 };

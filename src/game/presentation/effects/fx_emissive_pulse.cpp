@@ -2,16 +2,9 @@
 
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "game/core/gamma.h"
 
 namespace qh {
-namespace {
-
-float LinearToGamma(float value) {
-    if (value <= 0.0031308f) return 12.92f * std::max(value, 0.0f);
-    return 1.055f * std::pow(value, 1.0f / 2.4f) - 0.055f;
-}
-
-}  // namespace
 
 void FXEmissivePulse::Describe(Type<FXEmissivePulse>& type) {
     type.Field("renderers", &FXEmissivePulse::renderers)
