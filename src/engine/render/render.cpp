@@ -17,8 +17,6 @@
 namespace qh {
 namespace {
 
-constexpr int kSamples = 4;
-
 Render::Stats stats;
 std::optional<RenderTexture> screen;
 std::vector<Ref<Camera>> ordered;

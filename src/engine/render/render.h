@@ -14,6 +14,9 @@ void InstallRender();
 /// What the window, the headset and the program's main loop ask of drawing.
 namespace Render {
 
+/// Samples for each pixel of the picture. A software rasteriser shows it with one.
+constexpr int kSamples = 4;
+
 /// One eye of a headset, seen from the object of each camera.
 struct Eye {
     Vec3 position = kZero;  ///< Relative to the head.

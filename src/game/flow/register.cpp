@@ -31,6 +31,7 @@ void RegisterFlowTypes() {
 
     RegisterSceneNodes();
     RegisterEnvironmentNodes();
+    RegisterInterfaceNodes();
 }
 
 }  // namespace qh

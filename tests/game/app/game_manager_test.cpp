@@ -1,9 +1,16 @@
 #include "game/app/game_manager.h"
 
 #include "engine/base/files.h"
+#include "engine/net/network.h"
+#include "engine/render/text/text_mesh.h"
 #include "engine/scene/frame.h"
+#include "engine/xr/headset.h"
 #include "game/app/profile/save_game.h"
 #include "game/core/pools/object_pool.h"
+#include "game/net/net_manager.h"
+#include "game/net/voice/ui_voice_chat_menu.h"
+#include "game/presentation/screen/screen_fader.h"
+#include "support/bare_avatar.h"
 #include "support/player.h"
 #include "support/stage.h"
 
@@ -19,6 +26,10 @@ protected:
         EXPECT_TRUE(stage.RunUntil(GameManager::IsTownLoaded));
         stage.Step();
         return *GameManager::Instance();
+    }
+
+    static bool IsShowing(std::string_view notice) {
+        return GameManager::Instance()->pauseMenuObject->Find(notice)->Find("parent")->IsActive();
     }
 
     /// A flow that runs until it is stopped.
@@ -101,6 +112,82 @@ TEST_F(Manager, PanelsHideThoseOfNoHigherPriority) {
     EXPECT_TRUE(low.IsRunning() && same.IsRunning() && !high.IsRunning() && !pause.IsRunning());
     manager.RegisterUI({"newer", Panel(), 0}, false, true, false);
     EXPECT_TRUE(!high.IsRunning() && pause.IsRunning());
+}
+
+TEST_F(Manager, AShortPressOfThePauseButtonTogglesTheMenu) {
+    GameManager& manager = BootToHub();
+    Player player;
+    const auto isOpenAfterPress = [&](float heldSecs) {
+        player.Press(Controller::Left, Button::Start, heldSecs);
+        stage.Step(3);
+        EXPECT_EQ(manager.voiceChatMenu->IsVisible(), manager.IsMenuVisible());
+        return manager.IsMenuVisible();
+    };
+    EXPECT_TRUE(isOpenAfterPress(0.5f));
+    EXPECT_TRUE(isOpenAfterPress(0.8f)) << "a long press belongs to the system";
+    EXPECT_FALSE(isOpenAfterPress(0.1f));
+    GameManager::InhibitLeaving = true;
+    EXPECT_FALSE(isOpenAfterPress(0.1f));
+}
+
+TEST_F(Manager, LosingFocusPausesAndShowsANoticeUntilItIsBack) {
+    BootToHub();
+    EXPECT_FALSE(GameManager::IsPaused()) << "the first loss is the runtime starting up";
+    Player player;
+    player.State().focused = false;
+    stage.Run(1.0f);
+    EXPECT_TRUE(GameManager::IsPaused() && IsShowing("FocusLost"));
+    EXPECT_NEAR(GameManager::VRFocusLostTime(), 1.0f, 0.05f);
+    player.State().focused = true;
+    stage.Step(3);
+    EXPECT_FALSE(GameManager::IsPaused() || IsShowing("FocusLost"));
+}
+
+TEST_F(Manager, AHeldStickRecentresOnce) {
+    BootToHub();
+    ASSERT_TRUE(stage.RunUntil([] { return !GameManager::IsLoadingCameraEnabled(); }));
+    int recentres = 0;
+    Headset::OnRecentered.Subscribe(&stage, [&] { ++recentres; });
+    Player player;
+    player.Press(Controller::Right, Button::Stick, 0.9f);
+    EXPECT_EQ(recentres, 0);
+    player.Press(Controller::Right, Button::Stick, 2.5f);
+    EXPECT_EQ(recentres, 1);
+}
+
+TEST_F(Manager, ANetworkLoadComesWhileTimeStandsStillAndOnlyForAKnownScene) {
+    stage.DefineScene("Mine", R"([{"template": "__Game__"}])");
+    GameManager& manager = BootToHub();
+    Network::Client().SetOffline(true);
+    ASSERT_TRUE(stage.RunUntil(Network::InRoom));
+    stage.Run(5.0f);
+    manager.SendLoadLevel("nowhere", false);
+    stage.Run(2.0f);
+    EXPECT_TRUE(stage.log.Contains("Received OnLoadNetworkLevel( nowhere )"));
+    EXPECT_EQ(ScreenFader::GetMaxAlpha(), 0.0f);
+
+    manager.StopTime();
+    manager.SendLoadLevel("Mine", false);
+    EXPECT_TRUE(stage.RunUntil([] { return GameManager::CurrentSceneName() == "mine"; }, 1.5f));
+    EXPECT_NE(Scenes::FindObject("DefaultLoadingCamera/Tip")->GetComponent<TextMesh>()->Text(), "");
+}
+
+TEST_F(Manager, AHitStreakClimbsOneBonusAtATimeUntilAMiss) {
+    GameManager& manager = BootToHub();
+    ActionFlow& broken = Panel();
+    manager.bonuses = {{.streakCount = 3, .bonusMultiplier = BonusMultiplier::x2},
+                       {.streakCount = 6, .bonusMultiplier = BonusMultiplier::x4, .bonusDeactivatedActions = broken}};
+    const Ref<AvatarBase> stranger = BareAvatar::AddRemote();
+    const Ref<AvatarBase> local = BareAvatar::AddLocal();
+    for (const auto [streak, multiplier] : {std::array{2, 1}, {10, 2}, {11, 4}, {12, 4}}) {
+        AvatarBase::OnBulletsHit.Raise(local, streak);
+        EXPECT_EQ(GameManager::GetBonusScoreMultiplier(), multiplier) << streak;
+    }
+    AvatarBase::OnBulletsMissed.Raise(stranger, 0);
+    EXPECT_FALSE(broken.IsRunning());
+    AvatarBase::OnBulletsMissed.Raise(local, 0);
+    EXPECT_TRUE(broken.IsRunning());
+    EXPECT_EQ(GameManager::GetBonusScoreMultiplier(), 1);
 }
 
 TEST_F(Manager, EasesTheTimeScaleOnRealTime) {

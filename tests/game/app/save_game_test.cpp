@@ -1,5 +1,11 @@
 #include "game/app/profile/save_game.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include "engine/base/files.h"
 #include "engine/base/hash.h"
 #include "engine/terms/terms.h"
@@ -82,6 +88,47 @@ TEST_F(Saves, LoseAtMostTheLastToDamageAtAnyByte) {
             Files::Delete(kept);
         }
     }
+}
+
+TEST_F(Saves, SurviveAKillInTheMiddleOfEitherFile) {
+    SaveWithMatches(1);
+    SaveWithMatches(2);
+    const rlim_t size = Files::Read(file)->size();
+    // The system signals the write that passes the limit. The new save is the longer, so `size` lets the backup by.
+    for (const rlim_t limit : {rlim_t{0}, size / 2, size}) {
+        PlayerProfile longer;
+        longer.languageCode.assign(100, 'x');
+        const pid_t child = fork();
+        if (child == 0) {
+            std::signal(SIGXFSZ, [](int) { raise(SIGKILL); });
+            const rlimit fileSize{limit, limit};
+            setrlimit(RLIMIT_FSIZE, &fileSize);
+            _exit(SaveGame::Save(longer, true));
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << limit;
+        EXPECT_EQ(SaveGame::Load(true)->totalMatchesPlayed, 2) << limit;
+        EXPECT_TRUE(SaveGame::Decode(*Files::Read(backup))) << limit;
+    }
+}
+
+TEST_F(Saves, NeverGiveUpABackupThatMayHoldSomething) {
+    Files::Write(file, "not a save");
+    std::filesystem::create_directory(backup);
+    EXPECT_EQ(SaveGame::Load(true), nullptr) << "it could not be opened";
+
+    std::filesystem::remove(backup);
+    Files::Write(backup, "nor is this");
+    EXPECT_TRUE(SaveGame::Load(true)->newUser);
+    EXPECT_EQ(Files::Read(Files::DataDir() / "PlayerProfile.damaged-2.qzx"), "nor is this");
+}
+
+TEST_F(Saves, KeepAScoreWhoseReadFails) {
+    PlayerProfile profile;
+    for (int request = 0; request < 10; ++request) profile.SaveLeaderboardScore(Leaderboard::zqv_xp, 250);
+    profile.SyncWithLeaderboards();  // the queue is full
+    EXPECT_EQ(profile.GetHighscoreForLeaderboard(Leaderboard::zqv_xp), 250);
 }
 
 TEST_F(Saves, StartAfreshWithoutABackupButLeaveWhatCannotBeOpened) {

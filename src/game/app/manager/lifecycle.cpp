@@ -1,4 +1,6 @@
 #include "engine/render/camera.h"
+#include "engine/render/lighting.h"
+#include "engine/render/render.h"
 #include "engine/window/keys.h"
 #include "engine/xr/headset.h"
 #include "game/app/game_manager.h"
@@ -79,6 +81,9 @@ void GameManager::OnCreate() {
 
 void GameManager::OnSceneAwake() {
     if (!HasView()) Log::Error("[GameManager] The game manager has no replicated view.");
+    Log::Info("[GameManager] QualitySettings.antiAliasing = {}", Render::kSamples);
+    Log::Info("[GameManager] QualitySettings.pixelLightCount = {}", RenderSettings::Get().pixelLightCount);
+    Log::Info("[GameManager] QualitySettings.anisotropicFiltering = Disable");  // the renderer has none
     gameMetrics.Init();
     AvatarBase::OnBulletsHit.Subscribe(this, &GameManager::AvatarBase_OnBulletsHit);
     AvatarBase::OnBulletsMissed.Subscribe(this, &GameManager::AvatarBase_OnBulletsMissed);

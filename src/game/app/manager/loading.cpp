@@ -1,6 +1,7 @@
 #include "engine/base/text.h"
 #include "engine/graph/blackboard.h"
 #include "engine/net/network.h"
+#include "engine/render/lighting.h"
 #include "engine/xr/headset.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
@@ -83,6 +84,7 @@ void GameManager::PreloadCleanup() {
     }
     ObjectPool::PreSceneLoadCleanup();
     Sounds::DetachAll();
+    RenderSettings::Get().pixelLightCount = 1;
 }
 
 void GameManager::CheckMenuReload(const std::string& sceneName) {

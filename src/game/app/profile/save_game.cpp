@@ -35,6 +35,10 @@ std::shared_ptr<PlayerProfile> Refuse(std::string_view why) {
     return nullptr;
 }
 
+std::shared_ptr<PlayerProfile> RefuseUnreadable(const Files::Path& path) {
+    return Refuse(fmt::format("[SaveGame] Could not load '{}': {}", path.string(), "reading failed"));
+}
+
 std::shared_ptr<PlayerProfile> NewUser(bool wanted) {
     if (!wanted) {
         Log::Warning("[SaveGame] No save file");
@@ -74,13 +78,16 @@ std::shared_ptr<PlayerProfile> Load(bool createNewProfileIfDoesNotExist) {
     const Files::Path path = FilePath();
     if (!Files::Exists(path)) return NewUser(createNewProfileIfDoesNotExist);
     std::optional<std::string> text = Files::Read(path);
-    if (!text) return Refuse(fmt::format("[SaveGame] Could not load '{}': {}", path.string(), "reading failed"));
+    if (!text) return RefuseUnreadable(path);
 
     std::shared_ptr<PlayerProfile> profile = Decode(*text);
     if (!profile) {
         if (!SetAside("damaged", *text)) return nullptr;
         text = Files::Read(BackupPath());
+        // Starting afresh would soon write over a backup that may be whole.
+        if (!text && Files::Exists(BackupPath())) return RefuseUnreadable(BackupPath());
         profile = text ? Decode(*text) : nullptr;
+        if (text && !profile && !SetAside("damaged", *text)) return nullptr;
         // Left in place, the damaged file would become the backup at the next save.
         if (!(profile ? Files::Write(path, *text) : Files::Delete(path))) return nullptr;
         if (!profile) return NewUser(createNewProfileIfDoesNotExist);

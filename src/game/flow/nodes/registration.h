@@ -5,5 +5,6 @@ namespace qh::ActionFlowData {
 
 void RegisterSceneNodes();
 void RegisterEnvironmentNodes();
+void RegisterInterfaceNodes();
 
 }  // namespace qh::ActionFlowData

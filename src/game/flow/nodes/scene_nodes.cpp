@@ -1,7 +1,11 @@
+#include "engine/base/unbuilt.h"
+#include "engine/net/network.h"
 #include "engine/scene/scenes.h"
+#include "game/app/game_manager.h"
 #include "game/app/startup.h"
 #include "game/flow/action_node.h"
 #include "game/flow/nodes/registration.h"
+#include "game/net/net_manager.h"
 
 namespace qh::ActionFlowData {
 namespace {
@@ -29,10 +33,87 @@ struct FinishStartupLoad : ActionNode {
     float delaySecs = 0.5f;
 };
 
+struct LoadScene : ActionNode {
+    static void Describe(Type<LoadScene>& type) { type.Base<ActionNode>().Field("sceneName", &LoadScene::sceneName); }
+
+    Status OnExecute() override {
+        if (sceneName.Get().empty()) {
+            Log::Warning("[LoadScene] Invalid scene name");
+            return MarkFailure();
+        }
+        Log::Info("---------------------------------------------------\n[LoadScene] = {}", sceneName.Get());
+        GameManager::LoadLevel(sceneName.Get());
+        return MarkCompleted();
+    }
+
+    Bindable<std::string> sceneName;
+};
+
+/// Leaves the match and its room, a step at a time. Loading the hub is up to the nodes that follow.
+struct ReturnToTown : ActionNode {
+    static void Describe(Type<ReturnToTown>& type) {
+        type.Base<ActionNode>()
+            .Field("spawnTag", &ReturnToTown::spawnTag)
+            .Field("attemptReconnect", &ReturnToTown::attemptReconnect);
+    }
+
+    void OnGraphStarted() override {
+        leftGameMode = leftRoom = handedOffMasterClient = false;
+        waitUntilTime = 0.0f;
+    }
+
+    Status OnExecute() override {
+        if (Network::InRoom()) {
+            leftGameMode ? LeaveRoom() : LeaveGameMode();
+            return MarkWaiting();
+        }
+        if (Network::Client().IsConnectedAndReady()) {
+            Log::Error("[ReturnToTown] ReturnToTown complete");
+            GameManager::IsReloadingTown = true;
+            GameManager::SetActiveSpawnTag({spawnTag});
+            return MarkCompleted();
+        }
+        if (!attemptReconnect) return MarkWaiting();
+        Log::Error("[ReturnToTown] Attempting to reconnect");
+        GameManager::IsLoadingFromTown = false;
+        NetManager::Reconnect();
+        return MarkCompleted();
+    }
+
+    void LeaveGameMode() {
+        Log::Error("[ReturnToTown] Leaving game mode");
+        Unbuilt();  // a ready local avatar leaves its mode, which is given a second for that
+        leftGameMode = true;
+        if (GameManager::UserProfile()) GameManager::UserProfile()->newUser = false;
+    }
+
+    void LeaveRoom() {
+        if (Time::Now() < waitUntilTime) return;
+        const bool hasHeir = Network::IsMasterClient() && Network::Client().Players().size() > 1;
+        if (hasHeir && !std::exchange(handedOffMasterClient, true)) {
+            Log::Error("[ReturnToTown] Handing off master client");
+            NetManager::HandoffMasterClient();
+            waitUntilTime = Time::Now() + 0.5f;
+        } else if (!std::exchange(leftRoom, true)) {
+            Log::Error("[ReturnToTown] Leaving room");
+            NetManager::ignoreReconnectToMaster = NetManager::ignoreJoinedRoom = true;
+            Network::Client().LeaveRoom();
+            GameManager::IsLoadingFromTown = false;
+        }
+    }
+
+    std::string spawnTag;
+    bool attemptReconnect = false;
+    bool leftGameMode = false;
+    bool leftRoom = false;
+    bool handedOffMasterClient = false;
+    float waitUntilTime = 0.0f;
+};
+
 }  // namespace
 
 void RegisterSceneNodes() {
-    RegisterNodes<FinishStartupLoad>();
+    RegisterNodes<FinishStartupLoad, LoadScene, ReturnToTown>();
 }
 
 }  // namespace qh::ActionFlowData
