@@ -126,6 +126,10 @@ TEST_F(Manager, AShortPressOfThePauseButtonTogglesTheMenu) {
     EXPECT_TRUE(isOpenAfterPress(0.5f));
     EXPECT_TRUE(isOpenAfterPress(0.8f)) << "a long press belongs to the system";
     EXPECT_FALSE(isOpenAfterPress(0.1f));
+    EXPECT_TRUE(isOpenAfterPress(0.1f));
+    GameManager::LoadLevel("townhub");
+    stage.Step(5);
+    EXPECT_FALSE(Scenes::FindObject("UI_Pause/Menu/Panel") || manager.voiceChatMenu->IsVisible());
     GameManager::InhibitLeaving = true;
     EXPECT_FALSE(isOpenAfterPress(0.1f));
 }
@@ -173,12 +177,16 @@ TEST_F(Manager, ANetworkLoadComesWhileTimeStandsStillAndOnlyForAKnownScene) {
 }
 
 TEST_F(Manager, AHitStreakClimbsOneBonusAtATimeUntilAMiss) {
-    GameManager& manager = BootToHub();
+    GameManager& manager = stage.Add<GameManager>(R"({"GameManager": {}})");
     ActionFlow& broken = Panel();
     manager.bonuses = {{.streakCount = 3, .bonusMultiplier = BonusMultiplier::x2},
                        {.streakCount = 6, .bonusMultiplier = BonusMultiplier::x4, .bonusDeactivatedActions = broken}};
     const Ref<AvatarBase> stranger = BareAvatar::AddRemote();
-    const Ref<AvatarBase> local = BareAvatar::AddLocal();
+    Types::Register<BareAvatar>();
+    stage.DefineTemplate("Player/Bare", R"({"NetView": {}, "BareAvatar": {}})");
+    Network::Client().SetOffline(true);
+    Network::Client().CreateRoom("alone");
+    const Ref<AvatarBase> local = Network::Instantiate("Player/Bare", kZero, kIdentity)->GetComponent<AvatarBase>();
     for (const auto [streak, multiplier] : {std::array{2, 1}, {10, 2}, {11, 4}, {12, 4}}) {
         AvatarBase::OnBulletsHit.Raise(local, streak);
         EXPECT_EQ(GameManager::GetBonusScoreMultiplier(), multiplier) << streak;
@@ -188,6 +196,28 @@ TEST_F(Manager, AHitStreakClimbsOneBonusAtATimeUntilAMiss) {
     AvatarBase::OnBulletsMissed.Raise(local, 0);
     EXPECT_TRUE(broken.IsRunning());
     EXPECT_EQ(GameManager::GetBonusScoreMultiplier(), 1);
+}
+
+TEST_F(Manager, TheHubAndTheEndMenuNameTheLevelOnlyWhenNothingElseIsLoaded) {
+    stage.DefineScene("EndMenu", "[]");
+    stage.DefineScene("Tutorial", R"([{"name": "Spare", "AdditiveInstance": {}}])");
+    BootToHub();
+    Scenes::LoadNow("endmenu", LoadMode::Additive);
+    EXPECT_EQ(GameManager::CurrentSceneName(), "endmenu");
+    Scenes::LoadNow("tutorial", LoadMode::Additive);
+    stage.Step();
+    EXPECT_TRUE(GameManager::IsTutorialLoaded() && !GameManager::IsTownLoaded());
+    EXPECT_FALSE(Scenes::FindObject("Spare"));
+}
+
+TEST_F(Manager, TheSettingsReachTheHeadset) {
+    const int width = Headset::EyeTextureSize().x;
+    Files::Write(Files::DataDir() / "GameConfig.txt",
+                 fmt::format("render_buffer_size {}\nsys_cpu_level 1\nsys_gpu_level -1\ndisable_afk 1", 2 * width));
+    EXPECT_EQ(BootToHub().inactivitySeconds, -1.0f);
+    EXPECT_EQ(Headset::Settings().renderScale, 2.0f);
+    EXPECT_EQ(Headset::Settings().cpuLevel, 1);
+    EXPECT_EQ(Headset::Settings().gpuLevel, 3);
 }
 
 TEST_F(Manager, EasesTheTimeScaleOnRealTime) {

@@ -30,7 +30,7 @@ TEST_F(HubReturn, AnIdlePlayerIsTakenFromALevelToTheHubsRoom) {
         GameManager::Instance()->inactivitySeconds = 1.0f;
         SimulatedDevices::Get().state.userPresent = false;
     });
-    ASSERT_TRUE(room.Until([] { return !Network::InRoom() && !GameManager::IsTownLoaded(); }));
+    ASSERT_TRUE(room.Until([] { return !Network::Client().IsConnected() && !GameManager::IsTownLoaded(); }));
     room.On(0, [](Stage& stage) {
         SimulatedDevices::Get().state.userPresent = true;
         stage.Run(1.0f);

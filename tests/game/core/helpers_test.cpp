@@ -1,6 +1,7 @@
 #include "engine/base/hash.h"
 #include "game/core/binary_stream.h"
 #include "game/core/game_utils.h"
+#include "game/core/markers.h"
 #include "game/core/orientation.h"
 #include "game/core/shapes.h"
 #include "game/core/threaded_job.h"
@@ -97,6 +98,15 @@ TEST(ThreadedJob, FinishesOnTheMainThreadUnlessAborted) {
     endless.Abort();
     EXPECT_EQ(brief.finishes, 1);
     EXPECT_FALSE(endless.Update());
+}
+
+TEST(ComponentDuplicator, CopiesTheComponentsAndGoes) {
+    Stage stage;
+    Object& root = stage.Add(R"({"children": [{"name": "Source", "RuntimeIdentifier": {"m_HashedID": 7}},
+        {"name": "Copy", "ComponentDuplicator": {"sourceObject": "../Source", "componentsToCopy": ["../Source"]}}]})");
+    stage.Step();
+    EXPECT_EQ(root.Find("Copy")->GetComponent<RuntimeIdentifier>()->m_HashedID, 7);
+    EXPECT_FALSE(root.Find("Copy")->GetComponent<ComponentDuplicator>());
 }
 
 TEST(SyncTo, KeepsItsOffsetAsTheTargetTurns) {
