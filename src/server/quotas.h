@@ -33,4 +33,14 @@ constexpr size_t kStoredBytesPerLevel = 4 * 1024 * 1024;
 constexpr protocol::Millis kGraceTimeout = 10'000;
 constexpr size_t kUnacknowledgedChanges = 256;
 
+/// What a request of the online service counts as, besides the size of its answer.
+constexpr size_t kOnlineRequestCost = 4 * 1024;
+/// Of friends, scores or achievements in one answer.
+constexpr size_t kListedItems = 200;
+constexpr size_t kLinkLength = 512;
+constexpr size_t kDataStoreBytes = 4 * 1024;
+constexpr size_t kCriteriaBytes = 512;
+constexpr size_t kInvitesPerUser = 32;
+constexpr size_t kUsersPerParty = 10;
+
 }  // namespace qh::server::quota

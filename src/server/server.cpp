@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "server/online/online_service.h"
 #include "server/relay/relay.h"
 
 namespace qh::server {
@@ -20,6 +21,7 @@ Server::Server(const ServerOptions& options)
     : transport(Transport::Listen(options.listen)), address{options.listen.host, transport.Port()} {
     gateway.Offer(ServiceKind::Game, std::make_unique<Relay>("game"));
     gateway.Offer(ServiceKind::Voice, std::make_unique<Relay>("voice"));
+    gateway.Offer(ServiceKind::Online, std::make_unique<OnlineService>(options.dataDir));
 }
 
 void Server::Step() {

@@ -16,10 +16,20 @@ using protocol::Connection;
 
 constexpr protocol::Millis kFarewellTimeout = 1000;
 
+/// A damaged database must not keep anyone from playing.
+server::Server StartServer() {
+    try {
+        return server::Server({.dataDir = Files::DataDir() / "server"});
+    } catch (const std::runtime_error& error) {
+        Log::Error("[Server] Scores and achievements will not be kept: {}", error.what());
+        return server::Server({});
+    }
+}
+
 /// The server of a player who names none. On real time it has a thread, so that a long frame does not stall it.
 class InnerServer {
 public:
-    explicit InnerServer(bool realTime) : server({.dataDir = Files::DataDir() / "server"}) {
+    explicit InnerServer(bool realTime) : server(StartServer()) {
         if (realTime) thread = std::jthread([this] { server.Run(stop); });
     }
     ~InnerServer() { stop = true; }
