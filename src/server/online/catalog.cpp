@@ -39,11 +39,13 @@ online::AchievementDefinition ReadAchievement(const Data& data) {
 Catalog Read(const Data& root) {
     const auto section = [&](std::string_view name) -> auto& { return Member(root, name, Data::Kind::Map).items; };
     Catalog catalog;
-    for (const Data& pool : section("pools")) catalog.pools[pool.key] = Number(pool, "maxUsers", quota::kPlayersPerRoom);
-    for (const Data& query : section("queries")) catalog.queries[query.key] = {Texts(query, "equal"), Texts(query, "overlap")};
+    for (const Data& pool : section("pools"))
+        catalog.pools[pool.key] = Number(pool, "maxUsers", quota::kPlayersPerRoom);
+    for (const Data& query : section("queries"))
+        catalog.queries[query.key] = {Texts(query, "equal"), Texts(query, "overlap")};
     for (const std::string& name : Texts(root, "leaderboards")) catalog.leaderboards.insert(name);
     for (const Data& item : section("achievements")) catalog.achievements[item.key] = ReadAchievement(item);
-    for (const Data& place : section("destinations")) catalog.destinations[place.key] = place.text;
+    for (const Data& place : section("destinations")) catalog.destinations.emplace_back(place.key, place.text);
     catalog.pictureAddress = Member(root, "pictureAddress", Data::Kind::Text).text;
     return catalog;
 }

@@ -23,8 +23,8 @@ struct Catalog {
     std::map<std::string, Query> queries;
     std::set<std::string> leaderboards;
     std::map<std::string, online::AchievementDefinition> achievements;
-    std::map<std::string, std::string> destinations;  ///< the presence text of each
-    std::string pictureAddress;                       ///< "{id}" stands for the user's id
+    std::vector<std::pair<std::string, std::string>> destinations;  ///< the end of a name, and its presence text
+    std::string pictureAddress;                                     ///< "{id}" stands for the user's id
 };
 
 }  // namespace qh::server

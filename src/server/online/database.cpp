@@ -28,7 +28,8 @@ void Database::Open(const std::filesystem::path& file) {
 
     // Closing would otherwise fold the journal of a crashed run into a file that has just proved damaged.
     sqlite3_db_config(opened, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    if (!Run("SELECT 1 FROM pragma_quick_check WHERE quick_check <> 'ok'").empty()) throw std::runtime_error("it is damaged");
+    if (!Run("SELECT 1 FROM pragma_quick_check WHERE quick_check <> 'ok'").empty())
+        throw std::runtime_error("it is damaged");
     sqlite3_db_config(opened, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     // A commit reaches the operating system at once, but does not hold up the relay until it has reached the disk.

@@ -12,8 +12,10 @@ using namespace online;
 namespace {
 
 std::string NameOf(UserId user) {
-    constexpr std::array kEpithets{"Dusty", "Lucky", "Grim", "Swift", "Rusty", "Wild", "Sly", "Pale", "Iron", "Lone", "Mad"};
-    constexpr std::array kNames{"Kate", "Jack", "Belle", "Amos", "Pearl", "Cole", "Ada", "Eli", "Ruby", "Silas", "June", "Boone", "Etta"};
+    constexpr std::array kEpithets{"Dusty", "Lucky", "Grim", "Swift", "Rusty", "Wild",
+                                   "Sly",   "Pale",  "Iron", "Lone",  "Mad"};
+    constexpr std::array kNames{"Kate", "Jack", "Belle", "Amos", "Pearl", "Cole", "Ada",
+                                "Eli",  "Ruby", "Silas", "June", "Boone", "Etta"};
     return fmt::format("{}{}{:02}", kEpithets[user % kEpithets.size()], kNames[user % kNames.size()], user % 100);
 }
 
@@ -66,7 +68,8 @@ std::vector<User> Directory::Handle(UserId user, const GetFriends&) {
         if (other != user && friends.size() < quota::kListedItems) friends.push_back(Describe(other));
     };
     for (const auto& [other, session] : sessions) add(other);
-    for (const auto& row : database.Run("SELECT id FROM users ORDER BY seen DESC, id LIMIT ?", {int64_t(quota::kListedItems)})) {
+    for (const auto& row :
+         database.Run("SELECT id FROM users ORDER BY seen DESC, id LIMIT ?", {int64_t(quota::kListedItems)})) {
         if (!sessions.contains(row[0])) add(row[0]);
     }
     return friends;
@@ -75,7 +78,8 @@ std::vector<User> Directory::Handle(UserId user, const GetFriends&) {
 Done Directory::Handle(UserId user, const SetPresence& request) {
     Require(request.link.size() <= quota::kLinkLength, "the link is too long");
     // Friends read the operator's words for a place, never the client's.
-    const auto place = catalog.destinations.find(request.destination);
+    const auto place = std::ranges::find_if(
+        catalog.destinations, [&](const auto& entry) { return request.destination.ends_with(entry.first); });
     Session& session = sessions.at(user);
     session.presence = place == catalog.destinations.end() ? "" : place->second;
     session.link = request.joinable ? request.link : "";

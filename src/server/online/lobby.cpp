@@ -20,7 +20,8 @@ Id FirstId() {
 
 }  // namespace
 
-Lobby::Lobby(const Catalog& catalog, const Directory& directory) : catalog(catalog), directory(directory), lastId(FirstId()) {}
+Lobby::Lobby(const Catalog& catalog, const Directory& directory)
+    : catalog(catalog), directory(directory), lastId(FirstId()) {}
 
 void Lobby::SignOut(UserId user) {
     Withdraw(user);

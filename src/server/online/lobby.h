@@ -72,7 +72,8 @@ private:
 
     void Validate(const std::string& pool, const online::Criteria& criteria) const;
     bool Accepts(const online::Criteria& seeker, const online::Criteria& other) const;
-    bool Matches(const online::Enqueue& search, online::Id application, const std::string& pool, const online::Criteria& criteria) const;
+    bool Matches(const online::Enqueue& search, online::Id application, const std::string& pool,
+                 const online::Criteria& criteria) const;
     bool TrySeat(Room& room, const Ticket& ticket);
     void FillFromQueue(Room& room);
 

@@ -65,7 +65,8 @@ online::Answer OnlineService::Serve(Client& client, const online::Request& reque
     const auto handle = [&](const auto& one) { return protocol::Encode(Route(client.User(), one)); };
     try {
         Require(client.User() != 0, "a guest cannot use the online services");
-        return {request.serial, "", std::visit([&](const auto& kind) { return std::visit(handle, kind); }, request.body)};
+        return {request.serial, "",
+                std::visit([&](const auto& kind) { return std::visit(handle, kind); }, request.body)};
     } catch (const Refusal& refusal) {
         client.Refuse(refusal.what());
         return {request.serial, refusal.what()};

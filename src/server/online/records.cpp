@@ -20,9 +20,11 @@ int32_t PageSize(int32_t asked) {
 
 Records::Records(const Catalog& catalog, Database& database, const Directory& directory)
     : catalog(catalog), database(database), directory(directory) {
-    database.Run("CREATE TABLE IF NOT EXISTS scores (board TEXT, user INTEGER, score INTEGER, PRIMARY KEY (board, user))");
+    database.Run(
+        "CREATE TABLE IF NOT EXISTS scores (board TEXT, user INTEGER, score INTEGER, PRIMARY KEY (board, user))");
     database.Run("CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (board, score DESC, user)");
-    database.Run("CREATE TABLE IF NOT EXISTS progress (user INTEGER, name TEXT, value INTEGER, PRIMARY KEY (user, name))");
+    database.Run(
+        "CREATE TABLE IF NOT EXISTS progress (user INTEGER, name TEXT, value INTEGER, PRIMARY KEY (user, name))");
 }
 
 Done Records::Handle(UserId user, const WriteScore& request) {
@@ -37,8 +39,10 @@ std::vector<LeaderboardEntry> Records::Handle(UserId user, const GetScores& requ
     const std::string& board = request.leaderboard;
     if (request.start == LeaderboardStart::Top) return Page(board, 0, request.count);
     const auto ahead = database.Run(
-        "SELECT (SELECT count(*) FROM scores WHERE board = ?1 AND score >= own.score AND (score > own.score OR user < ?2)) "
-        "FROM scores AS own WHERE board = ?1 AND user = ?2", {board, int64_t(user)});
+        "SELECT (SELECT count(*) FROM scores WHERE board = ?1 AND score >= own.score AND (score > own.score OR user < "
+        "?2)) "
+        "FROM scores AS own WHERE board = ?1 AND user = ?2",
+        {board, int64_t(user)});
     if (ahead.empty()) return Page(board, 0, request.start == LeaderboardStart::CenteredOnViewer ? 0 : request.count);
     return Page(board, int32_t(ahead[0][0]) - PageSize(request.count) / 2, request.count);
 }
@@ -51,8 +55,9 @@ std::vector<LeaderboardEntry> Records::Page(const std::string& leaderboard, int3
     Require(catalog.leaderboards.contains(leaderboard), "there is no such leaderboard");
     int32_t rank = std::max(skipped, 0);
     std::vector<LeaderboardEntry> entries;
-    for (const auto& row : database.Run("SELECT user, score FROM scores WHERE board = ? ORDER BY score DESC, user LIMIT ? OFFSET ?",
-                                        {leaderboard, PageSize(count), rank})) {
+    for (const auto& row :
+         database.Run("SELECT user, score FROM scores WHERE board = ? ORDER BY score DESC, user LIMIT ? OFFSET ?",
+                      {leaderboard, PageSize(count), rank})) {
         entries.push_back({++rank, directory.Describe(row[0]), row[1]});
     }
     return entries;
