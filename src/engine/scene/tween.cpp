@@ -1,6 +1,7 @@
 #include "engine/scene/tween.h"
 
 #include <deque>
+#include <memory_resource>
 
 #include "engine/scene/internal/scheduler.h"
 
@@ -34,7 +35,9 @@ struct Running {
 };
 
 // In order of id. A deque, so that a tween stays put while its callback starts another.
-std::deque<Running> tweens;
+// Its blocks are reused, so that starting one allocates nothing once the pool has grown.
+std::pmr::unsynchronized_pool_resource blocks;
+std::pmr::deque<Running> tweens(&blocks);
 uint64_t lastId = 0;
 bool usesRealTime = false;
 

@@ -2,6 +2,7 @@
 #include "engine/base/format.h"
 #include "engine/console/console.h"
 #include "engine/graph/blackboard.h"
+#include "engine/physics/collider.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/flow/action_flow.h"
 #include "support/player.h"
@@ -177,6 +178,56 @@ TEST_F(Nodes, PlaceObjects) {
         EXPECT_THAT(prop->Position(), IsNear(position)) << nodes;
         EXPECT_THAT(prop->Forward(), IsNear(forward)) << nodes;
     }
+}
+
+TEST_F(Nodes, SwitchAndDissolveWhatIsBelowTheirTarget) {
+    Object& root = stage.Add(R"({"ActionFlow": {"autoStart": true, "nodes": [
+          "DisableCollision", "Hide", {"SetLayer": {"layerIndex": 13, "includeChildren": true}},
+          {"Dissolve": {"mode": "DissolveOut"}}, {"Hide": {"includeChildren": true}}]},
+        "children": [{"name": "A", "BoxCollider": {}, "MeshRenderer": {}},
+                     {"name": "B", "BoxCollider": {}, "MeshRenderer": {}}]})");
+    const auto colliders = root.GetComponentsInChildren<Collider>();
+    const auto renderers = root.GetComponentsInChildren<Renderer>();
+    stage.Run(0.5f);
+    EXPECT_FALSE(colliders[0]->IsEnabled());
+    EXPECT_TRUE(colliders[1]->IsEnabled());
+    EXPECT_TRUE(renderers[0]->IsEnabled());
+    EXPECT_EQ(root.Find("B")->GetLayer(), Layer::Wood);
+    stage.Run(0.6f);
+    EXPECT_EQ(renderers[1]->SharedMaterial()->GetFloat("_Dissolve"), 1.0f);
+    EXPECT_EQ(renderers[0]->SharedMaterial(), renderers[1]->SharedMaterial());
+    EXPECT_FALSE(renderers[1]->IsEnabled());
+}
+
+TEST_F(Nodes, WaitOutAClip) {
+    Content::AddText("animations/Door.json", R"({"clips": {"Open": {"easing": "Linear",
+        "keys": [{"time": 0}, {"time": 1, "pose": {"Leaf": [0, 90, 0]}}]}}})");
+    Object& door = stage.Add(R"({"ClipPlayer": {"clips": ["Door/Open"]}, "children": [{"name": "Leaf"}],
+        "ActionFlow": {"autoStart": true, "nodes": [{"PlayAnimation": {"animName": "Open"}}, "DisableObject"]}})");
+    stage.Run(0.95f);
+    EXPECT_TRUE(door.IsActive());
+    stage.Run(0.1f);
+    EXPECT_FALSE(door.IsActive());
+    EXPECT_THAT(door.Find("Leaf")->Forward(), IsNear(kRight, 0.05f));
+}
+
+// Three enumerations name the hands, each with other values.
+TEST_F(Nodes, FeelAndShakeTheHandThatTheyName) {
+    Player player;
+    Start(R"({"OnStickAxis": {"hand": "Right", "direction": "Up", "actions": "#count"}}, "Repeat")");
+    player.PushStick(Controller::Left, {0.0f, 1.0f}, 0.1f);
+    player.PushStick(Controller::Right, {1.0f, 0.2f}, 0.1f);
+    EXPECT_EQ(Var("runs"), "0");
+    player.PushStick(Controller::Right, {0.0f, 1.0f}, 0.1f);
+    EXPECT_NE(Var("runs"), "0");
+
+    const auto felt = [](Controller hand) { return SimulatedDevices::Get().Felt(hand).amplitude; };
+    Start(R"({"SetControllerVibration": {"hand": "Left", "amplitude": [[0, 0], [1, 1]], "seconds": 2}})");
+    stage.Run(1.0f);
+    EXPECT_NEAR(felt(Controller::Left), 0.5f, 0.02f);
+    EXPECT_EQ(felt(Controller::Right), 0.0f);
+    stage.Run(1.1f);
+    EXPECT_EQ(felt(Controller::Left), 0.0f);
 }
 
 TEST_F(Nodes, MakeConsoleVariablesAndRunCommands) {
