@@ -54,6 +54,7 @@ public:
         Unbuilt();
         return false;
     }
+    void CheckResetInvulnerability() { Unbuilt(); }
     /// A spectator may have none.
     Ref<AvatarBody> Body() const { return trackedBody; }
 

@@ -2,7 +2,7 @@
 
 #include "engine/physics/rigid_body.h"
 #include "engine/render/effects/particle_system.h"
-#include "game/app/game_manager.h"
+#include "game/app/game_switch.h"
 #include "game/avatar/avatar_player.h"
 #include "game/body/avatar_body.h"
 #include "game/hands/hand_controller.h"
@@ -18,12 +18,6 @@ namespace {
 constexpr float maxThrowMagnitude = 12.0f;  ///< metres a second
 constexpr float kWalkShareOfThrow = 0.8f;
 constexpr float kSqrHighFiveRange = 0.02f;
-
-/// One of the game manager's switches, or `otherwise` where there is no manager.
-bool IsOn(bool GameManager::* setting, bool otherwise = false) {
-    const Ref<GameManager> game = GameManager::Instance();
-    return game ? (*game).*setting : otherwise;
-}
 
 }  // namespace
 

@@ -52,6 +52,28 @@ public:
         Unbuilt();
         return false;
     }
+    static float DamageMultiplier() {
+        Unbuilt();
+        return 1.0f;
+    }
+    static bool EnableShooting(bool enable, Ref<AvatarBase> /*shooter*/) {
+        Unbuilt();
+        return enable;
+    }
+    static bool EnableLaserPointers() {
+        Unbuilt();
+        return true;
+    }
+    /// Seconds, drawn anew each time.
+    static float BulletCasingLifetime() {
+        Unbuilt();
+        return Random::Range(2.0f, 3.5f);
+    }
+    /// What this mode fires in place of the template.
+    Ref<Object> GetProjectileOverride(Ref<Object> projectilePrefab) const {
+        Unbuilt();
+        return projectilePrefab;
+    }
     static void SetTimerPaused(bool /*paused*/) { Unbuilt(); }
 
     /// A teammate of the local player whom the shot will pass closely.

@@ -11,6 +11,10 @@ public:
         Unbuilt();
         return false;
     }
+    static bool GameOver() {
+        Unbuilt();
+        return false;
+    }
     static float DefaultPlayerHeight() {
         Unbuilt();
         return 0.0f;

@@ -1,4 +1,11 @@
 #include "game/registration.h"
+#include "game/weapons/addons/magazine.h"
+#include "game/weapons/addons/scope.h"
+#include "game/weapons/aiming/crosshair.h"
+#include "game/weapons/aiming/laser_sight.h"
+#include "game/weapons/bullet_casing.h"
+#include "game/weapons/chamber_slot.h"
+#include "game/weapons/weapon.h"
 #include "game/weapons/bullets/bullet_grenade.h"
 #include "game/weapons/bullets/bullet_menu.h"
 #include "game/weapons/bullets/damageable_projectile.h"
@@ -11,6 +18,8 @@ namespace qh {
 void RegisterWeaponsTypes() {
     Types::Register<Damageable, WeaponPhantom>();
     Types::Register<Bullet, Arrow, BulletOneShot, BulletGrenade, BulletGhostSkull, BulletMenu>();
+    Types::Register<Weapon, ChamberSlot, BulletCasing>();
+    Types::Register<WeaponAddon, Magazine, Scope, LaserSight, Crosshair>();
     Types::Register<Projectile, DamageableProjectile, SplineProjectile>();
     Types::Register<ShootableUI>();
 }

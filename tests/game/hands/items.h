@@ -12,7 +12,6 @@ inline constexpr Vec3 kShelf{0.3f, 1.3f, 0.7f};
 
 /// An item that hangs in the air until it is touched.
 inline Grabbable& AddItem(Stage& stage, Vec3 at = kShelf, std::string_view component = R"("Grabbable": {})") {
-    Types::Register<Weapon>();
     return stage.Add<Grabbable>(fmt::format(
         R"({{"name": "Item", "position": [{}, {}, {}], {}, "NetView": {{"ownership": "TakeOver"}}, "layer": "Usable",
             "RigidBody": {{"useGravity": false}}, "SphereCollider": {{"radius": 0.05}}, "children": [

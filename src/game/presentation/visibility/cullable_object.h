@@ -7,6 +7,7 @@ namespace qh {
 
 class CullableObject : public Component {
 public:
+    void DisableFirstPersonCulling() { Unbuilt(); }
     /// The middle of its culling sphere.
     Vec3 Position() const {
         Unbuilt();
