@@ -11,5 +11,6 @@ void RegisterPresentationTypes();
 void RegisterFlowTypes();
 void RegisterHandsTypes();
 void RegisterWeaponsTypes();
+void RegisterAvatarTypes();
 
 }  // namespace qh

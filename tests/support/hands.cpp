@@ -1,13 +1,11 @@
 #include "support/hands.h"
 
 #include "engine/net/network.h"
-#include "game/body/avatar_body.h"
 #include "game/hands/hand_controller.h"
 
 namespace qh {
 
 void AddHands(Stage& stage) {
-    Types::Register<AvatarPlayer, AvatarBody>();
     stage.DefineTemplate("BareAvatar", R"({"NetView": {}, "AvatarPlayer": {}, "AvatarBody": {}, "children": [
         {"name": "RightHand", "position": [0.2, 1.5, 0.3], "AttachPoint": {"pointType": "RightHandAnchor"}},
         {"name": "LeftHand", "position": [-0.2, 1.5, 0.3], "AttachPoint": {"pointType": "LeftHandAnchor"}},
@@ -23,7 +21,6 @@ AvatarPlayer& SpawnBareAvatar(Stage& stage) {
         Network::Client().JoinOrCreateRoom("hands", {});
     }
     AvatarPlayer& avatar = *Network::Instantiate("BareAvatar", kZero, kIdentity)->GetComponent<AvatarPlayer>();
-    AvatarBase::OnLocalPlayerSpawned.Raise(avatar, kZero, kForward);
     stage.Step(2);
     return avatar;
 }

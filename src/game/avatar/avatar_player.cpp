@@ -18,6 +18,12 @@ void AvatarPlayer::OnCreate() {
     if (IsLocal()) localAvatar = this;
 }
 
+void AvatarPlayer::OnStart() {
+    AvatarBase::OnStart();
+    Unbuilt();  // it asks for no spawn point, and stays where it was made
+    if (IsLocalPlayer()) OnLocalPlayerSpawned.Raise(this, Position(), Forward());
+}
+
 std::vector<Ref<AttachPoint>> AvatarPlayer::GatherAttachPoints() const {
     std::vector<Ref<AttachPoint>> points = AvatarBase::GatherAttachPoints();
     const Ref<TrackedRig> rig = TrackedRig::Current();

@@ -39,6 +39,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnStart() override;
     /// The local player's include those on the camera rig.
     std::vector<Ref<AttachPoint>> GatherAttachPoints() const override;
 

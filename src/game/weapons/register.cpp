@@ -4,14 +4,14 @@
 #include "game/weapons/aiming/crosshair.h"
 #include "game/weapons/aiming/laser_sight.h"
 #include "game/weapons/bullet_casing.h"
-#include "game/weapons/chamber_slot.h"
-#include "game/weapons/weapon.h"
 #include "game/weapons/bullets/bullet_grenade.h"
 #include "game/weapons/bullets/bullet_menu.h"
 #include "game/weapons/bullets/damageable_projectile.h"
+#include "game/weapons/chamber_slot.h"
 #include "game/weapons/damage/damageable.h"
 #include "game/weapons/damage/weapon_phantom.h"
 #include "game/weapons/props/shootable_ui.h"
+#include "game/weapons/weapon.h"
 
 namespace qh {
 

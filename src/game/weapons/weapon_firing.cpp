@@ -172,7 +172,8 @@ void Weapon::OnFireProjectile(Vec3 hitPoint, int ownerViewID) {
 
 void Weapon::LaunchBullet(Vec3 hitPoint, Ref<AvatarBase> cause) {
     const DamageParams shot(cause, weaponType, float(GetDamage()), MuzzlePosition(), hitPoint);
-    const Ref<Object> instance = ObjectPool::Instantiate(bulletPrefab, shot.launchPoint, LookRotation(shot.bulletVector));
+    const Ref<Object> instance =
+        ObjectPool::Instantiate(bulletPrefab, shot.launchPoint, LookRotation(shot.bulletVector));
     if (!instance) return;
 
     PlayGunSound(shootSounds);

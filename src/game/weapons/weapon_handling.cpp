@@ -66,7 +66,8 @@ void Weapon::SubscribeToEvents(bool subscribe) {
 }
 
 bool Weapon::IsGrabbable() const {
-    if ((currentOwner && currentOwner->IsBot()) || !GetObject().IsActive() || autoHolstering || currentHand) return false;
+    if ((currentOwner && currentOwner->IsBot()) || !GetObject().IsActive() || autoHolstering || currentHand)
+        return false;
     return netView && (netView->IsMine() || netView->IsSceneView());
 }
 

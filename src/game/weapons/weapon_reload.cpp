@@ -23,9 +23,11 @@ void Weapon::MakeCartridges() {
         lastChamberAngle = RollOf(*chamber);
     }
     if (std::ssize(slots) != maxBullets) {
-        Log::Error("[Weapon] ERROR - chamber slot count != maxBullets {} vs {} for {}", slots.size(), maxBullets, Name());
+        Log::Error("[Weapon] ERROR - chamber slot count != maxBullets {} vs {} for {}", slots.size(), maxBullets,
+                   Name());
     }
-    const Ref<BulletCasing> original = loadingBulletPrefab ? loadingBulletPrefab->GetComponent<BulletCasing>() : nullptr;
+    const Ref<BulletCasing> original =
+        loadingBulletPrefab ? loadingBulletPrefab->GetComponent<BulletCasing>() : nullptr;
     if (!original) return;
 
     // One load in the gun, one on the ground, and a few to spare.
@@ -68,8 +70,9 @@ void Weapon::UpdateChamber() {
     if (hammerCocked) return SetAngles(chamber, kForward * (lastChamberAngle + chamberRotation.Evaluate(1.0f)));
 
     const float stick = HammerStick();
-    const float travel = stick < 0.0f ? InverseLerp(0.0f, -0.8f, stick)
-                                      : InverseLerp(currentTriggerThreshold.x, currentTriggerThreshold.y, TriggerTravel());
+    const float travel = stick < 0.0f
+                             ? InverseLerp(0.0f, -0.8f, stick)
+                             : InverseLerp(currentTriggerThreshold.x, currentTriggerThreshold.y, TriggerTravel());
     const float turn = chamberRotation.Evaluate(travel);
     const bool clicked = turn >= kClickAngle;
     if (std::exchange(hammerClickPlayed, clicked) != clicked) {

@@ -26,7 +26,9 @@ void NetManager::ChoosePlayerPrefab(bool isSpectator) {
 }
 
 bool NetManager::DropInPlayer(bool force, std::optional<SpawnLocation> customSpawn) {
-    if (!force && AvatarPlayer::GetLocalAvatar()) return true;
+    // Going offline joins within the frame, when the avatar of the last room has lost its view but is not yet gone.
+    const Ref<AvatarPlayer> current = AvatarPlayer::GetLocalAvatar();
+    if (!force && current && NetView::Find(current->ViewID()) == current->netView) return true;
     UpdatePing();
     const bool isSpectator = GameSettings::GetBool(GameSettings::spectator_mode);
     ChoosePlayerPrefab(isSpectator);

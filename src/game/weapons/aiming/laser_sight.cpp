@@ -7,8 +7,7 @@
 namespace qh {
 
 void LaserSight::Describe(Type<LaserSight>& type) {
-    type
-        .Field("maxLength", &LaserSight::maxLength)
+    type.Field("maxLength", &LaserSight::maxLength)
         .Field("showTimeSecs", &LaserSight::showTimeSecs)
         .Field("fadeTimeSecs", &LaserSight::fadeTimeSecs)
         .Field("defaultPrimary", &LaserSight::defaultPrimary)
@@ -16,8 +15,7 @@ void LaserSight::Describe(Type<LaserSight>& type) {
         .Field("emptyPrimary", &LaserSight::emptyPrimary)
         .Field("emptySecondary", &LaserSight::emptySecondary)
         .Field("defaultPrimaryPowerup", &LaserSight::defaultPrimaryPowerup)
-        .Field("defaultSecondardyPowerup", &LaserSight::defaultSecondardyPowerup)
-;
+        .Field("defaultSecondardyPowerup", &LaserSight::defaultSecondardyPowerup);
 }
 
 void LaserSight::OnCreate() {

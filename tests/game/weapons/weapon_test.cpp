@@ -1,0 +1,268 @@
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/xr/desk_simulator.h"
+#include "engine/xr/headset.h"
+#include "game/hands/hand_controller.h"
+#include "range.h"
+
+namespace qh {
+namespace {
+
+using enum Controller;
+using namespace testing;
+
+class OnTheRange : public Test {
+protected:
+    void SetUp() override {
+        EnterRange(stage);
+        gun = GunOnBench();
+        Weapon::OnWeaponFired.Subscribe(&stage, [this](Weapon&, Vec3, Vec3) { ++shots; });
+        Weapon::OnWeaponReload.Subscribe(&stage, [this](Weapon&, ReloadStep step) { steps.push_back(step); });
+    }
+    /// Gives the shots so far.
+    int Squeeze(float travel, int frames = 3) {
+        player.State()[Right].trigger = travel;
+        stage.Step(frames);
+        return shots;
+    }
+    float AngleOf(std::string_view part, int axis) {
+        return DeltaAngle(0.0f, EulerAngles(gun->GetObject().Find(part)->LocalRotation())[axis]);
+    }
+    /// Of the gun with a changed template, in place of the first one.
+    void TakeVariant(std::string_view fields) {
+        gun->GetObject().SetActive(false);
+        gun = stage.Add<Weapon>(fmt::format(
+            R"({{"template": "Weapons/SixShooter", "position": [0.2, 1.1, 0.5], "Weapon": {{{}}}}})", fields));
+        stage.Run(0.5f);
+        TakeUp(player, *gun);
+    }
+
+    Stage stage;
+    Player player;
+    Ref<Weapon> gun;
+    int shots = 0;
+    std::vector<ReloadStep> steps;
+};
+
+TEST_F(OnTheRange, TheTriggerFiresOnceAndRearmsAtItsThresholds) {
+    TakeUp(player, *gun);
+    EXPECT_EQ(Squeeze(0.69f, 12), 0);
+    EXPECT_NEAR(AngleOf("body/trigger", 0), 13.8f, 0.1f);
+    EXPECT_NEAR(AngleOf("body/hammer", 0), -18.9f, 0.1f);
+    EXPECT_NEAR(AngleOf("body/ejector/chamber", 2), 60.0f, 0.1f);
+    EXPECT_TRUE(IsHeard("guns/hammer_click"));
+
+    for (const auto [travel, fired] : {std::pair{0.7f, 1}, {1.0f, 1}, {0.31f, 1}, {1.0f, 1}, {0.3f, 1}, {1.0f, 2}}) {
+        EXPECT_EQ(Squeeze(travel), fired) << travel;
+    }
+    EXPECT_NEAR(AngleOf("body/hammer", 0), 25.5f, 0.1f);
+    EXPECT_NEAR(AngleOf("body/ejector/chamber", 2), 120.0f, 0.1f);
+    EXPECT_EQ(gun->bullets, 4);
+}
+
+TEST_F(OnTheRange, ACockedHammerMakesAHairTriggerUntilItIsEasedDown) {
+    TakeUp(player, *gun);
+    player.PushStick(Right, {0, -1}, 0.1f);
+    EXPECT_NEAR(AngleOf("body/hammer", 0), -20.0f, 0.1f);
+    EXPECT_EQ(Squeeze(0.02f), 1);
+    Squeeze(0.2f);
+    EXPECT_EQ(Squeeze(1.0f), 1) << "it re-arms only when it is let go altogether";
+    Squeeze(0.0f);
+
+    player.PushStick(Right, {0, -1}, 0.1f);
+    player.PushStick(Right, {0, 1}, 0.2f);
+    EXPECT_NEAR(AngleOf("body/hammer", 0), 25.5f, 0.1f);
+    EXPECT_EQ(Squeeze(0.5f), 1);
+}
+
+TEST_F(OnTheRange, AnAutomaticGunKeepsItsRateRefillsAndOverheats) {
+    TakeVariant(R"("automaticFire": true, "roundsPerMinute": 600, "autoReload": true, "canOverheat": true)");
+    const Material& chamber =
+        *gun->GetObject().Find("body/ejector/chamber")->GetComponent<Renderer>()->SharedMaterial();
+    EXPECT_EQ(Squeeze(1.0f, 2), 2) << "the first follow-up waits for no timer";
+    EXPECT_EQ(chamber.GetFloat("_EmissionAddIntensity"), 0.5f);
+    EXPECT_FALSE(gun->IsOverheated());
+    EXPECT_EQ(Squeeze(1.0f, 64), 10);
+    EXPECT_TRUE(gun->IsOverheated());
+
+    gun->GetObject().SetActive(false);
+    gun->GetObject().SetActive(true);
+    EXPECT_FALSE(gun->IsOverheated());
+    EXPECT_EQ(gun->bullets, 6);
+}
+
+TEST_F(OnTheRange, AFencedHandClicksAndTurnsTheChamber) {
+    TakeUp(player, *gun);
+    HandController::SetFenceTriggerDryFire(false, true);
+    player.Pull(Right);
+    EXPECT_EQ(gun->bullets, 6);
+    EXPECT_TRUE(IsHeard("guns/six_shooter_altdryfire"));
+    EXPECT_NEAR(AngleOf("body/ejector/chamber", 2), 60.0f, 0.1f);
+}
+
+TEST_F(OnTheRange, RecoilKicksTheHandAndPasses) {
+    TakeUp(player, *gun);
+    const Vec3 muzzle = gun->MuzzlePosition();
+    Squeeze(1.0f);
+    EXPECT_GT(gun->MuzzlePosition().y, muzzle.y + 0.02f);
+    EXPECT_FALSE(Headset::Settings().lateControllerUpdate);
+    stage.Run(0.3f);
+    EXPECT_THAT(gun->MuzzlePosition(), IsNear(muzzle));
+    EXPECT_TRUE(Headset::Settings().lateControllerUpdate);
+}
+
+TEST_F(OnTheRange, TheLeftHandMirrorsTheGunAndItsFlicks) {
+    GameManager::Instance()->enableOneGestureReloads = false;
+    TakeUp(player, *gun, Left);
+    EXPECT_EQ(gun->GetObject().LocalScale().x, -1.0f);
+    player.Flick(Left, FlickDirection::Left);
+    EXPECT_EQ(gun->GetChamberState(), ChamberState::Closed);
+    player.Flick(Left, FlickDirection::Right);
+    EXPECT_TRUE(stage.RunUntil([&] { return gun->GetChamberState() == ChamberState::Closable; }, 1.0f));
+
+    player.Release(Left);
+    stage.Run(0.4f);
+    EXPECT_EQ(gun->PointType(), AttachPointType::LeftHolster);
+    EXPECT_EQ(gun->GetChamberState(), ChamberState::Closed) << "the holster closes it";
+    EXPECT_LT(SwingOf(*gun), 0.1f);
+}
+
+TEST_F(OnTheRange, ReloadsUseTheSameSixteenCartridges) {
+    TakeUp(player, *gun);
+    for (int load = 0; load < 4; ++load) {
+        for (int shot = 0; shot < 6; ++shot) player.Pull(Right);
+        gun->AutoReload(true);
+        stage.Run(1.0f);
+        EXPECT_EQ(gun->GetObject().Find("body")->GetComponentsInChildren<BulletCasing>().size(), 6u);
+    }
+    EXPECT_EQ(shots, 24);
+    stage.Run(4.0f);
+    EXPECT_EQ(gun->GetComponentsInChildren<BulletCasing>(Inactive::Include).size(), 16u);
+    EXPECT_EQ(gun->GetComponentsInChildren<BulletCasing>().size(), 6u);
+}
+
+TEST_F(OnTheRange, AGunDisabledOnItsWayToTheHolsterCanBeGrabbedAgain) {
+    TakeUp(player, *gun);
+    player.State()[Right].grip = 0.0f;
+    stage.Step(2);
+    ASSERT_FALSE(gun->CurrentAttachPoint());
+    EXPECT_FALSE(gun->IsGrabbable());
+    gun->GetObject().SetActive(false);
+    gun->GetObject().SetActive(true);
+    EXPECT_TRUE(gun->IsGrabbable());
+}
+
+TEST_F(OnTheRange, ADroppedGunGoesUnlessItIsPickedUpInTime) {
+    TakeVariant(R"("allowHolstering": false, "autoDestroySecs": 3)");
+    player.Reach(Right, {0.2f, 1.1f, 0.55f});
+    player.Release(Right);
+    stage.Run(1.0f);
+    TakeUp(player, *gun);
+    stage.Run(3.0f);
+    ASSERT_TRUE(gun->CurrentHand());
+    player.Release(Right);
+    stage.Run(3.1f);
+    EXPECT_FALSE(gun && gun->GetObject().IsActive());
+}
+
+TEST_F(OnTheRange, TheLaserSightFollowsTheStateOfItsGun) {
+    gun = GunOnBench("Thrower");
+    gun->allowDropping = false;
+    Renderer& beam = *gun->GetObject().Find("LaserSight")->GetComponent<Renderer>();
+    const auto color = [&] { return beam.SharedMaterial()->GetColor("_ColorPrimary"); };
+    EXPECT_FALSE(beam.IsEnabled());
+    TakeUp(player, *gun);
+    EXPECT_TRUE(beam.IsEnabled());
+    EXPECT_EQ(beam.GetObject().LocalScale().z, 6.0f);
+
+    const Color loaded = color();
+    for (int shot = 0; shot < 6; ++shot) player.Pull(Right);
+    EXPECT_NE(color(), loaded);
+    gun->AutoReload(true);
+    stage.Run(0.2f);
+    EXPECT_FALSE(beam.IsEnabled());
+    stage.Run(1.0f);
+    EXPECT_TRUE(beam.IsEnabled());
+    EXPECT_EQ(color(), loaded);
+    GameManager::OnWeaponsPoweredUp.Raise(true);
+    EXPECT_EQ(color(), kRed);
+
+    player.Release(Right);
+    stage.Run(0.2f);
+    EXPECT_TRUE(gun->CurrentHand());
+    EXPECT_FALSE(gun->IsGripped());
+    EXPECT_FALSE(beam.IsEnabled());
+}
+
+/// The same range, played with keys and a mouse.
+class AtADesk : public OnTheRange {
+protected:
+    void Run(float secs) {
+        for (const float end = Time::Now() + secs; Time::Now() < end; stage.Step()) {
+            const auto hit = Physics::Raycast({Eye().Position(), Eye().Forward()}, 100.0f);
+            DeskInput seen = input;
+            simulator.Step(seen, hit ? hit->distance : 100.0f, Time::Delta(), player.State());
+            input.NextFrame();
+        }
+    }
+    void Tap(KeyCode key, float thenSecs) {
+        input.Press(key);
+        input.Release(key);
+        Run(thenSecs);
+    }
+    void LookAt(Vec3 point) {
+        const Vec3 from = EulerAngles(Eye().Rotation());
+        const Vec3 to = EulerAngles(LookRotation(point - Eye().Position()));
+        input.motion = Vec2(DeltaAngle(from.y, to.y), -DeltaAngle(from.x, to.x)) / 0.12f;
+        Run(0.6f);
+    }
+    void Take(const Weapon& from) {
+        LookAt(from.Position());
+        input.Press(KeyCode::F);
+        Run(0.8f);
+        Tap(KeyCode::E, 0.2f);
+        input.Release(KeyCode::F);
+        LookAt(kStoneWall);
+    }
+    static Object& Eye() { return Camera::Main()->GetObject(); }
+
+    DeskSimulator simulator;
+    DeskInput input;
+};
+
+TEST_F(AtADesk, EveryGunOnTheBenchIsInReach) {
+    for (const char* name : {"Thrower", "Lobber", "SixShooter"}) {
+        const Weapon& next = GunOnBench(name);
+        Take(next);
+        EXPECT_TRUE(next.CurrentHand()) << name;
+        Tap(KeyCode::MouseLeft, 0.3f);
+        EXPECT_EQ(next.bullets, 5) << name;
+        Tap(KeyCode::T, 1.5f);
+    }
+}
+
+TEST_F(AtADesk, AGunIsEmptiedReloadedAndHolstered) {
+    Take(*gun);
+    for (int click = 0; click < 7; ++click) Tap(KeyCode::MouseLeft, 0.15f);
+    EXPECT_EQ(shots, 6);
+    EXPECT_TRUE(IsHeard("guns/dry_fire"));
+
+    for (const bool oneGesture : {true, false}) {
+        GameManager::Instance()->enableOneGestureReloads = oneGesture;
+        steps.clear();
+        Tap(KeyCode::R, 2.0f);
+        EXPECT_THAT(steps, ElementsAre(ReloadStep::ChamberOut, ReloadStep::ReloadFinshed)) << oneGesture;
+        EXPECT_EQ(gun->bullets, 6);
+        Tap(KeyCode::MouseLeft, 0.3f);
+        EXPECT_EQ(gun->bullets, 5);
+    }
+
+    Tap(KeyCode::X, 1.5f);
+    EXPECT_EQ(gun->PointType(), AttachPointType::RightHolster);
+    Tap(KeyCode::X, 1.5f);
+    EXPECT_TRUE(gun->CurrentHand());
+}
+
+}  // namespace
+}  // namespace qh
