@@ -4,6 +4,7 @@
 #include "engine/net/network.h"
 #include "engine/render/text/text_mesh.h"
 #include "engine/scene/frame.h"
+#include "engine/terms/terms.h"
 #include "engine/xr/headset.h"
 #include "game/app/profile/save_game.h"
 #include "game/core/pools/object_pool.h"
@@ -77,6 +78,17 @@ TEST_F(Manager, AppliesAndRepairsTheSavedOptions) {
     EXPECT_EQ(GameManager::SnapTurnIncrement(), 30.0f);
     EXPECT_EQ(GameManager::MoveSpeedScalar(), 0.1f);
     EXPECT_TRUE(GameManager::IsLocomotionOnRightHand());
+}
+
+TEST_F(Manager, TheSavedLanguageWinsOverTheSystemsLateAnswer) {
+    Content::AddText("terms/languages.json", R"({"en": "English", "fr": "French", "de": "German"})");
+    setenv("LC_ALL", "fr_FR.UTF-8", 1);
+    PlayerProfile saved;
+    saved.languageCode = "de";
+    SaveGame::Save(saved, false);
+    BootToHub();
+    EXPECT_TRUE(stage.log.Contains("Ignoring platform language"));
+    EXPECT_EQ(Terms::Current().code, "de");
 }
 
 TEST_F(Manager, SavesAndQuitsEvenWhileTimeStandsStill) {
