@@ -162,13 +162,11 @@ TEST_F(Manager, LosingFocusPausesAndShowsANoticeUntilItIsBack) {
 TEST_F(Manager, AHeldStickRecentresOnce) {
     BootToHub();
     ASSERT_TRUE(stage.RunUntil([] { return !GameManager::IsLoadingCameraEnabled(); }));
-    int recentres = 0;
-    Headset::OnRecentered.Subscribe(&stage, [&] { ++recentres; });
     Player player;
     player.Press(Controller::Right, Button::Stick, 0.9f);
-    EXPECT_EQ(recentres, 0);
+    EXPECT_EQ(stage.log.Count("Recentering view"), 0);
     player.Press(Controller::Right, Button::Stick, 2.5f);
-    EXPECT_EQ(recentres, 1);
+    EXPECT_EQ(stage.log.Count("Recentering view"), 1);
 }
 
 TEST_F(Manager, ANetworkLoadComesWhileTimeStandsStillAndOnlyForAKnownScene) {
