@@ -1,12 +1,17 @@
 #include "allocations.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
-#include <new>
 
 namespace {
 
 std::atomic<int64_t> allocations = 0;
+
+void* Counted(void* memory) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return memory;
+}
 
 }  // namespace
 
@@ -14,17 +19,32 @@ int64_t qh::Allocations() {
     return allocations.load(std::memory_order_relaxed);
 }
 
-// The array and non-throwing forms call these.
-void* operator new(size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
+// Bullet and Detour never call operator new, so the count is kept below it, in front of glibc's allocator.
+extern "C" {
+
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* memory, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+
+void* malloc(size_t size) noexcept {
+    return Counted(__libc_malloc(size));
 }
 
-void operator delete(void* memory) noexcept {
-    std::free(memory);
+void* calloc(size_t count, size_t size) noexcept {
+    return Counted(__libc_calloc(count, size));
 }
 
-void operator delete(void* memory, size_t) noexcept {
-    std::free(memory);
+void* realloc(void* memory, size_t size) noexcept {
+    return Counted(__libc_realloc(memory, size));
+}
+
+void* aligned_alloc(size_t alignment, size_t size) noexcept {
+    return Counted(__libc_memalign(alignment, size));
+}
+
+int posix_memalign(void** memory, size_t alignment, size_t size) noexcept {
+    *memory = aligned_alloc(alignment, size);
+    return *memory ? 0 : ENOMEM;
+}
 }

@@ -6,7 +6,7 @@
 
 namespace qh {
 
-/// How many times this process has called operator new.
+/// How many times this process has asked for heap memory, its libraries included.
 int64_t Allocations();
 
 /// Make one just before a benchmark's loop: it reports "allocations", the average for one iteration.

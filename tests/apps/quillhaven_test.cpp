@@ -71,17 +71,28 @@ TEST_F(QuillhavenTest, BadContentFailsTheRunAndNamesFileAndPath) {
     Files::Write(home / "content/templates/Loop.json", R"({"children": [{"template": "Loop"}]})");
     const std::pair<const char*, const char*> cases[] = {
         {R"({"objects": [)", "scenes/startup.json"},
-        {R"({"objects": [{"name": "A", "Gallows": {}}]})", "Gallows"},
-        {R"({"objects": [{"name": "A", "TrackedRig": {"height": 1}}]})", "height"},
-        {R"({"objects": [{"name": "A", "position": "here"}]})", "position"},
-        {R"({"objects": [{"template": "Nowhere"}]})", "Nowhere"},
-        {R"({"objects": [{"template": "Loop"}]})", "Loop"},
+        {R"({"objects": [{"name": "A", "Gallows": {}}]})", "scenes/startup.json: objects[A].Gallows"},
+        {R"({"objects": [{"name": "A", "TrackedRig": {"height": 1}}]})",
+         "scenes/startup.json: objects[A].TrackedRig.height"},
+        {R"({"objects": [{"name": "A", "position": "here"}]})", "scenes/startup.json: objects[A].position"},
+        {R"({"objects": [{"name": "A", "AimIK": {"target": "Gone"}}]})",
+         R"(scenes/startup.json: objects[A].AimIK.target: there is no object "Gone")"},
+        {R"({"objects": [{"template": "Nowhere"}]})", "scenes/startup.json: objects[0].template"},
+        {R"({"objects": [{"template": "Loop"}]})", "templates/Loop.json: children[0].template"},
     };
     for (auto [json, named] : cases) {
         WriteScene("startup", json);
         EXPECT_EQ(Run({"--headless", "--seconds", "1"}), 1) << json;
-        EXPECT_THAT(output, testing::AllOf(HasSubstr(".json"), HasSubstr(named)));
+        EXPECT_THAT(output, HasSubstr(named));
         EXPECT_EQ(std::ranges::count(output, '\n'), 1) << output;
+    }
+}
+
+TEST_F(QuillhavenTest, TheReferenceListsComponentsNodesAndTheirRecords) {
+    ASSERT_EQ(Run({"--reference"}), 0) << output;
+    for (const char* part : {"### `BoxCollider`", "- `isTrigger`: bool\n", "### `WaitOneFrame`",
+                             "- `settings`: BakeSettings\n", "- `cellSize`: float\n"}) {
+        EXPECT_TRUE(output.find(part) != std::string::npos) << part;
     }
 }
 

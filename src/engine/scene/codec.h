@@ -85,6 +85,8 @@ struct Codec {
     static std::string Name() {
         if constexpr (std::is_enum_v<T>) {
             return detail::NameOfEnum(EnumMembers<T>());
+        } else if constexpr (detail::Described<T> && !detail::ReadsItself<T>) {
+            return TypeOf<T>().name;
         } else {
             return detail::NameOfField(typeid(T));
         }
@@ -123,7 +125,7 @@ struct Codec<std::shared_ptr<T>> {
         }
     }
     static void Copy(std::shared_ptr<T>& to, const std::shared_ptr<T>& from, Remap&) { to = from; }
-    static std::string Name() { return NameOfType(typeid(T)); }
+    static std::string Name() { return Codec<std::remove_const_t<T>>::Name(); }
 };
 
 /// Any registered kind of T, which each copy owns: `{"type": "Name", ...its fields}`.

@@ -75,7 +75,7 @@ const TypeInfo& Types::Of(const std::type_info& type) {
 
 std::vector<const TypeInfo*> Types::All() {
     std::vector<const TypeInfo*> all;
-    for (const auto& [name, type] : TheRegistry().byName) all.push_back(type);
+    for (const auto& [id, type] : TheRegistry().described) all.push_back(&type);
     return all;
 }
 

@@ -90,7 +90,7 @@ const TypeInfo* Find(std::string_view name);
 /// The description of a type that has been registered or used; a fault for any other.
 const TypeInfo& Of(const std::type_info& type);
 
-/// The registered types, by name.
+/// Every type that has been registered or used so far, in no order.
 std::vector<const TypeInfo*> All();
 
 /// The described method behind a member pointer; a fault when no Describe lists it.

@@ -1,8 +1,9 @@
 #include "engine/scene/type_reference.h"
 
-#include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <map>
+#include <set>
 
 #include "engine/scene/component.h"
 
@@ -28,16 +29,37 @@ std::string SectionOf(const TypeInfo& type) {
     return type.IsA(TypeOf<Component>()) ? "Components" : "Other kinds";
 }
 
+/// Naming a field's type describes its record, whose fields may hold further ones.
+std::vector<const TypeInfo*> TypesAndTheirRecords() {
+    std::vector<const TypeInfo*> types;
+    while (types.size() != Types::All().size()) {
+        types = Types::All();
+        for (const TypeInfo* type : types) {
+            for (const FieldInfo& field : type->fields) {
+                if (field.typeName) field.typeName();
+            }
+        }
+    }
+    return types;
+}
+
 }  // namespace
 
 std::string TypeReference() {
-    std::map<std::string, std::string> sections;
-    for (const TypeInfo* type : Types::All()) {
+    const std::vector<const TypeInfo*> types = TypesAndTheirRecords();
+    std::set<const TypeInfo*> bases;
+    for (const TypeInfo* type : types) bases.insert(type->base);
+
+    std::map<std::string, std::set<std::string>> sections;
+    for (const TypeInfo* type : types) {
+        const bool isRegistered = Types::Find(type->name) == type;
+        if (!type->create || (!isRegistered && bases.contains(type))) continue;
         const std::string_view name = std::string_view(type->name).substr(type->name.find('.') + 1);
-        if (type->create) sections[SectionOf(*type)] += fmt::format("\n### `{}`\n{}", name, Members(*type));
+        sections[isRegistered ? SectionOf(*type) : "Records"].insert(
+            fmt::format("\n### `{}`\n{}", name, Members(*type)));
     }
     std::string text;
-    for (const auto& [title, entries] : sections) text += fmt::format("\n## {}\n{}", title, entries);
+    for (const auto& [title, entries] : sections) text += fmt::format("\n## {}\n{}", title, fmt::join(entries, ""));
     return text;
 }
 

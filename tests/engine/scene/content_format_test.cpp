@@ -34,7 +34,7 @@ protected:
 TEST_F(ContentFormat, OverridesChangeOnlyWhatTheyNameAndPathsStartInTheirOwnFile) {
     stage.DefineTemplate("Church", R"({"template": "Tower", "Bell": {"pitch": 4}})");
     stage.DefineScene("Town", R"([{"name": "Rope"}, // not the tower's
-        {"template": "Church", "name": "Church", "Bell": {"echo": "@Tower", "fade": [[0, 0], [2, 1]]},
+        {"template": "Church", "Bell": {"echo": "@Tower", "fade": [[0, 0], [2, 1]]},
          "overrides": {"Loft": {"Bell": {"rope": "/Rope"}}, "Bat": null}}])");
     stage.Load("Town");
     Object& church = *Scenes::FindObject("Church");
@@ -46,6 +46,13 @@ TEST_F(ContentFormat, OverridesChangeOnlyWhatTheyNameAndPathsStartInTheirOwnFile
     EXPECT_EQ(loft.rope->Path(), "Rope");
     EXPECT_EQ(loft.echo->Label(), "spare");
     EXPECT_TRUE(bell.echo->GetObject().IsTemplate() && bell.echo->pitch == 2.0f);
+}
+
+TEST_F(ContentFormat, AChildMayBeRemovedTogetherWithTheReferenceToIt) {
+    const Bell& bell =
+        stage.Add<Bell>(R"({"template": "Tower", "Bell": {"rope": "Bat"}, "overrides": {"Rope": null}})");
+    EXPECT_EQ(bell.rope->Name(), "Bat");
+    EXPECT_EQ(bell.rings, 3);
 }
 
 TEST_F(ContentFormat, AMistakeNamesFileAndPathAndLeavesTheOldScene) {

@@ -23,6 +23,8 @@ struct Probe : Component {
     void OnFrame() override { Note("frame"); }
     void OnDisable() override { Note("disable"); }
     void OnDestroy() override { Note("destroy"); }
+    void OnPause(bool paused) override { Note(paused ? "pause" : "resume"); }
+    void OnFocus(bool focused) override { Note(focused ? "focus" : "blur"); }
 };
 
 struct EarlyProbe : Probe {
@@ -99,6 +101,26 @@ TEST_F(Objects, AnAsynchronousLoadWaitsToBeLetIn) {
     load->allowActivation = true;
     stage.Step();
     EXPECT_TRUE(load->isDone && old && Scenes::FindObject("N"));
+}
+
+TEST_F(Objects, ADelayedDestroyFollowsGameTimeAndStillLetsTheObjectRun) {
+    const Ref<Object> object = stage.Add(R"({"name": "A", "Probe": {}})");
+    Destroy(object, 0.5f);
+    Time::SetScale(0.5f);
+    stage.Run(0.9f);
+    EXPECT_TRUE(object && trace.ends_with("frame:A "));
+    stage.Run(0.2f);
+    EXPECT_TRUE(!object && trace.ends_with("frame:A disable:A destroy:A "));
+}
+
+TEST_F(Objects, HearOfPauseAndFocusOnceForEachChangeUnlessInactive) {
+    stage.Add(R"({"name": "A", "Probe": {}, "children": [{"name": "B", "active": false, "Probe": {}}]})");
+    trace.clear();
+    for (const bool away : {true, true, false}) {
+        Application::SetPaused(away);
+        Application::SetFocused(!away);
+    }
+    EXPECT_EQ(trace, "pause:A blur:A resume:A focus:A ");
 }
 
 TEST_F(Objects, AFaultEndsOnlyItsHook) {

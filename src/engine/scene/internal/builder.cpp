@@ -22,12 +22,30 @@ void Builder::BuildScene(Object& root, const std::string& file) {
 void Builder::Build(Object& root, const std::string& file, void (Builder::*shape)(Object&, const std::string&)) {
     try {
         (this->*shape)(root, file);
-        for (const auto& [component, reader] : values) {
-            if (component) component->GetType().ReadFields(dynamic_cast<void*>(component.Get()), reader);
-        }
+        ReadValues();
     } catch (...) {
         DestroyImmediate(root);
         throw;
+    }
+}
+
+// A value that an override replaces is never read: it may name a child that the same override has removed.
+void Builder::ReadValues() {
+    std::unordered_map<Ref<Component>, std::vector<Reader>> overrides;  // the first to be read comes last
+    for (auto next = values.rbegin(); next != values.rend(); ++next) overrides[next->component].push_back(next->reader);
+
+    for (const auto& [component, reader] : values) {
+        if (!component) continue;
+        std::vector<Reader>& later = overrides[component];
+        later.pop_back();
+        for (const Reader& field : reader.Members()) {
+            const auto replaces = [&](const Reader& other) {
+                const std::optional<Reader> value = other.Find(field.Key());
+                return value && !value->IsMap();
+            };
+            if (!field.IsMap() && std::ranges::any_of(later, replaces)) continue;
+            component->GetType().ReadField(dynamic_cast<void*>(component.Get()), field);
+        }
     }
 }
 
@@ -45,19 +63,19 @@ void Builder::ShapeScene(Object& root, const std::string& file) {
 }
 
 void Builder::Shape(Object& object, const Reader& description, Object& root) {
-    if (const std::optional<Reader> name = description.Find("template")) Include(object, *name);
+    if (const std::optional<Reader> name = description.Find("template")) Include(object, *name, root);
     for (const Reader& member : description.Members()) {
         if (member.Key() != "template") ShapeMember(object, member, root);
     }
 }
 
-void Builder::Include(Object& object, const Reader& name) {
+void Builder::Include(Object& object, const Reader& name, const Object& root) {
     const std::string file = TemplateFile(name.Text());
     if (!Content::Exists(file)) name.Fail(fmt::format("there is no template \"{}\"", name.Text()));
     if (std::ranges::find(openFiles, file) != openFiles.end()) {
         name.Fail(fmt::format("the template \"{}\" includes itself", name.Text()));
     }
-    const bool isDerivedTemplate = !object.Parent();
+    const bool isDerivedTemplate = &object == &root;
     const std::string ownName = object.Name();
     ShapeTemplate(object, file);
     if (isDerivedTemplate) object.SetName(ownName);

@@ -25,10 +25,11 @@ private:
     };
 
     void Build(Object& root, const std::string& file, void (Builder::*shape)(Object&, const std::string&));
+    void ReadValues();
     void ShapeTemplate(Object& object, const std::string& file);
     void ShapeScene(Object& root, const std::string& file);
     void Shape(Object& object, const Reader& description, Object& root);
-    void Include(Object& object, const Reader& name);
+    void Include(Object& object, const Reader& name, const Object& root);
     void ShapeMember(Object& object, const Reader& member, Object& root);
     void ShapeComponent(Object& object, const Reader& member, Object& root);
     void AddChildren(Object& parent, const Reader& list, Object& root);
