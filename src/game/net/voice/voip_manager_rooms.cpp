@@ -26,10 +26,12 @@ void VoipManager::Connect() {
 }
 
 void VoipManager::Disconnect() {
-    if (!IsInstanceFor("Disconnect") || NotConnected() || Disconnecting()) return;
-    LogVerbose("[VoipManager] Disconnecting ...");
+    if (!IsInstanceFor("Disconnect")) return;
+    // What waits for an earlier disconnect to finish is called off too.
     pendingConnect = pendingLeaveRoom = false;
     pendingJoinRoom.clear();
+    if (NotConnected() || Disconnecting()) return;
+    LogVerbose("[VoipManager] Disconnecting ...");
     state = State::Disconnecting;
     voiceConnection->Client().Disconnect();
 }
@@ -62,7 +64,7 @@ void VoipManager::JoinRoom(std::string roomName) {
 }
 
 void VoipManager::LeaveRoom() {
-    if (!IsInstanceFor("LeaveRoom") || LeavingRoom() || Disconnecting()) return;
+    if (!IsInstanceFor("LeaveRoom")) return;
     if (JoiningRoom()) {
         LogVerbose("[VoipManager] Pending leave room ...");
         pendingLeaveRoom = true;
@@ -75,7 +77,7 @@ void VoipManager::LeaveRoom() {
         LogVerbose("[VoipManager] LeaveRoom: Pending join room cancelled");
         pendingLeaveRoom = false;
         pendingJoinRoom.clear();
-    } else {
+    } else if (!LeavingRoom() && !Disconnecting()) {
         Log::Warning("[VoipManager] Cannot leave room if not in one");
     }
 }

@@ -40,8 +40,9 @@ protected:
 TEST_F(Voip, TheLastRequestWinsWhateverIsUnderWay) {
     // A letter joins that room, - leaves, ! disconnects, + connects, and a dot lets things settle.
     const std::pair<std::string_view, std::string_view> kCases[] = {
-        {"a", "a"},    {"ab", "b"},  {"a-", ""},    {".a-", ""},  {".ab", "b"},   {".aa", "a"}, {".ab-", ""},
-        {".a-b", "b"}, {"a.b", "b"}, {"a.bc", "c"}, {"a.!b", ""}, {"a.!+b", "b"}, {".a!+", ""},
+        {"a", "a"},   {"ab", "b"},   {"a-", ""},     {".a-", ""},    {".ab", "b"}, {".aa", "a"},
+        {".ab-", ""}, {".a-b", "b"}, {"a.b", "b"},   {"a.bc", "c"},  {"a.!b", ""}, {"a.!+b", "b"},
+        {".a!+", ""}, {"a.b-", ""},  {"a.!+b-", ""}, {"a.!+b!", ""},
     };
     Start();
     for (const auto& [script, expected] : kCases) {
