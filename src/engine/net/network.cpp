@@ -1,6 +1,7 @@
 #include "engine/net/network.h"
 
 #include "engine/net/internal/replicator.h"
+#include "engine/net/net_pose.h"
 #include "engine/scene/frame.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/templates.h"
@@ -73,7 +74,7 @@ void EnterScene(Object& holder, LoadMode mode) {
 }  // namespace
 
 void InstallNet() {
-    Types::Register<NetView>();
+    Types::Register<NetView, NetPose>();
     Backend::Install();
     Frame::Add(Phase::NetworkDispatch, Dispatch);
     Frame::Add(Phase::NetworkSend, Send);

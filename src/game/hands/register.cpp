@@ -2,6 +2,11 @@
 #include "game/hands/hand.h"
 #include "game/hands/hand_controller.h"
 #include "game/hands/hand_layer_weights.h"
+#include "game/hands/handles/crank.h"
+#include "game/hands/handles/gate_handle.h"
+#include "game/hands/handles/power_switch.h"
+#include "game/hands/handles/rotating_handle.h"
+#include "game/hands/handles/string_handle.h"
 #include "game/hands/haptics_manager.h"
 #include "game/hands/holster.h"
 #include "game/registration.h"
@@ -11,6 +16,8 @@ namespace qh {
 void RegisterHandsTypes() {
     Types::Register<AttachPoint, Hand, Holster, HolsterParent, Grabbable, HandController, HapticsManager>();
     Types::Register<HandLayerWeights, HandPoseLayerWeights, HandPositionUI, OrientationGestureRecognizer>();
+    Types::Register<GrabbableHandle, SlidingHandle, ReloadHandle, RotatingHandle, GateHandle>();
+    Types::Register<Crank, PowerSwitch, StringHandle, SupportHandle>();
 }
 
 }  // namespace qh

@@ -10,7 +10,13 @@
 #include "game/weapons/chamber_slot.h"
 #include "game/weapons/damage/damageable.h"
 #include "game/weapons/damage/weapon_phantom.h"
-#include "game/weapons/props/shootable_ui.h"
+#include "game/weapons/props/destructible_cover.h"
+#include "game/weapons/props/explodable.h"
+#include "game/weapons/props/reactive_props.h"
+#include "game/weapons/props/reactive_surfaces.h"
+#include "game/weapons/props/shootable_popup.h"
+#include "game/weapons/props/shootable_target.h"
+#include "game/weapons/props/shootable_trigger.h"
 #include "game/weapons/weapon.h"
 
 namespace qh {
@@ -21,7 +27,11 @@ void RegisterWeaponsTypes() {
     Types::Register<Weapon, ChamberSlot, BulletCasing>();
     Types::Register<WeaponAddon, Magazine, Scope, LaserSight, Crosshair>();
     Types::Register<Projectile, DamageableProjectile, SplineProjectile>();
-    Types::Register<ShootableUI>();
+    Types::Register<Breakable, Shootable, ShootableGroup, BreakableRespawner, Explodable, DestructibleCover>();
+    Types::Register<ShootableProp, ShootableSign, ShootableSwinger, ShootableBoard, ShootableBarrel>();
+    Types::Register<ShootableTarget, ShootableRenderer, ShootablePopup>();
+    Types::Register<BurnableItem, Floater, ClothDamageable, FXTargetFlash>();
+    Types::Register<ShootableTrigger, ShootableHighlight, ShootableUI>();
 }
 
 }  // namespace qh

@@ -1,8 +1,10 @@
 #include "game/platform/platform.h"
+#include "engine/graph/blackboard.h"
 
 #include "engine/console/console.h"
 #include "game/app/game_manager.h"
 #include "game/app/profile/player_profile.h"
+#include "game/flow/action_flow.h"
 #include "game/net/net_manager.h"
 #include "support/room.h"
 
@@ -105,6 +107,10 @@ TEST(Platform, KeepsARoomsStoreInOrderAndReadsItByType) {
     EXPECT_TRUE(Platform::GetCurrentRoomInfo("KillCount", number) && number.Get() == 20);
     EXPECT_TRUE(Platform::GetCurrentRoomInfo("playercount", number) && number.Get() == 4);
     EXPECT_FALSE(Platform::GetCurrentRoomInfo("levelname", number));
+    auto& flow = stage.Add<ActionFlow>(R"({"Blackboard": {"variables": {"int": {"kills": 0}}}, "ActionFlow": {
+        "autoStart": true, "nodes": [{"GetGameInfoVariable<int>": {"keyName": "killcount", "variable": "$kills"}}]}})");
+    stage.Step(3);
+    EXPECT_EQ(FromValue<int>(flow.GetBlackboard()->GetVariable("kills")->GetValue()), 20);
 
     Platform::JoinRoom(stale.id + 99, outcomes.Next());
     stage.Run(1.0f);

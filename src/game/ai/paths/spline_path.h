@@ -14,6 +14,11 @@ public:
         Unbuilt();
     }
 
+    Routine Follow(Ref<Object> /*follower*/, float /*timeSecs*/, bool /*orientToPath*/, Callback<> /*onCompleted*/) {
+        Unbuilt();
+        co_return;
+    }
+
     std::vector<Vec3> controlPoints;  ///< in the world, in path order
 };
 

@@ -1,9 +1,9 @@
 #include "engine/base/format.h"
 #include "engine/base/text.h"
-#include "engine/base/unbuilt.h"
 #include "game/core/game_types.h"
 #include "game/flow/general/registration.h"
 #include "game/flow/node_kinds.h"
+#include "game/platform/platform.h"
 
 namespace qh::ActionFlowData {
 namespace {
@@ -161,7 +161,7 @@ struct GetGameInfoVariable : ActionNode {
     }
 
     Status OnExecute() override {
-        Unbuilt();  // Platform::GetCurrentRoomInfo
+        Platform::GetCurrentRoomInfo(keyName, variable);
         return MarkCompleted();
     }
 

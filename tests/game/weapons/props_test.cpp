@@ -1,0 +1,190 @@
+#include "engine/graph/blackboard.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/tween_spline.h"
+#include "game/weapons/props/destructible_cover.h"
+#include "game/weapons/props/dissolve.h"
+#include "game/weapons/props/explodable.h"
+#include "game/weapons/props/reactive_props.h"
+#include "game/weapons/props/reactive_surfaces.h"
+#include "game/weapons/props/shootable_popup.h"
+#include "game/weapons/props/shootable_target.h"
+#include "game/weapons/props/shootable_trigger.h"
+#include "support/hands.h"
+#include "support/room.h"
+
+namespace qh {
+namespace {
+
+bool Hit(IDamageable& target, float damage = 1.0f, Vec3 at = kZero) {
+    DamageParams dmg(nullptr, WeaponType::Undefined, damage, kBack, at);
+    dmg.hitNormal = kBack;
+    return target.OnDamaged(dmg);
+}
+
+class Props : public testing::Test {
+protected:
+    Props() { AddHands(stage); }
+
+    template <class T>
+    T& Add(std::string_view prop) {
+        T& made = stage.Add<T>(fmt::format(R"({{"template": "Props/{}", "position": [0, 0, 9]}})", prop));
+        stage.Step();
+        return made;
+    }
+    /// A flow that counts its runs.
+    Ref<ActionFlow> Counter() {
+        return stage.Add<ActionFlow>(R"({"Blackboard": {"variables": {"int": {"runs": 0}}},
+            "ActionFlow": {"nodes": [{"IncrementInt": {"variable": "$runs"}}]}})");
+    }
+    int Runs(Ref<ActionFlow> counter) {
+        stage.Step(2);
+        return *FromValue<int>(counter->GetBlackboard()->GetVariable("runs")->GetValue());
+    }
+
+    Stage stage;
+};
+
+TEST_F(Props, ABrokenBottleIsReplacedAfterItsDelay) {
+    auto& respawner = Add<BreakableRespawner>("BottleStand");
+    const Ref<Breakable> bottle = respawner.GetLastItemSpawned();
+    EXPECT_FALSE(Hit(*bottle, 0.0f));
+    EXPECT_TRUE(Hit(*bottle));
+    stage.Run(2.3f);
+    EXPECT_FALSE(bottle || respawner.GetLastItemSpawned());
+    stage.Run(1.5f);
+    EXPECT_TRUE(respawner.GetLastItemSpawned());
+}
+
+TEST_F(Props, AGroupFinishesWhenEachMemberHasBrokenAndThenFillsAgain) {
+    auto& group = stage.Add<ShootableGroup>(R"({"ShootableGroup": {}, "children": [
+        {"template": "Props/Can"}, {"template": "Props/Can", "position": [1, 0, 0]}]})");
+    group.groupFinishedActions = Counter();
+    stage.Step();
+    for (const auto [member, finished] : {std::pair(0, 0), {0, 0}, {1, 1}, {1, 1}, {0, 2}}) {
+        Hit(*group.shootables[member]);
+        EXPECT_EQ(Runs(group.groupFinishedActions), finished);
+    }
+}
+
+TEST_F(Props, ASignLosesItsNearestHingeFirstAndABoardFallsAtItsCount) {
+    auto& sign = Add<ShootableSign>("Sign");
+    auto& board = Add<ShootableBoard>("Board");
+    sign.triggerActionFlow = Counter();
+    board.triggerActionFlow = Counter();
+    const std::vector<std::string> hingesAfter[] = {{"left", "right"}, {"left"}, {}, {}, {}};
+    for (int hit = 1; hit <= 5; ++hit) {
+        Hit(sign, 1.0f, sign.Position() + kRight);
+        Hit(board);
+        EXPECT_EQ(Runs(sign.triggerActionFlow), hit >= 4);
+        EXPECT_EQ(Runs(board.triggerActionFlow), hit >= 2);
+        EXPECT_EQ(board.GetComponent<RigidBody>()->IsKinematic(), hit < 2);
+        std::vector<std::string> hinges;
+        for (const Ref<HingeJoint>& hinge : sign.GetComponents<HingeJoint>()) hinges.push_back(hinge->Label());
+        EXPECT_EQ(hinges, hingesAfter[hit - 1]);
+    }
+}
+
+TEST_F(Props, CoverBreaksAndRegrowsAndRefusesHitsMeanwhile) {
+    auto& cover = Add<DestructibleCover>("Cover");
+    int destroyed = 0;
+    DestructibleCover::OnDestructibleCoverDestroyed.Subscribe(&stage, [&](DestructibleCover&) { ++destroyed; });
+    const auto blocks = [&] { return cover.GetComponent<Collider>()->IsEnabled(); };
+    Hit(cover, 299.0f);
+    stage.Step();
+    EXPECT_TRUE(blocks() && destroyed == 0);
+    Hit(cover);
+    stage.Run(3.8f);
+    EXPECT_TRUE(!blocks() && destroyed == 1);
+    EXPECT_GT(Dissolve::Of(*cover.GetComponent<Renderer>()->SharedMaterial()), 0.7f);
+    stage.Run(0.2f);
+    EXPECT_TRUE(blocks() && !Hit(cover));
+    stage.Run(2.8f);
+    EXPECT_TRUE(cover.health == 300.0f && !Hit(cover));
+    stage.Run(0.3f);
+    EXPECT_TRUE(Hit(cover));
+}
+
+TEST_F(Props, AnExplodableThrowsItsDebrisAtAnyHitButNotAtTheEndOfItsFuse) {
+    const Ref<Explodable> keg = stage.Add<Explodable>(R"({"Explodable": {"fuseTimer": 1}, "position": [0, 9, 9]})");
+    const Ref<Explodable> shot = stage.Add<Explodable>(R"({"Explodable": {}, "position": [0, 9, 9]})");
+    const Ref<Object> stave = stage.Add(R"({"SphereCollider": {}, "position": [1, 9, 9]})");
+    keg->debris = shot->debris = {stave};
+    keg->OnObjectLaunched(nullptr);
+    stage.Run(1.1f);
+    EXPECT_FALSE(keg || stave->GetComponent<RigidBody>());
+    EXPECT_FALSE(Hit(*shot, 0.0f));
+    stage.Run(0.5f);
+    EXPECT_GT(stave->Position().x, 2.0f);
+    shot->Explode();
+    stage.Run(7.0f);
+    EXPECT_FALSE(shot || stave);
+}
+
+TEST_F(Props, AFloaterDissolvesAndComesBack) {
+    auto& floater = Add<Floater>("Floater");
+    const Material& look = *floater.GetComponent<Renderer>()->SharedMaterial();
+    Hit(floater);
+    stage.Run(3.9f);
+    EXPECT_TRUE(Dissolve::Of(look) == 1.0f && !floater.GetComponent<Collider>()->IsEnabled());
+    stage.Run(4.6f);
+    EXPECT_TRUE(Dissolve::Of(look) == 0.0f && floater.GetComponent<Collider>()->IsEnabled());
+}
+
+TEST_F(Props, APopupRepeatsUntilItIsShot) {
+    auto& popup = stage.Add<ShootablePopup>(R"({"ShootablePopup": {"enablePopupInterval": true}, "ClipPlayer": {}})");
+    popup.OnTriggerPopup();
+    for (const bool raised : {true, false, true}) {
+        stage.Run(3.5f);
+        EXPECT_EQ(popup.IsRaised(), raised);
+    }
+    EXPECT_TRUE(Hit(popup));
+    stage.Run(5.0f);
+    EXPECT_FALSE(popup.IsRaised() || Hit(popup));
+}
+
+TEST_F(Props, AHighlightAnswersShotsWhileTriggersAreEnabled) {
+    auto& button = stage.Add<ShootableHighlight>(
+        R"({"ShootableHighlight": {"itemHighlight": "."}, "ItemHighlight": {}, "BoxCollider": {}, "position": [0, 0, 9]})");
+    button.triggerActions = Counter();
+    button.OnTriggerEnter(*button.GetComponent<Collider>());
+    EXPECT_EQ(Runs(button.triggerActions), 0);
+    EXPECT_TRUE(Hit(button));
+    ShootableTrigger::EnableTriggers = false;
+    EXPECT_FALSE(Hit(button));
+    EXPECT_EQ(Runs(button.triggerActions), 1);
+}
+
+TEST_F(Props, ALoopingFlightPassesThroughItsPoints) {
+    Object& bird = stage.Add("{}");
+    Tweens::MoveSpline(bird, {kZero, {4, 2, 0}, {8, 0, 0}}, 2.0f);
+    stage.Run(1.0f);
+    EXPECT_THAT(bird.Position(), IsNear({4, 2, 0}, 0.1f));
+    EXPECT_THAT(bird.Forward(), IsNear(kRight, 0.1f));
+}
+
+TEST(PropsInARoom, TheMasterRemovesWhatBreaksAndStreamsWhatIsKnocked) {
+    Room room(2, {.delayMs = 50});
+    Ref<Breakable> keg, can, target;
+    room.Each([&](Stage& stage) {
+        keg = stage.Add<Breakable>(R"({"template": "Props/Keg", "position": [-9, 0, 0]})");
+        can = stage.Add<Breakable>(
+            R"({"template": "Props/Can", "RigidBody": {"useGravity": false, "drag": 3, "angularDrag": 3}})");
+        target = stage.Add<Breakable>(R"({"name": "Crow", "NetView": {}, "ShootableTarget": {"defaultHealth": 2}})");
+    });
+    room.Join();
+    room.On(0, [&] { Hit(*keg), Hit(*can), Hit(*target), Hit(*target); });
+    room.Run(3.8f);
+    const Vec3 rest = room.On(0, [&] { return can->Position(); });
+    EXPECT_GT(rest.z, 0.5f);
+    room.Each([&] {
+        EXPECT_TRUE(!keg && target);
+        EXPECT_THAT(can->Position(), IsNear(rest, 0.05f));
+    });
+    EXPECT_TRUE(room.Until([&] { return !target; }, 1.0f));
+}
+
+}  // namespace
+}  // namespace qh
