@@ -16,9 +16,12 @@ using protocol::Connection;
 
 constexpr std::string_view kInvitePrefix = "invite:";
 constexpr char kNoConnection[] = "there is no connection to the server";
+/// No shorter than the game connection's, or a paused player would lose the platform room and keep the other.
+constexpr float kBackgroundTimeoutSecs = 90.0f;
 
 bool initialized = false;
 bool searching = false;
+bool established = false;  ///< the present connection has got through
 LaunchDetails launch;
 std::unique_ptr<Connection> connection;
 uint32_t lastSerial = 0;
@@ -60,16 +63,26 @@ void TrackSearch(const RequestBody& body) {
     if (std::holds_alternative<CancelMatchmaking>(*request)) searching = false;
 }
 
+void Dial() {
+    connection =
+        Backend::Connect({.service = protocol::ServiceKind::Online, .backgroundTimeoutSecs = kBackgroundTimeoutSecs});
+    established = false;
+}
+
 void Poll() {
     if (!connection) return;
     connection->Poll();
     bool sound = true;
     while (const auto packet = connection->Receive()) sound = sound && Receive(packet->bytes);
+    if (connection->GetState() == Connection::State::Ready) established = true;
     if (sound && connection->GetState() != Connection::State::Closed) return;
 
+    const bool expelled = connection->Cause() == protocol::DisconnectCause::DisconnectByServerLogic;
     Backend::HangUp(std::move(connection));
     while (!unanswered.empty()) Queue(Answer{unanswered.begin()->first, kNoConnection});
     if (std::exchange(searching, false)) Notify(OnMatchFound, {kNoConnection});
+    // Invites reach only those who are connected, and the next request may be a long way off.
+    if (established && sound && !expelled) Dial();
 }
 
 std::string SystemLanguage() {
@@ -119,7 +132,7 @@ bool detail::Send(RequestBody body, std::function<void(const Answer&)> onAnswer)
         Queue(Answer{lastSerial, "the request is too large"});
         return true;
     }
-    if (!connection) connection = Backend::Connect({.service = protocol::ServiceKind::Online});
+    if (!connection) Dial();
     connection->Send(message);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "engine/net/backend.h"
 #include "engine/online/picture_download.h"
 #include "engine/render/texture.h"
+#include "protocol/connection.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -23,6 +24,18 @@ TEST(Online, RepliesOnlyInThePumpAndDespiteADamagedDatabase) {
 
     PictureDownload download(user.smallImageUrl);
     EXPECT_TRUE(download.Poll() && download.Picture());
+}
+
+TEST(Online, GivesWayToItsUsersNewerSignIn) {
+    Stage stage;
+    Online::Initialize();
+    bool answered = false;
+    Online::Send(Online::GetLoggedInUser{}, {&stage, [&](const auto&) { answered = true; }});
+    ASSERT_TRUE(stage.RunUntil([&] { return Online::Pump(), answered; }));
+
+    const auto newer = Backend::Connect({.service = protocol::ServiceKind::Online});
+    stage.RunUntil([&] { return Online::Pump(), newer->Poll(), false; }, 5.0f);
+    EXPECT_EQ(newer->GetState(), protocol::Connection::State::Ready);
 }
 
 TEST(PictureDownload, ReadsNoLocalFile) {

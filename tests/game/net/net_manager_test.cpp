@@ -88,6 +88,51 @@ TEST(NetManager, APausingMasterHandsOffToOneWhoPlays) {
     EXPECT_TRUE(town.On(0, [](Stage& stage) { return stage.log.Contains("Master client successfully transferred"); }));
 }
 
+TEST(NetManager, AHandOffNeedsAMasterAndAnHeir) {
+    Town town(2);
+    town.Arrive({0, 1});
+    town.On(1, [](Stage& stage) {
+        NetManager::HandoffMasterClient();
+        EXPECT_TRUE(stage.log.Contains("UNABLE to transfer host"));
+        NetManager::SetPlayerPaused(true);
+    });
+    town.Run(0.5f);
+    town.On(0, NetManager::HandoffMasterClient);
+    town.On(1, [] { NetManager::SetPlayerPaused(false); });
+    town.Run(0.5f);
+    EXPECT_TRUE(town.On(0, Network::IsMasterClient));
+
+    town.On(0, NetManager::HandoffMasterClient);
+    EXPECT_TRUE(town.Until(1, Network::IsMasterClient, 1.0f)) << "the attempt without an heir left nothing pending";
+}
+
+TEST(NetManager, APeerWithAFalseIdLeavesLikeAnyOther) {
+    Town town(3);
+    town.Arrive({0, 1, 2});
+    town.On(1, [] { NetManager::SetPlayerPlatformID("12x"); });
+    town.On(2, [] { Network::Client().SetPlayerProperties({{"PlatformID", 12}, {"Device", true}}); });
+    town.Run(0.5f);
+    town.On(0, [] {
+        for (const Ref<NetPlayer> player : Network::Client().Players())
+            EXPECT_FALSE(NetManager::GetPlayerProfileImage(player));
+    });
+    for (const int client : {1, 2}) town.On(client, [] { NetManager::LeaveRoom(true); });
+    EXPECT_TRUE(town.Until(0, [] { return Town::Figures() == 1 && NetManager::GetPlayerCount() == 1; }));
+}
+
+TEST(NetManager, ALocalServerKeepsBuildsApartByRoomName) {
+    Stage stage;
+    const protocol::Address server = Backend::ServerAddress();
+    Town::Boot(stage,
+               fmt::format("net_local_server true\nnet_server_host {}\nnet_server_port {}", server.host, server.port));
+    NetManager::ignoreReconnectToMaster = true;
+    ASSERT_TRUE(stage.RunUntil([] { return Network::Client().IsConnectedAndReady(); }));
+    EXPECT_EQ(Network::Client().gameVersion, "Quillhaven2");
+    NetManager::JoinNamedRoom("lobby1", 4, "");
+    ASSERT_TRUE(stage.RunUntil(Network::InRoom));
+    EXPECT_EQ(NetManager::GetRoomName(), "lobby1_8396");
+}
+
 TEST(NetManager, ReconnectsOnceTheServerIsBack) {
     Town town(2);
     town.Arrive({0, 1});

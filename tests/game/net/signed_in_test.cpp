@@ -97,6 +97,45 @@ TEST_F(SignedIn, APartyHasTheHubToItself) {
     EXPECT_EQ(town.Find(1, "townhub", "Undefined"), room);
 }
 
+TEST_F(SignedIn, APartyMemberFollowsALinkToAMatchButNotToAnotherHub) {
+    town.Each([] { Console::Run("party_join posse"); });
+    town.Run(2.5f);
+    town.On(0, [](Stage& stage) {
+        Online::SetLaunchLink("townhub;Undefined;square");
+        stage.Run(0.5f);
+        EXPECT_EQ(GameManager::RichPresenceRoomName, "");
+        Online::SetLaunchLink("saloon;Horde;den");
+        EXPECT_TRUE(stage.RunUntil([] { return GameManager::RichPresenceRoomName == "den"; }));
+    });
+}
+
+TEST_F(SignedIn, BothConnectionsWorkAgainOnceTheServerIsBack) {
+    town.StepOut();
+    town.Complete(0, [](auto done) { Platform::CreateRoom(GameModeType::Horde, RoomPrivacy::InviteOnly, 4, done); });
+    std::vector<bool> searchResults;
+    town.On(1, [&](Stage& stage) {
+        Platform::JoinQuickMatch(GameModeType::Shootout, {&stage, [&](bool found) { searchResults.push_back(found); }});
+    });
+    town.Run(0.5f);
+    town.KillServer();
+    ASSERT_TRUE(town.Until([] { return Town::Notice("connectionLost").IsRunning(); }));
+    town.Run(20.0f);
+    town.On(1, [&] { EXPECT_THAT(searchResults, ElementsAre(false)); });
+
+    town.StartServer();
+    town.Each(NetManager::Reconnect);
+    town.Run(3.0f);
+    town.Each([] {
+        EXPECT_EQ(NetManager::GetRoomName(), Town::kHubRoom);
+        EXPECT_EQ(Town::Figures(), 3);
+        EXPECT_FALSE(Platform::CurrentRoom()) << "it went with the old server";
+    });
+
+    town.StepOut();
+    town.Each([] { Platform::JoinQuickMatch(GameModeType::Shootout, nullptr); });
+    EXPECT_TRUE(town.Until([] { return Platform::CurrentRoom() && NetManager::GetPlayerCount() == 3; }));
+}
+
 TEST_F(SignedIn, AFriendsPresenceLeadsToTheirRoomUnlessItIsPrivate) {
     const auto linkOfFirst = [&] {
         town.Run(2.5f);
