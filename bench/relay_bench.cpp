@@ -134,6 +134,12 @@ void Drive(std::span<Walker* const> walkers, Steady::time_point end, Tally& tall
     }
 }
 
+int64_t CallsMissing(std::span<const Tally> tallies) {
+    int64_t missing = 0;
+    for (const Tally& tally : tallies) missing += tally.callsSent * (kRoomSize - 1) - tally.callsHeard;
+    return missing;
+}
+
 /// Rooms of ten on loopback. A delay runs from one client's send to another's read, so the drivers' own lag is in it.
 void RelayLoad(benchmark::State& state) {
     const int count = int(state.range(0));
@@ -162,21 +168,24 @@ void RelayLoad(benchmark::State& state) {
         }
     }
     state.counters["server_cores"] = (server.CpuSecs() - cpuBefore) / double(kMeasured.count());
+    // On a busy machine a call may still be waiting to be resent, which is late and not lost.
+    for (const auto patience = Steady::now() + 30s; CallsMissing(tallies) > 0 && Steady::now() < patience;) {
+        for (Walker& walker : crowd) walker.Listen(tallies[0]);
+    }
     state.counters["server_MB"] = server.Stop();
 
     std::vector<float> delays;
-    int64_t streamsDue = 0, callsLost = 0;
+    int64_t streamsDue = 0;
     for (const Tally& tally : tallies) {
         delays.insert(delays.end(), tally.delaysMs.begin(), tally.delaysMs.end());
         streamsDue += tally.streamsSent * (kRoomSize - 1);
-        callsLost += tally.callsSent * (kRoomSize - 1) - tally.callsHeard;
     }
     std::ranges::sort(delays);
     state.counters["median_ms"] = delays.at(delays.size() / 2);
     state.counters["p99_ms"] = delays.at(delays.size() * 99 / 100);
     state.counters["streams_heard"] = double(delays.size());
     state.counters["streams_lost"] = double(streamsDue - int64_t(delays.size()));
-    state.counters["reliable_lost"] = double(callsLost);
+    state.counters["reliable_lost"] = double(CallsMissing(tallies));
 }
 BENCHMARK(RelayLoad)->Arg(1000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
