@@ -47,7 +47,7 @@ void OpenStation(LaunchOptions& options) {
         options.headless = true;
         options.botMatch = options.scene.empty() && options.server.empty() && options.link.empty();
         options.seconds = options.seconds.value_or(kUnwatchedSecs);
-        Log::Info("Playing {} of {} s without a window.", options.botMatch ? "a bot match" : "a run", *options.seconds);
+        Log::Info("Playing for {} s without a window.", *options.seconds);
     }
     station = Station::Headless();
 }
