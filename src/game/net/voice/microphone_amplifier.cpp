@@ -5,7 +5,7 @@
 namespace qh {
 namespace {
 
-bool IsUnity(float gain) {
+bool IsNeutral(float gain) {
     return gain >= 0.99f && gain <= 1.01f;
 }
 
@@ -17,7 +17,7 @@ void MicrophoneAmplifier::FloatAmplifier::SetAmplification(float value) {
 }
 
 void MicrophoneAmplifier::FloatAmplifier::Process(std::span<float> frame) {
-    if (IsUnity(amplification)) return;
+    if (IsNeutral(amplification)) return;
     for (float& sample : frame) sample = Clamp(sample * amplification, -1.0f, 1.0f);
 }
 
@@ -28,7 +28,7 @@ void MicrophoneAmplifier::ShortAmplifier::SetAmplification(float value) {
 }
 
 void MicrophoneAmplifier::ShortAmplifier::Process(std::span<int16_t> frame) {
-    if (IsUnity(amplification)) return;
+    if (IsNeutral(amplification)) return;
     for (int16_t& sample : frame) {
         sample = int16_t(std::clamp<int64_t>(int64_t{sample} * amplificationScale / 1000, INT16_MIN, INT16_MAX));
     }
