@@ -152,6 +152,19 @@ TEST(NetManager, ReconnectsOnceTheServerIsBack) {
     EXPECT_TRUE(town.Until([] { return VoipManager::Instance()->InRoom(); }));
 }
 
+TEST(NetManager, TheGamesOwnNoticeBringsPlayersBackTogetherAfterALostConnection) {
+    Town town(2);
+    const auto together = [] { return NetManager::GetPlayerCount() == 2 && Town::Figures() == 2; };
+    town.Each([](Stage& stage) { stage.Load("startup"); });
+    ASSERT_TRUE(town.Until(together));
+    town.KillServer();
+    ASSERT_TRUE(town.Until([] { return Town::Notice("connectionLost").IsRunning(); }));
+    town.StartServer();
+    EXPECT_TRUE(town.Until([] { return !Town::Notice("connectionLost").IsRunning(); }, 30.0f));
+    town.Run(3.0f);
+    EXPECT_TRUE(town.Until(together));
+}
+
 TEST(NetManager, GoesOfflineAndComesBack) {
     Town town(2);
     town.Arrive({0, 1});
