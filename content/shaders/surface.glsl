@@ -6,6 +6,8 @@ uniform vec4 _MainTex_ST;
 uniform sampler2D _MainTex;
 uniform float _TransparencyOverall;
 uniform vec3 _EmissionColor;
+uniform vec3 _EmissionAddColor;
+uniform float _EmissionAddIntensity;
 uniform vec3 _TimeOfDayWorldTint;
 uniform float _Dissolve;
 uniform vec3 _DissolveColor;
@@ -75,6 +77,7 @@ void main() {
 #endif
     for (int i = 0; i < lightCounts.x; ++i) light += LightFrom(i, position, normal);
     surface.rgb = surface.rgb * mix(light, vec3(1.0), lightAndGlow.a) + _EmissionColor;
+    surface.rgb += _EmissionAddColor * clamp(_EmissionAddIntensity, 0.0, 1.0);
     fog *= 1.0 - 0.6 * lightAndGlow.a * (1.0 - fog);
 #endif
 #ifdef DISSOLVE

@@ -46,6 +46,18 @@ protected:
     }();
 };
 
+TEST_F(Drawing, AHeatedSurfaceGlowsAlone) {
+    Content::AddText("materials/Iron.json", R"({"_EmissionAddColor": "#ff0000"})");
+    Material& heated = *stage.Add<Renderer>(Tile("Hot", {-1, 0, 5}, "#000000", "Iron")).OwnMaterial();
+    stage.Add(Tile("Cold", {1, 0, 5}, "#000000", "Iron"));
+    heated.SetFloat("_EmissionAddIntensity", 0.25f);
+    const float warm = Seen({-1, 0, 5}).r;
+    EXPECT_TRUE(warm > 0.1f && warm < 0.7f) << warm;
+    heated.SetFloat("_EmissionAddIntensity", 3.0f);
+    EXPECT_THAT(Seen({-1, 0, 5}), Shows(kRed));
+    EXPECT_THAT(Seen({1, 0, 5}), Shows(kBlack));
+}
+
 TEST_F(Drawing, ABatchedRendererStillHidesMovesAndChangesAlone) {
     stage.DefineScene("Wall", fmt::format("[{}, {}, {}]", Tile("Left", {-2, 0, 5}, "#ff0000"),
                                           Tile("Middle", {0, 0, 5}, "#00ff00"), Tile("Right", {2, 1, 5}, "#ffffff")));

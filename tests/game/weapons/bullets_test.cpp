@@ -14,11 +14,13 @@ namespace {
 struct Victim : Damageable {
     bool OnDamaged(DamageParams& dmg) override {
         hits.push_back(dmg);
+        if (faulty) ThrowFault("a faulty victim");
         dmg.damage *= 10.0f;
         return true;
     }
 
     std::vector<DamageParams> hits;
+    bool faulty = false;
 };
 
 class Shots : public testing::Test {
@@ -162,6 +164,16 @@ TEST_F(Shots, GrenadesExplodeOnATargetAtAnyRange) {
     }
 }
 
+TEST_F(Shots, ABlastOutlivesFaultsInItsVictims) {
+    Load(R"({"template": "Bullets/Grenade"})");
+    Victim& first = Target(4.0f);
+    Victim& second = Target(5.5f);
+    first.faulty = second.faulty = true;
+    Finish(Fire());
+    EXPECT_TRUE(first.hits.size() == 1 && second.hits.size() == 1);
+    stage.ExpectFaults(2);
+}
+
 TEST_F(Shots, GrenadesBounceUntilTheFuseEndsOrSomeoneComes) {
     Load(R"({"template": "Bullets/Grenade"})");
     stage.Add(R"({"position": [0, -0.3, 0], "BoxCollider": {"size": [200, 0.1, 200]}})");
@@ -227,6 +239,20 @@ TEST_F(Shots, ArcsReachTheirTarget) {
 
     bottle->GravityScalar = 0.0f;
     EXPECT_THAT(lob({10, 0, 0}, 3.0f, 0.0f)->Velocity, IsNear(Vec3(5, 0, 0)));
+}
+
+TEST_F(Shots, ProjectilesWithoutATargetFlyStraightAndLaunchOnlyOnce) {
+    for (const std::string_view type : {"Projectile", "SplineProjectile"}) {
+        auto& orb = stage.Add<Projectile>(fmt::format(R"({{"{}": {{}}}})", type));
+        orb.Launch(kForward, 0.0f);
+        EXPECT_EQ(orb.State(), Projectile::EState::Idle) << type;
+        orb.Launch(kForward, 5.0f, {}, std::nullopt, 2.0f);
+        orb.Launch(kUp, 9.0f);
+        stage.Run(1.0f);
+        EXPECT_LT(Distance(orb.Position(), kForward * 5.0f), 0.1f) << type;
+    }
+    EXPECT_EQ(stage.log.Count("without any speed!"), 2);
+    EXPECT_EQ(stage.log.Count("trying to launch again"), 2);
 }
 
 TEST_F(Shots, ProjectilesIgnoreOthersShotsAndComeBackWhole) {

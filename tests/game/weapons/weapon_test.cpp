@@ -4,6 +4,7 @@
 #include "engine/xr/desk_simulator.h"
 #include "engine/xr/headset.h"
 #include "game/hands/hand_controller.h"
+#include "game/weapons/bullets/bullet_grenade.h"
 #include "range.h"
 
 namespace qh {
@@ -142,6 +143,42 @@ TEST_F(OnTheRange, ReloadsUseTheSameSixteenCartridges) {
     EXPECT_EQ(gun->GetComponentsInChildren<BulletCasing>().size(), 6u);
 }
 
+TEST_F(OnTheRange, InCasualModeAnEmptyGunReloadsItselfAndAFlickDoesNothing) {
+    GameManager::SetEnableCasualMode(true);
+    TakeUp(player, *gun);
+    player.Pull(Right);
+    player.Flick(Right, FlickDirection::Left);
+    EXPECT_THAT(steps, IsEmpty());
+    for (int shot = 0; shot < 5; ++shot) player.Pull(Right);
+    stage.Run(1.5f);
+    EXPECT_THAT(steps, ElementsAre(ReloadStep::NeedsReload, ReloadStep::ChamberOut, ReloadStep::ReloadFinshed));
+    EXPECT_EQ(gun->bullets, 6);
+    EXPECT_EQ(gun->GetChamberState(), ChamberState::Closed);
+}
+
+TEST_F(OnTheRange, AGunWithoutItsPartsSkipsWhatNeedsThem) {
+    gun->GetObject().SetActive(false);
+    gun = stage.Add<Weapon>(R"({"position": [0.2, 1.1, 0.5], "layer": "Usable", "NetView": {"ownership": "TakeOver"},
+        "RigidBody": {}, "BoxCollider": {"size": [0.1, 0.1, 0.1]},
+        "Weapon": {"bulletPrefab": "@Bullets/Bullet", "canOverheat": true, "enableHammerFidgeting": true}})");
+    EXPECT_TRUE(stage.log.Contains("Missing AttachPointType.Muzzle"));
+    EXPECT_TRUE(stage.log.Contains("chamber slot count != maxBullets 0 vs 6"));
+    EXPECT_FALSE(gun->NextBullet());
+    stage.Run(0.5f);
+    TakeUp(player, *gun);
+    player.PushStick(Right, {0, -1}, 0.1f);
+    for (int shot = 0; shot < 4; ++shot) player.Pull(Right);
+    EXPECT_EQ(gun->bullets, 2);
+    EXPECT_EQ(shots, 0);
+    EXPECT_TRUE(gun->IsOverheated());
+
+    gun->AutoReload(true);
+    stage.Run(1.0f);
+    EXPECT_TRUE(stage.log.Contains("chamber == null | true"));
+    EXPECT_EQ(gun->bullets, 6);
+    EXPECT_EQ(gun->GetChamberState(), ChamberState::Closed);
+}
+
 TEST_F(OnTheRange, AGunDisabledOnItsWayToTheHolsterCanBeGrabbedAgain) {
     TakeUp(player, *gun);
     player.State()[Right].grip = 0.0f;
@@ -240,6 +277,17 @@ TEST_F(AtADesk, EveryGunOnTheBenchIsInReach) {
         EXPECT_EQ(next.bullets, 5) << name;
         Tap(KeyCode::T, 1.5f);
     }
+}
+
+TEST_F(AtADesk, ALobbedGrenadeBouncesAndExplodes) {
+    Take(GunOnBench("Lobber"));
+    LookAt({0.0f, 0.0f, 8.0f});
+    Tap(KeyCode::MouseLeft, 1.0f);
+    const auto grenades = Scenes::FindAll<BulletGrenade>();
+    ASSERT_EQ(grenades.size(), 1u);
+    EXPECT_EQ(grenades[0]->State(), BulletState::Bouncing);
+    EXPECT_TRUE(stage.RunUntil([] { return IsHeard("impacts/explosion"); }, 3.0f));
+    EXPECT_EQ(CountInScene<BulletGrenade>(), 0);
 }
 
 TEST_F(AtADesk, AGunIsEmptiedReloadedAndHolstered) {

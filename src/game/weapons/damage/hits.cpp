@@ -66,7 +66,8 @@ bool Splash(DamageParams& hit, const Blast& blast) {
         hit.explosionRadius = blast.radius;
         hit.explosionForce = blast.force;
         hit.type = EDamageType::Explosive;
-        victim->OnDamaged(hit);
+        // A fault in one victim must neither spare the others nor keep the bullet from its pool.
+        Guarded(victim, [&] { victim->OnDamaged(hit); });
     }
     hit.damage = fullDamage;
     return !touched.empty();
