@@ -14,7 +14,7 @@ constexpr int kLargestSide = 8192;
 
 /// A gradient that runs outwards from the middle, across or up, with noise to roughen it.
 std::shared_ptr<Texture> Paint(const Reader& recipe) {
-    recipe.AllowOnly({"size", "radial", "across", "up", "noise", "grain"});
+    recipe.AllowOnly({"size", "radial", "across", "up", "noise", "grain", "tile"});
     const int size = recipe.Get("size", 64);
     if (size < 1 || size > kLargestSide) recipe["size"].Fail("out of range");
     const char* direction = recipe.Find("radial") ? "radial" : recipe.Find("across") ? "across" : "up";
@@ -30,7 +30,7 @@ std::shared_ptr<Texture> Paint(const Reader& recipe) {
             texture->SetPixel(x, y, gradient.Evaluate(t + noise * (PerlinNoise(at.x * grain, at.y * grain) - 0.5f)));
         }
     }
-    texture->wrap = Texture::Wrap::Clamp;
+    texture->wrap = recipe.Get("tile", false) ? Texture::Wrap::Repeat : Texture::Wrap::Clamp;
     texture->filter = Texture::Filter::Mipmapped;
     return texture;
 }

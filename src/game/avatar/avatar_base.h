@@ -58,6 +58,10 @@ public:
     /// A spectator may have none.
     Ref<AvatarBody> Body() const { return trackedBody; }
 
+    /// What the hands follow; the local player's are on the camera rig.
+    Ref<Object> LeftHandAnchor() const { return leftHandAnchor; }
+    Ref<Object> RightHandAnchor() const { return rightHandAnchor; }
+
     static Ref<AvatarBase> FindAvatar(int viewID);
     /// With `recache`, the avatar first looks for its points anew.
     Ref<AttachPoint> FindAttachPoint(AttachPointType type, bool recache = false);
@@ -83,6 +87,7 @@ public:
 
     /// The local player's avatar, where it stands, and which way it faces.
     static inline Event<Ref<AvatarBase>, Vec3, Vec3> OnLocalPlayerSpawned;
+    static inline Event<Ref<AvatarBase>, Vec3, Vec3> OnLocalPlayerRespawned;
     /// Those that are enabled.
     static inline FastList<Ref<AvatarBase>> allAvatars;
 
@@ -97,6 +102,8 @@ protected:
 
     virtual std::vector<Ref<AttachPoint>> GatherAttachPoints() const;
 
+    Ref<Object> leftHandAnchor;
+    Ref<Object> rightHandAnchor;
     Ref<SpawnPoint> spawnPoint;
     int spawnIndex = -1;  ///< until the first spawn
     Team team = Team::Undefined;

@@ -23,6 +23,11 @@ public:
     /// The local player has left the room, or lost the connection.
     void OnPlayerDisconnect() {}
     void ResetCameraPosition() { Unbuilt(); }
+    /// Moves the avatar; its body and the camera rig are still to follow.
+    void Teleport(Vec3 dest) {
+        GetObject().SetPosition(dest);
+        Unbuilt();
+    }
     Vec3 Velocity() const {
         Unbuilt();
         return kZero;

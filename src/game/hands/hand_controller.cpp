@@ -10,7 +10,7 @@
 #include "game/hands/hand.h"
 #include "game/hands/haptics_manager.h"
 #include "game/hands/holster.h"
-#include "game/hands/laser_pointer.h"
+#include "game/hands/pointers/laser_pointer.h"
 #include "game/match/game_mode.h"
 #include "game/weapons/guns/menu_gun.h"
 

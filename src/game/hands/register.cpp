@@ -9,6 +9,15 @@
 #include "game/hands/handles/string_handle.h"
 #include "game/hands/haptics_manager.h"
 #include "game/hands/holster.h"
+#include "game/hands/pointers/button_activated_animation.h"
+#include "game/hands/pointers/camera_recenter_node.h"
+#include "game/hands/pointers/finger_tip.h"
+#include "game/hands/pointers/hand_trigger.h"
+#include "game/hands/pointers/hand_volume.h"
+#include "game/hands/pointers/input_handler.h"
+#include "game/hands/pointers/laser_pointer.h"
+#include "game/hands/pointers/teleport_pointer.h"
+#include "game/hands/pointers/virtual_fence.h"
 #include "game/registration.h"
 
 namespace qh {
@@ -18,6 +27,8 @@ void RegisterHandsTypes() {
     Types::Register<HandLayerWeights, HandPoseLayerWeights, HandPositionUI, OrientationGestureRecognizer>();
     Types::Register<GrabbableHandle, SlidingHandle, ReloadHandle, RotatingHandle, GateHandle>();
     Types::Register<Crank, PowerSwitch, StringHandle, SupportHandle>();
+    Types::Register<TeleportPointer, VirtualFence, LaserPointer, FingerTip, CameraRecenterNode>();
+    Types::Register<HandTrigger, HandVolume, ButtonActivatedAnimation, InputHandler>();
 }
 
 }  // namespace qh

@@ -30,6 +30,7 @@ public:
         Unbuilt();
         return GameModeType::Undefined;
     }
+    static bool IsType(GameModeType type) { return CurrentGameType() == type; }
     static bool IsValid() { return Get() != nullptr; }
     static bool DryfireWhenInvulnerable() {
         Unbuilt();

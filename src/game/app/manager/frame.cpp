@@ -5,7 +5,7 @@
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
 #include "game/flow/optional_flow.h"
-#include "game/hands/camera_recenter_node.h"
+#include "game/hands/pointers/camera_recenter_node.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_variables_manager.h"
 #include "game/net/voice/ui_voice_chat_menu.h"

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string_view>
+
+namespace qh::NamedButtons {
+
+/// "Accelerator", "Brake", "Attack" and "ResetPosition" are the controllers' A, B, X and Y. Any other name gives false.
+bool WentDown(std::string_view name);
+
+}  // namespace qh::NamedButtons
