@@ -165,15 +165,6 @@ void Grabbable::DetachFrom(Ref<AttachPoint> attachPoint) {
     OnItemPickedUp.Raise(*this, false);
 }
 
-void Grabbable::ReleaseItem() {
-    OnPreDestroy();
-    if (cachedScenePool) {
-        cachedScenePool->Release(GetObject());
-    } else {
-        GetObject().SetActive(false);
-    }
-}
-
 void Grabbable::DelayedDetachAndDestroy() {
     if (!IsMine()) return;
     DetachFrom(currentAttachPoint);

@@ -1,6 +1,7 @@
 #include "engine/net/network.h"
 #include "engine/physics/rigid_body.h"
 #include "game/avatar/avatar_player.h"
+#include "game/core/pools/scene_pool.h"
 #include "game/hands/grabbable.h"
 
 namespace qh {
@@ -22,6 +23,13 @@ struct ScopedFlag {
 
     bool& flag;
 };
+
+/// An item that is only switched off or pooled would otherwise fill its holder's hand for good, and begin its next
+/// life attached. Nobody needs telling, since every client does the same.
+void DetachForRemoval(Grabbable& item, bool& inhibitSend) {
+    const ScopedFlag quiet(inhibitSend, true);
+    item.Detach();
+}
 
 }  // namespace
 
@@ -141,6 +149,16 @@ void Grabbable::SyncInitialPositions(Vec3 position, Quat rotation) {
     GetObject().SetLocalPose(desiredPos, desiredRot);
 }
 
+void Grabbable::ReleaseItem() {
+    DetachForRemoval(*this, inhibitSendNetworkUpdates);
+    OnPreDestroy();
+    if (cachedScenePool) {
+        cachedScenePool->Release(GetObject());
+    } else {
+        GetObject().SetActive(false);
+    }
+}
+
 void Grabbable::DestroyItem() {
     destroyPending = true;
     if (!netView || !Network::InRoom()) return ReleaseItem();
@@ -151,6 +169,7 @@ void Grabbable::DestroyItem() {
 void Grabbable::OnNetworkDestroy() {
     destroyPending = true;
     if (!IsMine()) return ReleaseItem();
+    DetachForRemoval(*this, inhibitSendNetworkUpdates);
     OnPreDestroy();
     Network::Destroy(GetObject());
 }

@@ -120,10 +120,8 @@ void HandController::ShowTrackedControllersOnly() {
 
 void HandController::ChooseLaserPointer() {
     BothHands<bool> wants = AskHands(&Hand::AnyTriggerDown);
-    if (activeLaserPointer == HandID::Undefined) {
-        activeLaserPointer = GameManager::DominantHand();
-        wants[activeLaserPointer] = true;
-    }
+    // On a tie none becomes active, so that the dominant hand asks again in the next frame.
+    if (activeLaserPointer == HandID::Undefined) wants[GameManager::DominantHand()] = true;
     if (wants.left == wants.right) return;
 
     if (!laserPointers) {

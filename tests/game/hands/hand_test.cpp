@@ -8,6 +8,7 @@
 #include "game/app/game_manager.h"
 #include "game/core/pools/scene_pool.h"
 #include "game/hands/haptics_manager.h"
+#include "game/hands/pointers/laser_pointer.h"
 #include "items.h"
 
 namespace qh {
@@ -139,6 +140,16 @@ TEST_F(Hands, AHolstersOuterShellIsForDrawingOnly) {
     }
 }
 
+TEST_F(Hands, TheHolstersLagTheHeadByLittleAndStayPutWhenItLooksDown) {
+    const Object& belt = HandOf(Right).GetObject().Root().GetComponentInChildren<HolsterParent>()->GetObject();
+    player.State().head.rotation = Euler(0.0f, 120.0f, 0.0f);
+    stage.Run(0.25f);
+    EXPECT_LT(Angle(belt.Forward(), Euler(0.0f, 120.0f, 0.0f) * kForward), 25.0f);
+    player.State().head.rotation = Euler(90.0f, 120.0f, 0.0f);
+    stage.Run(2.0f);
+    EXPECT_THAT(belt.Forward(), IsNear(Euler(0.0f, 120.0f, 0.0f) * kForward, 0.01f));
+}
+
 TEST_F(Hands, EachFlickIsItsOwnGestureAndNoOtherMoveIsAny) {
     WatchFlicks(Right);
     player.ReachToHolster(Right);
@@ -249,6 +260,59 @@ TEST_F(Hands, AChangeOfConfigurationDropsHolstersOrDestroys) {
     EXPECT_FALSE(gun);
 }
 
+TEST_F(Hands, TheDominantHandGetsThePointerUntilTheOtherPullsItsTrigger) {
+    const auto beams = [] {
+        return std::pair(HandController::LeftLaserPointer()->enableBeam,
+                         HandController::RightLaserPointer()->enableBeam);
+    };
+    ASSERT_EQ(HandController::ActiveLaserPointer(), HandID::Undefined);
+    Configure(false, true);
+    player.State()[Left].trigger = 1.0f;
+    stage.Step();
+    EXPECT_EQ(beams(), std::pair(false, false));
+    player.State()[Left].trigger = 0.0f;
+    stage.Step();
+    EXPECT_EQ(beams(), std::pair(false, true));
+    player.Pull(Left);
+    EXPECT_EQ(beams(), std::pair(true, false));
+    EXPECT_EQ(HandController::ActiveLaserPointer(), HandID::Left);
+}
+
+TEST_F(Hands, AnItemWithoutAPoseAndALockWithoutAHandleDoNoHarm) {
+    Grabbable& item = AddItem(stage, kShelf, R"("Grabbable": {"handPose": "Undefined"})");
+    Take(player, Right, item);
+    EXPECT_EQ(HandOf(Right).GetHandPose(), HandPose::Undefined);
+
+    const PoseLocks locks{PoseLock::LockedInYZ, PoseLock::LockedInXZ, true, true};
+    Object& rail = stage.Add("{}");
+    Object& knob = stage.Add("{}");
+    HandOf(Left).LockPoseableHand(rail, nullptr, locks, {}, nullptr);
+    HandOf(Left).LockPoseableHand(rail, knob, locks, {}, nullptr);
+    Destroy(knob);
+    stage.Step(3);
+    HandOf(Left).UnlockPoseableHand();
+    EXPECT_THAT(HandOf(Left).GetHandModel()->Position(), IsNear(HandOf(Left).Position()));
+}
+
+TEST(BareHands, ARigWithOneHandAndNoModelsHolstersOrPointersStillAnswers) {
+    Stage stage;
+    stage.Add(R"({"HandController": {"menuModeEnabled": true}, "children": [
+        {"name": "RightHandAnchor", "Hand": {"hand": "Right"}}]})");
+    Player player;
+    for (const Change change : {Change::HolsterAndReload, Change::DropItems, Change::DestroyItems}) {
+        HandController::ChangeHandConfiguration(true, true, false, change, HandModelChange::Skeleton, "test");
+        player.Grip(Right);
+        player.Release(Right);
+    }
+    HandController::EnableTeleport(true);
+    HandController::SetLaserPointerLayer(true);
+    HandController::AutoReloadWeapons();
+    EXPECT_FALSE(HandController::InitHandModels(HandModel::Outlaw));
+    EXPECT_FALSE(HandController::HasWeaponsInHandsOrHolsters());
+    EXPECT_FALSE(HandController::GetWeaponMuzzleOrHandTransform(true).hand);
+    EXPECT_EQ(HandController::ActiveLaserPointer(), HandID::Undefined);
+}
+
 TEST_F(Hands, APressIsReportedOnceAndTheLeftHandWinsAtPointing) {
     player.State()[Right].buttons.Set(Button::One, true);
     stage.Step();
@@ -294,6 +358,21 @@ TEST_F(Hands, APooledItemCanBeGrabbedOnlyWhileItIsHandedOut) {
     }
 }
 
+TEST_F(Hands, APooledGunDestroyedInTheHandFreesItAndComesBackLoose) {
+    stage.DefineTemplate("Pistol", R"({"Weapon": {}, "NetView": {}, "children": [
+        {"name": "muzzle", "AttachPoint": {"pointType": "Muzzle"}}]})");
+    stage.Add(R"({"ScenePool": {"objectCaches": [{"template": "@Pistol", "cacheSize": 1}]}})");
+    for (const auto remove : {&Grabbable::DestroyItem, &Grabbable::ReleaseItem, &Grabbable::DestroyItem}) {
+        Grabbable& gun = *Network::Instantiate("Pistol", kShelf, kIdentity)->GetComponent<Grabbable>();
+        ASSERT_TRUE(gun.IsGrabbable());
+        Take(player, Right, gun);
+        ASSERT_EQ(HandOf(Right).CurrentItem(), &gun);
+        (gun.*remove)();
+        player.Release(Right);
+        EXPECT_FALSE(HandOf(Right).CurrentItem());
+    }
+}
+
 TEST_F(Hands, AHighFiveNeedsAnotherPlayersHandAndRepeatsOnlyAfterAWhile) {
     const auto claps = [&](float afterSecs) {
         stage.Run(afterSecs);
@@ -328,6 +407,33 @@ TEST_F(Hands, NamedHapticsWaitOutAProceduralBuzz) {
     HapticsManager::StopHaptics(Right);
     HapticsManager::PlayHaptics("default_shoot", Right);
     EXPECT_EQ(Haptics::Pending(Right), Haptics::Pending(Left));
+}
+
+TEST(BareHands, HapticsAreGivenUpAfterTheThirdTryWithoutBothControllers) {
+    Stage stage;
+    Player player;
+    player.State()[Left].connected = false;
+    stage.Step();
+    stage.Add(R"({"HapticsManager": {}})");
+    stage.Run(10.5f);
+    player.State()[Left].connected = true;
+    stage.Run(6.0f);
+    stage.Add(R"({"HapticsManager": {}})");
+    HapticsManager::UpdateHaptics(Right, 0.01f);
+    EXPECT_THAT(Haptics::Pending(Right), IsEmpty());
+}
+
+TEST(BareHands, HapticsStartAtTheNextTryOnceBothControllersAreThere) {
+    Stage stage;
+    Player player;
+    player.State()[Left].connected = false;
+    stage.Step();
+    stage.Add(R"({"HapticsManager": {}})");
+    stage.Run(6.0f);
+    player.State()[Left].connected = true;
+    stage.Run(4.5f);
+    HapticsManager::UpdateHaptics(Right, 0.01f);
+    EXPECT_THAT(Haptics::Pending(Right), Not(IsEmpty()));
 }
 
 TEST_F(Hands, TheRigStandsOnFloorsAndPassesThroughItems) {
