@@ -30,6 +30,7 @@ void RegisterFlowTypes() {
     RegisterWidgetNodes();
 
     RegisterSceneNodes();
+    RegisterTargetNodes();
     RegisterEnvironmentNodes();
     RegisterInterfaceNodes();
 }

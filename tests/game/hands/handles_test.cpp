@@ -97,6 +97,25 @@ TEST_F(Handles, ALockedOrTwoHandedHandleStaysAndAStrayingHandLosesIt) {
     EXPECT_FALSE(drawer.IsGrabbed() || HandOf(Right).CurrentItem());
 }
 
+TEST_F(Handles, ASlideSoundsWhileItMovesAndThroughAFrameOfNoTime) {
+    auto& slide = stage.Add<SlidingHandle>(R"({"NetView": {},
+        "SlidingHandle": {"soundSpeaker": "Speaker", "slideSound": "props/whoosh"},
+        "children": [{"name": "Speaker", "active": false, "AudioSource": {"volume": 0}}]})");
+    const AudioSource& source = *slide.soundSpeaker->GetComponent<AudioSource>();
+    stage.Step();
+    slide.GetObject().SetPosition(kForward * 0.1f);
+    stage.Step();
+    const float volume = source.volume;
+    EXPECT_TRUE(volume > 0.0f && source.IsPlaying());
+
+    Time::SetScale(0.0f);
+    stage.Step();
+    EXPECT_TRUE(source.volume == volume && source.IsPlaying());
+    Time::SetScale(1.0f);
+    stage.Step(2);
+    EXPECT_FALSE(source.IsPlaying());
+}
+
 TEST_F(Handles, APumpCompletesOnlyAfterAWholeStroke) {
     auto& pump = AddProp<ReloadHandle>(stage, "Pump", 1.2f);
     pump.completedActions = Counter();
@@ -189,6 +208,16 @@ TEST_F(HandlesInARoom, ADrawerMovesForBoth) {
     room.On(1, [&] { Pull(player, 0.2f); });
     room.Run(0.5f);
     room.Each([&] { EXPECT_THAT(item->Position(), IsNear(start + kBack * 0.2f, 0.02f)); });
+}
+
+TEST_F(HandlesInARoom, AHandleTakenByAnotherPlayerLeavesTheFirstHand) {
+    Take("Drawer", 0.0f);
+    room.Run(0.5f);
+    room.On(0, [&] { Grab(player, *item); });
+    room.Run(0.5f);
+    const auto holds = room.Each([&] { return HandOf(Right).CurrentItem() != nullptr; });
+    EXPECT_NE(holds[0], holds[1]);
+    room.Each([&] { EXPECT_EQ(item->IsGrabbed(), holds[room.Me()]); });
 }
 
 TEST_F(HandlesInARoom, AGateSwingsOpenForBoth) {

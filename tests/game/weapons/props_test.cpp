@@ -69,6 +69,24 @@ TEST_F(Props, AGroupFinishesWhenEachMemberHasBrokenAndThenFillsAgain) {
     }
 }
 
+TEST_F(Props, AGroupDoesNotWaitForAMemberThatHasVanished) {
+    auto& group = stage.Add<ShootableGroup>(R"({"ShootableGroup": {}, "children": [
+        {"template": "Props/Can"}, {"template": "Props/Bottle", "position": [1, 0, 0]}]})");
+    group.groupFinishedActions = Counter();
+    stage.Step();
+    for (const auto [member, finished] : {std::pair(0, 0), {1, 1}, {0, 2}}) {
+        Hit(*group.shootables[member]);
+        EXPECT_EQ(Runs(group.groupFinishedActions), finished);
+    }
+}
+
+TEST_F(Props, ThreePelletsInOneFrameTakeBothHingesOfASign) {
+    auto& sign = Add<ShootableSign>("Sign");
+    for (int pellet = 0; pellet < 3; ++pellet) Hit(sign, 1.0f, sign.Position() + kRight);
+    stage.Step();
+    EXPECT_FALSE(sign.GetComponent<HingeJoint>());
+}
+
 TEST_F(Props, ASignLosesItsNearestHingeFirstAndABoardFallsAtItsCount) {
     auto& sign = Add<ShootableSign>("Sign");
     auto& board = Add<ShootableBoard>("Board");
@@ -184,6 +202,18 @@ TEST(PropsInARoom, TheMasterRemovesWhatBreaksAndStreamsWhatIsKnocked) {
         EXPECT_THAT(can->Position(), IsNear(rest, 0.05f));
     });
     EXPECT_TRUE(room.Until([&] { return !target; }, 1.0f));
+}
+
+TEST(PropsInARoom, OnlyTheMasterRemovesATarget) {
+    Room room(2);
+    Ref<ShootableTarget> target;
+    room.Each([&](Stage& stage) { target = stage.Add<ShootableTarget>(R"({"NetView": {}, "ShootableTarget": {}})"); });
+    room.Join();
+    for (const int sender : {1, 0}) {
+        room.On(sender, [&] { target->GetComponent<NetView>()->CallByName("OnNetworkDestroy", To::All, {}); });
+        room.Run(0.3f);
+        room.On(0, [&] { EXPECT_EQ(target != nullptr, sender == 1); });
+    }
 }
 
 }  // namespace

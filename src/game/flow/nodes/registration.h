@@ -4,6 +4,7 @@
 namespace qh::ActionFlowData {
 
 void RegisterSceneNodes();
+void RegisterTargetNodes();
 void RegisterEnvironmentNodes();
 void RegisterInterfaceNodes();
 

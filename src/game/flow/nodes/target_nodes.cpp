@@ -1,0 +1,38 @@
+#include "game/flow/node_kinds.h"
+#include "game/flow/nodes/registration.h"
+#include "game/weapons/props/shootable_popup.h"
+
+namespace qh::ActionFlowData {
+namespace {
+
+/// Raises or lowers a pop-up target. One that has an interval goes on until it is triggered again.
+struct TriggerPopup : ActionNode {
+    static void Describe(Type<TriggerPopup>& type) {
+        type.Base<ActionNode>().Field("popupTarget", &TriggerPopup::popupTarget);
+    }
+
+    Status OnExecute() override {
+        const Ref<Object> target = popupTarget.Get();
+        if (!target) {
+            Log::Warning("[TriggerPopup] Invalid TriggerPopup action");
+            return MarkFailure();
+        }
+        const Ref<ShootablePopup> popup = target->GetComponent<ShootablePopup>();
+        if (!popup) {
+            Log::Warning("[TriggerPopup] Missing ShootablePopup component");
+            return MarkFailure();
+        }
+        popup->OnTriggerPopup();
+        return MarkCompleted();
+    }
+
+    ActionTarget popupTarget;
+};
+
+}  // namespace
+
+void RegisterTargetNodes() {
+    RegisterNodes<TriggerPopup>();
+}
+
+}  // namespace qh::ActionFlowData

@@ -1,0 +1,83 @@
+#include "engine/render/renderer.h"
+#include "game/weapons/props/dissolve.h"
+#include "game/weapons/props/explodable.h"
+#include "game/weapons/props/reactive_props.h"
+#include "game/weapons/props/reactive_surfaces.h"
+#include "game/weapons/props/shootable_popup.h"
+#include "game/weapons/props/shootable_target.h"
+#include "game/weapons/props/shootable_trigger.h"
+#include "range.h"
+#include "support/room.h"
+
+namespace qh {
+namespace {
+
+using enum Controller;
+
+template <class T>
+Ref<T> Exhibit() {
+    return Scenes::FindAll<T>().at(0);
+}
+
+/// Fires the gun in the right hand, and waits for the bullet to arrive.
+void Shoot(Player& player, Vec3 target) {
+    player.Aim(Right, target);
+    player.Wait(0.2f);
+    player.Pull(Right);
+    player.Wait(0.6f);
+}
+
+TEST(RangeProps, ABulletFromTheSixShooterBreaksAPropForBothClients) {
+    Room room(2, {.delayMs = 30});
+    Player player;
+    Ref<Explodable> keg;
+    Ref<ShootableProp> jug;
+    room.Each([&](Stage& stage) {
+        EnterRange(stage);
+        keg = Exhibit<Explodable>();
+        jug = Exhibit<ShootableProp>();
+    });
+    ASSERT_TRUE(room.Until([] { return AvatarBase::allAvatars.Count() == 2; }));
+    room.On(1, [&] { TakeUp(player, GunOnBench()); });
+
+    // Each client breaks its own jug, and the master removes the keg for both.
+    room.On(1, [&] { Shoot(player, jug->Position()); });
+    room.Each([&] {
+        EXPECT_TRUE(jug->childParent->IsActive() && !jug->GetComponent<Renderer>()->IsEnabled());
+        EXPECT_TRUE(keg);
+    });
+    room.On(1, [&] { Shoot(player, keg->Position() + kUp * 0.6f); });
+    EXPECT_TRUE(room.Until([&] { return !keg; }, 1.0f));
+}
+
+TEST(RangeProps, TheTargetsAnswerBullets) {
+    Stage stage;
+    Player player;
+    EnterRange(stage);
+    TakeUp(player, GunOnBench());
+    stage.Run(2.0f);
+
+    const Ref<ShootablePopup> outlaw = Exhibit<ShootablePopup>();
+    EXPECT_NEAR(Angle(outlaw->GetObject().Up(), kUp), 90.0f, 1.0f);
+    Shoot(player, Exhibit<ShootableTrigger>()->Position());
+    EXPECT_NEAR(Angle(outlaw->GetObject().Up(), kUp), 0.0f, 1.0f);
+    Shoot(player, outlaw->Position());
+    EXPECT_NEAR(Angle(outlaw->GetObject().Up(), kUp), 90.0f, 1.0f);
+
+    const Ref<Renderer> pane = Exhibit<FXTargetFlash>()->GetComponent<Renderer>();
+    EXPECT_FALSE(pane->IsEnabled());
+    Shoot(player, pane->Position());
+    EXPECT_TRUE(pane->IsEnabled() && pane->SharedMaterial()->GetColor().a > 0.3f);
+
+    const Ref<ShootableTarget> crow = Exhibit<ShootableTarget>();
+    EXPECT_EQ(Dissolve::Of(*crow->GetComponent<Renderer>()->SharedMaterial()), 0.0f);
+    for (const bool dead : {false, true}) {
+        Shoot(player, crow->Position());
+        EXPECT_EQ(crow->IsDead(), dead);
+    }
+    stage.Run(2.0f);
+    EXPECT_FALSE(crow || pane->IsEnabled());
+}
+
+}  // namespace
+}  // namespace qh
