@@ -116,6 +116,20 @@ TEST_F(Handles, ASlideSoundsWhileItMovesAndThroughAFrameOfNoTime) {
     EXPECT_FALSE(source.IsPlaying());
 }
 
+TEST_F(Handles, AHandleThatGoesAwayGivesTheHandsModelBack) {
+    for (const bool destroy : {false, true}) {
+        auto& drawer = AddProp<SlidingHandle>(stage, "Drawer", 0.0f);
+        drawer.poseLocks.linear = PoseLock::Locked;
+        Grab(player, drawer);
+        const Ref<Object> model = HandOf(Right).GetHandModel();
+        ASSERT_TRUE(model->IsWithin(drawer.GetObject()));
+        destroy ? Destroy(drawer.GetObject()) : drawer.GetObject().SetActive(false);
+        stage.Step(2);
+        EXPECT_TRUE(model && model->IsActive() && !HandOf(Right).CurrentItem()) << destroy;
+        player.Release(Right);
+    }
+}
+
 TEST_F(Handles, APumpCompletesOnlyAfterAWholeStroke) {
     auto& pump = AddProp<ReloadHandle>(stage, "Pump", 1.2f);
     pump.completedActions = Counter();

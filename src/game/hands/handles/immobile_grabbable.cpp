@@ -49,6 +49,11 @@ void ImmobileGrabbable::DetachFrom(Ref<AttachPoint> attachPoint) {
     grabbed = false;
 }
 
+void ImmobileGrabbable::OnDisable() {
+    DropFromHand();  // or the hand's model, which hangs from it, would go too
+    Grabbable::OnDisable();
+}
+
 void ImmobileGrabbable::OnFrame() {
     CheckDetach();
     UpdatePositionGrabbed();

@@ -27,6 +27,7 @@ public:
     std::string hapticsRelease = "released_item";
 
 protected:
+    void OnDisable() override;
     void OnFrame() override;
 
     /// Every frame, held or not.
