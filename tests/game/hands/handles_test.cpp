@@ -198,8 +198,8 @@ TEST_F(Handles, ALeverSnapsToItsEndAndThenRunsItsFlow) {
 
 class HandlesInARoom : public Test {
 protected:
-    /// Client 1, who is not the master, takes the prop.
-    void Take(std::string_view prop, float height) {
+    /// By default client 1 takes the prop, who is not the master.
+    void Take(std::string_view prop, float height, int client = 1) {
         room.Each([&](Stage& stage) {
             AddHands(stage);
             item = AddProp<ImmobileGrabbable>(stage, prop, height);
@@ -208,7 +208,7 @@ protected:
         room.Join();
         room.Each([](Stage& stage) { SpawnBareAvatar(stage); });
         room.Run(0.3f);
-        room.On(1, [&] { Grab(player, *item); });
+        room.On(client, [&] { Grab(player, *item); });
     }
 
     Room room{2, {.delayMs = 50}};
@@ -225,13 +225,26 @@ TEST_F(HandlesInARoom, ADrawerMovesForBoth) {
 }
 
 TEST_F(HandlesInARoom, AHandleTakenByAnotherPlayerLeavesTheFirstHand) {
+    Take("Drawer", 0.0f, 0);  // the owner tells nobody that it has grabbed
+    room.Run(0.5f);
+    room.On(1, [&] { Grab(player, *item); });
+    room.Run(0.5f);
+    room.Each([&] {
+        EXPECT_EQ(item->IsGrabbed(), room.Me() == 1);
+        EXPECT_EQ(HandOf(Right).CurrentItem() != nullptr, room.Me() == 1);
+    });
+}
+
+TEST_F(HandlesInARoom, AMalformedStopSoundIsNotPlayed) {
     Take("Drawer", 0.0f);
-    room.Run(0.5f);
-    room.On(0, [&] { Grab(player, *item); });
-    room.Run(0.5f);
-    const auto holds = room.Each([&] { return HandOf(Right).CurrentItem() != nullptr; });
-    EXPECT_NE(holds[0], holds[1]);
-    room.Each([&] { EXPECT_EQ(item->IsGrabbed(), holds[room.Me()]); });
+    const auto isHeard = [&](int sound, Vec3 position, float volume) {
+        room.On(1, [&] {
+            item->GetComponent<NetView>()->CallByName("OnHandlePlaySound", To::All, {sound, position, volume});
+        });
+        return room.Until(0, [] { return SoundRef::Find("props/clunk").Emitter() >= 0; }, 0.3f);
+    };
+    EXPECT_FALSE(isHeard(2, kZero, 1.0f) || isHeard(0, Vec3(NAN), 1.0f) || isHeard(0, kZero, NAN));
+    EXPECT_TRUE(isHeard(0, kZero, 1.0f));
 }
 
 TEST_F(HandlesInARoom, AGateSwingsOpenForBoth) {

@@ -4,6 +4,8 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/tween_spline.h"
+#include "game/ai/paths/path_group.h"
+#include "game/weapons/guns/torch.h"
 #include "game/weapons/props/destructible_cover.h"
 #include "game/weapons/props/dissolve.h"
 #include "game/weapons/props/explodable.h"
@@ -139,6 +141,51 @@ TEST_F(Props, AnExplodableThrowsItsDebrisAtAnyHitButNotAtTheEndOfItsFuse) {
     shot->Explode();
     stage.Run(7.0f);
     EXPECT_FALSE(shot || stave);
+}
+
+TEST_F(Props, ABarrelRingsTwiceAtMostAndNeverBreaks) {
+    auto& drum = Add<ShootableBarrel>("Drum");
+    std::vector<int> rings;
+    for (int hit = 0; hit < 3; ++hit) {
+        EXPECT_TRUE(Hit(drum, 100.0f));
+        rings.push_back(drum.impactSound.Emitter());
+    }
+    stage.Run(SoundRef::kFadeOutSecs + 0.02f);
+    EXPECT_FALSE(Sounds::IsPlaying(rings[0]) || drum.IsDead());
+    EXPECT_TRUE(Sounds::IsPlaying(rings[1]) && Sounds::IsPlaying(rings[2]));
+}
+
+TEST_F(Props, OnlyATorchBurnsAnItemWhichThenComesBack) {
+    auto& bale = stage.Add<BurnableItem>(
+        R"({"BurnableItem": {"respawnDelay": [2, 2]}, "MeshRenderer": {"mesh": {"box": [1, 1, 1]}}, "position": [0, 0, 9]})");
+    Object& stick = stage.Add(R"({"BoxCollider": {}, "RigidBody": {"useGravity": false}, "position": [0, 0, 9]})");
+    const auto dissolve = [&] { return Dissolve::Of(*bale.GetComponent<Renderer>()->SharedMaterial()); };
+    stage.Run(1.0f);
+    EXPECT_EQ(dissolve(), 0.0f);
+
+    Destroy(stick);
+    Object& torch = stage.Add(R"({"BoxCollider": {}, "RigidBody": {"useGravity": false}, "position": [0, 0, 9]})");
+    torch.AddComponent<Torch>();
+    stage.Run(1.0f);
+    EXPECT_EQ(dissolve(), 1.0f);
+    Destroy(torch);
+    stage.Run(2.7f);
+    EXPECT_EQ(dissolve(), 0.0f);
+}
+
+TEST_F(Props, ATargetBeginsItsNextLifeWithoutTheAlertsOfItsLast) {
+    auto& crow = stage.Add<ShootableTarget>(R"({"NetView": {}, "ShootableTarget": {"takeOffSound": "props/whoosh"}})");
+    const Ref<PathGroup> paths = stage.Add("{}").AddComponent<PathGroup>();
+    const auto idle = [&] { crow.SetupIdleTarget("Idle", paths, "", 5.0f, false, false, false); };
+    const auto takesOff = [&] { return stage.RunUntil([&] { return crow.takeOffSound.Emitter() >= 0; }, 0.5f); };
+    idle();
+    crow.AlertIdleTarget();
+    crow.GetObject().SetActive(false);
+    crow.GetObject().SetActive(true);
+    idle();
+    EXPECT_FALSE(takesOff());
+    crow.AlertIdleTarget();
+    EXPECT_TRUE(takesOff());
 }
 
 TEST_F(Props, AFloaterDissolvesAndComesBack) {
