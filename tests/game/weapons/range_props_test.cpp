@@ -1,4 +1,5 @@
 #include "engine/render/renderer.h"
+#include "game/weapons/props/breakable.h"
 #include "game/weapons/props/dissolve.h"
 #include "game/weapons/props/explodable.h"
 #include "game/weapons/props/reactive_props.h"
@@ -14,9 +15,14 @@ namespace {
 
 using enum Controller;
 
+/// The first of exactly that type.
 template <class T>
 Ref<T> Exhibit() {
-    return Scenes::FindAll<T>().at(0);
+    for (const Ref<T>& each : Scenes::FindAll<T>()) {
+        const T& exhibit = *each;
+        if (typeid(exhibit) == typeid(T)) return each;
+    }
+    ThrowFault("the range has no {}", typeid(T).name());
 }
 
 /// Fires the gun in the right hand, and waits for the bullet to arrive.
@@ -77,6 +83,31 @@ TEST(RangeProps, TheTargetsAnswerBullets) {
     }
     stage.Run(2.0f);
     EXPECT_FALSE(crow || pane->IsEnabled());
+}
+
+TEST(RangeProps, TheCansFallAsASetAndThePlateLightsTheLamp) {
+    Stage stage;
+    Player player;
+    EnterRange(stage);
+    TakeUp(player, GunOnBench());
+    stage.Run(1.0f);
+
+    const Ref<ShootableGroup> stand = Exhibit<ShootableGroup>();
+    const Object& pennant = *stand->GetObject().Find("Pennant");
+    const auto cans = stand->GetComponentsInChildren<Breakable>();
+    ASSERT_EQ(cans.size(), 3u);
+    for (const Ref<Breakable>& can : cans) {
+        EXPECT_FALSE(pennant.IsActive());
+        Shoot(player, can->Position() + kUp * 0.08f);
+    }
+    EXPECT_TRUE(pennant.IsActive());
+    stage.Run(3.0f);
+    EXPECT_FALSE(pennant.IsActive());
+
+    const Ref<ShootableHighlight> plate = Exhibit<ShootableHighlight>();
+    const Object& flame = *plate->GetObject().Parent()->Find("Lamp/Flame");
+    Shoot(player, plate->Position());
+    EXPECT_TRUE(flame.IsActive());
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
-#include "engine/xr/desk_simulator.h"
 #include "engine/xr/headset.h"
 #include "game/hands/hand_controller.h"
 #include "game/weapons/bullets/bullet_grenade.h"
 #include "range.h"
+#include "support/desk.h"
 
 namespace qh {
 namespace {
@@ -235,37 +235,16 @@ TEST_F(OnTheRange, TheLaserSightFollowsTheStateOfItsGun) {
 /// The same range, played with keys and a mouse.
 class AtADesk : public OnTheRange {
 protected:
-    void Run(float secs) {
-        for (const float end = Time::Now() + secs; Time::Now() < end; stage.Step()) {
-            const auto hit = Physics::Raycast({Eye().Position(), Eye().Forward()}, 100.0f);
-            DeskInput seen = input;
-            simulator.Step(seen, hit ? hit->distance : 100.0f, Time::Delta(), player.State());
-            input.NextFrame();
-        }
-    }
-    void Tap(KeyCode key, float thenSecs) {
-        input.Press(key);
-        input.Release(key);
-        Run(thenSecs);
-    }
-    void LookAt(Vec3 point) {
-        const Vec3 from = EulerAngles(Eye().Rotation());
-        const Vec3 to = EulerAngles(LookRotation(point - Eye().Position()));
-        input.motion = Vec2(DeltaAngle(from.y, to.y), -DeltaAngle(from.x, to.x)) / 0.12f;
-        Run(0.6f);
-    }
+    void Run(float secs) { desk.Run(secs); }
+    void Tap(KeyCode key, float thenSecs) { desk.Tap(key, thenSecs); }
+    void LookAt(Vec3 point) { desk.LookAt(point); }
     void Take(const Weapon& from) {
-        LookAt(from.Position());
-        input.Press(KeyCode::F);
-        Run(0.8f);
-        Tap(KeyCode::E, 0.2f);
-        input.Release(KeyCode::F);
+        desk.Grab(from.Position());
+        desk.input.Release(KeyCode::F);
         LookAt(kStoneWall);
     }
-    static Object& Eye() { return Camera::Main()->GetObject(); }
 
-    DeskSimulator simulator;
-    DeskInput input;
+    Desk desk{stage, player};
 };
 
 TEST_F(AtADesk, EveryGunOnTheBenchIsInReach) {
