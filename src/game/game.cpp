@@ -15,6 +15,7 @@ void InstallGame() {
     RegisterFlowTypes();
     RegisterHandsTypes();
     RegisterWeaponsTypes();
+    RegisterBodyTypes();
     RegisterAvatarTypes();
 }
 

@@ -11,6 +11,7 @@ void RegisterPresentationTypes();
 void RegisterFlowTypes();
 void RegisterHandsTypes();
 void RegisterWeaponsTypes();
+void RegisterBodyTypes();
 void RegisterAvatarTypes();
 
 }  // namespace qh

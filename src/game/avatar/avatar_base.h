@@ -69,6 +69,8 @@ public:
 
     /// Holsters the weapons, and prepares the body to go.
     virtual void OnPreDespawn() { Unbuilt(); }
+    /// The body has spawned or respawned and reset its proxies.
+    virtual void OnPostIKRespawn() {}
 
     bool EnableHighFives() const {
         Unbuilt();

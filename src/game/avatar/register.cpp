@@ -1,11 +1,10 @@
 #include "game/avatar/avatar_player.h"
-#include "game/body/avatar_body.h"
 #include "game/registration.h"
 
 namespace qh {
 
 void RegisterAvatarTypes() {
-    Types::Register<AvatarPlayer, AvatarBody>();
+    Types::Register<AvatarPlayer>();
 }
 
 }  // namespace qh

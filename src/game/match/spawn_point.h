@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/unbuilt.h"
 #include "engine/scene/component.h"
 
 namespace qh {
@@ -9,6 +10,12 @@ public:
     struct TagRef {
         std::string Name;
     };
+
+    /// Bodies spawned here stay hidden.
+    bool IsAvatarHidden() const {
+        Unbuilt();
+        return false;
+    }
 
     bool enableChatBubbles = false;  ///< name tags show who is talking
 };

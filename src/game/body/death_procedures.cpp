@@ -1,0 +1,33 @@
+#include "game/body/death_procedures.h"
+
+#include "engine/base/random.h"
+
+namespace qh {
+
+void Death::Describe(Type<Death>& type) {
+    type.Field("anim", &Death::anim)
+        .Field("blendPinWeightTime", &Death::blendPinWeightTime)
+        .Field("blendMuscleWeightTime", &Death::blendMuscleWeightTime)
+        .Field("blendMuscleWeightTarget", &Death::blendMuscleWeightTarget);
+}
+
+void DeathProcedures::Describe(Type<DeathProcedures>& type) {
+    type.Field("deathsBack", &DeathProcedures::deathsBack)
+        .Field("deathsForward", &DeathProcedures::deathsForward)
+        .Field("deathsLeft", &DeathProcedures::deathsLeft)
+        .Field("deathsRight", &DeathProcedures::deathsRight);
+}
+
+const Death* DeathProcedures::GetDeath(Vec3 localDirection) const {
+    const auto pick = [](const std::vector<Death>& deaths) -> const Death* {
+        return deaths.empty() ? nullptr : &deaths[size_t(Random::Index(deaths))];
+    };
+    if (localDirection == kZero) return deathsBack.empty() ? nullptr : &deathsBack.front();
+    const float angle = std::atan2(localDirection.x, localDirection.z) * kRadToDeg;
+    if (std::abs(angle) < 45.0f) return pick(deathsForward);
+    if (angle >= 45.0f && angle < 135.0f) return pick(deathsRight);
+    if (angle > -135.0f && angle <= -45.0f) return pick(deathsLeft);
+    return pick(deathsBack);
+}
+
+}  // namespace qh

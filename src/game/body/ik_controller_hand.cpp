@@ -1,0 +1,141 @@
+#include "game/body/ik_controller_hand.h"
+
+#include "engine/animation/ik/full_body_ik.h"
+
+namespace qh {
+namespace {
+
+float InOutSine(float t) {
+    return (1.0f - std::cos(kPi * t)) / 2.0f;
+}
+
+}  // namespace
+
+void IKControllerHand::Describe(Type<IKControllerHand>& type) {
+    type.Field("positionOffset", &IKControllerHand::positionOffset)
+        .Field("rotationOffset", &IKControllerHand::rotationOffset)
+        .Field("weight", &IKControllerHand::weight)
+        .Field("isTracked", &IKControllerHand::isTracked);
+}
+
+void IKControllerHand::Initiate(Ref<FullBodyIK> solver_, HandID arm_, Ref<Object> targetAnchor_, Ref<Object> hand_) {
+    solver = solver_;
+    arm = arm_;
+    targetAnchor = targetAnchor_;
+    hand = hand_;
+    trackingWeight = 1.0f;
+}
+
+Arm* IKControllerHand::GetArm() const {
+    if (!solver || arm == HandID::Undefined) return nullptr;
+    return arm == HandID::Left ? &solver->leftArm : &solver->rightArm;
+}
+
+void IKControllerHand::Lock(Ref<Object> t, IKLockMode mode) {
+    anchor = t;
+    releaseAnchorTime = kInfinity;
+    anchorSpeed = 5.0f;
+    if (!t) return;
+    lockMode = mode;
+    anchorRelativePosition = kZero;
+    anchorRelativeRotation = kIdentity;
+    const Arm* bound = GetArm();
+    if (!bound || !bound->target) return;
+    const Object& target = *bound->target;
+    if (mode == IKLockMode::HighFive) {
+        anchorRelativePosition = target.Position() - t->Position();
+        anchorRelativeRotation = glm::conjugate(t->Rotation()) * target.Rotation();
+        anchorSpeed = 4.0f;
+    } else if (mode == IKLockMode::AnchorInPlace) {
+        anchorRelativePosition = t->InverseTransformPoint(target.Position());
+        anchorRelativeRotation = glm::conjugate(t->Rotation()) * target.Rotation();
+    }
+}
+
+void IKControllerHand::Lock(Ref<Object> t, float duration, IKLockMode mode) {
+    Lock(t, mode);
+    releaseAnchorTime = std::abs(duration) < 1e-6f ? kInfinity : Time::Now() + duration;
+}
+
+void IKControllerHand::Unlock() {
+    anchor = nullptr;
+    releaseAnchorTime = 0.0f;
+}
+
+void IKControllerHand::ResetLocks() {
+    anchor = nullptr;
+    anchorWeight = 0.0f;
+    releaseAnchorTime = 0.0f;
+    anchorSwitchWeight = 0.0f;
+}
+
+void IKControllerHand::Update() {
+    Arm* bound = GetArm();
+    if (!bound || !bound->target || !targetAnchor || !hand) return;
+    Object& target = *bound->target;
+    const float dt = Time::Delta();
+
+    trackingWeight = SmoothDamp(trackingWeight, isTracked ? 1.0f : 0.0f, trackingWeightV, 0.2f, dt);
+    const float k = trackingWeight * weight;
+
+    const Quat proxyRotation = targetAnchor->Rotation();
+    const Vec3 tracked = targetAnchor->Position() + trackingOffset + proxyRotation * positionOffset;
+    Vec3 position = Lerp(tracked, forcePosition, forceWeight);
+    const Quat aimed = Slerp(hand->Rotation(), proxyRotation * Euler(rotationOffset), k * solver->weight);
+    Quat rotation = Slerp(aimed, forceRotation, forceWeight);
+    bound->positionWeight = k;
+    bound->rotationWeight = k;
+
+    if (anchor != lastAnchor) {
+        if (anchor && lastAnchor) {
+            anchorPosFrom = anchorPos;
+            anchorRotFrom = anchorRot;
+            if (lockMode == IKLockMode::Normal || lockMode == IKLockMode::AvatarRelative) anchorSwitchWeight = 0.0f;
+        }
+        lastAnchor = anchor;
+    }
+
+    if (anchor) {
+        const float s = anchorSwitchWeight = MoveTowards(anchorSwitchWeight, 1.0f, dt * anchorSpeed);
+        const Quat anchorRotation = anchor->Rotation();
+        switch (lockMode) {
+            case IKLockMode::HighFive: {
+                anchorPos = Lerp(anchorPosFrom, anchor->Position() + anchorRelativePosition, s);
+                anchorRot = Slerp(anchorRotFrom, anchorRotation * anchorRelativeRotation, s);
+                const float d = Distance(position, anchorPos);
+                anchorPos = Lerp(anchorPos, position, (d - 0.2f) * 0.3f);
+                anchorRot = Slerp(anchorRot, rotation, 0.1f * d + 0.25f);
+                anchorRot = RotateTowards(rotation, anchorRot, 45.0f);
+                break;
+            }
+            case IKLockMode::AnchorInPlace:
+                anchorPos = Lerp(anchorPosFrom, anchor->TransformPoint(anchorRelativePosition), s);
+                anchorRot = Slerp(anchorRotFrom, anchorRotation * anchorRelativeRotation, s);
+                break;
+            case IKLockMode::Normal:
+            case IKLockMode::AvatarRelative:
+                anchorPos = Lerp(anchorPosFrom, anchor->Position() + anchorRotation * positionOffset, s);
+                anchorRot = Slerp(anchorRotFrom, anchorRotation * Euler(rotationOffset), s);
+                break;
+        }
+    }
+
+    anchorWeight = MoveTowards(anchorWeight, anchor ? 1.0f : 0.0f, dt * anchorSpeed);
+    const bool faded = lastAnchorWeight > 0.0f && anchorWeight <= 0.0f;
+    lastAnchorWeight = anchorWeight;
+    const float c = InOutSine(anchorWeight);
+
+    if (Time::Now() >= releaseAnchorTime) {
+        anchor = nullptr;
+        releaseAnchorTime = kInfinity;
+    }
+
+    if (c > 0.0f) {
+        position = Lerp(position, anchorPos, c);
+        rotation = Slerp(rotation, anchorRot, c);
+    }
+    target.SetPose(position, rotation);
+    if (faded) OnUnlocked();
+}
+
+}  // namespace qh
