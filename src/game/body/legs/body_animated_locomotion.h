@@ -62,9 +62,8 @@ private:
     void OnLateFrame() override;
 
     Ref<Object> Model() const;
-    void UpdateCrouch(float secs);
     void MoveModel(float v, float secs);
-    void UpdateStepping(bool nextIsIdle, float c, float secs);
+    void UpdateStepping(bool nextIsIdle, float raised, float secs);
     void ApplySpineSettings();
 
     Vec3 rootOffset = kZero;
