@@ -1,0 +1,92 @@
+#include "game/body/first_person/rigidbone.h"
+
+#include "engine/base/unbuilt.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/rigid_body.h"
+
+namespace qh {
+namespace {
+
+constexpr float kRegainRate = 3.0f;   ///< strength a second, times `regainWSpeedMlp`
+constexpr float kSpring = 100000.0f;  ///< of the joint's turning drive
+constexpr float kCollisionDamper = 5000.0f;
+constexpr float kMinStrength = 0.05f;
+
+}  // namespace
+
+void Rigidbone::GroupResistanceMultiplier::Describe(Type<GroupResistanceMultiplier>& type) {
+    type.Field("group", &GroupResistanceMultiplier::group).Field("multiplier", &GroupResistanceMultiplier::multiplier);
+}
+
+void Rigidbone::Describe(Type<Rigidbone>& type) {
+    type.Field("target", &Rigidbone::target)
+        .Field("w", &Rigidbone::w)
+        .Field("massMlp", &Rigidbone::massMlp)
+        .Field("regainWSpeedMlp", &Rigidbone::regainWSpeedMlp)
+        .Field("dragMlp", &Rigidbone::dragMlp)
+        .Field("springMlp", &Rigidbone::springMlp)
+        .Field("damper", &Rigidbone::damper)
+        .Field("collisionDamperMlp", &Rigidbone::collisionDamperMlp)
+        .Field("resistanceMlp", &Rigidbone::resistanceMlp)
+        .Field("impulseMlp", &Rigidbone::impulseMlp)
+        .Field("damageMlp", &Rigidbone::damageMlp)
+        .Field("velocitySpringWeight", &Rigidbone::velocitySpringWeight)
+        .Field("velocitySpringMlp", &Rigidbone::velocitySpringMlp)
+        .Field("velocitySpringMin", &Rigidbone::velocitySpringMin)
+        .Field("velocitySpringMax", &Rigidbone::velocitySpringMax)
+        .Field("groupResistanceMultipliers", &Rigidbone::groupResistanceMultipliers);
+}
+
+void Rigidbone::OnStart() {
+    r = GetComponent<RigidBody>();
+    j = GetComponent<SixAxisJoint>();
+    if (!j) return;
+    j->SetLinearMotion(JointMotion::Free);
+    j->SetAngularMotion(JointMotion::Free);
+}
+
+void Rigidbone::OnRecenter() {
+    GetObject().SetPosition(target->Position());
+}
+
+void Rigidbone::OnPhysicsStep() {
+    const float secs = Time::Delta();
+    if (r->IsKinematic()) {
+        GetObject().SetPose(target->Position(), kIdentity);
+        return;
+    }
+    if (secs <= 0.0f) return;
+    w = std::min(w + kRegainRate * secs * regainWSpeedMlp, 1.0f);
+    r->SetMass(massMlp * defaultMass);
+    r->drag = r->angularDrag = (1.0f - w) * (dragMlp + 1.0f);
+
+    const Vec3 velocity = r->Velocity();
+    r->AddForce(((target->Position() - Position()) / secs - velocity) * w * springMlp, ForceMode::VelocityChange);
+
+    if (!j) return;
+    const float bySpeed = Clamp(Length(velocity) * velocitySpringMlp, velocitySpringMin, velocitySpringMax);
+    j->slerpDrive.spring = springMlp * kSpring * Lerp(1.0f, bySpeed, velocitySpringWeight);
+    j->slerpDrive.damper = damper + collisionDamperMlp * kCollisionDamper * (1.0f - w);
+    j->slerpDrive.maxForce = kInfinity;
+}
+
+void Rigidbone::OnCollisionEnter(const Collision& collision) {
+    ProcessCollision(collision, false);
+}
+
+void Rigidbone::OnCollisionStay(const Collision& collision) {
+    ProcessCollision(collision, true);
+}
+
+void Rigidbone::ProcessCollision(const Collision& collision, bool /*isStay*/) {
+    if (collision.Contacts().empty() || !collision.body) return;
+    const float m = Length(collision.impulse);
+    const float res = resistanceMlp;
+    z = nullptr;
+    // The skeletons that these bones can hurt are still to come.
+    Unbuilt();
+    w = std::max(w - m * impulseMlp * res * Clamp01(w), kMinStrength);
+}
+
+}  // namespace qh
