@@ -16,6 +16,8 @@ void InstallGame() {
     RegisterHandsTypes();
     RegisterWeaponsTypes();
     RegisterAvatarTypes();
+    RegisterBodyTypes();
+    RegisterMotionTypes();
 }
 
 }  // namespace qh

@@ -12,5 +12,7 @@ void RegisterFlowTypes();
 void RegisterHandsTypes();
 void RegisterWeaponsTypes();
 void RegisterAvatarTypes();
+void RegisterBodyTypes();
+void RegisterMotionTypes();
 
 }  // namespace qh
