@@ -1,6 +1,9 @@
 #include "game/motion/flex.h"
 
-#include "engine/base/unbuilt.h"
+#include "engine/animation/ik/rotation_limit.h"
+#include "engine/scene/scenes.h"
+#include "game/body/tracked_body.h"
+#include "game/motion/multiflex_scheduler.h"
 
 namespace qh {
 
@@ -227,21 +230,279 @@ float Flex::GetRadiusOnEllipse(Vec3 centre, Vec3 majorAxis, float radius, Vec3 t
 }
 
 bool Flex::Initiate(std::string& message) {
-    Unbuilt();
-    message.clear();
+    for (Chain& chain : chains) {
+        if (!InitiateChain(chain, message)) return false;
+    }
+    for (Constraint& constraint : constraints) {
+        if (!InitiateConstraint(constraint, message)) return false;
+    }
+    AssignConstraints();
+    scheduler = Scenes::Find<MultiflexScheduler>();
+    if (scheduler) scheduler->Add(*this);
+    return true;
+}
+
+bool Flex::InitiateChain(Chain& chain, std::string& message) {
+    if (chain.transforms.empty()) {
+        message = "Flex chain bones array is null.";
+        return false;
+    }
+    if (chain.transforms.size() < 2) {
+        message = "Flex chains need at least 2 Transforms. You you only have 1 bone, add another manually.";
+        return false;
+    }
+    if (std::ranges::any_of(chain.transforms, [](const Ref<Object>& t) { return !t; })) {
+        message = "One of the Transforms in a Flex chain is missing.";
+        return false;
+    }
+    chain.bones.resize(chain.transforms.size());
+    for (size_t i = 0; i < chain.bones.size(); ++i) chain.bones[i].transform = chain.transforms[i];
+    for (size_t i = 0; i < chain.bones.size(); ++i) {
+        chain.bones[i].Initiate(i + 1 < chain.bones.size() ? chain.transforms[i + 1] : nullptr);
+    }
+    return true;
+}
+
+void Flex::Bone::Initiate(Ref<Object> child) {
+    childTransform = child;
+    rotationLimit = transform->GetComponent<RotationLimit>();
+    if (rotationLimit) rotationLimit->SetEnabled(false);
+    constraintIndices.clear();
+    defaultLocalPosition = transform->LocalPosition();
+    defaultLocalRotation = transform->LocalRotation();
+    Reset();
+}
+
+void Flex::Bone::Reset() {
+    solverPosition = readPosition = lastSolverPosition = frictionPosition = transform->Position();
+    animationDelta = velocity = kZero;
+    solved = false;
+    friction = 0.0f;
+    if (childTransform) {
+        length = Distance(transform->Position(), childTransform->Position());
+        axis = Inverse(transform->Rotation()) * Normalized(childTransform->Position() - transform->Position());
+    } else {
+        length = 0.0f;
+        axis = kZero;
+    }
+}
+
+void Flex::Bone::RestoreDefaultPose() const {
+    transform->SetLocalPose(defaultLocalPosition, defaultLocalRotation);
+}
+
+bool Flex::InitiateConstraint(Constraint& constraint, std::string& message) {
+    if (!constraint.bone1 || !constraint.bone2) {
+        message = "One of the Flex constraint bones is null.";
+        return false;
+    }
+    if (constraint.bone1 == constraint.bone2) {
+        message = "Flex constraint bone1 = bone2.";
+        return false;
+    }
+    constraint.length = Distance(constraint.bone1->Position(), constraint.bone2->Position());
+    GetIndices(constraint.bone1, constraint.chainIndex1, constraint.boneIndex1);
+    GetIndices(constraint.bone2, constraint.chainIndex2, constraint.boneIndex2);
+    if (constraint.chainIndex1 < 0 || constraint.boneIndex1 < 0 || constraint.chainIndex2 < 0 ||
+        constraint.boneIndex2 < 0) {
+        message = "bone1 or bone 2 of a Flex constraint is not included in any of the chains.";
+        return false;
+    }
+    return true;
+}
+
+void Flex::GetIndices(Ref<Object> t, int& chainIndex, int& boneIndex) const {
+    chainIndex = boneIndex = -1;
+    for (int c = 0; c < std::ssize(chains); ++c) {
+        const auto found = std::ranges::find(chains[c].transforms, t);
+        if (found == chains[c].transforms.end()) continue;
+        chainIndex = c;
+        boneIndex = static_cast<int>(found - chains[c].transforms.begin());
+        return;
+    }
+}
+
+// Each constraint acts on the later of its two bones in the order of solving, and never on a root, which is pinned.
+void Flex::AssignConstraints() {
+    for (Chain& chain : chains) {
+        for (size_t i = 1; i < chain.bones.size(); ++i) {
+            Bone& bone = chain.bones[i];
+            bone.constraintIndices.clear();
+            for (int c = 0; c < std::ssize(constraints); ++c) {
+                if (CanSolve(constraints[c], bone)) bone.constraintIndices.push_back(c);
+            }
+            bone.solved = true;
+        }
+    }
+    for (Chain& chain : chains) {
+        for (Bone& bone : chain.bones) bone.solved = false;
+    }
+}
+
+bool Flex::CanSolve(const Constraint& constraint, const Bone& bone) const {
+    if (bone.transform == constraint.bone1) return chains[constraint.chainIndex2].bones[constraint.boneIndex2].solved;
+    if (bone.transform == constraint.bone2) return chains[constraint.chainIndex1].bones[constraint.boneIndex1].solved;
     return false;
 }
 
+Vec3 Flex::GetConstraintPosition(const Constraint& constraint, const Bone& bone) const {
+    if (bone.transform == constraint.bone1)
+        return chains[constraint.chainIndex2].bones[constraint.boneIndex2].solverPosition;
+    if (bone.transform == constraint.bone2)
+        return chains[constraint.chainIndex1].bones[constraint.boneIndex1].solverPosition;
+    Log::Error("Constraint error, bone is not bone1 or bone2.");
+    return kZero;
+}
+
 void Flex::ResetFlex() {
-    Unbuilt();
+    if (!initiated) return;
+    for (Chain& chain : chains) {
+        for (const Bone& bone : chain.bones) bone.RestoreDefaultPose();
+        for (Bone& bone : chain.bones) bone.Reset();
+    }
 }
 
 void Flex::FixTransforms() {
-    Unbuilt();
+    if (!initiated || !fixTransforms) return;
+    for (const Chain& chain : chains) {
+        for (const Bone& bone : chain.bones) bone.RestoreDefaultPose();
+    }
 }
 
 void Flex::Step() {
-    Unbuilt();
+    if (!initiated) return;
+    for (FlexColliderPlane& plane : planeColliders) plane.OnPreSolve(*this);
+    for (FlexColliderSphere& sphere : sphereColliders) sphere.OnPreSolve(*this);
+    for (FlexColliderCapsule& capsule : capsuleColliders) capsule.OnPreSolve(*this);
+    for (FlexColliderCone& cone : coneColliders) cone.OnPreSolve(*this);
+    PreSolveLimit();
+    for (Chain& chain : chains) {
+        for (Bone& bone : chain.bones) {
+            const Vec3 position = bone.transform->Position();
+            bone.animationDelta = position - bone.readPosition;
+            bone.readPosition = position;
+        }
+    }
+    const float dt = Time::Delta();
+    for (Chain& chain : chains) SolveChain(chain, dt);
+    for (Chain& chain : chains) {
+        for (Bone& bone : chain.bones) bone.solved = false;
+    }
+}
+
+void Flex::SolveChain(Chain& chain, float dt) {
+    std::vector<Bone>& bones = chain.bones;
+    const Vec3 g = GetGravityVector();
+    bones[0].solverPosition = bones[0].transform->Position();
+    bones[0].solved = true;
+
+    for (size_t i = 1; i < bones.size(); ++i) {
+        Bone& bone = bones[i];
+        bone.animationDelta *= inheritVelocity;
+        bone.solverPosition += bone.animationDelta;
+        bone.solverPosition += g * dt;
+        bone.solverPosition += Normalized(bone.readPosition - bone.solverPosition) * dt * followAnimationSpeed;
+        bone.solverPosition += bone.velocity * dt;
+        if (bone.friction > 0.0f) {
+            bone.solverPosition = Lerp(bone.solverPosition, bone.frictionPosition, bone.friction);
+            bone.friction = 0.0f;
+        }
+    }
+
+    // The limit covers every chain, so with several chains each bone is limited once for each.
+    ApplyLimit();
+
+    for (size_t i = 1; i < bones.size(); ++i) {
+        Bone& bone = bones[i];
+        Bone& parent = bones[i - 1];
+        for (const int index : bone.constraintIndices) {
+            const Constraint& constraint = constraints[index];
+            if (!constraint.enabled) continue;
+            const Vec3 other = GetConstraintPosition(constraint, bone);
+            const Vec3 d = bone.solverPosition - other;
+            if (d != kZero) bone.solverPosition = other + Normalized(d) * constraint.length;
+        }
+
+        Vec3 d = bone.solverPosition - parent.solverPosition;
+        if (d == kZero) d = parent.transform->Rotation() * parent.axis * parent.length;
+        bone.solverPosition = parent.solverPosition + Normalized(d) * parent.length;
+
+        for (const FlexColliderPlane& plane : planeColliders) plane.Solve(bones, static_cast<int>(i));
+        for (const FlexColliderSphere& sphere : sphereColliders)
+            bone.solverPosition = sphere.Solve(bone.solverPosition);
+        for (const FlexColliderCapsule& capsule : capsuleColliders) {
+            bone.solverPosition = capsule.Solve(bone.solverPosition);
+        }
+        for (const FlexColliderCone& cone : coneColliders) bone.solverPosition = cone.Solve(bone.solverPosition);
+
+        RotateParent(parent, bone);
+        bone.solverPosition = parent.solverPosition + parent.transform->Rotation() * parent.axis * parent.length;
+        bone.solved = true;
+    }
+
+    for (size_t i = 0; i < bones.size(); ++i) {
+        Bone& bone = bones[i];
+        if (dt > 0.0f) bone.velocity = (bone.solverPosition - bone.lastSolverPosition - bone.animationDelta) / dt;
+        bone.velocity -= bone.velocity * dt * damper;
+        bone.lastSolverPosition = bone.solverPosition;
+    }
+}
+
+void Flex::RotateParent(Bone& parent, const Bone& bone) const {
+    Object& transform = *parent.transform;
+    const Vec3 pointing = transform.Rotation() * parent.axis;
+    Vec3 d = bone.solverPosition - parent.solverPosition;
+    if (d == kZero) d = pointing;
+    const Quat wanted = FromToRotation(pointing, d) * transform.Rotation();
+    if (useRotationLimits && parent.rotationLimit) {
+        const Ref<Object> above = transform.Parent();
+        transform.SetLocalRotation(parent.rotationLimit->Limit(above ? Inverse(above->Rotation()) * wanted : wanted));
+    } else {
+        transform.SetRotation(wanted);
+    }
+}
+
+void Flex::PreSolveLimit() {
+    if (!limit.enabled || !(limit.X.enabled || limit.Y.enabled || limit.Z.enabled)) return;
+    const Object& space = limit.space ? *limit.space : GetObject();
+    limit._toWorldSpace = space.Rotation();
+    limit._toLimitSpace = Inverse(limit._toWorldSpace);
+    limit._originPoint = (limit.origin ? *limit.origin : GetObject()).Position();
+    if (limit.softLimit == limit.lastSoftLimit) return;
+    if (limit.softLimit > 0.0f) {
+        limit.softLimitSpring = 0.25f / limit.softLimit;
+        limit.halfSpring = 0.5f / limit.softLimitSpring;
+        limit.sqrSpring = 0.25f / limit.softLimitSpring;
+    } else {
+        limit.softLimitSpring = limit.halfSpring = limit.sqrSpring = 0.0f;
+    }
+    limit.lastSoftLimit = limit.softLimit;
+}
+
+void Flex::ApplyLimit() {
+    if (!limit.enabled || !(limit.X.enabled || limit.Y.enabled || limit.Z.enabled)) return;
+    for (Chain& chain : chains) {
+        for (size_t i = 1; i < chain.bones.size(); ++i) {
+            Vec3& position = chain.bones[i].solverPosition;
+            Vec3 local = limit._toLimitSpace * (position - limit._originPoint);
+            local.x = limit.X.Limit(local.x, limit.softLimitSpring, limit.halfSpring, limit.sqrSpring);
+            local.y = limit.Y.Limit(local.y, limit.softLimitSpring, limit.halfSpring, limit.sqrSpring);
+            local.z = limit.Z.Limit(local.z, limit.softLimitSpring, limit.halfSpring, limit.sqrSpring);
+            position = limit._originPoint + limit._toWorldSpace * local;
+        }
+    }
+}
+
+float Flex::FlexLimit::Range::Limit(float x, float spring, float half, float sqr) const {
+    if (!enabled) return x;
+    if (spring <= 0.0f) return std::clamp(x, min, max);
+    if (x > min && x < max) return x;
+    if (x >= max) {
+        const float d = x - max;
+        return d >= half ? max + sqr : x - d * d * spring;
+    }
+    const float d = min - x;
+    return d >= half ? min - sqr : x + d * d * spring;
 }
 
 Vec3 Flex::GetGravityVector() const {
@@ -249,22 +510,75 @@ Vec3 Flex::GetGravityVector() const {
 }
 
 void Flex::ConstrainAll() {
-    Unbuilt();
+    constraints.clear();
+    if (chains.empty()) return;
+    size_t n = chains[0].bones.size();
+    for (const Chain& chain : chains) n = std::min(n, chain.bones.size());
+    for (size_t i = 1; i < n; ++i) {
+        for (size_t j = chains.size() - 1; j >= 1; --j) {
+            constraints.push_back({.bone1 = chains[j].transforms[i], .bone2 = chains[j - 1].transforms[i]});
+        }
+    }
 }
 
 void Flex::FixTransformReferences() {
-    Unbuilt();
+    std::vector<Ref<Object>> transforms{&GetObject().Root()};
+    for (size_t i = 0; i < transforms.size(); ++i) {
+        for (Object& child : transforms[i]->Children()) transforms.push_back(&child);
+    }
+    const auto fix = [&](Ref<Object>& t) { t = FindDeepChild(transforms, t); };
+    fix(gravitySpace);
+    for (Chain& chain : chains) {
+        for (Ref<Object>& t : chain.transforms) fix(t);
+    }
+    for (Constraint& constraint : constraints) {
+        fix(constraint.bone1);
+        fix(constraint.bone2);
+    }
+    for (FlexColliderPlane& plane : planeColliders) fix(plane.transform);
+    for (FlexColliderSphere& sphere : sphereColliders) fix(sphere.transform);
+    for (FlexColliderCapsule& capsule : capsuleColliders) fix(capsule.transform);
+    for (FlexColliderCone& cone : coneColliders) {
+        fix(cone.tip);
+        fix(cone.base1);
+        fix(cone.base2);
+    }
+    fix(limit.origin);
+    fix(limit.space);
 }
 
-Ref<Object> Flex::FindDeepChild(const std::vector<Ref<Object>>& /*transforms*/, Ref<Object> /*t*/) {
-    Unbuilt();
+Ref<Object> Flex::FindDeepChild(const std::vector<Ref<Object>>& transforms, Ref<Object> t) {
+    if (!t) return nullptr;
+    for (const Ref<Object>& candidate : transforms) {
+        if (candidate->Name() == t->Name()) return candidate;
+    }
+    if (t->GetComponent<TrackedBody>() && !transforms.empty()) return transforms.front();
+    Log::Error("No child by the name of {} found in the {} hierarchy!", t->Name(),
+               transforms.empty() ? std::string() : transforms.front()->Name());
     return nullptr;
 }
 
-void Flex::OnCreate() {}
-void Flex::OnEnable() {}
-void Flex::OnFrame() {}
-void Flex::OnLateFrame() {}
-void Flex::OnDestroy() {}
+void Flex::OnCreate() {
+    std::string message;
+    initiated = Initiate(message);
+    if (!initiated) Log::Error("[Flex] {} ({})", message, GetObject().Path());
+}
+
+void Flex::OnEnable() {
+    ResetFlex();
+}
+
+// A chain that the scheduler drives is stepped by it alone, even after something has switched it on again.
+void Flex::OnFrame() {
+    if (!scheduler) FixTransforms();
+}
+
+void Flex::OnLateFrame() {
+    if (!scheduler) Step();
+}
+
+void Flex::OnDestroy() {
+    if (scheduler) scheduler->Remove(*this);
+}
 
 }  // namespace qh
