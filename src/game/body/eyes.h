@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/component.h"
+#include "engine/scene/tween.h"
 
 namespace qh {
 
@@ -73,7 +74,7 @@ private:
     Ref<Object> distractionTransform;
     float nextBlinkTime = 0.0f;
     bool lastBlinkWasDouble = false;
-    float pendingOpenSecs = 0.0f;
+    Tween eyeLidTween;
 };
 
 }  // namespace qh
