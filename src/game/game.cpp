@@ -17,6 +17,7 @@ void InstallGame() {
     RegisterWeaponsTypes();
     RegisterBodyTypes();
     RegisterAvatarTypes();
+    RegisterMotionTypes();
 }
 
 }  // namespace qh

@@ -13,5 +13,6 @@ void RegisterHandsTypes();
 void RegisterWeaponsTypes();
 void RegisterBodyTypes();
 void RegisterAvatarTypes();
+void RegisterMotionTypes();
 
 }  // namespace qh

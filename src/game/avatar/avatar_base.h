@@ -11,6 +11,7 @@ namespace qh {
 
 class AttachPoint;
 class AvatarBody;
+class AvatarBuilder;
 class AvatarPlayer;
 class SpawnPoint;
 class Weapon;
@@ -57,6 +58,15 @@ public:
     void CheckResetInvulnerability() { Unbuilt(); }
     /// A spectator may have none.
     Ref<AvatarBody> Body() const { return trackedBody; }
+    /// None when the model is dressed by a `CharacterBuilder`.
+    Ref<AvatarBuilder> Builder() const {
+        Unbuilt();
+        return nullptr;
+    }
+    bool IsSpectator() const {
+        Unbuilt();
+        return false;
+    }
 
     /// What the hands follow; the local player's are on the camera rig.
     Ref<Object> LeftHandAnchor() const { return leftHandAnchor; }
@@ -95,6 +105,7 @@ public:
 
     Ref<Object> leftHandModel;
     Ref<Object> rightHandModel;
+    Ref<Object> weaponPrefab;  ///< a character variation may replace it
 
 protected:
     void OnCreate() override;

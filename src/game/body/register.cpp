@@ -1,6 +1,10 @@
 #include "game/body/avatar_body.h"
 #include "game/body/avatar_body_mock.h"
+#include "game/body/avatar_builder.h"
+#include "game/body/character_builder.h"
+#include "game/body/character_flex.h"
 #include "game/body/death_procedures.h"
+#include "game/body/eyes.h"
 #include "game/body/first_person/arm_rig_parent.h"
 #include "game/body/first_person/hand_bones.h"
 #include "game/body/first_person/rigidbone.h"
@@ -21,6 +25,7 @@ void RegisterBodyTypes() {
     Types::Register<AvatarBody, Prop, HitWeightBlend, DeathProcedures, MuscleID>();
     Types::Register<BodyAnimatedLocomotion, BodyCulling, OrientationRemoteIK, ArmRigParent, HandBones, Rigidbone>();
     Types::Register<Hat, MagicHands, TrackedBodyHolster, AvatarBodyMock>();
+    Types::Register<CharacterBuilder, AvatarBuilder, CharacterFlex, Eyes>();
 }
 
 }  // namespace qh

@@ -83,7 +83,11 @@ TEST_F(SolversTest, ARotationLimitCutsTheSwingAndLeavesTheTwist) {
     limit.axis = kRight;
     limit.limit = 80.0f;
     for (const auto& [swing, kept] : {std::pair{60.0f, 60.0f}, {130.0f, 80.0f}}) {
-        hand.SetLocalRotation(AngleAxis(swing, kUp) * AngleAxis(100, kRight));
+        const Quat wanted = AngleAxis(swing, kUp) * AngleAxis(100, kRight);
+        bool changed = false;
+        EXPECT_LT(Angle(limit.Limit(wanted, &changed), AngleAxis(kept, kUp) * AngleAxis(100, kRight)), 0.3f);
+        EXPECT_EQ(changed, swing != kept);
+        hand.SetLocalRotation(wanted);
         limit.Solve();
         EXPECT_LT(Angle(hand.LocalRotation(), AngleAxis(kept, kUp) * AngleAxis(100, kRight)), 0.3f);
     }

@@ -9,14 +9,22 @@ void RotationLimit::Describe(Type<RotationLimit>& type) {
         .Field("restRotation", &RotationLimit::restRotation);
 }
 
+Quat RotationLimit::Limit(Quat localRotation, bool* changed) const {
+    const Vec3 rest = restRotation * axis;
+    const Vec3 now = localRotation * axis;
+    const float excess = Angle(rest, now) - limit;
+    if (changed) *changed = excess > 0.0f;
+    if (excess <= 0.0f) return localRotation;
+    return RotateTowards(kIdentity, FromToRotation(now, rest), excess) * localRotation;
+}
+
 void RotationLimit::Pose() {
     Object& bone = GetObject();
-    const Vec3 rest = restRotation * axis;
-    const Vec3 now = bone.LocalRotation() * axis;
-    const float excess = Angle(rest, now) - limit;
-    if (excess <= 0.0f) return;
+    bool changed = false;
+    const Quat limited = Limit(bone.LocalRotation(), &changed);
+    if (!changed) return;
     Borrow(bone);
-    bone.SetLocalRotation(RotateTowards(kIdentity, FromToRotation(now, rest), excess) * bone.LocalRotation());
+    bone.SetLocalRotation(limited);
 }
 
 }  // namespace qh

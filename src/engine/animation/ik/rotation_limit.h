@@ -9,6 +9,9 @@ class RotationLimit : public Solver {
 public:
     static void Describe(Type<RotationLimit>& type);
 
+    /// The nearest local rotation within the cone to the one asked for; `changed` tells whether that differs.
+    Quat Limit(Quat localRotation, bool* changed = nullptr) const;
+
     Vec3 axis = kForward;           ///< In the bone's space.
     float limit = 45.0f;            ///< Degrees.
     Quat restRotation = kIdentity;  ///< Relative to the parent.

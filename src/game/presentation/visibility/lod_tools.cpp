@@ -21,4 +21,26 @@ void LODTools::SetupWeapon(const Weapon& weapon) {
     RemoveLOD0(weapon.GetObject(), Inactive::Include);
 }
 
+std::vector<std::shared_ptr<Material>> LODTools::SetupAvatar(const Object& variationParent,
+                                                             const std::shared_ptr<Material>& mobileMaterial,
+                                                             const std::shared_ptr<Material>& mobileAlphaMaterial) {
+    std::vector<std::shared_ptr<Material>> copies;
+    const std::vector<Ref<Renderer>> renderers = variationParent.GetComponentsInChildren<Renderer>();
+    for (const std::shared_ptr<Material>& material : {mobileMaterial, mobileAlphaMaterial}) {
+        if (!material) continue;
+        const std::shared_ptr<Material>& copy = copies.emplace_back(material->Copy());
+        for (const Ref<Renderer>& renderer : renderers) {
+            std::vector<std::shared_ptr<Material>> materials = renderer->SharedMaterials();
+            if (!std::ranges::count(materials, material)) continue;
+            std::ranges::replace(materials, material, copy);
+            renderer->SetSharedMaterials(std::move(materials));
+        }
+    }
+    RemoveLOD0(variationParent, Inactive::Include);
+    for (const Ref<LodGroup>& group : variationParent.GetComponentsInChildren<LodGroup>(Inactive::Include)) {
+        group->RecalculateBounds();
+    }
+    return copies;
+}
+
 }  // namespace qh

@@ -1,0 +1,156 @@
+#include "game/body/eyes.h"
+
+#include "engine/animation/ik/bone_math.h"
+#include "engine/base/random.h"
+#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/scene/tween.h"
+
+namespace qh {
+
+void Eyes::Distraction::Describe(Type<Distraction>& type) {
+    type.Field("transform", &Distraction::transform);
+}
+
+void Eyes::Describe(Type<Eyes>& type) {
+    type.Field("lookAtTarget", &Eyes::lookAtTarget)
+        .Field("lookAtWeight", &Eyes::lookAtWeight)
+        .Field("mesh", &Eyes::mesh)
+        .Field("head", &Eyes::head)
+        .Field("leftEye", &Eyes::leftEye)
+        .Field("rightEye", &Eyes::rightEye)
+        .Field("enableEyeBlink", &Eyes::enableEyeBlink)
+        .Field("leftEyeBlendIdx", &Eyes::leftEyeBlendIdx)
+        .Field("rightEyeBlendIdx", &Eyes::rightEyeBlendIdx)
+        .Field("chanceForDoubleBlink", &Eyes::chanceForDoubleBlink)
+        .Field("eyeLidTransition", &Eyes::eyeLidTransition)
+        .Field("blinkDuration", &Eyes::blinkDuration)
+        .Field("timeBetweenBlinks", &Eyes::timeBetweenBlinks)
+        .Field("glanceProbability", &Eyes::glanceProbability)
+        .Field("glanceMagnitude", &Eyes::glanceMagnitude)
+        .Field("blinkOnGlanceProbability", &Eyes::blinkOnGlanceProbability)
+        .Field("longStareProbability", &Eyes::longStareProbability)
+        .Field("longStareMaxDuration", &Eyes::longStareMaxDuration)
+        .Field("glanceChestProbability", &Eyes::glanceChestProbability)
+        .Field("glanceChestMaxDuration", &Eyes::glanceChestMaxDuration)
+        .Field("distractions", &Eyes::distractions)
+        .Field("distractionVelocity", &Eyes::distractionVelocity)
+        .Field("clampWeight", &Eyes::clampWeight);
+}
+
+void Eyes::ResetLookPosition() {
+    targetPosition = lastTargetPos = Position() + Forward();
+}
+
+void Eyes::OnStart() {
+    if (head) {
+        headForward = Inverse(head->Rotation()) * Forward();
+        if (leftEye) leftEyeForward = Inverse(leftEye->Rotation()) * Forward();
+        if (rightEye) rightEyeForward = Inverse(rightEye->Rotation()) * Forward();
+    }
+    const Vec3 from = head ? head->Position() : Position();
+    targetPosition = lastTargetPos = lookAtTarget ? lookAtTarget->Position() : from + Forward();
+
+    bool lidsWork = false;
+    if (leftEyeBlendIdx >= 0 && rightEyeBlendIdx >= 0 && mesh) {
+        mesh->SetBlendShapeWeight(rightEyeBlendIdx, 1.0f);
+        lidsWork = mesh->BlendShapeWeight(rightEyeBlendIdx) == 1.0f;
+        if (lidsWork) {
+            mesh->SetBlendShapeWeight(rightEyeBlendIdx, 0.0f);
+        } else {
+            Log::Error("[Eyes] ERROR - missing blendshapes on {}", mesh->Name());
+        }
+    }
+    if (!lidsWork) enableEyeBlink = false;
+}
+
+void Eyes::OnLateFrame() {
+    if (mesh && !mesh->GetObject().IsActive()) return;
+    if (lookAtWeight <= 0.0f) return;
+    const float now = Time::Now();
+    const float dt = Time::Delta();
+
+    if (enableEyeBlink && mesh && now > nextBlinkTime) {
+        const float shut = Random::Range(blinkDuration.x, blinkDuration.y);
+        const bool isDouble = Random::Value() <= chanceForDoubleBlink && !lastBlinkWasDouble;
+        lastBlinkWasDouble = isDouble;
+        nextBlinkTime = now + shut + (isDouble ? 2.0f * shut : Random::Range(timeBetweenBlinks.x, timeBetweenBlinks.y));
+        // Only the lids' own tweens: others on this object, such as a face or a dissolve, go on.
+        eyeLidTween.Cancel();
+        eyeLidTween = Tweens::Value(&GetObject(), 0.0f, 100.0f, eyeLidTransition, {this, &Eyes::UpdateEyeLids})
+                          .SetEase(Ease::easeInOutQuad)
+                          .OnComplete({this, [this, shut] { OpenEyeLids(shut); }});
+    }
+    if (!lookAtTarget) return;
+
+    if (now > nextRndTime) {
+        const float glance = Random::Value();
+        if (Random::Value() < blinkOnGlanceProbability) nextBlinkTime = now;
+        rndOffset = glance < glanceProbability ? Random::InsideUnitSphere() : kZero;
+        const float magnitude = Length(rndOffset);
+        const Vec3 from = head ? head->Position() : Position();
+        rndOffset *= Distance(lookAtTarget->Position(), from) * glanceMagnitude;
+        nextRndTime = now + rndInterval + magnitude * Random::Value() * rndInterval;
+        if (Random::Value() < longStareProbability) {
+            nextRndTime += 1.0f + Random::Value() * (longStareMaxDuration - 1.0f);
+        }
+        if (Random::Value() < glanceChestProbability) {
+            rndOffset = {0.0f, -0.3f, 0.0f};
+            nextRndTime = now + 0.5f + Random::Value() * (glanceChestMaxDuration - 0.5f);
+        }
+    }
+
+    // A frame without time tells nothing of speed.
+    if (dt > 0.0f) {
+        for (Distraction& distraction : distractions) {
+            if (!distraction.transform) continue;
+            const Vec3 local = distraction.transform->LocalPosition();
+            const float speed = Distance(local, distraction.lastLocalPosition) / dt;
+            distraction.lastLocalPosition = local;
+            if (speed > distractionVelocity) {
+                distractionTransform = distraction.transform;
+                minNextTime = now + rndInterval + Random::Value();
+            }
+        }
+        const Vec3 target = lookAtTarget->Position();
+        const float speed = Distance(target, lastTargetPos) / dt;
+        lastTargetPos = target;
+        if (speed > 1.0f) {
+            distractionTransform = lookAtTarget;
+            minNextTime = now + rndInterval + Random::Value();
+        }
+    }
+
+    Vec3 goal = lookAtTarget->Position() + rndOffset;
+    if (now < minNextTime && distractionTransform) {
+        goal = distractionTransform->Position();
+    } else {
+        distractionTransform = nullptr;
+    }
+    targetPosition = Lerp(targetPosition, goal, 25.0f * dt);
+    if (leftEye) LookAt(*leftEye, leftEyeForward, targetPosition);
+    if (rightEye) LookAt(*rightEye, rightEyeForward, targetPosition);
+}
+
+void Eyes::LookAt(Object& eye, Vec3 axis, Vec3 position) {
+    if (!head) return;
+    const Vec3 normal = head->Rotation() * headForward;
+    const Vec3 direction = ClampDirection(position - eye.Position(), normal, clampWeight, 2);
+    const Quat turn = FromToRotation(eye.Rotation() * axis, direction);
+    eye.SetRotation(Lerp(kIdentity, turn, lookAtWeight) * eye.Rotation());
+}
+
+void Eyes::UpdateEyeLids(float weight) {
+    if (!mesh) return;
+    mesh->SetBlendShapeWeight(leftEyeBlendIdx, weight);
+    mesh->SetBlendShapeWeight(rightEyeBlendIdx, weight);
+}
+
+void Eyes::OpenEyeLids(float blinkDuration) {
+    // The lids rest a little closed until the next blink.
+    eyeLidTween =
+        Tweens::Value(&GetObject(), 100.0f, Random::Value() * 10.0f, eyeLidTransition, {this, &Eyes::UpdateEyeLids})
+            .SetEase(Ease::easeInOutQuad)
+            .SetDelay(blinkDuration);
+}
+
+}  // namespace qh

@@ -1,0 +1,584 @@
+#include "game/motion/flex.h"
+
+#include "engine/animation/ik/rotation_limit.h"
+#include "engine/scene/scenes.h"
+#include "game/body/tracked_body.h"
+#include "game/motion/multiflex_scheduler.h"
+
+namespace qh {
+
+void Flex::Chain::Describe(Type<Chain>& type) {
+    type.Field("name", &Chain::name).Field("transforms", &Chain::transforms);
+}
+
+void Flex::Constraint::Describe(Type<Constraint>& type) {
+    type.Field("enabled", &Constraint::enabled).Field("bone1", &Constraint::bone1).Field("bone2", &Constraint::bone2);
+}
+
+void Flex::FlexLimit::Range::Describe(Type<Range>& type) {
+    type.Field("enabled", &Range::enabled).Field("min", &Range::min).Field("max", &Range::max);
+}
+
+void Flex::FlexLimit::Describe(Type<FlexLimit>& type) {
+    type.Field("enabled", &FlexLimit::enabled)
+        .Field("origin", &FlexLimit::origin)
+        .Field("space", &FlexLimit::space)
+        .Field("X", &FlexLimit::X)
+        .Field("Y", &FlexLimit::Y)
+        .Field("Z", &FlexLimit::Z)
+        .Field("softLimit", &FlexLimit::softLimit);
+}
+
+void Flex::FlexCollider::Describe(Type<FlexCollider>& type) {
+    type.Field("enabled", &FlexCollider::enabled);
+}
+
+void Flex::FlexColliderSphere::Describe(Type<FlexColliderSphere>& type) {
+    type.Base<FlexCollider>()
+        .Field("transform", &FlexColliderSphere::transform)
+        .Field("center", &FlexColliderSphere::center)
+        .Field("radius", &FlexColliderSphere::radius);
+}
+
+void Flex::FlexColliderCone::Describe(Type<FlexColliderCone>& type) {
+    type.Base<FlexCollider>()
+        .Field("tip", &FlexColliderCone::tip)
+        .Field("base1", &FlexColliderCone::base1)
+        .Field("base2", &FlexColliderCone::base2)
+        .Field("baseRadius", &FlexColliderCone::baseRadius)
+        .Field("ellipcicity", &FlexColliderCone::ellipcicity);
+}
+
+void Flex::FlexColliderPlane::Describe(Type<FlexColliderPlane>& type) {
+    type.Base<FlexCollider>()
+        .Field("useRotation", &FlexColliderPlane::useRotation)
+        .Field("transform", &FlexColliderPlane::transform)
+        .Field("heightOffset", &FlexColliderPlane::heightOffset)
+        .Field("friction", &FlexColliderPlane::friction);
+}
+
+void Flex::FlexColliderCapsule::Describe(Type<FlexColliderCapsule>& type) {
+    type.Base<FlexCollider>()
+        .Field("transform", &FlexColliderCapsule::transform)
+        .Field("center", &FlexColliderCapsule::center)
+        .Field("radius", &FlexColliderCapsule::radius)
+        .Field("height", &FlexColliderCapsule::height)
+        .Field("axis", &FlexColliderCapsule::axis);
+}
+
+void Flex::Describe(Type<Flex>& type) {
+    type.Field("visualize", &Flex::visualize)
+        .Field("fixTransforms", &Flex::fixTransforms)
+        .Field("useRotationLimits", &Flex::useRotationLimits)
+        .Field("gravity", &Flex::gravity)
+        .Field("gravitySpace", &Flex::gravitySpace)
+        .Field("inheritVelocity", &Flex::inheritVelocity)
+        .Field("followAnimationSpeed", &Flex::followAnimationSpeed)
+        .Field("damper", &Flex::damper)
+        .Field("chains", &Flex::chains)
+        .Field("constraints", &Flex::constraints)
+        .Field("planeColliders", &Flex::planeColliders)
+        .Field("sphereColliders", &Flex::sphereColliders)
+        .Field("capsuleColliders", &Flex::capsuleColliders)
+        .Field("coneColliders", &Flex::coneColliders)
+        .Field("limit", &Flex::limit);
+}
+
+Vec3 Flex::FlexColliderSphere::worldCenter() const {
+    return center == kZero ? transform->Position() : transform->Position() + transform->Rotation() * center;
+}
+
+float Flex::FlexColliderSphere::radiusSqr() {
+    if (radius != lastRadius) {
+        _radiusSqr = radius * radius;
+        lastRadius = radius;
+    }
+    return _radiusSqr;
+}
+
+void Flex::FlexColliderSphere::OnPreSolve(const Flex& flex) {
+    if (!enabled) return;
+    if (!transform) transform = &flex.GetObject();
+    _worldCenter = worldCenter();
+    radiusSqr();
+}
+
+Vec3 Flex::FlexColliderSphere::SolvePoint(Vec3 point) const {
+    const Vec3 d = point - _worldCenter;
+    const float s = Dot(d, d);
+    if (s <= 0.0f || s > _radiusSqr) return point;
+    return _worldCenter + d / std::sqrt(s) * radius;
+}
+
+Vec3 Flex::FlexColliderCapsule::worldCenter() const {
+    return center == kZero ? transform->Position() : transform->Position() + transform->Rotation() * center;
+}
+
+float Flex::FlexColliderCapsule::radiusSqr() {
+    if (radius != lastRadius) {
+        _radiusSqr = radius * radius;
+        lastRadius = radius;
+    }
+    return _radiusSqr;
+}
+
+void Flex::FlexColliderCapsule::OnPreSolve(const Flex& flex) {
+    if (!enabled) return;
+    if (!transform) transform = &flex.GetObject();
+    _worldCenter = worldCenter();
+    _worldAxis = transform->Rotation() * Normalized(axis);
+    _halfHeight = height * 0.5f;
+    radiusSqr();
+}
+
+Vec3 Flex::FlexColliderCapsule::SolvePoint(Vec3 point) const {
+    Vec3 c = _worldCenter;
+    const float t = Dot(point - c, _worldAxis);
+    if (t > 0.0f) c += _worldAxis * std::min(t, _halfHeight);
+    const Vec3 d = point - c;
+    const float s = Dot(d, d);
+    if (s <= 0.0f || s > _radiusSqr) return point;
+    return c + d / std::sqrt(s) * radius;
+}
+
+Vec3 Flex::FlexColliderCone::GetBase() const {
+    return base2 ? (base1->Position() + base2->Position()) * 0.5f : base1->Position();
+}
+
+float Flex::FlexColliderCone::GetBaseRadius() const {
+    return base2 ? Distance(base1->Position(), base2->Position()) * 0.5f + baseRadius : baseRadius;
+}
+
+void Flex::FlexColliderCone::OnPreSolve(const Flex& /*flex*/) {
+    if (!enabled || !IsValid()) return;
+    _b = GetBase();
+    _up = Normalized(tip->Position() - _b);
+    _coneHeight = Length(_up * Dot(tip->Position() - _b, _up));
+}
+
+Vec3 Flex::FlexColliderCone::SolvePoint(Vec3 point) const {
+    if (_coneHeight <= 0.0f) return point;
+    const float t = Dot(point - _b, _up);
+    if (t >= _coneHeight) return point;
+    const float f = Clamp01(t / _coneHeight);
+    const Vec3 c = Lerp(_b, tip->Position(), f);
+    float r = Lerp(GetBaseRadius(), 0.0f, f);
+    if (r <= 0.0f) return point;
+    if (base2) {
+        r = GetRadiusOnEllipse(c, base1->Position() - base2->Position(), r, point, _up, ellipcicity);
+        if (r <= 0.0f) return point;
+    }
+    const Vec3 d = point - c;
+    const float s = Dot(d, d);
+    if (s > r * r || s <= 0.0f) return point;
+    return c + d / std::sqrt(s) * r;
+}
+
+void Flex::FlexColliderPlane::OnPreSolve(const Flex& flex) {
+    if (!enabled) return;
+    if (!transform) transform = &flex.GetObject();
+    _up = transform->Up();
+    _origin = transform->Position() + _up * heightOffset;
+    _groundY = transform->Position().y + heightOffset;
+}
+
+void Flex::FlexColliderPlane::SolvePoint(std::vector<Bone>& bones, int i) const {
+    Bone& b = bones[i];
+    Vec3 direction = kUp;
+    float depth = 0.0f;
+    if (useRotation) {
+        depth = Dot(b.solverPosition - _origin, -_up);
+        if (depth < 0.0f) return;
+        direction = _up;
+    } else {
+        if (b.solverPosition.y >= _groundY) return;
+        depth = _groundY - b.solverPosition.y;
+    }
+    b.solverPosition += direction * depth;
+    b.friction = friction;
+    b.frictionPosition = b.solverPosition;
+    if (i < 1) return;
+    Bone& a = bones[i - 1];
+    a.solverPosition = b.solverPosition + Normalized(a.solverPosition - b.solverPosition) * a.length;
+    if (i < 2) return;
+    Bone& g = bones[i - 2];
+    Object& bone = *g.transform;
+    bone.SetRotation(FromToRotation(bone.Rotation() * g.axis, a.solverPosition - g.solverPosition) * bone.Rotation());
+}
+
+Vec3 Flex::FlexColliderPlane::RotateToSurface(Vec3 start, Vec3 end, float surfaceHeight, float r) {
+    if (end.y > surfaceHeight) return end;
+    if (surfaceHeight >= start.y + r) return start + Vec3(0.0f, r, 0.0f);
+    Vec3 across = Normalized(Vec3(end.x - start.x, 0.0f, end.z - start.z));
+    if (across == kZero) across = kForward;
+    const float rise = surfaceHeight - start.y;
+    return Vec3(start.x, surfaceHeight, start.z) + across * std::sqrt(r * r - rise * rise);
+}
+
+float Flex::GetRadiusOnEllipseAtAngle(float theta, float a, float e) {
+    const float b = (1.0f - e) * a;
+    const float sine = std::sin(theta);
+    const float cosine = std::cos(theta);
+    const float w = std::sqrt(a * a * sine * sine + b * b * cosine * cosine);
+    return w > 0.0f ? a * b / w : a;
+}
+
+float Flex::GetRadiusOnEllipse(Vec3 centre, Vec3 majorAxis, float radius, Vec3 target, Vec3 normal, float ellipcicity) {
+    if (ellipcicity <= 0.0f) return radius;
+    const Vec3 local = Inverse(LookRotation(majorAxis, normal)) * (target - centre);
+    return GetRadiusOnEllipseAtAngle(std::atan2(local.x, local.z), radius, ellipcicity);
+}
+
+bool Flex::Initiate(std::string& message) {
+    for (Chain& chain : chains) {
+        if (!InitiateChain(chain, message)) return false;
+    }
+    for (Constraint& constraint : constraints) {
+        if (!InitiateConstraint(constraint, message)) return false;
+    }
+    AssignConstraints();
+    scheduler = Scenes::Find<MultiflexScheduler>();
+    if (scheduler) scheduler->Add(*this);
+    return true;
+}
+
+bool Flex::InitiateChain(Chain& chain, std::string& message) {
+    if (chain.transforms.empty()) {
+        message = "Flex chain bones array is null.";
+        return false;
+    }
+    if (chain.transforms.size() < 2) {
+        message = "Flex chains need at least 2 Transforms. You you only have 1 bone, add another manually.";
+        return false;
+    }
+    if (std::ranges::any_of(chain.transforms, [](const Ref<Object>& t) { return !t; })) {
+        message = "One of the Transforms in a Flex chain is missing.";
+        return false;
+    }
+    chain.bones.resize(chain.transforms.size());
+    for (size_t i = 0; i < chain.bones.size(); ++i) chain.bones[i].transform = chain.transforms[i];
+    for (size_t i = 0; i < chain.bones.size(); ++i) {
+        chain.bones[i].Initiate(i + 1 < chain.bones.size() ? chain.transforms[i + 1] : nullptr);
+    }
+    return true;
+}
+
+void Flex::Bone::Initiate(Ref<Object> child) {
+    childTransform = child;
+    rotationLimit = transform->GetComponent<RotationLimit>();
+    if (rotationLimit) rotationLimit->SetEnabled(false);
+    constraintIndices.clear();
+    defaultLocalPosition = transform->LocalPosition();
+    defaultLocalRotation = transform->LocalRotation();
+    Reset();
+}
+
+void Flex::Bone::Reset() {
+    solverPosition = readPosition = lastSolverPosition = frictionPosition = transform->Position();
+    animationDelta = velocity = kZero;
+    solved = false;
+    friction = 0.0f;
+    if (childTransform) {
+        length = Distance(transform->Position(), childTransform->Position());
+        axis = Inverse(transform->Rotation()) * Normalized(childTransform->Position() - transform->Position());
+    } else {
+        length = 0.0f;
+        axis = kZero;
+    }
+}
+
+void Flex::Bone::RestoreDefaultPose() const {
+    transform->SetLocalPose(defaultLocalPosition, defaultLocalRotation);
+}
+
+bool Flex::InitiateConstraint(Constraint& constraint, std::string& message) {
+    if (!constraint.bone1 || !constraint.bone2) {
+        message = "One of the Flex constraint bones is null.";
+        return false;
+    }
+    if (constraint.bone1 == constraint.bone2) {
+        message = "Flex constraint bone1 = bone2.";
+        return false;
+    }
+    constraint.length = Distance(constraint.bone1->Position(), constraint.bone2->Position());
+    GetIndices(constraint.bone1, constraint.chainIndex1, constraint.boneIndex1);
+    GetIndices(constraint.bone2, constraint.chainIndex2, constraint.boneIndex2);
+    if (constraint.chainIndex1 < 0 || constraint.boneIndex1 < 0 || constraint.chainIndex2 < 0 ||
+        constraint.boneIndex2 < 0) {
+        message = "bone1 or bone 2 of a Flex constraint is not included in any of the chains.";
+        return false;
+    }
+    return true;
+}
+
+void Flex::GetIndices(Ref<Object> t, int& chainIndex, int& boneIndex) const {
+    chainIndex = boneIndex = -1;
+    for (int c = 0; c < std::ssize(chains); ++c) {
+        const auto found = std::ranges::find(chains[c].transforms, t);
+        if (found == chains[c].transforms.end()) continue;
+        chainIndex = c;
+        boneIndex = static_cast<int>(found - chains[c].transforms.begin());
+        return;
+    }
+}
+
+// Each constraint acts on the later of its two bones in the order of solving, and never on a root, which is pinned.
+void Flex::AssignConstraints() {
+    for (Chain& chain : chains) {
+        for (size_t i = 1; i < chain.bones.size(); ++i) {
+            Bone& bone = chain.bones[i];
+            bone.constraintIndices.clear();
+            for (int c = 0; c < std::ssize(constraints); ++c) {
+                if (CanSolve(constraints[c], bone)) bone.constraintIndices.push_back(c);
+            }
+            bone.solved = true;
+        }
+    }
+    for (Chain& chain : chains) {
+        for (Bone& bone : chain.bones) bone.solved = false;
+    }
+}
+
+bool Flex::CanSolve(const Constraint& constraint, const Bone& bone) const {
+    if (bone.transform == constraint.bone1) return chains[constraint.chainIndex2].bones[constraint.boneIndex2].solved;
+    if (bone.transform == constraint.bone2) return chains[constraint.chainIndex1].bones[constraint.boneIndex1].solved;
+    return false;
+}
+
+Vec3 Flex::GetConstraintPosition(const Constraint& constraint, const Bone& bone) const {
+    if (bone.transform == constraint.bone1)
+        return chains[constraint.chainIndex2].bones[constraint.boneIndex2].solverPosition;
+    if (bone.transform == constraint.bone2)
+        return chains[constraint.chainIndex1].bones[constraint.boneIndex1].solverPosition;
+    Log::Error("Constraint error, bone is not bone1 or bone2.");
+    return kZero;
+}
+
+void Flex::ResetFlex() {
+    if (!initiated) return;
+    for (Chain& chain : chains) {
+        for (const Bone& bone : chain.bones) bone.RestoreDefaultPose();
+        for (Bone& bone : chain.bones) bone.Reset();
+    }
+}
+
+void Flex::FixTransforms() {
+    if (!initiated || !fixTransforms) return;
+    for (const Chain& chain : chains) {
+        for (const Bone& bone : chain.bones) bone.RestoreDefaultPose();
+    }
+}
+
+void Flex::Step() {
+    if (!initiated) return;
+    for (FlexColliderPlane& plane : planeColliders) plane.OnPreSolve(*this);
+    for (FlexColliderSphere& sphere : sphereColliders) sphere.OnPreSolve(*this);
+    for (FlexColliderCapsule& capsule : capsuleColliders) capsule.OnPreSolve(*this);
+    for (FlexColliderCone& cone : coneColliders) cone.OnPreSolve(*this);
+    PreSolveLimit();
+    for (Chain& chain : chains) {
+        for (Bone& bone : chain.bones) {
+            const Vec3 position = bone.transform->Position();
+            bone.animationDelta = position - bone.readPosition;
+            bone.readPosition = position;
+        }
+    }
+    const float dt = Time::Delta();
+    for (Chain& chain : chains) SolveChain(chain, dt);
+    for (Chain& chain : chains) {
+        for (Bone& bone : chain.bones) bone.solved = false;
+    }
+}
+
+void Flex::SolveChain(Chain& chain, float dt) {
+    std::vector<Bone>& bones = chain.bones;
+    const Vec3 g = GetGravityVector();
+    bones[0].solverPosition = bones[0].transform->Position();
+    bones[0].solved = true;
+
+    for (size_t i = 1; i < bones.size(); ++i) {
+        Bone& bone = bones[i];
+        bone.animationDelta *= inheritVelocity;
+        bone.solverPosition += bone.animationDelta;
+        bone.solverPosition += g * dt;
+        bone.solverPosition += Normalized(bone.readPosition - bone.solverPosition) * dt * followAnimationSpeed;
+        bone.solverPosition += bone.velocity * dt;
+        if (bone.friction > 0.0f) {
+            bone.solverPosition = Lerp(bone.solverPosition, bone.frictionPosition, bone.friction);
+            bone.friction = 0.0f;
+        }
+    }
+
+    // The limit covers every chain, so with several chains each bone is limited once for each.
+    ApplyLimit();
+
+    for (size_t i = 1; i < bones.size(); ++i) {
+        Bone& bone = bones[i];
+        Bone& parent = bones[i - 1];
+        for (const int index : bone.constraintIndices) {
+            const Constraint& constraint = constraints[index];
+            if (!constraint.enabled) continue;
+            const Vec3 other = GetConstraintPosition(constraint, bone);
+            const Vec3 d = bone.solverPosition - other;
+            if (d != kZero) bone.solverPosition = other + Normalized(d) * constraint.length;
+        }
+
+        Vec3 d = bone.solverPosition - parent.solverPosition;
+        if (d == kZero) d = parent.transform->Rotation() * parent.axis * parent.length;
+        bone.solverPosition = parent.solverPosition + Normalized(d) * parent.length;
+
+        for (const FlexColliderPlane& plane : planeColliders) plane.Solve(bones, static_cast<int>(i));
+        for (const FlexColliderSphere& sphere : sphereColliders)
+            bone.solverPosition = sphere.Solve(bone.solverPosition);
+        for (const FlexColliderCapsule& capsule : capsuleColliders) {
+            bone.solverPosition = capsule.Solve(bone.solverPosition);
+        }
+        for (const FlexColliderCone& cone : coneColliders) bone.solverPosition = cone.Solve(bone.solverPosition);
+
+        RotateParent(parent, bone);
+        bone.solverPosition = parent.solverPosition + parent.transform->Rotation() * parent.axis * parent.length;
+        bone.solved = true;
+    }
+
+    for (size_t i = 0; i < bones.size(); ++i) {
+        Bone& bone = bones[i];
+        if (dt > 0.0f) bone.velocity = (bone.solverPosition - bone.lastSolverPosition - bone.animationDelta) / dt;
+        bone.velocity -= bone.velocity * dt * damper;
+        bone.lastSolverPosition = bone.solverPosition;
+    }
+}
+
+void Flex::RotateParent(Bone& parent, const Bone& bone) const {
+    Object& transform = *parent.transform;
+    const Vec3 pointing = transform.Rotation() * parent.axis;
+    Vec3 d = bone.solverPosition - parent.solverPosition;
+    if (d == kZero) d = pointing;
+    const Quat wanted = FromToRotation(pointing, d) * transform.Rotation();
+    if (useRotationLimits && parent.rotationLimit) {
+        const Ref<Object> above = transform.Parent();
+        transform.SetLocalRotation(parent.rotationLimit->Limit(above ? Inverse(above->Rotation()) * wanted : wanted));
+    } else {
+        transform.SetRotation(wanted);
+    }
+}
+
+void Flex::PreSolveLimit() {
+    if (!limit.enabled || !(limit.X.enabled || limit.Y.enabled || limit.Z.enabled)) return;
+    const Object& space = limit.space ? *limit.space : GetObject();
+    limit._toWorldSpace = space.Rotation();
+    limit._toLimitSpace = Inverse(limit._toWorldSpace);
+    limit._originPoint = (limit.origin ? *limit.origin : GetObject()).Position();
+    if (limit.softLimit == limit.lastSoftLimit) return;
+    if (limit.softLimit > 0.0f) {
+        limit.softLimitSpring = 0.25f / limit.softLimit;
+        limit.halfSpring = 0.5f / limit.softLimitSpring;
+        limit.sqrSpring = 0.25f / limit.softLimitSpring;
+    } else {
+        limit.softLimitSpring = limit.halfSpring = limit.sqrSpring = 0.0f;
+    }
+    limit.lastSoftLimit = limit.softLimit;
+}
+
+void Flex::ApplyLimit() {
+    if (!limit.enabled || !(limit.X.enabled || limit.Y.enabled || limit.Z.enabled)) return;
+    for (Chain& chain : chains) {
+        for (size_t i = 1; i < chain.bones.size(); ++i) {
+            Vec3& position = chain.bones[i].solverPosition;
+            Vec3 local = limit._toLimitSpace * (position - limit._originPoint);
+            local.x = limit.X.Limit(local.x, limit.softLimitSpring, limit.halfSpring, limit.sqrSpring);
+            local.y = limit.Y.Limit(local.y, limit.softLimitSpring, limit.halfSpring, limit.sqrSpring);
+            local.z = limit.Z.Limit(local.z, limit.softLimitSpring, limit.halfSpring, limit.sqrSpring);
+            position = limit._originPoint + limit._toWorldSpace * local;
+        }
+    }
+}
+
+float Flex::FlexLimit::Range::Limit(float x, float spring, float half, float sqr) const {
+    if (!enabled) return x;
+    if (spring <= 0.0f) return std::clamp(x, min, max);
+    if (x > min && x < max) return x;
+    if (x >= max) {
+        const float d = x - max;
+        return d >= half ? max + sqr : x - d * d * spring;
+    }
+    const float d = min - x;
+    return d >= half ? min - sqr : x + d * d * spring;
+}
+
+Vec3 Flex::GetGravityVector() const {
+    return gravitySpace ? gravitySpace->Rotation() * gravity : gravity;
+}
+
+void Flex::ConstrainAll() {
+    constraints.clear();
+    if (chains.empty()) return;
+    size_t n = chains[0].bones.size();
+    for (const Chain& chain : chains) n = std::min(n, chain.bones.size());
+    for (size_t i = 1; i < n; ++i) {
+        for (size_t j = chains.size() - 1; j >= 1; --j) {
+            constraints.push_back({.bone1 = chains[j].transforms[i], .bone2 = chains[j - 1].transforms[i]});
+        }
+    }
+}
+
+void Flex::FixTransformReferences() {
+    std::vector<Ref<Object>> transforms{&GetObject().Root()};
+    for (size_t i = 0; i < transforms.size(); ++i) {
+        for (Object& child : transforms[i]->Children()) transforms.push_back(&child);
+    }
+    const auto fix = [&](Ref<Object>& t) { t = FindDeepChild(transforms, t); };
+    fix(gravitySpace);
+    for (Chain& chain : chains) {
+        for (Ref<Object>& t : chain.transforms) fix(t);
+    }
+    for (Constraint& constraint : constraints) {
+        fix(constraint.bone1);
+        fix(constraint.bone2);
+    }
+    for (FlexColliderPlane& plane : planeColliders) fix(plane.transform);
+    for (FlexColliderSphere& sphere : sphereColliders) fix(sphere.transform);
+    for (FlexColliderCapsule& capsule : capsuleColliders) fix(capsule.transform);
+    for (FlexColliderCone& cone : coneColliders) {
+        fix(cone.tip);
+        fix(cone.base1);
+        fix(cone.base2);
+    }
+    fix(limit.origin);
+    fix(limit.space);
+}
+
+Ref<Object> Flex::FindDeepChild(const std::vector<Ref<Object>>& transforms, Ref<Object> t) {
+    if (!t) return nullptr;
+    for (const Ref<Object>& candidate : transforms) {
+        if (candidate->Name() == t->Name()) return candidate;
+    }
+    if (t->GetComponent<TrackedBody>() && !transforms.empty()) return transforms.front();
+    Log::Error("No child by the name of {} found in the {} hierarchy!", t->Name(),
+               transforms.empty() ? std::string() : transforms.front()->Name());
+    return nullptr;
+}
+
+void Flex::OnCreate() {
+    std::string message;
+    initiated = Initiate(message);
+    if (!initiated) Log::Error("[Flex] {} ({})", message, GetObject().Path());
+}
+
+void Flex::OnEnable() {
+    ResetFlex();
+}
+
+// A chain that the scheduler drives is stepped by it alone, even after something has switched it on again.
+void Flex::OnFrame() {
+    if (!scheduler) FixTransforms();
+}
+
+void Flex::OnLateFrame() {
+    if (!scheduler) Step();
+}
+
+void Flex::OnDestroy() {
+    if (scheduler) scheduler->Remove(*this);
+}
+
+}  // namespace qh
