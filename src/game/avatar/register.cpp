@@ -5,7 +5,7 @@
 namespace qh {
 
 void RegisterAvatarTypes() {
-    Types::Register<AvatarPlayer, AvatarBody>();
+    Types::Register<AvatarBase, AvatarPlayer, AvatarBody>();
 }
 
 }  // namespace qh
