@@ -3,6 +3,7 @@
 #include "engine/net/network.h"
 #include "engine/xr/headset.h"
 #include "game/ai/bots/avatar_bot.h"
+#include "game/app/game_settings.h"
 #include "game/avatar/avatar_player.h"
 #include "game/body/avatar_body.h"
 #include "game/body/avatar_builder.h"
@@ -12,6 +13,7 @@
 #include "game/core/pools/scene_pool.h"
 #include "game/hands/attach_point.h"
 #include "game/match/game_mode.h"
+#include "game/match/game_variables_manager.h"
 #include "game/match/spawn_point.h"
 #include "game/net/voice/voip_manager.h"
 #include "game/presentation/effects/fx_manager.h"
@@ -92,11 +94,10 @@ Ref<NetPlayer> AvatarBase::Owner() const {
 
 float AvatarBase::DefaultAvatarHeight() const {
     if (IsLocalPlayer()) {
-        Unbuilt();  // the setting "cam_height" when the origin is not the floor
-        return 0.0f;
+        const bool onFloor = Headset::Settings().trackingOrigin == TrackingOrigin::FloorLevel;
+        return onFloor ? 0.0f : GameSettings::GetFloat(GameSettings::cam_height);
     }
-    Unbuilt();  // the shared game variables' default height
-    return 0.0f;
+    return GameVariablesManager::IsValid() ? GameVariablesManager::DefaultPlayerHeight() : 0.0f;
 }
 
 Vec3 AvatarBase::Velocity() const {

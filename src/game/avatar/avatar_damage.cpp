@@ -1,5 +1,6 @@
 #include "engine/net/network.h"
 #include "game/app/game_manager.h"
+#include "game/app/game_metrics.h"
 #include "game/avatar/avatar_base.h"
 #include "game/avatar/avatar_player.h"
 #include "game/body/avatar_body.h"
@@ -120,7 +121,7 @@ void AvatarBase::OnDead(Vec3 hitVector, int killerViewID, WeaponType weaponType)
             lastKilledBy = std::string(EnumName(weaponType));
         }
         OnLocalPlayerDied.Raise(this, hitVector);
-        Unbuilt();  // the metrics hear of the death
+        GameMetrics::PlayerDied(spawnPoint);
     }
     if (trackedBody) Unbuilt();  // the body turns to a ragdoll
     if (IsMine()) {

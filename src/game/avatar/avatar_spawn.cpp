@@ -129,7 +129,7 @@ void AvatarBase::StartRespawn() {
     dissolveDeadBodyTime = Time::Now() + (manager ? manager->delayBeforeRespawnAllowedSecs : 0.0f) - 1.0f;
     if (IsLocalPlayer()) {
         OnPlayerStartRespawn.Raise(this);
-        Unbuilt();  // the game manager hears that a respawn has started
+        if (manager) manager->StartRespawn(respawnTime);
     }
 }
 
@@ -217,7 +217,7 @@ void AvatarBase::AdvanceToSpawnPoint(SpawnDirection /*direction*/, float /*delay
 }
 
 void AvatarBase::RespawnAfterFallingOutOfWorld() {
-    Unbuilt();  // the screen flashes black
+    GameManager::FlashScreen(kBlack, 0.5f);
     ForceRespawnPlayer(0.0f, true, true, SpawnGroup(-1));
 }
 
