@@ -1,24 +1,257 @@
 #include "game/avatar/avatar_base.h"
 
 #include "engine/net/network.h"
+#include "engine/xr/headset.h"
+#include "game/ai/bots/avatar_bot.h"
+#include "game/app/game_settings.h"
 #include "game/avatar/avatar_player.h"
 #include "game/body/avatar_body.h"
+#include "game/body/avatar_builder.h"
+#include "game/body/character_builder.h"
+#include "game/core/entity_manager.h"
+#include "game/core/name_id.h"
+#include "game/core/pools/scene_pool.h"
+#include "game/hands/attach_point.h"
+#include "game/match/game_mode.h"
+#include "game/match/game_variables_manager.h"
+#include "game/match/spawn_point.h"
 #include "game/net/voice/voip_manager.h"
+#include "game/presentation/effects/fx_manager.h"
 #include "game/weapons/weapon.h"
 
 namespace qh {
+
+void AnimEffect::Describe(Type<AnimEffect>& type) {
+    type.Field("name", &AnimEffect::name)
+        .Field("soundFX", &AnimEffect::soundFX)
+        .Field("fxPrefab", &AnimEffect::fxPrefab)
+        .Field("fxDuration", &AnimEffect::fxDuration)
+        .Field("attachPoint", &AnimEffect::attachPoint)
+        .Field("attachTransform", &AnimEffect::attachTransform);
+}
+
+void AvatarBase::Describe(Type<AvatarBase>& type) {
+    type.Base<DamageableWithRoomCallbacks>()
+        .Field("weaponPrefab", &AvatarBase::weaponPrefab)
+        .Field("weaponCount", &AvatarBase::weaponCount)
+        .Field("healthRegenPerSecond", &AvatarBase::healthRegenPerSecond)
+        .Field("delayBeforeRegenSecs", &AvatarBase::delayBeforeRegenSecs)
+        .Field("painSoundDelaySecs", &AvatarBase::painSoundDelaySecs)
+        .Field("headShotDamageMultiplier", &AvatarBase::headShotDamageMultiplier)
+        .Field("defaultSurfaceType", &AvatarBase::defaultSurfaceType)
+        .Field("animEffects", &AvatarBase::animEffects)
+        .Field("deathSounds", &AvatarBase::deathSounds)
+        .Field("painSounds", &AvatarBase::painSounds)
+        .Field("deathModeSounds", &AvatarBase::deathModeSounds)
+        .Field("headShotSound", &AvatarBase::headShotSound)
+        .Field("defaultProjectileSpeed", &AvatarBase::defaultProjectileSpeed)
+        // Only the senders that each names: the hand poses of a bot come from any of its copies, and a hit is
+        // decided by whoever runs the attacker.
+        .Remote("OnUpdateHandPoses", &AvatarBase::OnUpdateHandPoses, Sender::Anyone)
+        .Remote("OnSetIKMode", &AvatarBase::OnSetIKMode, Sender::Owner)
+        .Remote("OnLockPoseableHandToProxy", &AvatarBase::OnLockPoseableHandToProxy, Sender::Owner)
+        .Remote("OnUnlockPoseableHand", &AvatarBase::OnUnlockPoseableHand, Sender::Owner)
+        .Remote("PlayGesture", &AvatarBase::PlayGesture, Sender::Owner)
+        .Remote("HideCharacterModels", &AvatarBase::HideCharacterModels, Sender::Master)
+        .Remote("OnDamageDealt", &AvatarBase::OnDamageDealt, Sender::Anyone)
+        .Remote("OnKillPlayer", &AvatarBase::OnKillPlayer, Sender::Anyone)
+        .Remote("OnSetInvulnerable", &AvatarBase::OnSetInvulnerable, Sender::Anyone)
+        .Remote("SendSpawnPosition", &AvatarBase::net_SendSpawnPosition, Sender::Owner)
+        .Remote("OnRespawnPlayer", &AvatarBase::OnRespawnPlayer, Sender::OwnerOrMaster)
+        .Remote("OnUpdateStats", &AvatarBase::OnUpdateStats, Sender::OwnerOrMaster);
+}
+
+// Who and what it is.
+
+const std::string& AvatarBase::PlayerName() const {
+    return OwnerPlayer() ? OwnerPlayer()->Nickname() : Name();
+}
 
 bool AvatarBase::IsLocal() const {
     return OwnerPlayer() == &Network::LocalPlayer();
 }
 
-bool AvatarBase::IsLocalPlayer() const {
-    return AvatarPlayer::GetLocalAvatar() == this && netView && netView->IsMine();
+bool AvatarBase::IsMine() const {
+    return netView && netView->IsMine();
 }
 
-const std::string& AvatarBase::PlayerName() const {
-    return OwnerPlayer() ? OwnerPlayer()->Nickname() : Name();
+bool AvatarBase::IsLocalPlayer() const {
+    return IsMine() && AvatarPlayer::GetLocalAvatar() == this;
 }
+
+bool AvatarBase::IsPlayer() const {
+    return dynamic_cast<const AvatarPlayer*>(this) != nullptr;
+}
+
+bool AvatarBase::IsBot() const {
+    return dynamic_cast<const AvatarBot*>(this) != nullptr;
+}
+
+Ref<NetPlayer> AvatarBase::Owner() const {
+    if (OwnerPlayer()) return OwnerPlayer();
+    return Network::InRoom() ? Network::Client().MasterClient() : Ref<NetPlayer>(&Network::LocalPlayer());
+}
+
+float AvatarBase::DefaultAvatarHeight() const {
+    if (IsLocalPlayer()) {
+        const bool onFloor = Headset::Settings().trackingOrigin == TrackingOrigin::FloorLevel;
+        return onFloor ? 0.0f : GameSettings::GetFloat(GameSettings::cam_height);
+    }
+    return GameVariablesManager::IsValid() ? GameVariablesManager::DefaultPlayerHeight() : 0.0f;
+}
+
+Vec3 AvatarBase::Velocity() const {
+    Unbuilt();  // the body locomotion's velocity
+    return kZero;
+}
+
+bool AvatarBase::IKEnabled() const {
+    if (!trackedBody) return false;
+    Unbuilt();
+    return false;
+}
+
+float AvatarBase::IKWeight() const {
+    if (!trackedBody) return 0.0f;
+    Unbuilt();
+    return 0.0f;
+}
+
+Quat AvatarBase::SpawnRotation() const {
+    return LookRotation(spawnForward);
+}
+
+bool AvatarBase::IsAlive() const {
+    return spawnPoint && !isSpectator && !isDead;
+}
+
+bool AvatarBase::IsHidden() const {
+    if (!spawnPoint) return true;
+    Unbuilt();  // the spawn point's avatar-hidden state
+    return false;
+}
+
+// Registries and finders.
+
+Ref<AvatarBase> AvatarBase::FindAvatar(int viewID) {
+    if (viewID == -1) return nullptr;
+    return allAvatars.Find([viewID](Ref<AvatarBase> avatar) { return avatar && avatar->ViewID() == viewID; });
+}
+
+Ref<AvatarBase> AvatarBase::FindAvatar(Ref<NetPlayer> player) {
+    if (!player) return nullptr;
+    return allAvatars.Find([&player](Ref<AvatarBase> avatar) { return avatar && avatar->OwnerPlayer() == player; });
+}
+
+std::string AvatarBase::FindName(int viewID) {
+    const Ref<AvatarBase> avatar = FindAvatar(viewID);
+    return avatar ? avatar->Name() : std::to_string(viewID);
+}
+
+Ref<NetPlayer> AvatarBase::FindNetPlayer(int viewID) {
+    const Ref<AvatarBase> avatar =
+        allAvatars.Find([viewID](Ref<AvatarBase> found) { return found && found->ViewID() == viewID; });
+    if (avatar && avatar->netView) {
+        if (avatar->netView->Owner()) return avatar->netView->Owner();
+        if (avatar->netView->IsSceneView()) return Network::Client().MasterClient();
+    }
+    Log::Error("[AvatarBase] Couldn't find AvatarBase for viewID = {}", viewID);
+    return nullptr;
+}
+
+void AvatarBase::RemoveFromStaticLists() {
+    allAvatars.Remove(this);
+    myTeam.Remove(this);
+    otherTeam.Remove(this);
+    redTeam.Remove(this);
+    blueTeam.Remove(this);
+}
+
+// The match.
+
+void AvatarBase::SetPlayerTeam(Team newTeam) {
+    team = newTeam;
+    Unbuilt();  // the model builders colour the name tag
+}
+
+void AvatarBase::SetCurrentGameMode(Ref<GameMode> gameMode, bool active) {
+    if (active && gameMode != currentGameMode) {
+        currentGameMode = gameMode;
+        Unbuilt();  // a new record from the mode's statistics
+    } else if (!active && gameMode == currentGameMode) {
+        currentGameMode = nullptr;
+    }
+    SetupTeamLists();
+}
+
+void AvatarBase::SetupTeamLists() {
+    if (!IsMine()) return;
+    myTeam.Clear();
+    otherTeam.Clear();
+    redTeam.Clear();
+    blueTeam.Clear();
+    if (!currentGameMode) return;
+
+    myTeam.Add(this);
+    Unbuilt();  // the mode's ready players, their ghosts and the shared team variables
+}
+
+void AvatarBase::OnReadyPlayersChanged(Ref<GameMode> gameMode) {
+    if (IsMine() && gameMode && gameMode == currentGameMode) SetupTeamLists();
+}
+
+int AvatarBase::Kills() const {
+    Unbuilt();
+    return 0;
+}
+
+int AvatarBase::Deaths() const {
+    Unbuilt();
+    return 0;
+}
+
+int AvatarBase::Score() const {
+    Unbuilt();
+    return 0;
+}
+
+void AvatarBase::SetScore(int value) {
+    Unbuilt();  // the statistics' score
+    if (IsLocalPlayer()) OnLocalPlayerScoreUpdated.Raise(this, value);
+}
+
+int AvatarBase::XPEarned() const {
+    Unbuilt();
+    return 0;
+}
+
+void AvatarBase::SetXPEarned(int /*value*/) {
+    Unbuilt();
+}
+
+// Where others look and aim.
+
+Ref<Object> AvatarBase::GetLookAtTransform() const {
+    if (!trackedBody) return nullptr;
+    Unbuilt();  // the body's centre-eye proxy
+    return nullptr;
+}
+
+Ref<Object> AvatarBase::GetAimingTransform() const {
+    return GetLookAtTransform();
+}
+
+Ref<Object> AvatarBase::GetVisTestTransform(bool precisionAiming) const {
+    return precisionAiming ? cachedHeadTransform : cachedChestTransform;
+}
+
+Ref<Object> AvatarBase::GetAvatarTransform(int /*bone*/) const {
+    if (!trackedBody) return nullptr;
+    Unbuilt();
+    return nullptr;
+}
+
+// Voice and the headset.
 
 bool AvatarBase::IsMuted() const {
     return VoipManager::Instance() && VoipManager::Instance()->IsPlayerMuted(OwnerPlayer());
@@ -29,51 +262,127 @@ void AvatarBase::SetIsTalking(bool talking) {
     if (!talking || !IsMuted()) OnPlayerTalking.Raise(this, talking);
 }
 
+void AvatarBase::RecenterPose() {
+    if (!IsLocalPlayer()) return;
+    Headset::Recenter();
+    CallAfter(0.1f, &AvatarBase::RaiseRecenteredPose);
+}
+
+void AvatarBase::RaiseRecenteredPose() {
+    OnRecenteredPose.Raise(this);
+}
+
+void AvatarBase::OnPlayAnimEffect(const std::string& fxName, Ref<AttachPoint> /*attachPoint*/) {
+    const int hash = StringHash(fxName);
+    if (hash == 0) return;
+    const auto effect = std::ranges::find(animEffects, hash, &AnimEffect::nameHash);
+    if (effect == animEffects.end()) return;
+
+    effect->soundFX.PlayAt(Position());
+    if (!effect->attachTransform && !FindAttachPoint(effect->attachPoint)) {
+        Log::Warning("[AvatarBase] couldn't find anim event attach point or transform: {}", effect->name);
+    }
+    FXManager::StartFX(effect->fxPrefab, Position(), kIdentity, effect->attachTransform,
+                       std::max(effect->fxDuration, 2.0f));
+}
+
+// Lifecycle.
+
 void AvatarBase::OnCreate() {
     DamageableWithRoomCallbacks::OnCreate();
-    trackedBody = GetComponentInChildren<AvatarBody>();
+    prefabName = Name();
+    if (const size_t clone = prefabName.find("(Clone)"); clone != std::string::npos) prefabName.erase(clone, 7);
+    realHealth = health;
+    if (netView) {
+        netView->ClearObserved();
+        netView->Observe(this);
+        netView->synchronization = Synchronization::UnreliableOnChange;
+    }
+    Unbuilt();  // a statistics record from the mode
+    trackedBody = GetComponentInChildren<AvatarBody>(Inactive::Include);
+    if (!trackedBody && !isSpectator) Log::Error("[AvatarBase] Failed to find 'TrackedBody' component on {}", Name());
+    for (AnimEffect& effect : animEffects) effect.nameHash = StringHash(effect.name);
+    voSoundOffset = Vec3(0.0f, DefaultAvatarHeight(), 0.0f);
+    if (!subscribedToNetEvents) SubscribeToNetEvents();
 }
 
 void AvatarBase::OnStart() {
+    if (trackedBody) Unbuilt();  // caches the head and chest bones
+    avatarBuilder = GetComponentInChildren<AvatarBuilder>(Inactive::Include);
+    characterBuilder = GetComponentInChildren<CharacterBuilder>(Inactive::Include);
+
+    bool customSpawn = false;
+    const Value::List none;
+    const Value::List& data = netView ? netView->CreationData() : none;
+    if (!IsBot() && !data.empty()) {
+        characterVariation = FromValue<CharacterVariation>(data[0]).value_or(CharacterVariation::Outlaw_01);
+        isSpectator = data.size() > 1 && FromValue<bool>(data[1]).value_or(false);
+        customSpawn = data.size() > 2 && FromValue<bool>(data[2]).value_or(false);
+        if (avatarBuilder || characterBuilder) Unbuilt();  // the builders set the character up
+    }
+
     attachPoints = GatherAttachPoints();
-    if (!netView || !netView->IsMine()) return;
-    for (const Ref<AttachPoint>& point : attachPoints) point->isMine = true;
+    apLookup.clear();
+    if (IsMine()) {
+        for (const Ref<AttachPoint>& point : attachPoints) point->isMine = true;
+    }
+    RequestInitialSpawn(customSpawn);
+    isInitialized = true;
 }
 
 void AvatarBase::OnEnable() {
     DamageableWithRoomCallbacks::OnEnable();
+    if (ScenePool::isInitializing) return;
     allAvatars.AddUnique(this);
+    EntityManager<AvatarBase>::Add(*this);
+    Unbuilt();  // the mode's ready-players and round-started events
+    if (IsMine()) {
+        if (isInitialized) {
+            InitWeapons();
+        } else {
+            CallAfter(Time::Delta(), &AvatarBase::DelayedInitWeapons);
+        }
+    }
+    StopDelayedRespawn();
 }
 
 void AvatarBase::OnDisable() {
     DamageableWithRoomCallbacks::OnDisable();
+    if (ScenePool::isInitializing) return;
     allAvatars.Remove(this);
+    EntityManager<AvatarBase>::Remove(*this);
+    ReleaseWeapons(false);
+    RemoveFromStaticLists();
+    if (spawnPoint) Unbuilt();  // releases the spawn point
+    StopDelayedRespawn();
 }
 
-Ref<AvatarBase> AvatarBase::FindAvatar(int viewID) {
-    if (viewID == -1) return nullptr;
-    return allAvatars.Find([viewID](Ref<AvatarBase> avatar) { return avatar && avatar->ViewID() == viewID; });
+void AvatarBase::OnDestroy() {
+    DamageableWithRoomCallbacks::OnDestroy();
+    ReleaseWeapons(true);
+    if (allAvatars.Count() == 0 && subscribedToNetEvents) UnsubscribeFromNetEvents();
 }
 
-std::vector<Ref<AttachPoint>> AvatarBase::GatherAttachPoints() const {
-    return GetComponentsInChildren<AttachPoint>(Inactive::Include);
-}
-
-Ref<AttachPoint> AvatarBase::FindAttachPoint(AttachPointType type, bool recache) {
-    if (recache || attachPoints.empty()) attachPoints = GatherAttachPoints();
-    if (type == AttachPointType::Undefined) return nullptr;
-    for (const Ref<AttachPoint>& point : attachPoints) {
-        if (point && point->pointType == type) return point;
+void AvatarBase::OnFrame() {
+    if (IsMine()) {
+        UpdateRegeneration();
+        UpdateRespawnQueue();
+        UpdateStatsSync();
+        enableRemoteIK = ShouldEnableRemoteIK();
+        if (!IsLocalPlayer() && trackedBody) Unbuilt();  // a bot's hands count as tracked
+    } else {
+        if (lookAtTarget) UpdateLookAtTarget();
+        if (trackedBody) {
+            Unbuilt();  // the body's user IK follows enableRemoteIK while alive
+            UpdateHandPoses();
+        }
     }
-    return nullptr;
+    UpdateLocomotion();
 }
 
-void AvatarBase::HolsterWeapon(Ref<Weapon> weapon, AttachPointType holsterType, bool autoReload) {
-    if (!weapon) return;
-    const Ref<AttachPoint> holster = FindAttachPoint(holsterType);
-    if (!holster) return Log::Error("[AvatarBase] Could not find holster {} on character!", EnumName(holsterType));
-    if (autoReload) weapon->AutoReload(false);
-    weapon->AttachTo(this, holster);
+void AvatarBase::UpdateLookAtTarget() {
+    if (IsLocalPlayer() || !trackedBody || !spawnPoint) return;
+    Unbuilt();  // the eyes follow the player who looks most nearly this way
 }
 
 }  // namespace qh

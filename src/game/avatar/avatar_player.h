@@ -17,7 +17,7 @@ public:
     static const FastList<PlayerDef>& Get() { return players; }
     static Ref<AvatarPlayer> GetLocalAvatar() { return localAvatar; }
     static Ref<AvatarPlayer> Find(Ref<NetPlayer> player);
-    static bool LocalPlayerHasSpawned() { return localAvatar && localAvatar->spawnIndex >= 0; }
+    static bool LocalPlayerHasSpawned() { return localAvatar && localAvatar->SpawnIndex() >= 0; }
     static void RemoveFromStaticLists(Ref<NetPlayer> /*player*/) { Unbuilt(); }
 
     /// The local player has left the room, or lost the connection.
@@ -28,7 +28,7 @@ public:
         GetObject().SetPosition(dest);
         Unbuilt();
     }
-    Vec3 Velocity() const {
+    Vec3 Velocity() const override {
         Unbuilt();
         return kZero;
     }

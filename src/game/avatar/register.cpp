@@ -4,7 +4,7 @@
 namespace qh {
 
 void RegisterAvatarTypes() {
-    Types::Register<AvatarPlayer>();
+    Types::Register<AvatarBase, AvatarPlayer>();
 }
 
 }  // namespace qh

@@ -77,11 +77,11 @@ TEST_F(Hands, NoGunIsTakenWhileWeaponsAreOffAndNothingByTheDead) {
     Grabbable& gun = AddGun(stage);
     Grabbable& item = AddItem(stage, kShelf + kLeft);
     GameManager::Instance()->EnableWeapons = false;
-    avatar->health = 0.0f;
+    avatar->OnDead(kZero, 0, WeaponType::Undefined);
     Take(player, Right, gun);
     Take(player, Left, item);
     EXPECT_FALSE(item.CurrentHand());
-    avatar->ResetHealth();
+    avatar->OnRespawn(false, false);
     stage.Step();
     EXPECT_TRUE(item.CurrentHand());
     EXPECT_FALSE(gun.CurrentHand());

@@ -8,7 +8,7 @@ namespace qh {
 namespace {
 
 struct Patron : AvatarBase {
-    using AvatarBase::health;
+    using AvatarBase::isDead;
     using AvatarBase::spawnPoint;
 };
 
@@ -26,7 +26,7 @@ TEST(TalkingIcon, ShowsAtOnceAndHidesForEachReasonWithinAFrame) {
     EXPECT_TRUE(icon.speakerObject->IsActive());
 
     const std::function<void(bool)> reasons[] = {
-        [&](bool on) { patron.health = on ? 0.0f : 100.0f; },
+        [&](bool on) { patron.isDead = on; },
         [&](bool on) { patron.spawnPoint->enableChatBubbles = !on; },
         [&](bool on) { UINameTag::disableNameTags = on; },
     };

@@ -1,0 +1,180 @@
+#include "engine/net/network.h"
+#include "game/app/game_manager.h"
+#include "game/app/game_metrics.h"
+#include "game/avatar/avatar_base.h"
+#include "game/avatar/avatar_player.h"
+#include "game/body/avatar_body.h"
+#include "game/hands/hand_controller.h"
+#include "game/match/game_mode.h"
+#include "game/match/spawn_point.h"
+
+namespace qh {
+
+namespace {
+
+constexpr float kVoiceDelaySecs = 0.1f;
+
+}  // namespace
+
+bool AvatarBase::OnDamaged(DamageParams& dmg) {
+    if (IsInvulnerable() || isInvulnerable || isDead) return false;
+    if (spawnPoint) Unbuilt();  // a spectators' point takes no hits
+
+    const Ref<AvatarBase> attacker = dmg.cause.As<AvatarBase>();
+    Unbuilt();  // the mode may refuse the hit
+
+    if (dmg.headShot) {
+        dmg.damage = std::floor(dmg.damage * headShotDamageMultiplier);
+        if (dmg.weapon == WeaponType::LongShot || dmg.weapon == WeaponType::TriShot) {
+            dmg.weapon = WeaponType::RifleHeadshot;
+        }
+    }
+    if (!Damageable::OnDamaged(dmg)) return false;
+    if (trackedBody) Unbuilt();  // the visible body reacts to the hit
+
+    const bool decidedHere = !attacker || attacker->IsMine();
+    if (decidedHere && !isDead && netView) {
+        if (health > 0.0f) {
+            netView->Call(&AvatarBase::OnDamageDealt, To::Owner, dmg.damage);
+        } else {
+            if (attacker && attacker->IsLocalPlayer()) OnLocalPlayerGotKill.Raise(attacker, this);
+            netView->Call(&AvatarBase::OnKillPlayer, To::All, dmg.bulletVector, attacker ? attacker->ViewID() : 0,
+                          dmg.weapon);
+        }
+    } else if (!decidedHere && IsLocalPlayer() && dmg.surfType == SurfaceType::AvatarClip) {
+        // Feedback at once; the damage itself comes from the attacker's client.
+        OnDamageDealt(0.0f);
+    }
+
+    if (Time::Now() > nextPainSoundTime && health > 0.0f) {
+        painSounds.PlayAt(Position() + voSoundOffset, {.delaySecs = kVoiceDelaySecs});
+        nextPainSoundTime = Time::Now() + painSoundDelaySecs;
+    }
+    return true;
+}
+
+void AvatarBase::OnDamageDealt(float damage) {
+    // A negative or endless amount would heal or poison the owner's health.
+    if (!IsFinite(damage) || damage < 0.0f) {
+        return Log::Warning("[AvatarBase] Dropped damage of {} dealt to {}", damage, Name());
+    }
+    if (isDead) return;
+    ApplyDamage(damage);
+    realHealth -= damage;
+    health = std::floor(realHealth);
+    nextRegenTime = Time::Now() + delayBeforeRegenSecs;
+    if (IsLocalPlayer()) {
+        HandController::ApplyDamageHaptics("taking_damage");
+        OnShowDamageFX.Raise(Ref<AvatarBase>(this).As<AvatarPlayer>(), defaultDamage);
+    }
+}
+
+void AvatarBase::UpdateRegeneration() {
+    if (isDead || realHealth >= defaultHealth || Time::Now() <= nextRegenTime) return;
+    realHealth = Clamp(realHealth + healthRegenPerSecond * Time::Delta(), 0.0f, defaultHealth);
+    health = std::floor(realHealth);
+}
+
+void AvatarBase::KillOffPlayer() {
+    if (!Network::IsMasterClient() || !netView) return;
+    netView->Call(&AvatarBase::OnKillPlayer, To::All, -Forward(), 0, WeaponType::GenericExplosion);
+}
+
+void AvatarBase::OnKillPlayer(Vec3 hitVector, int killerViewID, WeaponType weaponType) {
+    // Whoever decided the hit announces the kill; a poisoned direction must not reach the ragdoll.
+    OnDead(IsFinite(hitVector) ? hitVector : kZero, killerViewID, weaponType);
+}
+
+void AvatarBase::OnDead(Vec3 hitVector, int killerViewID, WeaponType weaponType) {
+    if (isDead) return;
+    health = 0.0f;
+    realHealth = 0.0f;
+    isDead = true;
+    lastKilledBy.clear();
+    lastKilledByAvatar = nullptr;
+
+    const Ref<AvatarBase> killer = killerViewID != 0 ? FindAvatar(killerViewID) : nullptr;
+    if (currentGameMode) Unbuilt();  // the mode registers the kill
+    OnPlayerDied.Raise(this, hitVector);
+    OnKilledOrDied.Raise();
+    if (killer && killer != this) {
+        Unbuilt();  // the mode must accept the kill
+        OnKilledOther.Raise(killer, killer->CurrentTeam());
+    }
+    (weaponType == WeaponType::RifleHeadshot ? headShotSound : deathSounds)
+        .PlayAt(Position() + voSoundOffset, {.delaySecs = kVoiceDelaySecs});
+
+    if (IsLocalPlayer()) {
+        if (const Ref<GameManager> manager = GameManager::Instance()) {
+            manager->ActivateAudioSnapShot(MixerSnapshotType::Death);
+        }
+        deathModeSounds.Play();
+        HandController::ApplyDamageHaptics("death_damage");
+        OnShowDamageFX.Raise(Ref<AvatarBase>(this).As<AvatarPlayer>(), defaultDamage);
+        HandController::ChangeHandConfiguration(true, false, false,
+                                                HandController::HandConfigurationChange::HolsterAndReload,
+                                                HandModelChange::Skeleton, "local player died", false);
+        if (killer && killer != this) {
+            lastKilledByAvatar = killer;
+            lastKilledBy = killer->PlayerName();
+        } else {
+            lastKilledBy = std::string(EnumName(weaponType));
+        }
+        OnLocalPlayerDied.Raise(this, hitVector);
+        GameMetrics::PlayerDied(spawnPoint);
+    }
+    if (trackedBody) Unbuilt();  // the body turns to a ragdoll
+    if (IsMine()) {
+        respawnQueued = false;
+        Unbuilt();  // the mode is asked for a respawn
+    }
+}
+
+void AvatarBase::ResetHealth(float modifier) {
+    DamageableWithRoomCallbacks::ResetHealth(modifier);
+    realHealth = health;
+    if (IsLocalPlayer()) OnShowDamageFX.Raise(Ref<AvatarBase>(this).As<AvatarPlayer>(), defaultDamage);
+}
+
+void AvatarBase::SetInvulnerable(bool invulnerable) {
+    if (netView) netView->Call(&AvatarBase::OnSetInvulnerable, To::All, invulnerable);
+}
+
+void AvatarBase::OnSetInvulnerable(bool invulnerable) {
+    if (!invulnerable) return ResetInvulnerability();
+    isInvulnerable = true;
+    SetBodyLayer(true);
+}
+
+void AvatarBase::ResetInvulnerability() {
+    isInvulnerable = false;
+    // A remote copy may still hold the 10000 that an invulnerable owner streamed.
+    if (health > defaultHealth) ResetHealth(1.0f);
+    SetBodyLayer(false);
+}
+
+void AvatarBase::CheckResetInvulnerability() {
+    if (!isInvulnerable || !spawnPoint) return;
+    Unbuilt();  // unless the point itself protects
+    CancelCalls(&AvatarBase::ResetInvulnerability);
+    ResetInvulnerability();
+}
+
+void AvatarBase::SetBodyLayer(bool /*invulnerable*/) {
+    if (!trackedBody) return;
+    Unbuilt();  // the body's colliders go on the Invulnerable layer, or back
+}
+
+void AvatarBase::OnBulletHit() {
+    if (!IsMine()) return;
+    Unbuilt();  // the statistics' hit streak grows
+    OnBulletsHit.Raise(this, 0);
+}
+
+void AvatarBase::OnBulletMissed() {
+    if (!IsMine()) return;
+    Unbuilt();  // the statistics' hit streak ends
+    OnBulletsMissed.Raise(this, 0);
+}
+
+}  // namespace qh

@@ -1,0 +1,249 @@
+#include "engine/net/network.h"
+#include "game/app/game_manager.h"
+#include "game/avatar/avatar_base.h"
+#include "game/avatar/avatar_player.h"
+#include "game/body/avatar_body.h"
+#include "game/match/game_mode.h"
+#include "game/match/spawn_manager.h"
+#include "game/match/spawn_point.h"
+#include "game/net/net_manager.h"
+
+namespace qh {
+
+namespace {
+
+constexpr uint8_t kSyncGameData = 10;  ///< the statistics event
+constexpr float kStatsSyncSecs = 0.5f;
+
+/// Hears the room's events for the whole class while any avatar exists.
+class StatsReceiver final : public Tracked, public NetListener {
+public:
+    void OnEvent(uint8_t code, const Value& content, const CallInfo& info) override {
+        AvatarBase::OnNetEvent(code, content, info);
+    }
+};
+
+std::unique_ptr<StatsReceiver> statsReceiver;
+
+}  // namespace
+
+// The avatar's side of the statistics event.
+
+void AvatarBase::SubscribeToNetEvents() {
+    if (!statsReceiver) statsReceiver = std::make_unique<StatsReceiver>();
+    Network::Client().AddListener(statsReceiver.get());
+    subscribedToNetEvents = true;
+}
+
+void AvatarBase::UnsubscribeFromNetEvents() {
+    if (statsReceiver) Network::Client().RemoveListener(statsReceiver.get());
+    subscribedToNetEvents = false;
+}
+
+void AvatarBase::OnNetEvent(uint8_t code, const Value& content, const CallInfo& /*info*/) {
+    if (code != kSyncGameData) return;
+    const Value::List* values = content.If<Value::List>();
+    if (!values || values->empty()) return;
+    Unbuilt();  // the statistics of the avatar named read the event
+}
+
+void AvatarBase::UpdateStatsSync() {
+    if (Time::Now() <= lastSyncTime + kStatsSyncSecs) return;
+    if (stats) Unbuilt();  // the statistics send what has changed
+    lastSyncTime = Time::Now();
+}
+
+void AvatarBase::OnUpdateGameModeStats(NetStream& stream) {
+    if (!stats) return;
+    if (stream.IsWriting()) return Log::Error("[AvatarBase] ERROR - invalid stream for updating game mode stats!");
+    Unbuilt();  // the statistics read the record
+}
+
+void AvatarBase::ForceStatUpdate() {
+    if (netView) netView->Call(&AvatarBase::OnUpdateStats, To::Owner);
+}
+
+void AvatarBase::OnUpdateStats() {
+    if (!stats) return;
+    Unbuilt();  // every statistic is marked to go in the next send
+}
+
+// Spawning.
+
+void AvatarBase::RequestInitialSpawn(bool /*bCustomSpawnLocation*/) {
+    if (!NetManager::IsValid() || !IsMine()) return;
+    Unbuilt();  // the spawn manager is asked for a point
+}
+
+void AvatarBase::net_SendSpawnPosition(int spawnIdx, Vec3 position, Quat rotation) {
+    if (!IsFinite(position) || !IsFinite(rotation)) {
+        return Log::Warning("[AvatarBase] Dropped a spawn position of {} that is not finite", Name());
+    }
+    SendSpawnPosition(spawnIdx, position, rotation);
+}
+
+void AvatarBase::SendSpawnPosition(int spawnIdx, Vec3 position, Quat rotation) {
+    SpawnAt(spawnIdx, false);
+    GetObject().SetPosition(position);
+    GetObject().SetRotation(rotation);
+}
+
+void AvatarBase::SpawnAt(int spawnIdx, bool /*bCustomSpawnLocation*/) {
+    spawnPositionIdx = spawnIdx;
+    Unbuilt();  // the point from the spawn manager, and all that follows from it
+    if (IsLocalPlayer()) OnLocalPlayerSpawned.Raise(this, spawnPosition, spawnForward);
+}
+
+void AvatarBase::RespawnAt(int spawnIdx, bool /*bCustomSpawnLocation*/) {
+    lastSpawnPoint = spawnPoint;
+    spawnPositionIdx = spawnIdx;
+    Unbuilt();  // the point from the spawn manager
+}
+
+void AvatarBase::OnPlayerEnteredRoom(NetPlayer& newPlayer) {
+    if (newPlayer.IsLocal() || !IsMine() || !netView) return;
+    Log::Info("[AvatarBase] Sending initial spawn info for '{}' to: '{}' ", PlayerName(), newPlayer.Nickname());
+    netView->Call(&AvatarBase::net_SendSpawnPosition, Ref<NetPlayer>(&newPlayer), spawnPositionIdx, Position(),
+                  Rotation());
+    if (currentGameMode && stats) Unbuilt();  // every statistic goes in the next send
+}
+
+// Respawning.
+
+bool AvatarBase::IsDelayedRespawning() {
+    const Ref<GameManager> manager = GameManager::Instance();
+    return manager && manager->respawnTimeSecs > 0.0f;
+}
+
+float AvatarBase::GetRespawnTime() const {
+    const Ref<GameManager> manager = GameManager::Instance();
+    return Time::Now() + (manager ? manager->respawnTimeSecs : 0.0f);
+}
+
+void AvatarBase::StartRespawn() {
+    if (!IsMine()) return;
+    const Ref<GameManager> manager = GameManager::Instance();
+    respawnTime = GetRespawnTime();
+    respawnQueued = true;
+    dissolved = false;
+    dissolveDeadBodyTime = Time::Now() + (manager ? manager->delayBeforeRespawnAllowedSecs : 0.0f) - 1.0f;
+    if (IsLocalPlayer()) {
+        OnPlayerStartRespawn.Raise(this);
+        if (manager) manager->StartRespawn(respawnTime);
+    }
+}
+
+void AvatarBase::UpdateRespawnQueue() {
+    if (!isDead || !respawnQueued) return;
+    if (!dissolved && Time::Now() >= dissolveDeadBodyTime) {
+        if (avatarBuilder || characterBuilder) Unbuilt();  // the builder's death effect
+        dissolved = true;
+    } else if (Time::Now() >= respawnTime) {
+        respawnQueued = false;
+        if (IsDelayedRespawning()) {
+            Unbuilt();  // the mode is asked to respawn the avatar
+        } else {
+            DoRespawn();
+        }
+    }
+}
+
+void AvatarBase::RespawnNow() {
+    respawnTime = 0.0f;
+    dissolved = true;
+}
+
+void AvatarBase::DoRespawn() {
+    Unbuilt();  // nothing while the mode holds respawns
+    if (netView) netView->Call(&AvatarBase::OnRespawnPlayer, To::All, spawnPositionIdx, true, false, 0.0f);
+}
+
+void AvatarBase::OnForcedRespawn(bool invulnerable, float delay) {
+    if (netView) netView->Call(&AvatarBase::OnRespawnPlayer, To::All, spawnPositionIdx, invulnerable, true, delay);
+}
+
+void AvatarBase::OnRespawnPlayer(int spawnIdx, bool invulnerable, bool forced, float delay) {
+    if (!IsFinite(delay)) return Log::Warning("[AvatarBase] Dropped a respawn of {} after {} s", Name(), delay);
+    if (!spawnPoint) {
+        Unbuilt();  // falls back to the point at max(0, index)
+        Log::Error("[AvatarBase] OnRespawn spawnPositionIdx used: {}|{}", spawnIdx, PlayerName());
+    }
+    StopDelayedRespawn();
+    if (delay != 0.0f) {
+        delayedRespawnRoutine = StartRoutine(DelayedRespawn(delay, invulnerable, forced));
+    } else {
+        OnRespawn(invulnerable, forced);
+    }
+}
+
+Routine AvatarBase::DelayedRespawn(float delay, bool invulnerable, bool forced) {
+    co_await Seconds(delay);
+    delayedRespawnRoutine = {};
+    OnRespawn(invulnerable, forced);
+}
+
+void AvatarBase::StopDelayedRespawn() {
+    std::exchange(delayedRespawnRoutine, {}).Stop();
+}
+
+void AvatarBase::OnRespawn(bool invulnerable, bool /*forced*/) {
+    if (!spawnPoint) Unbuilt();  // falls back to point 0
+    isDead = false;
+    health = realHealth = defaultHealth;
+    lastKilledBy.clear();
+    lastKilledByAvatar = nullptr;
+    isInvulnerable = invulnerable;
+    Unbuilt();  // the body, the point and the mode's respawn effect
+    SetBodyLayer(isInvulnerable);
+    OnPlayerRespawned.Raise(this, true);
+}
+
+void AvatarBase::DelayedReleaseSpawnPoint() {
+    if (spawnPoint) Unbuilt();  // the point is let go
+}
+
+void AvatarBase::ForceRespawnPlayer(float delaySecs, bool forcedByLocalPlayer, bool respawnInPlace,
+                                    SpawnGroup /*spawnGroup*/) {
+    if (!Network::IsMasterClient() && !forcedByLocalPlayer) return;
+    if (!respawnInPlace) Unbuilt();  // the spawn manager is asked for a point
+    OnForcedRespawn(false, delaySecs);
+}
+
+void AvatarBase::AdvanceToSpawnPoint(SpawnDirection /*direction*/, float /*delaySecs*/, bool forcedByLocalPlayer,
+                                     bool /*zoneChange*/) {
+    if (!Network::IsMasterClient() && !forcedByLocalPlayer) return;
+    Unbuilt();  // the spawn manager is asked for the connected point
+    OnForcedRespawn(true, 0.0f);
+}
+
+void AvatarBase::RespawnAfterFallingOutOfWorld() {
+    GameManager::FlashScreen(kBlack, 0.5f);
+    ForceRespawnPlayer(0.0f, true, true, SpawnGroup(-1));
+}
+
+void AvatarBase::StartDissolveFX(Color /*dissolveColor*/) {
+    if (IsLocalPlayer()) return;
+    if (avatarBuilder || characterBuilder) Unbuilt();  // the builder's respawn effect
+}
+
+// Rounds.
+
+void AvatarBase::OnRoundStarted(Ref<GameMode> gameMode) {
+    if (!gameMode || gameMode != currentGameMode) return;
+    Unbuilt();  // for a ready avatar, its statistics start again
+    SetupTeamLists();
+}
+
+void AvatarBase::OnStartRound(bool respawnPlayers, bool /*assignTeams*/, Team /*nextTeam*/, float delaySecs) {
+    if (!respawnPlayers) return;
+    Unbuilt();  // a connected respawn mode advances instead
+    ForceRespawnPlayer(delaySecs, false, false, SpawnGroup(-1));
+}
+
+void AvatarBase::OnEndRound(bool respawnPlayers, float delaySecs) {
+    respawnQueued = false;
+    ForceStatUpdate();
+    if (respawnPlayers) ForceRespawnPlayer(delaySecs, false, false, SpawnGroup(-1));
+}
+
+}  // namespace qh

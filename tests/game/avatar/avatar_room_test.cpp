@@ -1,0 +1,149 @@
+#include "engine/net/network.h"
+#include "game/avatar/avatar_base.h"
+#include "game/hands/attach_point.h"
+#include "game/weapons/weapon.h"
+#include "support/hands.h"
+#include "support/room.h"
+
+namespace qh {
+namespace {
+
+using enum AttachPointType;
+
+/// An avatar that a test may look inside.
+struct Sitter : AvatarBase {
+    using AvatarBase::isInvulnerable;
+    using AvatarBase::OnSetInvulnerable;
+};
+
+constexpr std::string_view kSitter = R"({"NetView": {}, "Sitter": {"weaponPrefab": "@Weapons/SixShooter"},
+    "children": [
+      {"name": "RightHand", "position": [0.2, 1.5, 0.3], "AttachPoint": {"pointType": "RightHandAnchor"}},
+      {"name": "LeftHand", "position": [-0.2, 1.5, 0.3], "AttachPoint": {"pointType": "LeftHandAnchor"}},
+      {"name": "RightHip", "position": [0.2, 1, 0], "AttachPoint": {"pointType": "ThirdPersonRightHolster"}},
+      {"name": "LeftHip", "position": [-0.2, 1, 0], "AttachPoint": {"pointType": "ThirdPersonLeftHolster"}}]})";
+
+/// Three clients, each with an avatar of its own; client 1 shoots and client 2 is shot.
+class AvatarsInARoom : public testing::Test {
+protected:
+    void SetUp() override {
+        room.Each([&](Stage& stage) {
+            Types::Register<Sitter>();
+            AddHands(stage);
+            stage.DefineTemplate("Sitter", kSitter);
+        });
+        room.Join();
+        room.Each([&] { Network::Instantiate("Sitter", Vec3(float(room.Me()) * 2.0f, 0.0f, 0.0f), kIdentity); });
+        ASSERT_TRUE(room.Until([] { return AvatarBase::allAvatars.Count() == 3; }));
+        room.Each([&] {
+            for (const Ref<AvatarBase>& avatar : AvatarBase::allAvatars) {
+                const int owner = avatar->OwnerPlayer()->ActorNumber() - 1;
+                avatars.at(size_t(owner)) = avatar.As<Sitter>();
+            }
+        });
+        room.Run(0.3f);
+    }
+
+    /// What a bullet of client 1 does on every client: the same hit on each one's copy of the target.
+    void Shoot(int target, float damage, bool headShot = false) {
+        room.Each([&] {
+            DamageParams hit(avatars[1], WeaponType::Hellfire, damage, avatars[1]->Position(),
+                             avatars[size_t(target)]->Position() + kUp);
+            hit.headShot = headShot;
+            avatars[size_t(target)]->OnDamaged(hit);
+        });
+    }
+    bool AllSee(int target, float health) {
+        return room.Until([&] { return avatars[size_t(target)]->health == health; }, 2.0f);
+    }
+
+    Room room{3, {.delayMs = 30}};
+    std::array<Ref<Sitter>, 3> avatars;
+};
+
+TEST_F(AvatarsInARoom, AHitOf30Leaves70EverywhereAndHealsBack) {
+    Shoot(2, 30.0f);
+    EXPECT_TRUE(AllSee(2, 70.0f));
+    room.Run(0.5f);
+    room.Each([&] { EXPECT_EQ(avatars[2]->health, 70.0f) << "no healing within a second of the hit"; });
+    EXPECT_TRUE(room.Until([&] { return avatars[2]->health == 100.0f; }, 5.0f));
+    room.Each([&] { EXPECT_FALSE(avatars[2]->IsDead()); });
+}
+
+TEST_F(AvatarsInARoom, AHeadShotCountsDouble) {
+    Shoot(2, 17.4f, true);
+    EXPECT_TRUE(AllSee(2, 66.0f));
+}
+
+int deaths = 0;
+void CountDeath(Ref<AvatarBase>, Vec3) {
+    ++deaths;
+}
+
+TEST_F(AvatarsInARoom, ALethalHitGivesOneDeathEverywhere) {
+    room.Each([&] { AvatarBase::OnPlayerDied.Subscribe(&CountDeath); });
+    Shoot(2, 60.0f);
+    Shoot(2, 60.0f);
+    room.Run(0.5f);
+    room.Each([&] {
+        EXPECT_TRUE(avatars[2]->IsDead());
+        EXPECT_EQ(deaths, 1);
+        EXPECT_EQ(Network::CallCounts().at("OnKillPlayer"), 1);
+        EXPECT_FALSE(Network::CallCounts().contains("OnDamageDealt") && room.Me() != 2);
+    });
+}
+
+TEST_F(AvatarsInARoom, AnInvulnerableOwnerMakesEveryCopyImmune) {
+    const auto othersSeeImmunity = [&] {
+        return room.Until([&] { return room.Me() == 2 || avatars[2]->health == Damageable::INVULNERABLE_HEALTH; });
+    };
+    room.On(2, [&] { avatars[2]->isInvulnerable = true; });
+    EXPECT_TRUE(othersSeeImmunity());
+    Shoot(2, 30.0f);
+    room.Run(0.3f);
+    EXPECT_TRUE(othersSeeImmunity());
+    room.Each([&] {
+        EXPECT_EQ(avatars[2]->IsAvatarInvulnerable(), room.Me() == 2) << "only the stream tells the others";
+        EXPECT_EQ(avatars[2]->RealHealth(), room.Me() == 2 ? 100.0f : Damageable::INVULNERABLE_HEALTH);
+    });
+
+    room.On(0, [&] { avatars[2]->SetInvulnerable(false); });
+    EXPECT_TRUE(AllSee(2, 100.0f));
+}
+
+TEST_F(AvatarsInARoom, ForgedAndPoisonedCallsChangeNothing) {
+    room.On(0, [&] {
+        const Ref<NetView> view = avatars[2]->netView;
+        view->CallByName("OnDamageDealt", To::All, {-50.0f});
+        view->CallByName("OnDamageDealt", To::All, {NAN});
+        view->CallByName("SendSpawnPosition", To::All, {0, Vec3(5.0f), kIdentity});
+        view->CallByName("OnUpdateHandPoses", To::All, {int(HandPose::MiddleFinger), int(HandPose::MiddleFinger)});
+    });
+    room.On(2, [&] { avatars[2]->netView->CallByName("SendSpawnPosition", To::All, {0, Vec3(NAN), kIdentity}); });
+    room.Run(0.5f);
+    room.Each([&] {
+        EXPECT_EQ(avatars[2]->health, 100.0f);
+        EXPECT_EQ(avatars[2]->RealHealth(), 100.0f);
+        EXPECT_EQ(avatars[2]->Position(), Vec3(4.0f, 0.0f, 0.0f));
+        EXPECT_EQ(avatars[2]->LeftHandPose(), HandPose::Open);
+    });
+}
+
+TEST_F(AvatarsInARoom, WeaponsGoIntoTheHolstersAndRemoteCopiesHideThem) {
+    ASSERT_TRUE(room.Until([&] {
+        return std::ranges::all_of(avatars, [](const Ref<Sitter>& avatar) {
+            return avatar->GetWeapon(ThirdPersonRightHolster) && avatar->GetWeapon(ThirdPersonLeftHolster);
+        });
+    }));
+    room.Each([&] {
+        EXPECT_EQ(avatars[2]->GetWeaponCount(), 2);
+        EXPECT_EQ(avatars[2]->ProjectileSpeed(), avatars[2]->GetWeapon(ThirdPersonRightHolster)->ProjectileSpeed());
+        avatars[2]->HideHolsteredWeapons(true);
+        EXPECT_FALSE(avatars[2]->GetWeapon(ThirdPersonLeftHolster)->GetObject().IsActive());
+        avatars[2]->HideHolsteredWeapons(false);
+        EXPECT_TRUE(avatars[2]->GetWeapon(ThirdPersonLeftHolster)->GetObject().IsActive());
+    });
+}
+
+}  // namespace
+}  // namespace qh
