@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "engine/scene/codec.h"
 
 namespace qh {
 
@@ -36,5 +39,14 @@ enum class AnimType {
 
 /// The name of a kind, or its number when it has none.
 std::string AnimTypeName(AnimType type);
+std::optional<AnimType> ParseAnimType(std::string_view name);
+
+/// The kinds lie too far apart for the names of enumerations to be found by themselves.
+template <>
+struct Codec<AnimType> {
+    static void Read(const Reader& reader, AnimType& value);
+    static void Copy(AnimType& to, const AnimType& from, Remap&) { to = from; }
+    static std::string Name() { return "AnimType"; }
+};
 
 }  // namespace qh

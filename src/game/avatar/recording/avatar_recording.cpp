@@ -2,6 +2,7 @@
 #include "engine/base/fault.h"
 #include "engine/base/format.h"
 #include "engine/base/text.h"
+#include "engine/scene/reader.h"
 #include "game/avatar/avatar_recorder.h"
 
 namespace qh {
@@ -116,6 +117,19 @@ std::string AnimTypeName(AnimType type) {
         if (member == type) return std::string(name);
     }
     return std::to_string(int(type));
+}
+
+std::optional<AnimType> ParseAnimType(std::string_view name) {
+    for (const auto& [member, memberName] : kAnimTypeNames) {
+        if (memberName == name) return member;
+    }
+    return std::nullopt;
+}
+
+void Codec<AnimType>::Read(const Reader& reader, AnimType& value) {
+    const std::optional<AnimType> type = ParseAnimType(reader.Text());
+    if (!type) reader.Fail("expected the name of a kind of performance");
+    value = *type;
 }
 
 float AvatarRecorder::AvatarRecording::GetLength() const {
