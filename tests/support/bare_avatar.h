@@ -22,6 +22,10 @@ public:
         localAvatar = avatar;
         return avatar;
     }
+
+protected:
+    /// It has no id, and neither registers nor looks for a camera.
+    void OnCreate() override { AvatarBase::OnCreate(); }
 };
 
 }  // namespace qh

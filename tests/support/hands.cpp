@@ -6,7 +6,8 @@
 namespace qh {
 
 void AddHands(Stage& stage) {
-    stage.DefineTemplate("BareAvatar", R"({"NetView": {}, "AvatarPlayer": {}, "AvatarBody": {}, "children": [
+    stage.DefineTemplate("BareAvatar",
+                         R"({"NetView": {}, "AvatarPlayer": {"handModelType": "Outlaw"}, "AvatarBody": {}, "children": [
         {"name": "RightHand", "position": [0.2, 1.5, 0.3], "AttachPoint": {"pointType": "RightHandAnchor"}},
         {"name": "LeftHand", "position": [-0.2, 1.5, 0.3], "AttachPoint": {"pointType": "LeftHandAnchor"}},
         {"name": "RightHip", "position": [0.2, 1, 0], "AttachPoint": {"pointType": "ThirdPersonRightHolster"}},

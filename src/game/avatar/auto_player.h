@@ -1,13 +1,42 @@
 #pragma once
 
-#include "engine/base/unbuilt.h"
 #include "engine/scene/component.h"
 
 namespace qh {
 
-/// Aims and fires by itself, for testing.
+class Camera;
+class Damageable;
+class Weapon;
+
+/// Plays for the local player: turns the view and both hands to the nearest live monster, and fires in turn.
 class AutoPlayer : public Component {
-    void OnEnable() override { Unbuilt(); }
+public:
+    static void Describe(Type<AutoPlayer>& type);
+
+    Ref<Damageable> AimTarget() const { return aimTarget; }
+
+    float targetYOffset = 1.0f;  ///< metres above the target's origin
+    float smoothTime = 0.3f;     ///< seconds
+    bool autoFire = true;
+    float fireDelay = 0.4f;  ///< seconds between shots
+
+protected:
+    void OnStart() override;
+
+private:
+    void OnLateFrame() override;
+    void Fire();
+
+    Ref<Damageable> aimTarget;
+    int weaponIndex = -1;
+    std::vector<Ref<Weapon>> weapon;
+    bool weaponsCollected = false;
+    Ref<Object> rightHandAnchor;
+    Ref<Object> leftHandAnchor;
+    Ref<Camera> cam;
+    float delay = 0.0f;
+    Vec3 targetPos = kZero;
+    Vec3 dampVelocity = kZero;
 };
 
 }  // namespace qh

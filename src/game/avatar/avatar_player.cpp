@@ -1,33 +1,163 @@
 #include "game/avatar/avatar_player.h"
 
-#include "engine/xr/tracked_rig.h"
+#include "engine/net/network.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/scene/scenes.h"
+#include "game/app/game_manager.h"
+#include "game/avatar/avatar_player_events.h"
 #include "game/hands/attach_point.h"
+#include "game/hands/hand_controller.h"
+#include "game/net/net_manager.h"
+#include "game/presentation/camera/scene_camera.h"
 
 namespace qh {
 
+void AvatarPlayer::Describe(Type<AvatarPlayer>& type) {
+    type.Base<AvatarBase>()
+        .Field("handModelType", &AvatarPlayer::handModelType)
+        .Field("enableCollision", &AvatarPlayer::enableCollision)
+        .Field("snapTurnDelay", &AvatarPlayer::snapTurnDelay)
+        .Field("stepSound", &AvatarPlayer::stepSound)
+        .Field("defaultStepDistance", &AvatarPlayer::defaultStepDistance)
+        .Field("leftFootOffset", &AvatarPlayer::leftFootOffset)
+        .Field("rightFootOffset", &AvatarPlayer::rightFootOffset)
+        .Field("maxEffect", &AvatarPlayer::maxEffect)
+        .Field("smoothTime", &AvatarPlayer::smoothTime)
+        .Field("suspension", &AvatarPlayer::suspension);
+}
+
+// The registry.
+
+const AvatarPlayer::PlayerDef* AvatarPlayer::GetLocalPlayer() {
+    if (const PlayerDef* cached = FindPlayer(cachedLocalPlayerAvatar ? cachedLocalPlayerAvatar->ViewID() : -1)) {
+        return cached;
+    }
+    const PlayerDef* found = FindPlayer(&Network::LocalPlayer());
+    cachedLocalPlayerAvatar = found ? found->avatar : nullptr;
+    return found;
+}
+
+Ref<Object> AvatarPlayer::GetLocalPlayerObject() {
+    return localAvatar ? Ref<Object>(localAvatar->GetObject()) : nullptr;
+}
+
+Ref<AvatarPlayer> AvatarPlayer::Find(int viewID) {
+    const PlayerDef* entry = FindPlayer(viewID);
+    return entry ? entry->avatar : nullptr;
+}
+
 Ref<AvatarPlayer> AvatarPlayer::Find(Ref<NetPlayer> player) {
+    const PlayerDef* entry = FindPlayer(player);
+    return entry ? entry->avatar : nullptr;
+}
+
+Ref<AvatarPlayer> AvatarPlayer::FindByActorID(int actorID) {
+    if (actorID == -1) return nullptr;
     for (const PlayerDef& entry : players) {
-        if (player && entry.player == player) return entry.avatar;
+        if (entry.netPlayer && entry.netPlayer->ActorNumber() == actorID) return entry.avatar;
     }
     return nullptr;
 }
 
+std::string AvatarPlayer::FindName(int viewID) {
+    const PlayerDef* entry = FindPlayer(viewID);
+    if (entry && entry->netPlayer) return entry->netPlayer->Nickname();
+    return std::to_string(viewID);
+}
+
+const AvatarPlayer::PlayerDef* AvatarPlayer::FindPlayer(int viewID) {
+    if (viewID == -1) return nullptr;
+    for (const PlayerDef& entry : players) {
+        if (entry.id == viewID) return &entry;
+    }
+    return nullptr;
+}
+
+const AvatarPlayer::PlayerDef* AvatarPlayer::FindPlayer(Ref<NetPlayer> player) {
+    if (!player) return nullptr;
+    for (const PlayerDef& entry : players) {
+        if (entry.netPlayer == player) return &entry;
+    }
+    return nullptr;
+}
+
+int AvatarPlayer::GetNumPlayersSpawned() {
+    int count = 0;
+    for (const PlayerDef& entry : players) count += entry.avatar && entry.avatar->spawnIndex >= 0 ? 1 : 0;
+    return count;
+}
+
+int AvatarPlayer::GetNumPlayersAlive() {
+    int count = 0;
+    for (const PlayerDef& entry : players) count += entry.avatar && !entry.avatar->IsDead() ? 1 : 0;
+    return count;
+}
+
+float AvatarPlayer::GetDistanceSqrFromLocalAvatar(const Object& other) {
+    if (!localAvatar) return 10000.0f;
+    return SqrDistance(localAvatar->Position(), other.Position());
+}
+
+void AvatarPlayer::RemoveFromStaticLists(Ref<NetPlayer> player) {
+    if (const Ref<AvatarPlayer> avatar = Find(player)) Unbuilt();
+}
+
+// The life of an avatar.
+
 void AvatarPlayer::OnCreate() {
     AvatarBase::OnCreate();
+    entType = EntityType::Player;
+    if (!netView || netView->IsSceneView()) {
+        Log::Error("[AvatarPlayer] Error player avatar enabled in scene! {}", Scenes::ActiveName());
+        GetObject().SetActive(false);
+        return;
+    }
+    RegisterPlayer();
+    AddCharacterEvents();
+    if (IsLocal() || !NetManager::IsValid()) FindPlayerCamera();
+    Unbuilt();  // the base's networking, with the rig
+}
+
+void AvatarPlayer::RegisterPlayer() {
+    if (!netView->Owner() && !Network::IsOffline()) return;
+    players.Add({this, netView->Owner(), GetObject(), ViewID()});
     allPlayers.Add(this);
     if (IsLocal()) localAvatar = this;
 }
 
+void AvatarPlayer::AddCharacterEvents() {
+    if (GetComponentInChildren<AvatarPlayerEvents>(Inactive::Include)) return;
+    const Ref<Object> model = GetObject().Find("ModelRoot/Model");
+    if (!model) return Log::Error("[AvatarPlayer] could not find ModelRoot/Model.. character events disabled!");
+    model->AddComponent<AvatarPlayerEvents>();
+}
+
+void AvatarPlayer::FindPlayerCamera() {
+    HandController::InitHandModels(handModelType);
+    playerCamera = SceneCamera::Find(CameraType::Main);
+    if (!playerCamera) return Log::Error("[AvatarBase] Failed to find the main SceneCamera!");
+    defaultCameraRig = currentCameraRig = playerCamera->cameraRig;
+}
+
 void AvatarPlayer::OnStart() {
     AvatarBase::OnStart();
-    Unbuilt();  // it asks for no spawn point, and stays where it was made
+    Unbuilt();  // naming, team and the first spawn come with the base
     if (IsLocalPlayer()) OnLocalPlayerSpawned.Raise(this, Position(), Forward());
+}
+
+void AvatarPlayer::OnDestroy() {
+    AvatarBase::OnDestroy();
+    if (localAvatar == this) {
+        localAvatar = nullptr;
+        cachedLocalPlayerAvatar = nullptr;
+    }
+    if (isLocomotionInitialized) CompleteCollisionTraces();
 }
 
 std::vector<Ref<AttachPoint>> AvatarPlayer::GatherAttachPoints() const {
     std::vector<Ref<AttachPoint>> points = AvatarBase::GatherAttachPoints();
-    const Ref<TrackedRig> rig = TrackedRig::Current();
-    if (rig && IsLocalPlayer()) rig->GetObject().CollectComponents(points, Inactive::Include);
+    const Ref<TrackedRig> rig = CameraRig();
+    if (rig && netView && netView->IsMine()) rig->GetObject().CollectComponents(points, Inactive::Include);
     return points;
 }
 

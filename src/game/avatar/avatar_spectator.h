@@ -4,7 +4,81 @@
 
 namespace qh {
 
+class Animator;
+class Renderer;
+class SceneCamera;
+class TrackedRig;
+
 /// Watches a match: floats, takes no damage, and carries its own camera rig.
-class AvatarSpectator : public AvatarBase {};
+class AvatarSpectator : public AvatarBase {
+public:
+    enum class SpectatorMsg { Show, StartSpectating, StopSpectating, Hide };
+    /// Named as the animator's states.
+    enum class AnimState { Show, StartSpectating, StopSpectating, Hide };
+    enum class CameraMode { NotSet, Fixed, FreeForm };
+
+    static void Describe(Type<AvatarSpectator>& type);
+
+    static Ref<AvatarSpectator> LocalSpectator() { return localSpectator; }
+    static bool LocalSpectatorHasSpawned() { return localSpectatorHasSpawned; }
+
+    /// Tells the other clients, from the owner alone.
+    void SendEvent(SpectatorMsg msg);
+    void Show() { SendEvent(SpectatorMsg::Show); }
+    void Hide() { SendEvent(SpectatorMsg::Hide); }
+
+    void OnPlayerDisconnect();
+    void ResetCameraPosition() {}
+    void MoveCameraTo(Vec3 cameraPosition, bool resetOrientation);
+    void PlayAnim(AnimState anim);
+    void ShowModels(bool show);
+    bool IsVisible() const { return visible; }
+
+    Ref<TrackedRig> DefaultCameraRig() const { return defaultCameraRig; }
+    Ref<Object> DefaultCameraRigTransform() const;
+
+    float defaultScale = 1.5f;
+    float showHideAnimLengthSecs = 1.0f;  ///< from the start of hiding until the figure is switched off
+    float crossFadeSecs = 0.25f;
+    float hideDelay = 0.65f;  ///< from the start of hiding until the figure shrinks
+    bool syncAnimators = false;
+
+    /// Those with an owner.
+    static inline FastList<Ref<AvatarSpectator>> allSpectators;
+    static inline CameraMode LocalSpectatorCameraMode = CameraMode::NotSet;
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+    std::vector<Ref<AttachPoint>> GatherAttachPoints() const override;
+
+private:
+    void OnFrame() override;
+    void OnLateFrame() override;
+    void OnSpectatorEVent(SpectatorMsg msg);
+    void AttachCamera();
+    void DetachCamera();
+    void StartShrinking();
+    void SwitchOffFigure();
+    void HandleRoundStarted();
+    void HandleRoundFinished();
+
+    static inline Ref<AvatarSpectator> localSpectator;
+    static inline bool localSpectatorHasSpawned = false;
+
+    Ref<SceneCamera> playerCamera;
+    Ref<TrackedRig> defaultCameraRig;
+    Ref<Animator> animator;
+    Ref<Animator> cameraAnimator;
+    std::vector<Ref<Renderer>> renderers;
+    Ref<Object> pivot;
+    bool visible = false;
+    Vec3 targetScale = kZero;
+    Vec3 visibleScale = kZero;
+    Vec3 desiredPos = kZero;
+    Quat desiredRot = kIdentity;
+    bool receivedData = false;
+};
 
 }  // namespace qh

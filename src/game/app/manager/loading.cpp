@@ -34,9 +34,9 @@ void GameManager::SendLoadLevel(const std::string& sceneName, bool avatarPlayers
     if (!avatarPlayersOnly) return netView->Call(&GameManager::OnLoadNetworkLevel, To::AllViaServer, sceneName);
 
     for (const AvatarPlayer::PlayerDef& entry : AvatarPlayer::Get()) {
-        if (!entry.player) continue;
-        Log::Info("[SendLoadLevel] Sending '{}' to {}", sceneName, entry.player->Nickname());
-        netView->Call(&GameManager::OnLoadNetworkLevel, entry.player, sceneName);
+        if (!entry.netPlayer) continue;
+        Log::Info("[SendLoadLevel] Sending '{}' to {}", sceneName, entry.netPlayer->Nickname());
+        netView->Call(&GameManager::OnLoadNetworkLevel, entry.netPlayer, sceneName);
     }
 }
 

@@ -1,0 +1,281 @@
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/xr/headset.h"
+#include "engine/xr/tracked_rig.h"
+#include "game/app/game_manager.h"
+#include "game/avatar/avatar_player.h"
+#include "game/hands/hand.h"
+#include "game/hands/hand_controller.h"
+#include "game/hands/haptics_manager.h"
+#include "game/match/game_mode.h"
+#include "game/presentation/camera/camera_tracker.h"
+#include "game/presentation/screen/screen_flash.h"
+
+namespace qh {
+namespace {
+
+constexpr float kStep = Time::kPhysicsStep;
+constexpr float kGroundProbeLength = 4.0f;  ///< metres
+constexpr float kGroundedDistance = 1.0f;   ///< metres from the probe's origin
+constexpr float kHandProbeRadius = 0.025f;
+constexpr float kDeadDeceleration = 5.0f;  ///< metres a second, each second
+
+bool FloorLevelTracking() {
+    return Headset::Settings().trackingOrigin == TrackingOrigin::FloorLevel;
+}
+
+bool LocomotionEnabled() {
+    return GameManager::Instance() && GameManager::Instance()->EnableLocomotion;
+}
+
+bool ColocationEnabled() {
+    return GameManager::Instance() && GameManager::Instance()->EnableColocation;
+}
+
+}  // namespace
+
+Vec3 AvatarPlayer::Velocity() const {
+    if (IsLocalPlayer() && characterRigidbody) return characterRigidbody->Velocity();
+    Unbuilt();  // the base's, from the stream
+    return kZero;
+}
+
+float AvatarPlayer::MoveVelocitySquared() const {
+    return characterRigidbody ? SqrLength(characterRigidbody->Velocity()) : 0.0f;
+}
+
+void AvatarPlayer::OnPhysicsStep() {
+    MoveFirstPerson();
+}
+
+void AvatarPlayer::SetupLocomotion() {
+    UpdateHandTransforms();
+    distanceToNextStep = 1.3f;
+
+    const Ref<TrackedRig> rig = CameraRig();
+    Object* rigObject = rig ? &rig->GetObject() : nullptr;
+    characterCollider = rigObject ? rigObject->GetComponent<CapsuleCollider>() : nullptr;
+    const Ref<Object> head = rigObject ? rigObject->Find("Head Collider") : nullptr;
+    headCollider = head ? head->GetComponent<CapsuleCollider>() : nullptr;
+    characterRigidbody = rigObject ? rigObject->GetComponent<RigidBody>() : nullptr;
+    if (characterCollider) characterCollider->SetEnabled(true);
+    if (headCollider) headCollider->SetEnabled(true);
+
+    if (!characterCollider || !headCollider || !characterRigidbody) {
+        Log::Error("[AvatarPlayer] camera prefab NOT set up correctly for locomotion.  Disabling locomotion");
+        if (GameManager::Instance()) GameManager::Instance()->EnableLocomotion = false;
+        return;
+    }
+    characterRigidbody->SetKinematic(false);
+    characterRigidbody->useGravity = false;
+    characterRigidbody->interpolate = true;
+    rigObject->SetLayer(kRigLayer);
+
+    groundLayers = Layer::Walkable;
+    raycastCommand = {.radius = 0.75f * characterCollider->Radius(),
+                      .maxDistance = kGroundProbeLength,
+                      .layers = groundLayers,
+                      .triggers = Triggers::Ignore};
+    raycastCommand.ray.direction = kDown;
+    handcastCommand = {
+        .radius = kHandProbeRadius, .maxDistance = 1.0f, .layers = groundLayers, .triggers = Triggers::Ignore};
+    SubmitCollisionTraces();
+    isLocomotionInitialized = true;
+}
+
+void AvatarPlayer::UpdateHandTransforms() {
+    const HandID dominant = GameManager::DominantHand();
+    const bool swap = GameManager::SwapMovementControllers();
+    if (movementHand && turningHand && dominant == lastHandedness && swap == lastSwapControllers) return;
+    lastHandedness = dominant;
+    lastSwapControllers = swap;
+    const HandID other = dominant == HandID::Left ? HandID::Right : HandID::Left;
+    movementHand = HandController::GetHand(swap ? dominant : other);
+    turningHand = HandController::GetHand(swap ? other : dominant);
+}
+
+void AvatarPlayer::MoveFirstPerson() {
+    if (!IsLocalPlayer() || !Body() || spawnIndex == -1) return;
+    if (!isLocomotionInitialized) {
+        SetupLocomotion();
+        if (!isLocomotionInitialized) return;
+    } else if (enableIKDebug != lastEnableIKDebug) {
+        lastEnableIKDebug = enableIKDebug;
+        Unbuilt();  // the body's model visibility and debug IK
+    }
+    const Ref<TrackedRig> rig = CameraRig();
+    if (!rig || !characterRigidbody) return;
+    RigidBody& body = *characterRigidbody;
+
+    const bool locomotion = LocomotionEnabled();
+    body.SetKinematic(!locomotion);
+    UpdateHandTransforms();
+    Vec2 move = movementHand ? movementHand->GetJoystick() : Vec2(0.0f);
+    Vec2 turn = turningHand ? turningHand->GetJoystick() : Vec2(0.0f);
+    if (!locomotion || (IsDead() && !ColocationEnabled())) move = turn = Vec2(0.0f);
+    if (IsDead()) body.SetVelocity(MoveTowards(body.Velocity(), kZero, kDeadDeceleration * kStep));
+
+    const bool teleport = GameManager::EnableTeleport();
+    if (teleport) {
+        move = Vec2(0.0f);
+        body.SetVelocity(kZero);
+    }
+
+    const Ref<Object> source =
+        GameManager::HeadSteering() || !movementHand ? rig->centerEyeAnchor : Ref<Object>(movementHand->GetObject());
+    Vec3 forward = source ? Flattened(source->Forward()) : kForward;
+    Vec3 right = source ? Flattened(source->Right()) : kRight;
+
+    isMoving = Length(move) > 0.01f;
+    // The step, not the frame: a held stick then snaps once per delay whatever the display's rate.
+    snapTurnCooldown = Length(turn) < 0.2f ? 0.0f : snapTurnCooldown - kStep;
+
+    const float eyeHeight = rig->centerEyeAnchor ? rig->centerEyeAnchor->Position().y - Position().y : 0.0f;
+    const float speedFactor = std::max(0.25f, InverseLerp(0.8f, 1.5f, eyeHeight));
+
+    const bool smoothTurning = GameManager::EnableSmoothTurning();
+    const bool snapTurn = !smoothTurning && snapTurnCooldown <= 0.0f && std::abs(turn.x) > 0.7f;
+    const bool smoothTurn = smoothTurning && std::abs(turn.x) >= 0.05f;
+    float forwardAmount = 0.0f;
+    float sideAmount = 0.0f;
+    if (snapTurn || smoothTurn || isMoving) {
+        forward = Normalized(forward);
+        right = Normalized(right);
+        forwardAmount = speedFactor * move.y;
+        sideAmount = speedFactor * move.x;
+    }
+    if (snapTurn) {
+        RotateCameraRig(
+            FromToRotation(forward, Euler(0.0f, Sign(turn.x) * GameManager::SnapTurnIncrement(), 0.0f) * forward));
+        snapTurnCooldown = snapTurnDelay;
+    }
+    if (IsDead()) isMoving = false;
+    Unbuilt();  // the body's animated legs: thumbstick and running weight
+
+    const Vec3 target =
+        isMoving ? (right * sideAmount + forward * forwardAmount) * (GameManager::MoveSpeedScalar() * moveSpeed)
+                 : kZero;
+    smoothVel = SmoothDamp(smoothVel, target, smoothVelV, 0.05f, kStep);
+    updateVignette(ScreenFlash::vignetteEnabled, std::max(Length(move), smoothTurning ? std::abs(turn.x) : 0.0f));
+
+    CompleteCollisionTraces();
+    ReadGround(kStep);
+    ReadHandLine();
+
+    if (!teleport) body.AddForce(smoothVel - body.Velocity(), ForceMode::VelocityChange);
+    if (smoothTurn) {
+        body.AddTorque(body.GetObject().Up() * (turn.x * GameManager::SmoothTurnRate() * kStep),
+                       ForceMode::VelocityChange);
+    }
+    ikDebugUpdate();
+    SubmitCollisionTraces();
+}
+
+void AvatarPlayer::ReadGround(float step) {
+    const RaycastHit& ground = traceResults[0];
+    const RigidBody& body = *characterRigidbody;
+    isGrounded = ground.collider && ground.distance < kGroundedDistance;
+    if (isGrounded) {
+        if (!lastFrameGrounded) {
+            HapticsManager::PlayHaptics("shield_contract", Controller::Left);
+            HapticsManager::PlayHaptics("shield_contract", Controller::Right);
+        }
+        const float rise = (ground.point.y - Position().y) / step * 0.2f;
+        smoothVel.y = rise > 0.0f ? rise : std::min(rise, body.Velocity().y);
+        elapsedFallingTime = 0.0f;
+    } else {
+        smoothVel.y = body.Velocity().y + Physics::kGravity.y * step;
+        if (spawnPoint) {  // and it hides no avatar
+            elapsedFallingTime += step;
+            if (elapsedFallingTime >= fallRespawnThresholdSecs) {
+                Unbuilt();  // the base's respawn after a fall out of the world
+                CompleteCollisionTraces();
+                elapsedFallingTime = 0.0f;
+            }
+        }
+    }
+    lastFrameGrounded = isGrounded;
+}
+
+void AvatarPlayer::ReadHandLine() {
+    const bool blocked = bool(traceResults[1].collider);
+    if (GameMode::IsType(GameModeType::QuickDraw)) {
+        for (const Ref<Hand>& hand : {HandController::GetHand(HandID::Left), HandController::GetHand(HandID::Right)}) {
+            if (hand) hand->FenceDryFire = false;
+        }
+    } else if (lastHandTested) {
+        lastHandTested->FenceDryFire = blocked;
+    }
+}
+
+void AvatarPlayer::SubmitCollisionTraces() {
+    if (!headCollider || !characterCollider) return;
+    const Vec3 below = headCollider->GetObject().TransformPoint({0.0f, -0.6f, 0.0f});
+    raycastCommand.radius = 0.75f * characterCollider->Radius();
+    raycastCommand.ray.origin = {below.x, Position().y + 0.75f * characterCollider->Radius() + suspension + 0.1f,
+                                 below.z};
+
+    const bool right = lastHandTested && lastHandTested->LeftOrRight() == HandID::Left;
+    const HandController::Aim aim = HandController::GetWeaponMuzzleOrHandTransform(right);
+    if (aim.hand && aim.transform) {
+        lastHandTested = aim.hand;
+        const Vec3 eye = CameraTracker::position();
+        const Vec3 toTarget = aim.transform->Position() - eye;
+        handcastCommand.ray = {eye, Normalized(toTarget)};
+        handcastCommand.maxDistance = Length(toTarget);
+    }
+    traceCommands = {raycastCommand, handcastCommand};
+    // A cast costs less than a thread, so the batch runs now; the next step reads it, as it would a job's.
+    Physics::CastBatch(traceCommands, traceResults);
+    traceInFlight = true;
+}
+
+void AvatarPlayer::CompleteCollisionTraces() {
+    traceInFlight = false;
+}
+
+void AvatarPlayer::RotateCameraRig(Quat rotation) {
+    const Ref<TrackedRig> rig = CameraRig();
+    if (!rig || !rig->centerEyeAnchor) return;
+    Object& rigObject = rig->GetObject();
+    const Vec3 eyeBefore = rig->centerEyeAnchor->Position();
+    rigObject.SetRotation(rigObject.Rotation() * rotation);
+    rigObject.SetPosition(rigObject.Position() + eyeBefore - rig->centerEyeAnchor->Position());
+}
+
+void AvatarPlayer::updateVignette(bool enable, float strength) {
+    dampedVignetteStrength =
+        SmoothDamp(dampedVignetteStrength, Clamp01(strength) * maxEffect, _vignetteSlew, smoothTime, kStep);
+    OnShowVignette.Raise(enable, dampedVignetteStrength);
+}
+
+void AvatarPlayer::ikDebugUpdate() {
+    if (!enableIKDebug || !Body()) return;
+    Unbuilt();  // copies the anchors onto the body's proxies
+}
+
+void AvatarPlayer::FollowHead() {
+    const Ref<TrackedRig> rig = CameraRig();
+    if (!rig || !rig->centerEyeAnchor || !characterRigidbody || !headCollider || !characterCollider) return;
+    const Object& rigObject = rig->GetObject();
+    const Object& eye = *rig->centerEyeAnchor;
+    Object& root = GetObject();
+
+    const float floor = FloorLevelTracking() ? 0.0f : EyeHeight();
+    const Vec3 delta = Vec3(eye.Position().x, rigObject.Position().y - floor, eye.Position().z) - root.Position();
+    root.SetPosition(root.Position() + delta);
+    for (Object& child : root.Children()) child.SetPosition(child.Position() - delta);
+    Unbuilt();  // the body's animator object stays on the root's floor
+
+    Object& head = headCollider->GetObject();
+    head.SetPosition(eye.Position());
+    const Quat lean = Slerp(root.Rotation(), eye.Rotation(), 0.75f);
+    head.SetRotation(RotateTowards(root.Rotation(), lean, 89.0f));
+
+    characterCollider->SetHeight(1.3f - suspension);
+    const Vec3 below = rigObject.InverseTransformPoint(head.TransformPoint({0.0f, -0.6f, 0.0f}));
+    const float lift = 0.65f - floor;
+    characterCollider->SetCenter({below.x, suspension * 0.5f + lift, below.z});
+}
+
+}  // namespace qh

@@ -1,0 +1,55 @@
+#include "game/avatar/triggers/avatar_volumes.h"
+
+#include "engine/animation/animator.h"
+#include "engine/physics/collider.h"
+#include "engine/render/shader.h"
+#include "game/avatar/avatar_player.h"
+#include "game/flow/action_flow.h"
+#include "game/weapons/damage/damage_params.h"
+
+namespace qh {
+
+void AvatarKillTrigger::Describe(Type<AvatarKillTrigger>& type) {
+    type.Field("team", &AvatarKillTrigger::team);
+}
+
+void AvatarKillTrigger::OnEnable() {
+    GetObject().SetLayer(Layer::PlayerClip);
+    if (const Ref<Collider> collider = GetComponent<Collider>()) collider->SetTrigger(true);
+}
+
+void AvatarKillTrigger::OnTriggerEnter(Collider& other) {
+    const Ref<AvatarPlayer> avatar = other.GetComponentInParent<AvatarPlayer>();
+    if (!avatar || !avatar->IsLocalPlayer() || avatar->IsDead()) return;
+    if (team != Team::Undefined && avatar->CurrentTeam() != team) return;
+    DamageParams hit(nullptr, WeaponType::Dynamite, avatar->health + 10.0f, avatar->Position(), avatar->Position());
+    avatar->OnDamaged(hit);
+}
+
+void AvatarShaderTrigger::Describe(Type<AvatarShaderTrigger>& type) {
+    type.Field("overrideShader", &AvatarShaderTrigger::overrideShader)
+        .Field("localPlayerOnly", &AvatarShaderTrigger::localPlayerOnly)
+        .Field("localPlayerActions", &AvatarShaderTrigger::localPlayerActions)
+        .Field("allPlayerActions", &AvatarShaderTrigger::allPlayerActions);
+}
+
+void AvatarShaderTrigger::OnTriggerEnter(Collider& other) {
+    const Ref<AvatarBase> avatar = other.GetComponentInParent<AvatarBase>();
+    if (!avatar || (localPlayerOnly && !avatar->IsLocalPlayer())) return;
+    Unbuilt();  // the avatar's or character's builder takes the shader
+    if (avatar->IsLocalPlayer() && localPlayerActions) localPlayerActions->RestartActions();
+    if (allPlayerActions) allPlayerActions->RestartActions();
+}
+
+void AnimationTrigger::Describe(Type<AnimationTrigger>& type) {
+    type.Field("animState", &AnimationTrigger::animState).Field("blendTimeSecs", &AnimationTrigger::blendTimeSecs);
+}
+
+void AnimationTrigger::OnTriggerEnter(Collider& other) {
+    if (other.GetObject().Tag() != "AnimTrigger") return;
+    if (const Ref<Animator> animator = other.GetComponentInParent<Animator>()) {
+        animator->CrossFadeSecs(AnimatorId(animState), blendTimeSecs);
+    }
+}
+
+}  // namespace qh

@@ -1,0 +1,229 @@
+#include "engine/scene/content.h"
+#include "engine/scene/text_asset.h"
+#include "game/avatar/avatar_recorder.h"
+#include "game/avatar/recording/avatar_animations.h"
+#include "support/stage.h"
+
+namespace qh {
+namespace {
+
+using Recording = AvatarRecorder::AvatarRecording;
+using Bits = AvatarRecorder::FrameBits;
+using BotType = AvatarAnimations::AvatarType;
+
+std::shared_ptr<TextAsset> Text(std::string file, std::string text) {
+    Content::AddText(file, std::move(text));
+    return TextAsset::Find(file);
+}
+
+/// A performance of `count` frames, with bits on some of them.
+std::string Clip(int count, std::initializer_list<std::pair<int, int>> bits = {}) {
+    Recording clip;
+    clip.frameData.resize(size_t(count));
+    for (int i = 0; i < count; ++i) clip.frameData[size_t(i)].ftime = float(i) / 30.0f;
+    for (auto [frame, bit] : bits) clip.frameData[size_t(frame)].fbits |= bit;
+    return clip.ToJson();
+}
+
+TEST(Recordings, AStoredPerformanceReadsWithItsDefaultsAndItsAssetsName) {
+    Stage stage;
+    const auto clip = AvatarRecorder::LoadRecording(Text("recordings/peek.json", R"({
+        "name": "stored", "animPoseHint": "Crouched, CrouchedLeft",
+        "frameData": [{"ftime": 0.5, "fbits": 6, "rhpose": "GunGrip", "campos": {"x": 1, "y": 2},
+                       "lhr": {"x": 0, "y": 0.7071068, "z": 0, "w": 0.7071068}}, {}]})"));
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name, "peek");
+    EXPECT_EQ(clip->animPoseHint, AnimPose(3));
+    EXPECT_EQ(clip->frameRate, AvatarRecorder::FrameRate::Fps30) << "missing";
+    ASSERT_EQ(clip->frameData.size(), 2u);
+    const auto& first = clip->frameData[0];
+    EXPECT_EQ(first.ftime, 0.5f);
+    EXPECT_TRUE(first.Has(Bits::LeftShotFired) && first.Has(Bits::RightShotFired));
+    EXPECT_EQ(first.lhpose, HandPose::Open);
+    EXPECT_EQ(first.rhpose, HandPose::GunGrip);
+    EXPECT_THAT(first.campos, IsNear({1, 2, 0}));
+    EXPECT_EQ(first.camrot, kIdentity);
+    EXPECT_THAT(first.lhr * kForward, IsNear(kRight));
+    EXPECT_FLOAT_EQ(clip->GetLength(), 2.0f / 30.0f);
+}
+
+TEST(Recordings, NamesAndNumbersOfAnEnumerationReadAlikeAndAnUnknownNameIsUnreadable) {
+    Stage stage;
+    const auto rate = [](std::string_view value) {
+        const auto clip = Recording::Parse(fmt::format(R"({{"frameRate": {}, "frameData": []}})", value));
+        return clip ? int(clip->frameRate) : -1;
+    };
+    EXPECT_EQ(rate("60"), 60);
+    EXPECT_EQ(rate("\"Fps60\""), 60);
+    EXPECT_EQ(rate("\"Fps61\""), -1);
+    EXPECT_EQ(rate("0"), -1) << "a rate that would divide by nothing";
+    EXPECT_EQ(rate("1e300"), -1);
+    for (std::string_view broken : {"[]", "{\"frameData\": {}}", "{\"frameData\": [{\"lhpose\": \"Claw\"}]}",
+                                    "{\"frameData\": [{\"fbits\": 1.5}]}", "{\"frameData\": [{\"campos\": 3}]}", "{"}) {
+        EXPECT_FALSE(Recording::Parse(broken)) << broken;
+    }
+}
+
+TEST(Recordings, WhatIsWrittenReadsBackAndARecipeMakesEveryFrame) {
+    Stage stage;
+    Recording clip;
+    clip.name = "round \"trip\"";
+    clip.animPoseHint = AnimPose::StandingLeft;
+    clip.frameRate = AvatarRecorder::FrameRate::Fps45;
+    clip.frameData.resize(2);
+    clip.frameData[1] = {.ftime = 0.25f,
+                         .fbits = 300,
+                         .lhpose = HandPose::CardGrip,
+                         .campos = {0.1f, -0.2f, 0.3f},
+                         .camrot = Euler(10, 20, 30),
+                         .rhp = {1e-7f, 5, -6}};
+    const auto back = Recording::Parse(clip.ToJson());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->name, clip.name);
+    EXPECT_EQ(back->animPoseHint, clip.animPoseHint);
+    EXPECT_EQ(back->frameRate, clip.frameRate);
+    EXPECT_EQ(back->frameData[1].fbits, 300);
+    EXPECT_EQ(back->frameData[1].lhpose, HandPose::CardGrip);
+    EXPECT_EQ(back->frameData[1].rhp, clip.frameData[1].rhp) << "floats are written exactly";
+    EXPECT_EQ(back->frameData[1].camrot, clip.frameData[1].camrot);
+
+    const auto made = AvatarRecorder::LoadRecording(Text("recordings/nod.json", R"({"recipe": "performance",
+        "frameRate": "Fps20", "seconds": 1, "animPoseHint": "Standing",
+        "keys": [{"at": 0, "campos": [0, 0, 0], "rhpose": "GunGrip"}, {"at": 0.5, "campos": [0, -1, 0], "camrot": [40, 0, 0]}],
+        "events": [{"at": 0.5, "fbits": ["RightShotFired", "LeftGunReloaded"]}]})"));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->name, "nod");
+    ASSERT_EQ(made->frameData.size(), 20u);
+    EXPECT_FLOAT_EQ(made->GetLength(), 1.0f);
+    EXPECT_THAT(made->frameData[5].campos, IsNear({0, -0.5f, 0}));
+    EXPECT_THAT(made->frameData[15].campos, IsNear({0, -1, 0})) << "the last key holds";
+    EXPECT_NEAR(EulerAngles(made->frameData[19].camrot).x, 40.0f, 1e-3f);
+    EXPECT_EQ(made->frameData[19].rhpose, HandPose::GunGrip);
+    EXPECT_EQ(made->frameData[10].fbits, int(Bits::RightShotFired) | int(Bits::LeftGunReloaded));
+    EXPECT_EQ(made->frameData[9].fbits, 0);
+}
+
+TEST(Recordings, GrabsAreGivenAsTheKindWantsAndEveryPoseIsMovedByTheOffset) {
+    const struct {
+        AnimType type;
+        int bits;
+    } kinds[] = {{AnimType::Attack2, int(Bits::RightGunGrabbed)},
+                 {AnimType::Reload2, int(Bits::RightGunGrabbed)},
+                 {AnimType::Pickup, 0},
+                 {AnimType::Cover, int(Bits::RightGunGrabbed) | int(Bits::LeftGunGrabbed)}};
+    for (const auto& kind : kinds) {
+        Recording clip;
+        clip.frameData.resize(2, {.campos = {1, 2, 3}, .lhp = {0, 1, 0}, .rhp = {0, 0, 1}});
+        clip.ConvertToDeltas({1, 1, 1}, kind.type);
+        EXPECT_EQ(clip.frameData[0].fbits, kind.bits) << AnimTypeName(kind.type);
+        EXPECT_EQ(clip.frameData[1].fbits, 0);
+        EXPECT_THAT(clip.frameData[1].campos, IsNear({0, 1, 2}));
+        EXPECT_THAT(clip.frameData[1].lhp, IsNear({-1, 0, -1}));
+        EXPECT_THAT(clip.frameData[1].rhp, IsNear({-1, -1, 0}));
+    }
+    Recording empty;
+    empty.ConvertToDeltas({1, 1, 1}, AnimType::Cover);
+    EXPECT_FALSE(empty.IsValid());
+}
+
+TEST(Recordings, AReloadIsTrimmedToFifteenFramesAfterItsLastReloadUnlessItIsOnTheFirst) {
+    const struct {
+        std::initializer_list<std::pair<int, int>> bits;
+        size_t kept;
+    } cases[] = {
+        {{{10, int(Bits::LeftGunReloaded)}}, 25},
+        {{{3, int(Bits::RightGunReloaded)}, {95, int(Bits::LeftGunReloaded)}}, 100},
+        {{{0, int(Bits::RightGunReloaded)}}, 100},
+        {{{50, int(Bits::RightShotFired)}}, 100},
+    };
+    for (const auto& test : cases) {
+        auto clip = Recording::Parse(Clip(100, test.bits));
+        AvatarAnimations::TrimReload(*clip);
+        EXPECT_EQ(clip->frameData.size(), test.kept);
+    }
+}
+
+class Library : public testing::Test {
+protected:
+    Library() { AvatarAnimations::cachedAnimations.clear(); }
+
+    /// A bot's library of these lists, written as content.
+    AvatarAnimations& Build(std::string_view lists, BotType type = BotType::ShootoutBot) {
+        return stage.Add<AvatarAnimations>(
+            fmt::format(R"({{"AvatarAnimations": {{"avatarType": "{}", {}}}}})", EnumName(type), lists));
+    }
+
+    Stage stage;
+};
+
+TEST_F(Library, EachListKeepsWhatItMayAndTheFirstOfATypeBuildsForAll) {
+    Text("recordings/still.json", Clip(3, {{0, int(Bits::LeftGunGrabbed) | int(Bits::RightGunGrabbed)}}));
+    Text("recordings/shots.json", Clip(3, {{0, int(Bits::LeftGunGrabbed)}, {2, int(Bits::RightShotFired)}}));
+    Text("recordings/reload.json", Clip(40, {{0, int(Bits::LeftGunGrabbed)}, {5, int(Bits::RightGunReloaded)}}));
+    Text("recordings/kept.json", Clip(40, {{0, int(Bits::ReloadTrimmed)}, {5, int(Bits::RightGunReloaded)}}));
+    Text("recordings/broken.json", "{\"frameRate\": \"Never\"}");
+    const AvatarAnimations& first = Build(R"(
+        "coverAnimations": [{"animType": "Cover", "animPose": "Crouched", "recording": "recordings/still.json"},
+                            {"animType": "Cover", "animPose": "Crouched", "recording": "recordings/broken.json"}],
+        "attackAnimations": [{"animType": "Attack", "animPose": "Standing", "recording": "recordings/still.json"},
+                             {"animType": "Attack2", "animPose": "Standing", "recording": "recordings/shots.json"}],
+        "reloadAnimations": [{"animType": "Reload2", "animPose": "Standing", "recording": "recordings/reload.json"},
+                             {"animType": "Reload", "animPose": "Standing", "recording": "recordings/kept.json"}],
+        "grabAnimations": [{"animType": "Pickup", "animPose": "Standing", "recording": "recordings/still.json"}])");
+    stage.ExpectFaults(0);
+    EXPECT_TRUE(stage.log.Contains("[AvatarAnimations] Error loading animation: Cover | Crouched | broken"));
+    EXPECT_TRUE(stage.log.Contains("[AvatarAnimations] recording 'still' does not have gun fire events!"));
+
+    const auto library = first.GetAvatarAnimations();
+    int last = -1;
+    EXPECT_EQ(library->Count(20001), 1);
+    EXPECT_EQ(library->GetRandom(20001, last)->frameData[0].fbits, 24) << "cover keeps its grabs";
+    EXPECT_EQ(library->Count(30008), 0);
+    EXPECT_EQ(library->GetRandom(31008, last)->frameData[0].fbits, 0) << "Attack2 drops the left grab";
+    EXPECT_EQ(library->GetRandom(41008, last)->frameData.size(), 20u);
+    EXPECT_EQ(library->GetRandom(41008, last)->frameData[0].fbits, 0);
+    EXPECT_EQ(library->GetRandom(40008, last)->frameData.size(), 40u) << "marked to be kept whole";
+    EXPECT_EQ(library->GetRandom(45008, last)->frameData[0].fbits, 0) << "a pickup takes its guns itself";
+
+    const AvatarAnimations& later = Build(R"("coverAnimations": [])");
+    EXPECT_EQ(later.GetAvatarAnimations(), library);
+    EXPECT_EQ(Build("\"grabAnimations\": []", BotType::Undefined).GetAvatarAnimations()->Count(45008), 0);
+}
+
+TEST_F(Library, PicksNeverRepeatAndTwoClipsAlternate) {
+    Text("recordings/a.json", Clip(1));
+    const auto lists = [](int count) {
+        std::string entries;
+        for (int i = 0; i < count; ++i) {
+            entries += fmt::format(
+                "{}{{\"animType\": \"Cover\", \"animPose\": \"Standing\", \"recording\": "
+                "\"recordings/a.json\"}}",
+                i ? ", " : "");
+        }
+        return "\"coverAnimations\": [" + entries + "]";
+    };
+    const auto two = Build(lists(2), BotType::ShootoutBot).GetAvatarAnimations();
+    AvatarAnimations& bot = Build(lists(3), BotType::DeathmatchBot);
+    const auto three = bot.GetAvatarAnimations();
+    int last = -1;
+    ASSERT_TRUE(two->GetRandom(20008, last));
+    std::vector<int> picks{last};
+    for (int i = 0; i < 4; ++i) picks.push_back((two->GetRandom(20008, last), last));
+    EXPECT_THAT(picks, testing::AnyOf(testing::ElementsAre(0, 1, 0, 1, 0), testing::ElementsAre(1, 0, 1, 0, 1)));
+
+    for (int i = 0, before = -1; i < 50; ++i) {
+        three->GetRandom(20008, last);
+        EXPECT_NE(last, before);
+        before = last;
+    }
+    EXPECT_FALSE(three->GetRandom(20001, last));
+    EXPECT_EQ(last, -1);
+
+    AvatarAnimations::cachedAnimations.clear();
+    EXPECT_FALSE(bot.GetAvatarAnimations()->GetRandom(20008, last));
+    EXPECT_EQ(last, -1);
+    EXPECT_TRUE(stage.log.Contains("[AvatarAnimations] requesting animations for DeathmatchBot and none exist!"));
+}
+
+}  // namespace
+}  // namespace qh
