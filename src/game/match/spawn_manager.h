@@ -5,7 +5,20 @@
 
 namespace qh {
 
-enum class SpawnGroup { Tagged = 8 };
+/// A rule for choosing a spawn point. The values travel.
+enum class SpawnGroup {
+    Undefined = -1,
+    All,
+    Lobby,
+    TeamLobby,
+    Team,
+    EndRound,
+    Intro,
+    Outro,
+    Spectator,
+    Tagged,
+    Deathmatch,
+};
 
 class SpawnManager : public BaseNetworkObjectWithRoomCallbacks {
 public:
