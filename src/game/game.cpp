@@ -16,6 +16,7 @@ void InstallGame() {
     RegisterHandsTypes();
     RegisterWeaponsTypes();
     RegisterAvatarTypes();
+    RegisterMatchTypes();
 }
 
 }  // namespace qh
