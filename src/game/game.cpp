@@ -1,6 +1,5 @@
-#include "game/game.h"
-
 #include "game/core/layer_matrix.h"
+#include "game/game.h"
 #include "game/registration.h"
 
 namespace qh {
@@ -18,6 +17,7 @@ void InstallGame() {
     RegisterBodyTypes();
     RegisterAvatarTypes();
     RegisterMotionTypes();
+    RegisterMatchTypes();
 }
 
 }  // namespace qh

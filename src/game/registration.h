@@ -14,5 +14,6 @@ void RegisterWeaponsTypes();
 void RegisterBodyTypes();
 void RegisterAvatarTypes();
 void RegisterMotionTypes();
+void RegisterMatchTypes();
 
 }  // namespace qh

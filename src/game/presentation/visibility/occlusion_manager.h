@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/base/unbuilt.h"
+#include "engine/scene/component.h"
+
+namespace qh {
+
+/// Switches the level's baked visibility by zone.
+class OcclusionManager : public Component {
+public:
+    /// The zone the local player is in; empty when there is none.
+    static std::string CurrentZone() {
+        Unbuilt();
+        return {};
+    }
+};
+
+}  // namespace qh
