@@ -16,6 +16,7 @@ void InstallGame() {
     RegisterHandsTypes();
     RegisterWeaponsTypes();
     RegisterAvatarTypes();
+    RegisterBotsTypes();
 }
 
 }  // namespace qh

@@ -12,5 +12,6 @@ void RegisterFlowTypes();
 void RegisterHandsTypes();
 void RegisterWeaponsTypes();
 void RegisterAvatarTypes();
+void RegisterBotsTypes();
 
 }  // namespace qh
