@@ -18,6 +18,7 @@ void InstallGame() {
     RegisterAvatarTypes();
     RegisterMotionTypes();
     RegisterMatchTypes();
+    RegisterBotsTypes();
 }
 
 }  // namespace qh

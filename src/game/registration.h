@@ -15,5 +15,6 @@ void RegisterBodyTypes();
 void RegisterAvatarTypes();
 void RegisterMotionTypes();
 void RegisterMatchTypes();
+void RegisterBotsTypes();
 
 }  // namespace qh

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/base/enum.h"
+#include "engine/base/math.h"
 #include "engine/scene/object.h"
 
 namespace qh {
 
-/// What a thing that bots look for is. The values are the bots' own.
+/// What a bot-aware thing is. The values are stored in levels.
 enum class ItemType { Item = 100, Waypoint = 200 };
 
 template <>
@@ -13,17 +15,19 @@ struct EnumRange<ItemType> {
     static constexpr int kLast = 200;
 };
 
-/// How much bots want an item.
-enum class ItemRating { Ignore = -1, Default = 0, Good = 1, Better = 2, Best = 3 };
+/// How much a bot wants an item; higher is better.
+enum class ItemRating { Ignore = -1, Default, Good, Better, Best };
 
-/// How item stands and waypoints present themselves to bots and to the bots' sector grid.
+/// Something that bots look for, such as a pickup or a waypoint. Pickups enter the sector grid while enabled.
 class IBotAware {
 public:
     virtual ~IBotAware() = default;
 
     virtual ItemType GetItemType() const = 0;
     virtual ItemRating GetItemRating() const = 0;
+    /// Whether a bot may take it now.
     virtual bool IsAvailable() const = 0;
+    /// The object behind it.
     virtual Ref<Object> GetItemObject() const = 0;
     virtual Vec3 GetPosition() const = 0;
 };
