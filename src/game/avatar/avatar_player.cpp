@@ -83,7 +83,7 @@ const AvatarPlayer::PlayerDef* AvatarPlayer::FindPlayer(Ref<NetPlayer> player) {
 
 int AvatarPlayer::GetNumPlayersSpawned() {
     int count = 0;
-    for (const PlayerDef& entry : players) count += entry.avatar && entry.avatar->spawnIndex >= 0 ? 1 : 0;
+    for (const PlayerDef& entry : players) count += entry.avatar && entry.avatar->SpawnIndex() >= 0 ? 1 : 0;
     return count;
 }
 

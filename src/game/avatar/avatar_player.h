@@ -36,7 +36,7 @@ public:
     static Ref<AvatarPlayer> GetLocalAvatar() { return localAvatar; }
     static const PlayerDef* GetLocalPlayer();
     static Ref<Object> GetLocalPlayerObject();
-    static bool LocalPlayerHasSpawned() { return localAvatar && localAvatar->spawnIndex >= 0; }
+    static bool LocalPlayerHasSpawned() { return localAvatar && localAvatar->SpawnIndex() >= 0; }
     static Ref<AvatarPlayer> Find(int viewID);
     static Ref<AvatarPlayer> Find(Ref<NetPlayer> player);
     static Ref<AvatarPlayer> FindByActorID(int actorID);

@@ -40,7 +40,7 @@ void AvatarPlayer::CalculateAvatarHeight(bool, bool) {
 }
 
 void AvatarPlayer::OnLateFrame() {
-    if (spawnIndex == -1) return;
+    if (SpawnIndex() == -1) return;
     if (IsLocalPlayer()) {
         FollowHead();
         if (!isLocomotionInitialized && !Body()) return;

@@ -95,7 +95,7 @@ void AvatarPlayer::UpdateHandTransforms() {
 }
 
 void AvatarPlayer::MoveFirstPerson() {
-    if (!IsLocalPlayer() || !Body() || spawnIndex == -1) return;
+    if (!IsLocalPlayer() || !Body() || SpawnIndex() == -1) return;
     if (!isLocomotionInitialized) {
         SetupLocomotion();
         if (!isLocomotionInitialized) return;

@@ -5,6 +5,9 @@
 namespace qh {
 
 /// The body that every avatar template carries.
-class AvatarBody final : public TrackedBodyReplacement {};
+class AvatarBody final : public TrackedBodyReplacement {
+public:
+    static void Describe(Type<AvatarBody>& type) { type.Base<TrackedBodyReplacement>(); }
+};
 
 }  // namespace qh

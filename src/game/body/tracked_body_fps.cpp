@@ -2,6 +2,7 @@
 
 #include "engine/animation/ik/arm_ik.h"
 #include "engine/animation/ik/hand_poser.h"
+#include "engine/base/unbuilt.h"
 #include "game/hands/hand.h"
 #include "game/presentation/camera/scene_camera.h"
 

@@ -1,6 +1,7 @@
 #include "game/body/tracked_body_ghost.h"
 
 #include "engine/animation/ik/full_body_ik.h"
+#include "engine/base/unbuilt.h"
 
 namespace qh {
 

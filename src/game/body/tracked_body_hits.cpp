@@ -24,7 +24,7 @@ TrackedBodyHits::HitPoint::HitPoint(const Animator& animator, HumanoidBone bone)
 }
 
 void TrackedBodyHits::Describe(Type<TrackedBodyHits>& type) {
-    type.Field("props", &TrackedBodyHits::props);
+    type.Base<TrackedBody>().Field("props", &TrackedBodyHits::props);
 }
 
 void TrackedBodyHits::OnCreate() {

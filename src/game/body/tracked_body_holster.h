@@ -6,7 +6,7 @@
 namespace qh {
 
 class Holster;
-class IKControllerHand;
+struct IKControllerHand;
 class LimbIK;
 
 /// A body outside the networked chain that can pull each hand onto a thigh holster: a limb solver reaches for it

@@ -1,5 +1,6 @@
 #include "game/body/tracked_body_melee.h"
 
+#include "engine/base/unbuilt.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "game/body/first_person/rigidbone.h"

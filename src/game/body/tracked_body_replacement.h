@@ -17,6 +17,8 @@ class SixAxisJoint;
 /// anchors move across by the names of the bones, and the new model takes over the animator's controller.
 class TrackedBodyReplacement : public TrackedBodyMelee {
 public:
+    static void Describe(Type<TrackedBodyReplacement>& type) { type.Base<TrackedBodyMelee>(); }
+
     static constexpr Layer playerLayer = Layer::Player;  ///< the new model's objects without a collider
     static constexpr Layer ragdollLayer = Layer::Flesh;  ///< and those with one
 

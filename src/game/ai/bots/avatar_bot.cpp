@@ -192,7 +192,7 @@ void AvatarBot::OnPreDespawn() {
     target.Reset();
 }
 
-void AvatarBot::InitNetworking(bool /*isLocal*/, Ref<Object> /*cameraRig*/) {
+void AvatarBot::InitNetworking(bool /*isLocal*/, Ref<TrackedRig> /*cameraRig*/) {
     networkRootPosition = kZero;
     networkRootRotation = kIdentity;
     networkCameraRigLocalRotation = kIdentity;

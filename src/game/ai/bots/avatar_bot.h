@@ -166,7 +166,7 @@ public:
     /// Rebuilds the weapon list from what is attached; also the receiver of "SyncWeaponLists".
     void SyncWeaponLists();
     /// False while a reload plays; an overheated pickup is thrown away.
-    virtual bool WeaponsNeedReload(bool onlyIfEmpty);
+    bool WeaponsNeedReload(bool onlyIfEmpty) const override;
     void GrabItem(Ref<ItemSpawner> itemSpawner);
     /// Walks to the spawner to take its item.
     void SetWeaponPickup(Ref<ItemSpawner> weaponSpawner);
@@ -306,7 +306,7 @@ protected:
     void HolsterWeapon(Ref<Weapon> weapon, AttachPointType holsterType, bool autoReload) override;
 
     /// Only resets what was received; bots have no camera rig.
-    void InitNetworking(bool isLocal, Ref<Object> cameraRig);
+    void InitNetworking(bool isLocal, Ref<TrackedRig> cameraRig) override;
     void UpdateBotFrame();
     void UpdatePlayback();
     void UpdateBotLocomotion();

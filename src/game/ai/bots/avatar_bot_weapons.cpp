@@ -15,7 +15,7 @@ void AvatarBot::HolsterWeapon(Ref<Weapon> /*weapon*/, AttachPointType /*holsterT
     Unbuilt();
 }
 
-bool AvatarBot::WeaponsNeedReload(bool /*onlyIfEmpty*/) {
+bool AvatarBot::WeaponsNeedReload(bool /*onlyIfEmpty*/) const {
     Unbuilt();
     return false;
 }
