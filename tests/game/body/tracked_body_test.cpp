@@ -81,5 +81,101 @@ TEST_F(Body, TheHeadTargetStaysBetweenCrouchAndEyeHeightAndTheHandsMoveWithIt) {
     }
 }
 
+TEST(BodyIK, BlendsInOverATenthOfASecondAlongASmoothCurveAndOutWhenTheDriverAsks) {
+    Stage stage;
+    AvatarBody& body = AddBody(stage);
+    stage.Step();
+    body.Spawn(nullptr, 1.78f, false);
+    float last = 0.0f;
+    for (int frame = 1; frame <= 9; ++frame) {
+        stage.Step();
+        const float w = std::min(frame * Time::Delta() / body.blendIKTime, 1.0f);
+        EXPECT_NEAR(body.IKWeight(), w, 1e-4f) << frame;
+        EXPECT_NEAR(body.ik->weight, 3 * w * w - 2 * w * w * w, 1e-4f) << frame;
+        EXPECT_GE(body.ik->weight, last);
+        last = body.ik->weight;
+    }
+    body.SetUserIKEnabled(false);
+    stage.Run(0.11f);
+    EXPECT_EQ(body.IKWeight(), 0.0f);
+    EXPECT_EQ(body.ik->weight, 0.0f);
+}
+
+TEST_F(Body, PosesEachHandOnItsOwnLayerOnceAndIgnoresWhatIsNoPose) {
+    Animator& animator = *body.animator;
+    const auto playing = [&](int layer) {
+        return animator.IsInTransition(layer) ? animator.NextState(layer) : animator.CurrentState(layer);
+    };
+    const Quat restingFinger = BoneOf(body, HumanoidBone::RightIndexIntermediate).LocalRotation();
+
+    body.SetHandPoses(HandPose::Undefined, HandPose::ClosedFist);
+    stage.Run(0.2f);
+    EXPECT_TRUE(playing(1).IsName("ClosedFist"));
+    EXPECT_TRUE(playing(2).IsName("Open")) << "the left hand is left as it is";
+    EXPECT_GT(Angle(BoneOf(body, HumanoidBone::RightIndexIntermediate).LocalRotation(), restingFinger), 45.0f)
+        << "the fingers close";
+
+    body.SetHandPoses(HandPose::Undefined, HandPose::ClosedFist);
+    stage.Step();
+    EXPECT_FALSE(animator.IsInTransition(1)) << "the same pose again fades nothing";
+
+    // A peer's pose is a number, and may be any.
+    body.SetHandPoses(HandPose(57), HandPose(-9));
+    stage.Step();
+    EXPECT_FALSE(animator.IsInTransition(1));
+    EXPECT_FALSE(animator.IsInTransition(2));
+
+    body.SetModelVisibility(false);
+    body.SetHandPoses(HandPose::ThumbsUp, HandPose::ThumbsDown);
+    body.SetModelVisibility(true);
+    body.SetHandPoses(HandPose::ThumbsUp, HandPose::ThumbsDown);
+    stage.Run(0.2f);
+    EXPECT_TRUE(playing(2).IsName("ThumbsUp")) << "nothing was remembered while hidden";
+    EXPECT_TRUE(playing(1).IsName("ThumbsUp")) << "thumbs down is thumbs up, turned over";
+}
+
+TEST_F(Body, AGestureTakesTheArmsFromTheSolverUntilItsClipHasPlayed) {
+    EXPECT_EQ(TrackedBody::GetDisplayNameForGesture(Gesture::SocialWave), "Wave");
+    EXPECT_EQ(TrackedBody::GetDisplayNameForGesture(Gesture(12)), "Unkown");
+    EXPECT_EQ(TrackedBody::GetDisplayNameForGesture(Gesture(-1)), "Unkown");
+    EXPECT_EQ(TrackedBody::GetAnimationNameForGesture(Gesture::CelebrationTheZQV), "Gesture_Celebration_TheZQV");
+    EXPECT_EQ(body.GetLengthOfGestureAnimation(Gesture(12)), 0.0f);
+    EXPECT_TRUE(stage.log.Contains("[TrackedBody] GetAnimationNameForGesture: unmapped gesture: 12"));
+    for (int gesture = 0; gesture < 12; ++gesture) {
+        EXPECT_GT(body.GetLengthOfGestureAnimation(Gesture(gesture)), 1.0f) << gesture;
+    }
+
+    const float length = body.GetLengthOfGestureAnimation(Gesture::SocialWave);
+    Track(body.centerEyeProxy->Position(), kIdentity, {-0.3f, 1.2f, 0.4f}, {0.3f, 1.2f, 0.4f});
+    body.PlayGesture(Gesture::SocialWave);
+    stage.Run(0.6f);
+    EXPECT_TRUE(body.animator->CurrentState().IsName("SocialWave"));
+    EXPECT_GT(body.ikControllerRightHand.weight, 0.0f);
+    EXPECT_LT(body.ikControllerRightHand.weight, 0.1f) << "the clip moves the arms";
+    EXPECT_LT(body.ik->weight, 0.1f);
+    EXPECT_GT(BoneOf(body, HumanoidBone::RightHand).Position().y, BoneOf(body, HumanoidBone::Head).Position().y - 0.3f)
+        << "the hand is up, waving";
+
+    stage.Run(length);
+    EXPECT_TRUE(body.animator->CurrentState().IsName("Body_Idle_Bot"));
+    EXPECT_GT(body.ikControllerRightHand.weight, 0.99f) << "the solver has the arms again";
+}
+
+TEST_F(Body, ResetsItsPoseWhenShownAndReportsALostBoneOnce) {
+    BoneOf(body, HumanoidBone::LeftUpperArm).SetLocalRotation(Euler(0, 0, 80));
+    body.ShowModels(true);
+    EXPECT_NE(BoneOf(body, HumanoidBone::LeftUpperArm).LocalRotation(), kIdentity) << "already shown: no reset";
+
+    const size_t errors = stage.log.Lines(Log::Level::Error).size();
+    DestroyImmediate(body.Model()->Find("Hips/Spine/Chest/Neck/Head/Hat"));
+    body.ShowModels(false);
+    body.ShowModels(true);
+    EXPECT_THAT(BoneOf(body, HumanoidBone::LeftUpperArm).LocalRotation(), Eq(kIdentity));
+    EXPECT_EQ(stage.log.Lines(Log::Level::Error).size(), errors + 1);
+    EXPECT_TRUE(stage.log.Contains("[TrackedBody] ResetPose Exception: Child 'Head/Hat' at index"));
+    body.ResetPose();
+    EXPECT_EQ(stage.log.Lines(Log::Level::Error).size(), errors + 1);
+}
+
 }  // namespace
 }  // namespace qh
