@@ -34,11 +34,7 @@ float Snapped(float weight) {
     return weight;
 }
 
-// TODO until the body's and the mode's headers arrive.
-bool BodyIsAlive(const AvatarBody&) {
-    Unbuilt();
-    return true;
-}
+// TODO until the mode's header arrives.
 bool BotsRespawnCrouched() {
     Unbuilt();
     return false;
@@ -116,7 +112,7 @@ void BodyAnimatedLocomotion::OnLateFrame() {
 
 void BodyAnimatedLocomotion::LateUpdate() {
     if (!initiated || !animator->GetObject().IsActive()) return;
-    if (trackedBody && !BodyIsAlive(*trackedBody) && !trackedBody->ghostEnabled) return;
+    if (trackedBody && !trackedBody->isAlive && !trackedBody->ghostEnabled) return;
 
     const float secs = Time::Delta();
     Object& model = *Model();
