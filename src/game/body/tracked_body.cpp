@@ -4,6 +4,9 @@
 #include "engine/animation/ik/full_body_ik.h"
 #include "engine/animation/ik/ground_ik.h"
 #include "engine/animation/ik/rotation_limit.h"
+#include "game/body/eyes.h"
+#include "game/body/legs/body_animated_locomotion.h"
+#include "game/body/legs/body_culling.h"
 
 namespace qh {
 namespace {
@@ -57,7 +60,8 @@ void TrackedBody::Describe(Type<TrackedBody>& type) {
         .Field("groundingEnabled", &TrackedBody::groundingEnabled)
         .Field("enableIK", &TrackedBody::enableIK)
         .Field("cameraHeight", &TrackedBody::cameraHeight)
-        .Field("ikMode", &TrackedBody::ikMode);
+        .Field("ikMode", &TrackedBody::ikMode)
+        .Field("eyes", &TrackedBody::eyes);
 }
 
 Ref<Object> TrackedBody::Model() const {
@@ -78,7 +82,7 @@ void TrackedBody::OnCreate() {
         childNames.push_back(child.Parent() ? fmt::format("{}/{}", child.Parent()->Name(), child.Name())
                                             : child.Name());
     }
-    // The leg component of the animated locomotion is looked up here once it exists.
+    locomotion = animator->GetComponent<BodyAnimatedLocomotion>();
 }
 
 void TrackedBody::OnStart() {
@@ -152,6 +156,7 @@ void TrackedBody::OnStart() {
         added.ik = ik;
         added.layers = kGroundLayers;
     });
+    model.AddComponent<BodyCulling>([&](BodyCulling& added) { added.ik = ik; });
     SampleModel();
 }
 

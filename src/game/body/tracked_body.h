@@ -6,6 +6,7 @@
 
 #include "engine/animation/humanoid.h"
 #include "engine/base/curve.h"
+#include "engine/base/unbuilt.h"
 #include "engine/scene/component.h"
 #include "game/body/body_types.h"
 #include "game/body/ik_controller_hand.h"

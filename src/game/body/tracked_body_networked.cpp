@@ -5,8 +5,12 @@
 #include "engine/physics/rigid_body.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_base.h"
+#include "game/body/avatar_body.h"
+#include "game/body/eyes.h"
+#include "game/body/legs/body_animated_locomotion.h"
 #include "game/body/prop.h"
 #include "game/match/spawn_point.h"
+#include "game/motion/flex.h"
 
 namespace qh {
 
@@ -79,7 +83,7 @@ void TrackedBodyNetworked::SetCameraHeight(float height) {
 
 void TrackedBodyNetworked::OnStart() {
     TrackedBodyHits::OnStart();
-    // Cloth and bone chains are gathered here once they exist.
+    flexes = GetComponentsInChildren<Flex>();
     ShowModels(false);
     enableIK = false;
     ik->weight = 0.0f;
@@ -128,9 +132,10 @@ void TrackedBodyNetworked::OnSpawnFlag() {
     const bool local = IsLocal();
     enableIK = !local && userEnableIK;
     if (!local && !(spawnPoint && spawnPoint->IsAvatarHidden())) SetModelVisibility(true);
-    // The legs are initiated here with the animator, the solver and this body, once their component exists.
+    if (locomotion) locomotion->Initiate(animator, ik, dynamic_cast<AvatarBody*>(this));
     if (!local) {
         ik->Restore();
+        LookAround(true);
         SetFlexGroundHeight(clothGroundHeightNormal);
     }
     ResetProxyTransforms();
@@ -141,6 +146,7 @@ void TrackedBodyNetworked::OnKillFlag() {
     isAlive = false;
     enableIK = false;
     ikWeight = 0.0f;
+    LookAround(false);
     const Ref<Object> model = Model();
     if (IsLocal()) {
         // The player now sees their own body fall.
@@ -148,6 +154,9 @@ void TrackedBodyNetworked::OnKillFlag() {
         ShowModels(true);
         for (size_t i = 0; i < props.size(); ++i) {
             if (const Ref<Prop> prop = props[i]) prop->OnReset();
+        }
+        for (const Ref<Flex>& flex : flexes) {
+            if (flex) flex->ResetFlex();
         }
     }
     SetFlexGroundHeight(clothGroundHeightDead);
@@ -174,6 +183,7 @@ void TrackedBodyNetworked::OnRespawnFlag() {
     SetRagdollKinematic(true);
     const bool local = IsLocal();
     if (!local) {
+        LookAround(true);
         ikWeight = 0.0f;
         enableIK = userEnableIK;
         ikControllerLeftHand.ResetLocks();
@@ -186,13 +196,16 @@ void TrackedBodyNetworked::OnRespawnFlag() {
             } else {
                 ModelShowDelay = Time::Now() + 0.3f;
             }
-            // The legs respawn at the spawn point here, once their component exists.
+            if (locomotion && spawnPoint) locomotion->OnRespawn(spawnPoint);
         }
         ik->Restore();
         for (size_t i = 0; i < props.size(); ++i) {
             if (const Ref<Prop> prop = props[i]) prop->OnReset();
         }
         SetFlexGroundHeight(clothGroundHeightNormal);
+        for (const Ref<Flex>& flex : flexes) {
+            if (flex) flex->ResetFlex();
+        }
     }
     ikMode = IKMode::Normal;
     ResetProxyTransforms();
@@ -233,8 +246,17 @@ void TrackedBodyNetworked::SetRagdollKinematic(bool kinematic) {
     }
 }
 
-void TrackedBodyNetworked::SetFlexGroundHeight(float) {
-    // Sets the ground planes of the model's cloth and bone chains, once those exist.
+void TrackedBodyNetworked::SetFlexGroundHeight(float height) {
+    for (const Ref<Flex>& flex : flexes) {
+        if (!flex) continue;
+        for (Flex::FlexColliderPlane& plane : flex->planeColliders) plane.heightOffset = height;
+    }
+}
+
+void TrackedBodyNetworked::LookAround(bool on) {
+    if (!eyes) return;
+    if (on) eyes->ResetLookPosition();
+    eyes->lookAtWeight = on ? 1.0f : 0.0f;
 }
 
 void TrackedBodyNetworked::OnDestroy() {

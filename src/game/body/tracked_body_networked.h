@@ -100,6 +100,8 @@ protected:
     void ResetProxyTransforms();
     void SetRagdollKinematic(bool kinematic);
     void SetFlexGroundHeight(float height);
+    /// The eyes look about from a fresh point, or rest.
+    void LookAround(bool on);
 
     Ref<AvatarBase> avatarBase;  ///< found at first use
     bool spawnFlag = false;

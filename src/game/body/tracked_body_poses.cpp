@@ -3,6 +3,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/base/enum.h"
+#include "game/body/eyes.h"
 #include "game/body/tracked_body.h"
 
 namespace qh {
@@ -85,7 +86,7 @@ void TrackedBody::SetHandPoses(HandPose left, HandPose right) {
 void TrackedBody::SetLookAtTarget(Ref<Object> target) {
     if (!target) return;
     if (!eyes) return Log::Warning("[TrackedBody] Calling SetLookAtTarget before the Eyes component has been added.");
-    // The eyes take their target once their component exists.
+    eyes->lookAtTarget = target;
 }
 
 void TrackedBody::ShowModels(bool to) {
