@@ -1,5 +1,6 @@
 #include "game/body/tracked_body_networked.h"
 #include "body.h"
+#include "engine/net/network.h"
 #include "engine/physics/rigid_body.h"
 #include "game/match/spawn_point.h"
 
@@ -167,6 +168,31 @@ TEST_F(NetworkedBody, AHandLocksOntoAPointThatAMovingObjectCarries) {
     stage.Run(0.3f);
     EXPECT_FALSE(body.rightHandLocked());
     EXPECT_EQ(point.Parent(), body.cameraRigProxy) << "taken back once the lock has faded";
+}
+
+TEST(LocalBody, HidesAndRunsNoIKUntilThePlayerDiesAndSeesTheirBodyFall) {
+    Stage stage;
+    stage.DefineTemplate("LocalAvatar", R"({"template": "Humanoid/Body", "NetView": {}, "AvatarPlayer": {}})");
+    Network::Client().SetOffline(true);
+    Network::Client().CreateRoom("alone");
+    AvatarBody& body = *Network::Instantiate("LocalAvatar", kZero, kIdentity)->GetComponent<AvatarBody>();
+    stage.Step();
+    ASSERT_TRUE(body.IsLocal());
+    const Vec3 scale = body.GetObject().LocalScale();
+
+    body.Spawn(nullptr, 1.78f, false);
+    body.SetUserIKEnabled(true);
+    body.SetCameraHeight(1.5f);
+    stage.Run(0.2f);
+    EXPECT_FALSE(body.IsVisible()) << "the player sees a first-person body instead";
+    EXPECT_FALSE(body.IKEnabled());
+    EXPECT_EQ(body.IKWeight(), 0.0f);
+    EXPECT_EQ(body.GetObject().LocalScale(), scale);
+
+    body.Kill(kBack);
+    stage.Step();
+    EXPECT_TRUE(body.IsVisible());
+    EXPECT_FALSE(body.Model()->Parent());
 }
 
 }  // namespace
