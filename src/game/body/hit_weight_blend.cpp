@@ -5,7 +5,7 @@
 namespace qh {
 
 void HitWeightBlend::Describe(Type<HitWeightBlend>& type) {
-    type.Field("weightCurve", &HitWeightBlend::weightCurve);
+    type.Base<StateScript>().Field("weightCurve", &HitWeightBlend::weightCurve);
 }
 
 void HitWeightBlend::OnStateEnter(Animator&, const AnimatorStateInfo&, int) {
