@@ -12,8 +12,7 @@ struct Arm;
 
 /// Turns one hand proxy into its arm's target every frame: offsets, the body's height correction, a tracking weight
 /// that fades a lost hand back to its animated pose, a forced pose, and timed locks onto other transforms.
-class IKControllerHand {
-public:
+struct IKControllerHand {
     static void Describe(Type<IKControllerHand>& type);
 
     /// Binds the arm of `solver` on side `arm`, and starts fully tracked.
