@@ -81,6 +81,31 @@ TEST_F(Body, TheHeadTargetStaysBetweenCrouchAndEyeHeightAndTheHandsMoveWithIt) {
     }
 }
 
+TEST_F(Body, TheRifleModesTwistTheChestAndNormalUntwistsIt) {
+    const Vec3 eye = body.centerEyeProxy->Position();
+    const auto chestYaw = [&] {
+        const Vec3 forward = BoneOf(body, HumanoidBone::Chest).Forward();
+        return std::atan2(forward.x, forward.z) * kRadToDeg;
+    };
+    const auto hold = [&](float secs) {
+        for (float end = Time::Now() + secs; Time::Now() < end; stage.Step()) {
+            Track(eye, kIdentity, {-0.3f, 1.2f, 0.4f}, {0.3f, 1.2f, 0.4f});
+        }
+    };
+    hold(1.0f);
+    const float normal = chestYaw();
+    body.SetIKMode(IKMode::RifleRight);
+    EXPECT_FALSE(body.rotationLimitsEnabled());
+    hold(2.0f);
+    EXPECT_GT(chestYaw() - normal, 15.0f) << "the solver gives some of it back";
+    body.SetIKMode(IKMode::RifleLeft);
+    hold(2.0f);
+    EXPECT_LT(chestYaw() - normal, -15.0f);
+    body.SetIKMode(IKMode::Normal);
+    hold(2.0f);
+    EXPECT_NEAR(chestYaw(), normal, 4.0f);
+}
+
 TEST(BodyIK, BlendsInOverATenthOfASecondAlongASmoothCurveAndOutWhenTheDriverAsks) {
     Stage stage;
     AvatarBody& body = AddBody(stage);
