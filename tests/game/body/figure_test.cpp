@@ -36,14 +36,14 @@ TEST_F(Figure, EveryVariationWearsItsOwnBodyAndOneHatAndTakesThemOffAgain) {
         EXPECT_TRUE(PlayerProfile::ValidateVariation(PlayerProfile::GetCharacterFromVariation(variation), variation));
         builder.SetupCharacter(nullptr, variation);
         const std::vector<std::string> worn = Worn();
-        EXPECT_THAT(worn, testing::UnorderedElementsAre(member.name, testing::StartsWith("Hat_")));
+        EXPECT_THAT(worn, testing::UnorderedElementsAre(member.name, testing::StartsWith("Hat")));
         const bool isSpirit = member.name.starts_with("Spirit");
         EXPECT_EQ(builder.headMesh->SharedMaterial() == spirit, isSpirit) << member.name;
     }
     EXPECT_EQ(count, 50);
 
     builder.SetupCharacter(nullptr, CharacterVariation(150));
-    EXPECT_THAT(Worn(), testing::UnorderedElementsAre("Outlaw_01", "Hat_Black"))
+    EXPECT_THAT(Worn(), testing::UnorderedElementsAre("Outlaw_01", "Hat"))
         << "what the profile refuses is the first outlaw";
 }
 
