@@ -143,6 +143,16 @@ TEST_F(AvatarsInARoom, WeaponsGoIntoTheHolstersAndRemoteCopiesHideThem) {
         avatars[2]->HideHolsteredWeapons(false);
         EXPECT_TRUE(avatars[2]->GetWeapon(ThirdPersonLeftHolster)->GetObject().IsActive());
     });
+
+    room.On(0, [&] {
+        const int gunId = avatars[2]->GetWeapon(ThirdPersonLeftHolster)->View()->ViewId();
+        avatars[2]->GetObject().SetActive(false);
+        EXPECT_EQ(avatars[2]->Weapons().Count(), 2) << "a remote copy that is away keeps its guns";
+        EXPECT_TRUE(NetView::Find(gunId)) << "and they stay known";
+        avatars[2]->GetObject().SetActive(true);
+    });
+    room.On(2, [&] { Network::Destroy(&avatars[2]->GetObject()); });
+    EXPECT_TRUE(room.Until([&] { return !avatars[2] && Grabbable::AllItems.Count() == 4; }));
 }
 
 }  // namespace
