@@ -13,6 +13,7 @@ using enum AttachPointType;
 /// An avatar that a test may look inside.
 struct Sitter : AvatarBase {
     using AvatarBase::isInvulnerable;
+    using AvatarBase::networkLeftHandPos;
     using AvatarBase::OnSetInvulnerable;
 };
 
@@ -127,6 +128,26 @@ TEST_F(AvatarsInARoom, ForgedAndPoisonedCallsChangeNothing) {
         EXPECT_EQ(avatars[2]->Position(), Vec3(4.0f, 0.0f, 0.0f));
         EXPECT_EQ(avatars[2]->LeftHandPose(), HandPose::Open);
     });
+}
+
+TEST_F(AvatarsInARoom, HandPosesGoOutOnChangeAndAnOverridePoseInOneUpdate) {
+    room.On(2, [&] { avatars[2]->SetHandPoses(HandPose::GunGrip, HandPose::Open); });
+    EXPECT_TRUE(room.Until([&] { return avatars[2]->LeftHandPose() == HandPose::GunGrip; }));
+    room.On(2, [&] { avatars[2]->SetHandPoses(HandPose::GunGrip, HandPose::Open); });
+    room.Run(0.3f);
+    room.Each([&] {
+        const auto& counts = Network::CallCounts();
+        EXPECT_EQ(counts.contains("OnUpdateHandPoses") ? counts.at("OnUpdateHandPoses") : 0, room.Me() == 2 ? 0 : 1);
+    });
+
+    const Vec3 onTheRifle{4.0f, 1.4f, 0.5f};
+    room.On(2, [&] {
+        avatars[2]->overrideLeftHand = true;
+        avatars[2]->leftHandOverridePosition = onTheRifle;
+    });
+    EXPECT_TRUE(room.Until([&] { return room.Me() == 2 || avatars[2]->networkLeftHandPos == onTheRifle; }));
+    EXPECT_TRUE(room.Until([&] { return room.Me() == 2 || avatars[2]->networkLeftHandPos == avatars[2]->Position(); }));
+    room.On(2, [&] { EXPECT_FALSE(avatars[2]->overrideLeftHand); });
 }
 
 TEST_F(AvatarsInARoom, WeaponsGoIntoTheHolstersAndRemoteCopiesHideThem) {
