@@ -9,6 +9,7 @@
 #include "engine/net/net_stream.h"
 #include "game/avatar/anim_effect.h"
 #include "game/avatar/avatar_recorder.h"
+#include "game/body/body_types.h"
 #include "game/body/ik_lock_mode.h"
 #include "game/core/characters.h"
 #include "game/core/fast_list.h"
@@ -16,7 +17,7 @@
 #include "game/core/surface_type.h"
 #include "game/core/weapon_type.h"
 #include "game/hands/hand_types.h"
-#include "game/match/spawn_manager.h"
+#include "game/core/spawn_types.h"
 #include "game/weapons/damage/damageable.h"
 
 namespace qh {
@@ -33,9 +34,6 @@ class Hand;
 class SpawnPoint;
 class TrackedRig;
 class Weapon;
-enum class Gesture;
-enum class IKMode;
-enum class SpawnDirection;
 
 /// Every player, bot and spectator in a room. The client that runs its view keeps its health, respawns and statistics;
 /// every other client shows it from the view's stream. Each duty has a source file: the lifecycle and registries,

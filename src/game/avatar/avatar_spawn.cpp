@@ -40,11 +40,23 @@ void AvatarBase::UnsubscribeFromNetEvents() {
     subscribedToNetEvents = false;
 }
 
-void AvatarBase::OnNetEvent(uint8_t code, const Value& content, const CallInfo& /*info*/) {
+void AvatarBase::OnNetEvent(uint8_t code, const Value& content, const CallInfo& info) {
     if (code != kSyncGameData) return;
     const Value::List* values = content.If<Value::List>();
-    if (!values || values->empty()) return;
-    Unbuilt();  // the statistics of the avatar named read the event
+    const std::optional<int> viewID = values && !values->empty() ? FromValue<int>(values->front()) : std::nullopt;
+    if (!viewID) return Log::Warning("[AvatarBase] Dropped a malformed statistics event");
+
+    const Ref<AvatarBase> avatar = FindAvatar(*viewID);
+    if (!avatar) {
+        return Log::Warning("[AvatarBase] Could not find avatar for event {} view id: {}", "SyncGameData", *viewID);
+    }
+    // Only the owner's record may speak for the avatar.
+    if (!avatar->netView || !avatar->netView->IsControlledBy(info)) {
+        return Log::Warning("[AvatarBase] Dropped statistics for {} from a client that does not run it",
+                            avatar->Name());
+    }
+    evReadStream = NetStream(*values);
+    avatar->OnUpdateGameModeStats(evReadStream);
 }
 
 void AvatarBase::UpdateStatsSync() {

@@ -13,6 +13,7 @@ using enum AttachPointType;
 /// An avatar that a test may look inside.
 struct Sitter : AvatarBase {
     using AvatarBase::isInvulnerable;
+    using AvatarBase::networkLeftHandPos;
     using AvatarBase::OnSetInvulnerable;
 };
 
@@ -129,6 +130,26 @@ TEST_F(AvatarsInARoom, ForgedAndPoisonedCallsChangeNothing) {
     });
 }
 
+TEST_F(AvatarsInARoom, HandPosesGoOutOnChangeAndAnOverridePoseInOneUpdate) {
+    room.On(2, [&] { avatars[2]->SetHandPoses(HandPose::GunGrip, HandPose::Open); });
+    EXPECT_TRUE(room.Until([&] { return avatars[2]->LeftHandPose() == HandPose::GunGrip; }));
+    room.On(2, [&] { avatars[2]->SetHandPoses(HandPose::GunGrip, HandPose::Open); });
+    room.Run(0.3f);
+    room.Each([&] {
+        const auto& counts = Network::CallCounts();
+        EXPECT_EQ(counts.contains("OnUpdateHandPoses") ? counts.at("OnUpdateHandPoses") : 0, room.Me() == 2 ? 0 : 1);
+    });
+
+    const Vec3 onTheRifle{4.0f, 1.4f, 0.5f};
+    room.On(2, [&] {
+        avatars[2]->overrideLeftHand = true;
+        avatars[2]->leftHandOverridePosition = onTheRifle;
+    });
+    EXPECT_TRUE(room.Until([&] { return room.Me() == 2 || avatars[2]->networkLeftHandPos == onTheRifle; }));
+    EXPECT_TRUE(room.Until([&] { return room.Me() == 2 || avatars[2]->networkLeftHandPos == avatars[2]->Position(); }));
+    room.On(2, [&] { EXPECT_FALSE(avatars[2]->overrideLeftHand); });
+}
+
 TEST_F(AvatarsInARoom, WeaponsGoIntoTheHolstersAndRemoteCopiesHideThem) {
     ASSERT_TRUE(room.Until([&] {
         return std::ranges::all_of(avatars, [](const Ref<Sitter>& avatar) {
@@ -143,6 +164,16 @@ TEST_F(AvatarsInARoom, WeaponsGoIntoTheHolstersAndRemoteCopiesHideThem) {
         avatars[2]->HideHolsteredWeapons(false);
         EXPECT_TRUE(avatars[2]->GetWeapon(ThirdPersonLeftHolster)->GetObject().IsActive());
     });
+
+    room.On(0, [&] {
+        const int gunId = avatars[2]->GetWeapon(ThirdPersonLeftHolster)->View()->ViewId();
+        avatars[2]->GetObject().SetActive(false);
+        EXPECT_EQ(avatars[2]->Weapons().Count(), 2) << "a remote copy that is away keeps its guns";
+        EXPECT_TRUE(NetView::Find(gunId)) << "and they stay known";
+        avatars[2]->GetObject().SetActive(true);
+    });
+    room.On(2, [&] { Network::Destroy(&avatars[2]->GetObject()); });
+    EXPECT_TRUE(room.Until([&] { return !avatars[2] && Grabbable::AllItems.Count() == 4; }));
 }
 
 }  // namespace
