@@ -5,8 +5,11 @@
 #include "engine/scene/scenes.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player_events.h"
+#include "game/body/avatar_body.h"
 #include "game/hands/attach_point.h"
 #include "game/hands/hand_controller.h"
+#include "game/match/game_mode.h"
+#include "game/match/spawn_manager.h"
 #include "game/net/net_manager.h"
 #include "game/presentation/camera/scene_camera.h"
 
@@ -99,7 +102,18 @@ float AvatarPlayer::GetDistanceSqrFromLocalAvatar(const Object& other) {
 }
 
 void AvatarPlayer::RemoveFromStaticLists(Ref<NetPlayer> player) {
-    if (const Ref<AvatarPlayer> avatar = Find(player)) Unbuilt();
+    if (const Ref<AvatarPlayer> avatar = Find(player)) avatar->RemoveFromStaticLists();
+}
+
+void AvatarPlayer::RemoveFromStaticLists() {
+    AvatarBase::RemoveFromStaticLists();
+    for (int i = 0; i < players.Count(); ++i) {
+        if (players[i].avatar != this) continue;
+        players.RemoveAtFast(i);
+        break;
+    }
+    allPlayers.RemoveFast(this);
+    if (GameMode::IsValid() && currentGameMode) Unbuilt();  // the mode lets go of its ready player
 }
 
 // The life of an avatar.
@@ -115,7 +129,7 @@ void AvatarPlayer::OnCreate() {
     RegisterPlayer();
     AddCharacterEvents();
     if (IsLocal() || !NetManager::IsValid()) FindPlayerCamera();
-    Unbuilt();  // the base's networking, with the rig
+    InitNetworking(IsLocal(), defaultCameraRig);
 }
 
 void AvatarPlayer::RegisterPlayer() {
@@ -141,8 +155,15 @@ void AvatarPlayer::FindPlayerCamera() {
 
 void AvatarPlayer::OnStart() {
     AvatarBase::OnStart();
-    Unbuilt();  // naming, team and the first spawn come with the base
-    if (IsLocalPlayer()) OnLocalPlayerSpawned.Raise(this, Position(), Forward());
+    const std::string owner = OwnerPlayer() ? OwnerPlayer()->Nickname() : std::string();
+    GetObject().SetName(fmt::format("{}_[{}]", isSpectator ? "Spectator" : "Player", owner));
+    if (!IsLocalPlayer()) return;
+    GetObject().SetName(Name() + "_(Local)");
+    const std::optional<uint8_t> side = FindProperty<uint8_t>(Network::LocalPlayer().GetProperties(), "team");
+    team = side == 1 ? Team::Red : side == 2 ? Team::Blue : Team::Undefined;
+    Log::Info("[AvatarPlayer] Player '{}' starting team = {}", PlayerName(), EnumName(team));
+    // Where no manager hands out points, the player stays where it was made.
+    if (SpawnIndex() == -1 && !SpawnManager::Instance()) SpawnAt(0, true);
 }
 
 void AvatarPlayer::OnDestroy() {
@@ -154,10 +175,40 @@ void AvatarPlayer::OnDestroy() {
     if (isLocomotionInitialized) CompleteCollisionTraces();
 }
 
+bool AvatarPlayer::OnDamaged(DamageParams& dmg) {
+    if (GameManager::IsTutorialLoaded() && dmg.type == EDamageType::Explosive) return false;
+    return AvatarBase::OnDamaged(dmg);
+}
+
+void AvatarPlayer::SetCurrentGameMode(Ref<GameMode> gameMode, bool active) {
+    AvatarBase::SetCurrentGameMode(gameMode, active);
+    if (active) inhibitDyingWhenLeaving = false;
+}
+
+void AvatarPlayer::OnDead(Vec3 hitVector, int killerViewID, WeaponType weaponType) {
+    if (inhibitDyingWhenLeaving || (GameMode::IsValid() && !currentGameMode)) return;
+    AvatarBase::OnDead(hitVector, killerViewID, weaponType);
+}
+
+Ref<Object> AvatarPlayer::GetLookAtTransform() const {
+    if (IsLocalPlayer() || !Body()) return CameraRig() ? CameraRig()->centerEyeAnchor : nullptr;
+    return Body()->centerEyeProxy;
+}
+
+Ref<Object> AvatarPlayer::GetAimingTransform() const {
+    if (IsLocalPlayer() || !Body()) return CameraRig() ? CameraRig()->centerEyeAnchor : nullptr;
+    return cachedChestTransform;
+}
+
+Ref<Object> AvatarPlayer::GetVisTestTransform(bool precisionAiming) const {
+    if (IsLocalPlayer() || !Body()) return CameraRig() ? CameraRig()->centerEyeAnchor : nullptr;
+    return precisionAiming ? cachedHeadTransform : cachedChestTransform;
+}
+
 std::vector<Ref<AttachPoint>> AvatarPlayer::GatherAttachPoints() const {
     std::vector<Ref<AttachPoint>> points = AvatarBase::GatherAttachPoints();
     const Ref<TrackedRig> rig = CameraRig();
-    if (rig && netView && netView->IsMine()) rig->GetObject().CollectComponents(points, Inactive::Include);
+    if (rig && IsMine()) rig->GetObject().CollectComponents(points, Inactive::Include);
     return points;
 }
 

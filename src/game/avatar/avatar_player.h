@@ -7,6 +7,7 @@
 #include "engine/scene/layers.h"
 #include "game/avatar/avatar_base.h"
 #include "game/core/fast_list.h"
+#include "game/core/weapon_type.h"
 
 namespace qh {
 
@@ -36,7 +37,7 @@ public:
     static Ref<AvatarPlayer> GetLocalAvatar() { return localAvatar; }
     static const PlayerDef* GetLocalPlayer();
     static Ref<Object> GetLocalPlayerObject();
-    static bool LocalPlayerHasSpawned() { return localAvatar && localAvatar->SpawnIndex() >= 0; }
+    static bool LocalPlayerHasSpawned() { return localAvatar && localAvatar->spawnPositionIdx >= 0; }
     static Ref<AvatarPlayer> Find(int viewID);
     static Ref<AvatarPlayer> Find(Ref<NetPlayer> player);
     static Ref<AvatarPlayer> FindByActorID(int actorID);
@@ -66,6 +67,20 @@ public:
     void SampleAvatarHeight(float minHeight, float maxHeight);
     void CalculateAvatarHeight(bool throwOutHighestAndLowest, bool setHeight);
     float CalculatedAvatarHeight() const { return calculatedAvatarHeight; }
+
+    // What the avatar does otherwise.
+
+    /// In the tutorial, a blast alone does no harm.
+    bool OnDamaged(DamageParams& dmg) override;
+    void SetCurrentGameMode(Ref<GameMode> gameMode, bool active) override;
+    /// The local player's, and those of an avatar without a body, are the eyes of the camera rig.
+    Ref<Object> GetLookAtTransform() const override;
+    Ref<Object> GetAimingTransform() const override;
+    Ref<Object> GetVisTestTransform(bool precisionAiming) const override;
+    void OnDead(Vec3 hitVector, int killerViewID, WeaponType weaponType) override;
+    void SpawnAt(int spawnIdx, bool bCustomSpawnLocation) override;
+    void OnPostIKRespawn() override;
+    void OnRespawn(bool invulnerable, bool forced) override;
 
     /// While set, deaths are ignored; a flow sets it when the local player leaves a match.
     bool InhibitDyingWhenLeaving() const { return inhibitDyingWhenLeaving; }
@@ -108,6 +123,7 @@ protected:
     void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;
+    void RemoveFromStaticLists() override;
     /// The local player's include those on the camera rig.
     std::vector<Ref<AttachPoint>> GatherAttachPoints() const override;
 
@@ -135,8 +151,6 @@ private:
     void ReadGround(float step);
     void ReadHandLine();
     void FollowHead();
-    /// Metres from the floor to the eyes.
-    float EyeHeight() const { return 1.78f; }
 
     static inline Ref<AvatarPlayer> cachedLocalPlayerAvatar;  ///< whose record GetLocalPlayer cached
     static inline bool lastEnableIKDebug = false;

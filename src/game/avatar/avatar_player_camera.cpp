@@ -1,9 +1,26 @@
 #include "engine/physics/rigid_body.h"
+#include "engine/xr/headset.h"
 #include "engine/xr/tracked_rig.h"
+#include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
+#include "game/body/avatar_body.h"
+#include "game/hands/hand.h"
+#include "game/hands/hand_controller.h"
+#include "game/match/spawn_manager.h"
+#include "game/match/spawn_point.h"
+#include "game/presentation/camera/camera_tracker.h"
 #include "game/presentation/camera/scene_camera.h"
 
 namespace qh {
+namespace {
+
+constexpr float kLocalPlayerHeight = 1.78f;  ///< metres, what a local player's height sample always is
+
+bool Colocation() {
+    return GameManager::Instance() && GameManager::Instance()->EnableColocation;
+}
+
+}  // namespace
 
 Ref<TrackedRig> AvatarPlayer::CameraRig() const {
     return dynamic_cast<DefaultCameraRig*>(defaultCameraRig.Get()) ? defaultCameraRig : nullptr;
@@ -13,37 +30,117 @@ Ref<Object> AvatarPlayer::CameraRigTransform() const {
     return defaultCameraRig ? Ref<Object>(defaultCameraRig->GetObject()) : nullptr;
 }
 
-void AvatarPlayer::ResetCameraPosition() {
-    Unbuilt();
-}
-
 void AvatarPlayer::MoveCameraToPlayer() {
-    Unbuilt();
+    if (!IsLocalPlayer() || !playerCamera) return;
+    Object& camera = playerCamera->GetObject();
+    Object& root = GetObject();
+    if (!Colocation()) {
+        camera.SetPose(root.TransformPoint({0.0f, DefaultAvatarHeight(), 0.0f}), root.Rotation());
+    } else if (!bColocationCameraInitialized) {
+        bColocationCameraInitialized = true;
+        if (const std::optional<Vec3> closest = Headset::ClosestBoundaryPoint()) {
+            camera.SetPosition({closest->x, DefaultAvatarHeight(), closest->z});
+            Log::Info("[AvatarPlayer] Location in play area found to be {}", camera.Position());
+        } else {
+            camera.SetPosition({0.0f, DefaultAvatarHeight(), 0.0f});
+            Log::Info("[AvatarPlayer] Play area was not found; initializing camera at {}", camera.Position());
+        }
+    }
+    defaultCameraPos = camera.Position();
 }
 
-void AvatarPlayer::SwitchCameraTo(CameraType) {
-    Unbuilt();
+void AvatarPlayer::ResetCameraPosition() {
+    if (IsDead() || !playerCamera) return;
+    const bool locomotion = GameManager::Instance() && GameManager::Instance()->EnableLocomotion;
+    const Vec3 base = locomotion ? Position() : spawnPosition;
+    playerCamera->GetObject().SetPosition(base + Vec3(0.0f, DefaultAvatarHeight(), 0.0f));
+    if (playerCamera->cameraTracker) playerCamera->cameraTracker->SetEnabled(true);
+    RecenterPose();
+}
+
+void AvatarPlayer::SwitchCameraTo(CameraType cameraType) {
+    if (cameraType == CameraType::Main) {
+        if (currentCameraRig) currentCameraRig->GetObject().SetActive(false);
+        if (defaultCameraRig) defaultCameraRig->GetObject().SetActive(true);
+        currentCameraRig = defaultCameraRig;
+        return;
+    }
+    const Ref<TrackedRig> rig = SpawnManager::GetCameraType(spawnPositionIdx, cameraType);
+    if (!rig) {
+        Log::Error("[AvatarPlayer] SwitchCameraTo({}) failed!", EnumName(cameraType));
+    } else {
+        if (currentCameraRig) currentCameraRig->GetObject().SetActive(false);
+        rig->GetObject().SetActive(true);
+        currentCameraRig = rig;
+    }
+    RecenterPose();
 }
 
 void AvatarPlayer::Teleport(Vec3 dest) {
+    if (!IsLocalPlayer()) return;
     GetObject().SetPosition(dest);
     if (characterRigidbody) characterRigidbody->SetVelocity(kZero);
-    Unbuilt();  // the camera follows at the avatar's eye height
+    if (!playerCamera) return;
+    Object& camera = playerCamera->GetObject();
+    camera.SetPosition(GetObject().TransformPoint({0.0f, DefaultAvatarHeight(), 0.0f}));
+    defaultCameraPos = camera.Position();
 }
 
-void AvatarPlayer::SampleAvatarHeight(float, float) {
-    Unbuilt();
+void AvatarPlayer::SampleAvatarHeight(float minHeight, float maxHeight) {
+    if (IsLocalPlayer()) return heightSamples.push_back(kLocalPlayerHeight);
+    const float eyes = Body() && Body()->centerEyeProxy ? Body()->centerEyeProxy->Position().y - Position().y : 0.0f;
+    heightSamples.push_back(Clamp(eyes, minHeight, maxHeight));
 }
 
-void AvatarPlayer::CalculateAvatarHeight(bool, bool) {
-    Unbuilt();
+void AvatarPlayer::CalculateAvatarHeight(bool throwOutHighestAndLowest, bool setHeight) {
+    std::vector<float> samples = heightSamples;
+    heightSamples.clear();
+    std::ranges::sort(samples);
+    if (throwOutHighestAndLowest && samples.size() >= 3) {
+        samples.pop_back();
+        samples.erase(samples.begin());
+    }
+    // Callers sample first; a mean of nothing would be no height at all.
+    if (samples.empty()) return;
+    float sum = 0.0f;
+    for (float sample : samples) sum += sample;
+    calculatedAvatarHeight = sum / float(samples.size());
+    Log::Error("[AvatarPlayer] Player: {} | CalculatedHeight = {:.2f} | SettingHeight = {}", PlayerName(),
+               calculatedAvatarHeight, setHeight);
+    if (setHeight && Body()) Body()->SetCameraHeight(calculatedAvatarHeight);
+}
+
+void AvatarPlayer::SpawnAt(int spawnIdx, bool bCustomSpawnLocation) {
+    AvatarBase::SpawnAt(spawnIdx, bCustomSpawnLocation);
+    if (IsLocalPlayer() && Body()) Body()->SetFirstPersonCameraRig(CameraRig().As<DefaultCameraRig>());
+}
+
+void AvatarPlayer::OnPostIKRespawn() {
+    if (IsLocalPlayer()) MoveCameraToPlayer();
+}
+
+void AvatarPlayer::OnRespawn(bool invulnerable, bool forced) {
+    AvatarBase::OnRespawn(invulnerable, forced);
+    if (!IsLocalPlayer()) return;
+    const bool holsters = !spawnPoint || spawnPoint->enableHolsters;
+    HandController::ChangeHandConfiguration(holsters, !holsters, holsters,
+                                            HandController::HandConfigurationChange::Nothing,
+                                            HandModelChange::SelectedCharacter, "");
+    elapsedFallingTime = 0.0f;
+    for (const Ref<Hand>& hand : {HandController::GetHand(HandID::Left), HandController::GetHand(HandID::Right)}) {
+        if (hand) hand->FenceDryFire = false;
+    }
+    CompleteCollisionTraces();
+    if (isLocomotionInitialized) SubmitCollisionTraces();
 }
 
 void AvatarPlayer::OnLateFrame() {
-    if (SpawnIndex() == -1) return;
+    if (spawnPositionIdx == -1) return;
     if (IsLocalPlayer()) {
         FollowHead();
         if (!isLocomotionInitialized && !Body()) return;
+    } else if (Body()) {
+        FollowRemoteBody();
     }
     PlayFootsteps();
 }
@@ -59,7 +156,22 @@ void AvatarPlayer::PlayFootsteps() {
 }
 
 void AvatarPlayer::FollowRemoteBody() {
-    Unbuilt();
+    AvatarBody& body = *Body();
+    const Ref<Object> model = body.Model();
+    if (!model) return;
+    Object& root = GetObject();
+    const Vec3 delta = Flattened(model->Position() - root.Position());
+    if (delta == kZero) return;
+    // What the network placed stays where it is while the root goes under the body.
+    std::vector<Ref<Object>> pinned{model, body.cameraRigProxy, body.ghost};
+    for (std::string_view target : {"Head Target", "Left Arm Target", "Right Arm Target"}) {
+        pinned.push_back(root.Find(target));
+        if (body.ghost) pinned.push_back(body.ghost->FindDescendant(target));
+    }
+    root.SetPosition(root.Position() + delta);
+    for (const Ref<Object>& child : pinned) {
+        if (child) child->SetPosition(child->Position() - delta);
+    }
 }
 
 }  // namespace qh

@@ -4,10 +4,13 @@
 #include "engine/xr/tracked_rig.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
+#include "game/body/avatar_body.h"
+#include "game/body/legs/body_animated_locomotion.h"
 #include "game/hands/hand.h"
 #include "game/hands/hand_controller.h"
 #include "game/hands/haptics_manager.h"
 #include "game/match/game_mode.h"
+#include "game/match/spawn_point.h"
 #include "game/presentation/camera/camera_tracker.h"
 #include "game/presentation/screen/screen_flash.h"
 
@@ -19,10 +22,6 @@ constexpr float kGroundProbeLength = 4.0f;  ///< metres
 constexpr float kGroundedDistance = 1.0f;   ///< metres from the probe's origin
 constexpr float kHandProbeRadius = 0.025f;
 constexpr float kDeadDeceleration = 5.0f;  ///< metres a second, each second
-
-bool FloorLevelTracking() {
-    return Headset::Settings().trackingOrigin == TrackingOrigin::FloorLevel;
-}
 
 bool LocomotionEnabled() {
     return GameManager::Instance() && GameManager::Instance()->EnableLocomotion;
@@ -36,8 +35,7 @@ bool ColocationEnabled() {
 
 Vec3 AvatarPlayer::Velocity() const {
     if (IsLocalPlayer() && characterRigidbody) return characterRigidbody->Velocity();
-    Unbuilt();  // the base's, from the stream
-    return kZero;
+    return AvatarBase::Velocity();
 }
 
 float AvatarPlayer::MoveVelocitySquared() const {
@@ -95,13 +93,14 @@ void AvatarPlayer::UpdateHandTransforms() {
 }
 
 void AvatarPlayer::MoveFirstPerson() {
-    if (!IsLocalPlayer() || !Body() || SpawnIndex() == -1) return;
+    if (!IsLocalPlayer() || !Body() || spawnPositionIdx == -1) return;
     if (!isLocomotionInitialized) {
         SetupLocomotion();
         if (!isLocomotionInitialized) return;
     } else if (enableIKDebug != lastEnableIKDebug) {
         lastEnableIKDebug = enableIKDebug;
-        Unbuilt();  // the body's model visibility and debug IK
+        Body()->SetModelVisibility(enableIKDebug);
+        Body()->SetUserIKEnabledDebug(enableIKDebug);
     }
     const Ref<TrackedRig> rig = CameraRig();
     if (!rig || !characterRigidbody) return;
@@ -113,7 +112,14 @@ void AvatarPlayer::MoveFirstPerson() {
     Vec2 move = movementHand ? movementHand->GetJoystick() : Vec2(0.0f);
     Vec2 turn = turningHand ? turningHand->GetJoystick() : Vec2(0.0f);
     if (!locomotion || (IsDead() && !ColocationEnabled())) move = turn = Vec2(0.0f);
-    if (IsDead()) body.SetVelocity(MoveTowards(body.Velocity(), kZero, kDeadDeceleration * kStep));
+    const Ref<BodyAnimatedLocomotion> legs = Body()->locomotion;
+    if (IsDead()) {
+        body.SetVelocity(MoveTowards(body.Velocity(), kZero, kDeadDeceleration * kStep));
+        if (legs) {
+            legs->thumbstickMove = false;
+            legs->SetRunningWeight(0.0f);
+        }
+    }
 
     const bool teleport = GameManager::EnableTeleport();
     if (teleport) {
@@ -149,8 +155,10 @@ void AvatarPlayer::MoveFirstPerson() {
             FromToRotation(forward, Euler(0.0f, Sign(turn.x) * GameManager::SnapTurnIncrement(), 0.0f) * forward));
         snapTurnCooldown = snapTurnDelay;
     }
-    if (IsDead()) isMoving = false;
-    Unbuilt();  // the body's animated legs: thumbstick and running weight
+    if (legs) {
+        legs->thumbstickMove = isMoving;
+        legs->SetRunningWeight(Length(move) * speedFactor);
+    }
 
     const Vec3 target =
         isMoving ? (right * sideAmount + forward * forwardAmount) * (GameManager::MoveSpeedScalar() * moveSpeed)
@@ -185,10 +193,10 @@ void AvatarPlayer::ReadGround(float step) {
         elapsedFallingTime = 0.0f;
     } else {
         smoothVel.y = body.Velocity().y + Physics::kGravity.y * step;
-        if (spawnPoint) {  // and it hides no avatar
+        if (spawnPoint && !spawnPoint->IsAvatarHidden()) {
             elapsedFallingTime += step;
             if (elapsedFallingTime >= fallRespawnThresholdSecs) {
-                Unbuilt();  // the base's respawn after a fall out of the world
+                RespawnAfterFallingOutOfWorld();
                 CompleteCollisionTraces();
                 elapsedFallingTime = 0.0f;
             }
@@ -251,7 +259,13 @@ void AvatarPlayer::updateVignette(bool enable, float strength) {
 
 void AvatarPlayer::ikDebugUpdate() {
     if (!enableIKDebug || !Body()) return;
-    Unbuilt();  // copies the anchors onto the body's proxies
+    AvatarBody& body = *Body();
+    const std::pair<Ref<Object>, Ref<Object>> pairs[] = {{centerEyeAnchor, body.centerEyeProxy},
+                                                         {leftHandAnchor, body.leftHandProxy},
+                                                         {rightHandAnchor, body.rightHandProxy}};
+    for (const auto& [anchor, proxy] : pairs) {
+        if (anchor && proxy) proxy->SetPose(anchor->Position(), anchor->Rotation());
+    }
 }
 
 void AvatarPlayer::FollowHead() {
@@ -261,11 +275,15 @@ void AvatarPlayer::FollowHead() {
     const Object& eye = *rig->centerEyeAnchor;
     Object& root = GetObject();
 
-    const float floor = FloorLevelTracking() ? 0.0f : EyeHeight();
+    // The local player's eye height is 0 when tracking starts on the floor.
+    const float floor = DefaultAvatarHeight();
     const Vec3 delta = Vec3(eye.Position().x, rigObject.Position().y - floor, eye.Position().z) - root.Position();
     root.SetPosition(root.Position() + delta);
-    for (Object& child : root.Children()) child.SetPosition(child.Position() - delta);
-    Unbuilt();  // the body's animator object stays on the root's floor
+    const Ref<Object> model = Body() ? Body()->Model() : nullptr;
+    for (Object& child : root.Children()) {
+        child.SetPosition(child.Position() - delta);
+        if (&child == model.Get()) child.SetLocalPosition({child.LocalPosition().x, 0.0f, child.LocalPosition().z});
+    }
 
     Object& head = headCollider->GetObject();
     head.SetPosition(eye.Position());
