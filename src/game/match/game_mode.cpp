@@ -1,5 +1,4 @@
 #include "game/match/game_mode.h"
-#include "engine/base/unbuilt.h"
 
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -13,9 +12,6 @@
 #include "game/match/game_mode_stats.h"
 #include "game/match/score_counter_manager.h"
 #include "game/net/net_manager.h"
-
-#pragma clang diagnostic ignored "-Wunused-parameter"
-#pragma clang diagnostic ignored "-Wunused-function"
 
 namespace qh {
 
@@ -70,7 +66,8 @@ void GameMode::Describe(Type<GameMode>& type) {
         .Field("preloadSoundGroups", &GameMode::preloadSoundGroups)
         .Field("allowFriendlyFire", &GameMode::allowFriendlyFire)
         .Field("globalSoundLocation", &GameMode::globalSoundLocation)
-        // Requests come from any client; the receivers of what only the master sends check the sender themselves.
+        // Requests come from any client; the receivers of what only the master
+        // sends check the sender themselves.
         .Remote("SendGameModeMessage", static_cast<void (GameMode::*)(int)>(&GameMode::SendGameModeMessage),
                 Sender::Anyone)
         .Remote("SendGameModeMessage", static_cast<void (GameMode::*)(int, int)>(&GameMode::SendGameModeMessage),
@@ -98,7 +95,10 @@ void GameMode::OnDestroy() {
 void GameMode::OnEnable() {
     BaseNetworkObjectWithRoomCallbacks::OnEnable();
     if (!HasView()) {
-        Log::Error("[GameMode] {} needs a NetView: the game mode object must carry a replicated view", Name());
+        Log::Error(
+            "[GameMode] {} needs a NetView: the game mode object must carry "
+            "a replicated view",
+            Name());
         SetEnabled(false);
         return;
     }
@@ -111,7 +111,8 @@ void GameMode::OnDisable() {
         for (const SoundGroupRef& group : preloadSoundGroups) group.Unload();
         preloadedSounds = false;
     }
-    // Whichever mode was active: a level that switches modes off switches off the match.
+    // Whichever mode was active: a level that switches modes off switches off the
+    // match.
     theGameMode = nullptr;
 }
 
@@ -139,7 +140,10 @@ void GameMode::ActivateGameMode() {
         if (!levelGlobals) {
             Log::Error("[GameMode] could not find !levelGlobals blackboard! ({})", Name());
         } else if (!numPlayers) {
-            Log::Error("[GameMode] could not find 'numPlayers' in !levelGlobals blackboard! ({})", Name());
+            Log::Error(
+                "[GameMode] could not find 'numPlayers' in !levelGlobals "
+                "blackboard! ({})",
+                Name());
         } else {
             maxTotalAvatars = numPlayers->value;
         }
@@ -170,7 +174,16 @@ void GameMode::OfflineWaitingForPlayers() {
 }
 
 void GameMode::DeactivateGameMode() {
-    Unbuilt();
+    ResetGameMode();
+    if (theGameMode == this) theGameMode = nullptr;
+    // Despawning readies the bot off the list, so walk a copy.
+    const FastList<Ref<AvatarBase>> ready = data->readyPlayers;
+    for (const Ref<AvatarBase>& avatar : ready) {
+        if (!avatar) continue;
+        avatar->SetCurrentGameMode(this, false);
+        if (Network::IsMasterClient() && avatar->IsBot()) DespawnBot(avatar);
+    }
+    GetObject().SetActive(false);
 }
 
 void GameMode::ResetGameMode() {

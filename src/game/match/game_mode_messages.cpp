@@ -1,5 +1,5 @@
-#include "engine/base/unbuilt.h"
-// The message channel between the copies of the mode, the record that a late joiner asks for, and the hand-off.
+// The message channel between the copies of the mode, the record that a late
+// joiner asks for, and the hand-off.
 
 #include "engine/base/log.h"
 #include "engine/net/network.h"
@@ -7,9 +7,6 @@
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_mode_stats.h"
-
-#pragma clang diagnostic ignored "-Wunused-parameter"
-#pragma clang diagnostic ignored "-Wunused-function"
 
 namespace qh {
 namespace {
@@ -48,8 +45,16 @@ void GameMode::GameModeData::ClearRoundKills() {
 }
 
 int GameMode::GameModeData::HighestRoundKills() const {
-    Unbuilt();
-    return 0;
+    if (!countingRoundKills) return 0;
+    int highest = 0;
+    for (const auto& [viewID, kills] : roundKills) highest = std::max(highest, kills);
+    // A late joiner has heard this round's kills only from the owners'
+    // statistics.
+    for (const Ref<AvatarBase>& avatar : readyPlayers) {
+        if (!avatar) continue;
+        if (const auto stats = avatar->GetProps<GameModeStats>()) highest = std::max(highest, stats->Kills());
+    }
+    return highest;
 }
 
 int16_t GameMode::GameModeData::GetNetworkBytes() {
@@ -102,7 +107,36 @@ void GameMode::GameModeData::NetworkDeserialize(NetworkReader& in) {
 }
 
 void GameMode::GameModeData::ApplyReceived(GameMode& mode) {
-    Unbuilt();
+    readyPlayers.Clear();
+    for (const ReadyEntry& entry : receivedReady) {
+        const Ref<AvatarBase> avatar = AvatarBase::FindAvatar(entry.viewID);
+        if (!avatar) continue;
+        avatar->SetPlayerTeam(entry.team);
+        readyPlayers.AddUnique(avatar);
+    }
+    receivedReady.clear();
+
+    const float now = SystemTime();
+    const float seconds = float(receivedSeconds);
+    switch (serverState) {
+        case ServerState::RoundOver:
+            timeUntilRestart = now + seconds;
+            currentSpawnGroup = mode.roundOverSpawnGroup;
+            break;
+        case ServerState::RoundStarted:
+            startTime = now + seconds - mode.defaultRoundTimeoutSecs;
+            currentSpawnGroup = mode.roundStartSpawnGroup;
+            // The round was started before this client came; its kills are in the
+            // owners' statistics.
+            countingRoundKills = true;
+            break;
+        case ServerState::WaitingForPlayers:
+            timeUntilStart = now + seconds;
+            currentSpawnGroup = mode.roundOverSpawnGroup;
+            break;
+        default: break;
+    }
+    totalKills = HighestRoundKills();
 }
 
 // Sending.
@@ -206,15 +240,39 @@ void GameMode::OnReturnToLobby() {
 }
 
 void GameMode::RequestingModeData(int requestingPlayerActorID) {
-    Unbuilt();
+    if (!Network::IsMasterClient()) {
+        Log::Error("[GameMode] RequestingModeData called on non-master client!");
+        return;
+    }
+    Ref<NetPlayer> player = Network::Client().FindPlayer(requestingPlayerActorID);
+    if (!player) {
+        Log::Error("[GameMode] the requesting player was not found: {}", requestingPlayerActorID);
+        for (const Ref<NetPlayer>& candidate : Network::Client().Players()) {
+            if (candidate && candidate->ActorNumber() == requestingPlayerActorID) player = candidate;
+        }
+    }
+    if (!player) {
+        Log::Error(
+            "[GameMode] ERROR - newly joined player won't get the requested "
+            "mode data!");
+        return;
+    }
+    Log::Error("[GameMode] Sending game mode data packet to {}", player->Nickname());
+    const FastList<Ref<AvatarBase>> ready = data->readyPlayers;
+    for (const Ref<AvatarBase>& avatar : ready) {
+        if (avatar) avatar->ForceStatUpdate();
+    }
+    if (HasView()) netView->Call(&GameMode::OnGameModeData, player, data);
 }
 
 void GameMode::OnGameModeData(std::shared_ptr<GameModeData> serverData) {
     if (!serverData) return;
     serverData->ApplyReceived(*this);
-    Log::Info("[GameMode] Received game mode data: serverState={} startTime={} timeUntilStart={} timeUntilRestart={}",
-              EnumName(serverData->serverState), serverData->startTime, serverData->timeUntilStart,
-              serverData->timeUntilRestart);
+    Log::Info(
+        "[GameMode] Received game mode data: serverState={} startTime={} "
+        "timeUntilStart={} timeUntilRestart={}",
+        EnumName(serverData->serverState), serverData->startTime, serverData->timeUntilStart,
+        serverData->timeUntilRestart);
     data = std::move(serverData);
     const FastList<Ref<AvatarBase>> ready = data->readyPlayers;
     for (const Ref<AvatarBase>& avatar : ready) AddReadyPlayer(avatar);
@@ -227,7 +285,19 @@ void GameMode::OnGameModeData(std::shared_ptr<GameModeData> serverData) {
 }
 
 void GameMode::OnMasterClientSwitched(NetPlayer& newMasterClient) {
-    Unbuilt();
+    if (!newMasterClient.IsLocal() || data->serverState == ServerState::RoundOver) return;
+    const FastList<Ref<AvatarBase>> ready = data->readyPlayers;
+    for (const Ref<AvatarBase>& avatar : ready) {
+        const Ref<AvatarBot> bot = avatar.As<AvatarBot>();
+        if (!bot) continue;
+        bool requestedRespawn = false;
+        if (bot->IsDead() && !bot->IsRespawnQueued()) {
+            Log::Error("[GameMode] Re-requested respawn for: {}", bot->PlayerName());
+            RequestRespawn(bot);
+            requestedRespawn = true;
+        }
+        bot->HandleMasterClientChanged(&newMasterClient, requestedRespawn);
+    }
 }
 
 }  // namespace qh

@@ -1,5 +1,5 @@
-#include "engine/base/unbuilt.h"
-// Who takes part in the match: the ready list on every client, the teams and the bots that the master fills in.
+// Who takes part in the match: the ready list on every client, the teams and
+// the bots that the master fills in.
 
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -10,9 +10,6 @@
 #include "game/core/game_utils.h"
 #include "game/flow/action_flow.h"
 #include "game/match/game_mode.h"
-
-#pragma clang diagnostic ignored "-Wunused-parameter"
-#pragma clang diagnostic ignored "-Wunused-function"
 
 namespace qh {
 namespace {
@@ -63,15 +60,42 @@ void GameMode::TogglePlayerReady(Ref<AvatarBase> avatar, Team team) {
 }
 
 void GameMode::SetAvatarReady(int playerViewID, bool ready, Team team, bool skipRoundStarted) {
-    Unbuilt();
+    if (team != Team::Undefined && team != Team::Red && team != Team::Blue) {
+        Log::Warning("[GameMode] SetAvatarReady with an unknown team {}", int(team));
+        return;
+    }
+    const Ref<AvatarBase> avatar = AvatarBase::FindAvatar(playerViewID);
+    if (!avatar) {
+        RemoveReadyPlayer(nullptr, false);
+    } else if (ready) {
+        avatar->SetPlayerTeam(team);
+        AddReadyPlayer(avatar);
+        if (!skipRoundStarted) {
+            AddAvatarToGame(avatar, true);
+        } else if (avatar->IsPlayerType()) {
+            CheckTeamBalance();
+        }
+    } else {
+        RemoveReadyPlayer(avatar, false);
+    }
+    OnReadyPlayersChanged.Raise(this);
+    OnAvatarAddedOrRemoved.Raise(this, avatar, ready);
 }
 
 void GameMode::AddReadyPlayer(Ref<AvatarBase> avatar) {
-    Unbuilt();
+    if (!avatar) return;
+    Log::Info("[GameMode] Adding ready player: {} team: {}", avatar->PlayerName(), EnumName(avatar->CurrentTeam()));
+    data->readyPlayers.AddUnique(avatar);
+    avatar->SetCurrentGameMode(this, true);
+    if (Network::IsMasterClient() && !readyUpActionsCalled && data->readyPlayers.Count() == maxTotalAvatars) {
+        AdvanceGameMode(NetworkMsg::AllPlayersReady);
+        readyUpActionsCalled = true;
+    }
 }
 
 void GameMode::RemoveReadyPlayer(Ref<AvatarBase> avatar, bool disconnecting) {
-    Unbuilt();
+    if (avatar && data->readyPlayers.Remove(avatar) && !disconnecting) avatar->SetCurrentGameMode(this, false);
+    RemoveGoneReadyPlayers();
 }
 
 void GameMode::OnAllPlayersReady() {
@@ -82,7 +106,16 @@ void GameMode::OnAllPlayersReady() {
 }
 
 void GameMode::AddAvatarToGame(Ref<AvatarBase> avatar, bool validate) {
-    Unbuilt();
+    if (!avatar) return;
+    const bool running = data->serverState == ServerState::RoundStarted;
+    if (Network::IsMasterClient()) {
+        if (avatar->IsPlayerType() && validate) ValidateTeams();
+        if (running) avatar->OnStartRound(true, false, Team::Undefined, 0.0f);
+    }
+    if (running && avatar->IsLocalPlayer()) {
+        OnHideClientUI.Raise(this);
+        RunFlow(roundStartedActions, true);
+    }
 }
 
 void GameMode::LeaveGameMode(Ref<AvatarBase> avatar) {
@@ -101,7 +134,8 @@ void GameMode::OnLeaveGameMode(int playerViewID) {
 }
 
 void GameMode::OnPlayerLeftRoom(NetPlayer& otherPlayer) {
-    // The avatar has already left the registries, so look for it among the ready by its owner.
+    // The avatar has already left the registries, so look for it among the ready
+    // by its owner.
     const Ref<AvatarBase> avatar = data->readyPlayers.Find([&otherPlayer](const Ref<AvatarBase>& candidate) {
         return candidate && candidate->OwnerPlayer() == &otherPlayer;
     });
@@ -132,8 +166,10 @@ void GameMode::CountTeamMembers(int& missingTeam, int& redTeam, int& blueTeam, b
         }
     }
     if (logging) {
-        Log::Info("[GameMode] ===== missing = {} <color=red>red</color> = {} <color=blue>blue</color> = {} =====",
-                  missingTeam, redTeam, blueTeam);
+        Log::Info(
+            "[GameMode] ===== missing = {} <color=red>red</color> = {} "
+            "<color=blue>blue</color> = {} =====",
+            missingTeam, redTeam, blueTeam);
     }
 }
 
@@ -151,8 +187,10 @@ void GameMode::CountReadyHumanTeamMembers(int& missingTeam, int& redTeam, int& b
         }
     }
     if (logging) {
-        Log::Info("[GameMode] ===== missing = {} <color=red>red</color> = {} <color=blue>blue</color> = {} =====",
-                  missingTeam, redTeam, blueTeam);
+        Log::Info(
+            "[GameMode] ===== missing = {} <color=red>red</color> = {} "
+            "<color=blue>blue</color> = {} =====",
+            missingTeam, redTeam, blueTeam);
     }
 }
 
@@ -256,18 +294,41 @@ void GameMode::CheckTeamBalance() {
 }
 
 Ref<AvatarBase> GameMode::SpawnBot(Ref<Object> botPrefab, Team team) {
-    Unbuilt();
-    return {};
+    if (!Network::IsMasterClient()) {
+        Log::Error("[GameMode] NON-master client spawning a bot!");
+        return nullptr;
+    }
+    if (!botPrefab) return nullptr;
+
+    const std::string name = AvatarBot::GetRandomName();
+    Value::List creationData;
+    const Ref<CharacterBuilder> builder = botPrefab->GetComponentInChildren<CharacterBuilder>(Inactive::Include);
+    if (builder && !builder->variations.empty()) creationData.push_back(Value(int(builder->GetRandomVariation())));
+    creationData.push_back(Value(name));
+
+    const Ref<Object> created =
+        Network::InstantiateRoomObject(Network::NameOf(*botPrefab), kZero, Quat(1.0f, 0.0f, 0.0f, 0.0f), creationData);
+    const Ref<AvatarBase> bot = created ? created->GetComponent<AvatarBase>() : nullptr;
+    if (!bot) return nullptr;
+    created->SetName(name);
+    StartRoutine(ReadyBotAfterDelay(bot, team));
+    return bot;
 }
 
 Routine GameMode::ReadyBotAfterDelay(Ref<AvatarBase> bot, Team team) {
-    Unbuilt();
     co_await Seconds(Random::Range(0.1f, 0.2f));
     if (bot && HasView()) netView->Call(&GameMode::SetAvatarReady, To::All, bot->ViewID(), true, team, false);
 }
 
 void GameMode::DespawnBot(Ref<AvatarBase> bot) {
-    Unbuilt();
+    if (!Network::IsMasterClient()) {
+        Log::Error("[GameMode] NON-master client despawning a bot!");
+        return;
+    }
+    const Ref<AvatarBot> asBot = bot.As<AvatarBot>();
+    if (!asBot) ThrowFault("[GameMode] Called DespawnBot with a non AvatarBot derived class!");
+    if (HasView()) netView->Call(&GameMode::SetAvatarReady, To::All, asBot->ViewID(), false, Team::Undefined, false);
+    asBot->Despawn();
 }
 
 void GameMode::SetAllowBots(bool value) {

@@ -1,5 +1,5 @@
-#include "engine/base/unbuilt.h"
-// The round's state machine: the master decides each transition, and every client runs the same handlers.
+// The round's state machine: the master decides each transition, and every
+// client runs the same handlers.
 
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -13,16 +13,14 @@
 #include "game/match/game_variables_manager.h"
 #include "game/match/score_counter_manager.h"
 
-#pragma clang diagnostic ignored "-Wunused-parameter"
-#pragma clang diagnostic ignored "-Wunused-function"
-
 namespace qh {
 
 void GameMode::SetServerState(ServerState value) {
     if (Network::IsMasterClient()) {
         SyncServerState(value);
-        // The round's handlers run here only when the transition returns from the server. Until then neither the
-        // last round's clock nor its kills may end this one.
+        // The round's handlers run here only when the transition returns from the
+        // server. Until then neither the last round's clock nor its kills may end
+        // this one.
         if (value == ServerState::RoundStarted) {
             data->ClearRoundKills();
             data->startTime = 0.0f;
@@ -141,11 +139,47 @@ void GameMode::EndTheRound() {
 }
 
 void GameMode::OnRoundStart() {
-    Unbuilt();
+    const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar();
+    if (!IsAvatarReady(local)) Log::Info("[{}] local avatar ignoring message: OnRoundStart", EnumName(currentType));
+    data->startTime = SystemTime();
+    data->elapsedTime = 0.0f;
+    RunFlow(roundStartedActions, false);
+    GameVariablesManager::ResetMatch();
+    if (const Ref<GameManager> game = GameManager::Instance()) game->OnStartRound();
+    ScoreCounterManager::ResetScore();
+    data->ClearRoundKills();
+    data->countingRoundKills = true;
+    OnRoundStarted.Raise(this);
+    data->currentSpawnGroup = roundStartSpawnGroup;
+
+    if (!Network::IsMasterClient()) return;
+    ValidateTeams();
+    if (!autoRespawnPlayers) return;
+    const FastList<Ref<AvatarBase>> ready = data->readyPlayers;
+    for (const Ref<AvatarBase>& avatar : ready) {
+        if (avatar) avatar->OnStartRound(true, false, Team::Undefined, Random::Range(0.45f, 0.55f));
+    }
 }
 
 void GameMode::OnRoundOver() {
-    Unbuilt();
+    const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar();
+    const bool localReady = IsAvatarReady(local);
+    if (!localReady) Log::Info("[{}] local avatar ignoring message: OnRoundOver", EnumName(currentType));
+    ApplyMatchXP();
+    const auto stats = localReady ? local->GetProps<GameModeStats>() : nullptr;
+    GameVariablesManager::SetLocalPlayerWon(localReady && local->CurrentTeam() == CheckLeadingTeam());
+    GameVariablesManager::SetLocalPlayerKills(stats ? stats->Kills() : 0);
+    GameVariablesManager::SetGameOver(true);
+    RunFlow(roundOverActions, false);
+    OnRoundFinished.Raise(this);
+    data->currentSpawnGroup = roundOverSpawnGroup;
+
+    if (!Network::IsMasterClient() || !autoRespawnPlayers) return;
+    const bool respawn = roundOverSpawnGroup != SpawnGroup::Undefined;
+    const FastList<Ref<AvatarBase>> ready = data->readyPlayers;
+    for (const Ref<AvatarBase>& avatar : ready) {
+        if (avatar) avatar->OnEndRound(respawn, 3.0f);
+    }
 }
 
 void GameMode::OnWaitingForPlayers() {

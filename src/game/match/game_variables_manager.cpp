@@ -44,12 +44,14 @@ void GameVariablesManager::OnCreate() {
 
     GameManager::OnUpdateHitStreak.Subscribe(this, &GameVariablesManager::OnHitStreak);
     ScoreCounterManager::OnUpdateScore.Subscribe(this, &GameVariablesManager::OnScoreCounterScore);
+    AvatarBase::OnLocalPlayerScoreUpdated.Subscribe(this, &GameVariablesManager::OnLocalPlayerScore);
     Network::Client().AddListener(this);
 }
 
 void GameVariablesManager::OnDestroy() {
     GameManager::OnUpdateHitStreak.Unsubscribe(this);
     ScoreCounterManager::OnUpdateScore.Unsubscribe(this);
+    AvatarBase::OnLocalPlayerScoreUpdated.Unsubscribe(this);
     Network::Client().RemoveListener(this);
 }
 
@@ -161,14 +163,18 @@ void GameVariablesManager::SyncGameVariables(const std::vector<Ref<Variable>>& v
 void GameVariablesManager::OnEvent(uint8_t code, const Value& content, const CallInfo& info) {
     if (code != kEventCode || variablesManager != this) return;
     if (!info.wasMaster) {
-        Log::Warning("[GameVariablesManager] game variables from {}, who is not the master, were dropped",
-                     info.sender ? info.sender->Nickname() : "nobody");
+        Log::Warning(
+            "[GameVariablesManager] game variables from {}, who is not "
+            "the master, were dropped",
+            info.sender ? info.sender->Nickname() : "nobody");
         return;
     }
     const Value::List* items = content.If<Value::List>();
     const int32_t* count = items && !items->empty() ? items->front().If<int32_t>() : nullptr;
     if (!count || *count < 0 || size_t(*count) > (items->size() - 1) / 2) {
-        Log::Error("[GameVariablesManager] ERROR - invalid stream for updating game variables!");
+        Log::Error(
+            "[GameVariablesManager] ERROR - invalid stream for updating "
+            "game variables!");
         return;
     }
 
@@ -180,7 +186,9 @@ void GameVariablesManager::OnEvent(uint8_t code, const Value& content, const Cal
     for (int i = 0; i < *count; ++i) {
         const std::string* name = (*items)[size_t(1 + 2 * i)].If<std::string>();
         if (!name) {
-            Log::Error("[GameVariablesManager] ERROR - invalid stream for updating game variables!");
+            Log::Error(
+                "[GameVariablesManager] ERROR - invalid stream for updating "
+                "game variables!");
             return;
         }
         received.push_back({*name, &(*items)[size_t(2 + 2 * i)]});
