@@ -1,7 +1,12 @@
 #include "game/match/event_launcher.h"
 #include "game/match/event_trigger.h"
+#include "game/match/game_mode.h"
+#include "game/match/game_variables_manager.h"
 #include "game/match/item_spawner_manager.h"
+#include "game/match/ready_up_trigger.h"
 #include "game/match/spawn_manager.h"
+#include "game/match/team_trigger.h"
+#include "game/match/team_trigger_group.h"
 #include "game/match/undertaker_rooms.h"
 #include "game/registration.h"
 
@@ -10,6 +15,7 @@ namespace qh {
 void RegisterMatchTypes() {
     Types::Register<SpawnPoint, SpawnManager, ItemSpawner, ItemSpawnPoint, RespawnAnchor, ItemSpawnerManager,
                     EventLauncher, EventTrigger, EventNotifier, UndertakerRooms>();
+    Types::Register<GameMode, GameVariablesManager, ReadyUpTrigger, TeamTrigger, TeamTriggerGroup>();
 }
 
 }  // namespace qh

@@ -1,0 +1,390 @@
+#include "game/match/game_mode.h"
+
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/graph/blackboard.h"
+#include "engine/net/network.h"
+#include "engine/scene/time.h"
+#include "game/app/game_settings.h"
+#include "game/avatar/avatar_player.h"
+#include "game/flow/action_flow.h"
+#include "game/hands/hand_controller.h"
+#include "game/match/game_mode_stats.h"
+#include "game/match/score_counter_manager.h"
+#include "game/net/net_manager.h"
+
+namespace qh {
+
+void GameMode::ProjectileOverride::Describe(Type<ProjectileOverride>& type) {
+    type.Field("DefaultPrefab", &ProjectileOverride::DefaultPrefab)
+        .Field("OverridePrefab", &ProjectileOverride::OverridePrefab);
+}
+
+void GameMode::Describe(Type<GameMode>& type) {
+    type.Base<BaseNetworkObject>()
+        .Field("currentType", &GameMode::currentType)
+        .Field("autoDisableOnStart", &GameMode::autoDisableOnStart)
+        .Field("shouldPauseOnReorient", &GameMode::shouldPauseOnReorient)
+        .Field("shouldPauseOnMenu", &GameMode::shouldPauseOnMenu)
+        .Field("enableGodMode", &GameMode::enableGodMode)
+        .Field("enableGhosts", &GameMode::enableGhosts)
+        .Field("enableGameTimeout", &GameMode::enableGameTimeout)
+        .Field("defaultRoundTimeoutSecs", &GameMode::defaultRoundTimeoutSecs)
+        .Field("enableMonsterIndicator", &GameMode::enableMonsterIndicator)
+        .Field("enableLaserPointers", &GameMode::enableLaserPointers)
+        .Field("damageMultiplier", &GameMode::damageMultiplier)
+        .Field("checkNearMisses", &GameMode::checkNearMisses)
+        .Field("invulnerabilitySecs", &GameMode::invulnerabilitySecs)
+        .Field("dryfireWhenInvulnerable", &GameMode::dryfireWhenInvulnerable)
+        .Field("nearMissTolerance", &GameMode::nearMissTolerance)
+        .Field("bulletCasingLifetime", &GameMode::bulletCasingLifetime)
+        .Field("projectileOverrides", &GameMode::projectileOverrides)
+        .Field("autoStartRound", &GameMode::autoStartRound)
+        .Field("autoRestartRound", &GameMode::autoRestartRound)
+        .Field("autoRespawnPlayers", &GameMode::autoRespawnPlayers)
+        .Field("delayBeforeStartSecs", &GameMode::delayBeforeStartSecs)
+        .Field("delayToShowScoresSecs", &GameMode::delayToShowScoresSecs)
+        .Field("roundStartSpawnGroup", &GameMode::roundStartSpawnGroup)
+        .Field("roundOverSpawnGroup", &GameMode::roundOverSpawnGroup)
+        .Field("initializeActions", &GameMode::initializeActions)
+        .Field("waitingForPlayersActions", &GameMode::waitingForPlayersActions)
+        .Field("allPlayersReadyActions", &GameMode::allPlayersReadyActions)
+        .Field("roundStartedActions", &GameMode::roundStartedActions)
+        .Field("startRespawnActions", &GameMode::startRespawnActions)
+        .Field("roundOverActions", &GameMode::roundOverActions)
+        .Field("returnToLobbyActions", &GameMode::returnToLobbyActions)
+        .Field("redTeamSpawnFxPrefab", &GameMode::redTeamSpawnFxPrefab)
+        .Field("blueTeamSpawnFxPrefab", &GameMode::blueTeamSpawnFxPrefab)
+        .Field("redTeamDissolveColor", &GameMode::redTeamDissolveColor)
+        .Field("blueTeamDissolveColor", &GameMode::blueTeamDissolveColor)
+        .Field("useLevelGlobalsNumPlayers", &GameMode::useLevelGlobalsNumPlayers)
+        .Field("numPlayersAndBots", &GameMode::numPlayersAndBots)
+        .Field("allowBots", &GameMode::allowBots)
+        .Field("botFillMode", &GameMode::botFillMode)
+        .Field("botPrefabs", &GameMode::botPrefabs)
+        .Field("respawnSound", &GameMode::respawnSound)
+        .Field("preloadSoundGroups", &GameMode::preloadSoundGroups)
+        .Field("allowFriendlyFire", &GameMode::allowFriendlyFire)
+        .Field("globalSoundLocation", &GameMode::globalSoundLocation)
+        // Requests come from any client; the receivers of what only the master
+        // sends check the sender themselves.
+        .Remote("SendGameModeMessage", static_cast<void (GameMode::*)(int)>(&GameMode::SendGameModeMessage),
+                Sender::Anyone)
+        .Remote("SendGameModeMessage", static_cast<void (GameMode::*)(int, int)>(&GameMode::SendGameModeMessage),
+                Sender::Anyone)
+        .Remote("SendGameModeMessage", static_cast<void (GameMode::*)(int, int, int)>(&GameMode::SendGameModeMessage),
+                Sender::Anyone)
+        .Remote("SendGameModeMessage",
+                static_cast<void (GameMode::*)(int, int, int, int)>(&GameMode::SendGameModeMessage), Sender::Anyone)
+        .Remote("OnSetServerState", &GameMode::OnSetServerState, Sender::Master)
+        .Remote("RequestingModeData", &GameMode::RequestingModeData, Sender::Anyone)
+        .Remote("OnGameModeData", &GameMode::OnGameModeData, Sender::Master)
+        .Remote("SetAvatarReady", &GameMode::SetAvatarReady, Sender::Anyone)
+        .Remote("OnLeaveGameMode", &GameMode::OnLeaveGameMode, Sender::Anyone);
+}
+
+void GameMode::OnCreate() {
+    BaseNetworkObjectWithRoomCallbacks::OnCreate();
+    data = AllocateGameModeData();
+}
+
+void GameMode::OnDestroy() {
+    if (theGameMode == this) theGameMode = nullptr;
+}
+
+void GameMode::OnEnable() {
+    BaseNetworkObjectWithRoomCallbacks::OnEnable();
+    if (!HasView()) {
+        Log::Error(
+            "[GameMode] {} needs a NetView: the game mode object must carry "
+            "a replicated view",
+            Name());
+        SetEnabled(false);
+        return;
+    }
+    theGameMode = this;
+}
+
+void GameMode::OnDisable() {
+    BaseNetworkObjectWithRoomCallbacks::OnDisable();
+    if (preloadedSounds) {
+        for (const SoundGroupRef& group : preloadSoundGroups) group.Unload();
+        preloadedSounds = false;
+    }
+    // Whichever mode was active: a level that switches modes off switches off the
+    // match.
+    theGameMode = nullptr;
+}
+
+void GameMode::OnStart() {
+    if (autoDisableOnStart) CallAfter(0.1f, &GameMode::DeactivateObject);
+    const float startDelay = GameSettings::GetFloat(GameSettings::GameSetting::round_start_delay);
+    if (startDelay > 0.0f) delayBeforeStartSecs = startDelay;
+}
+
+void GameMode::DeactivateObject() {
+    GetObject().SetActive(false);
+}
+
+void GameMode::ActivateGameMode() {
+    if (theGameMode && theGameMode != this) {
+        Log::Error("[GameMode] ERROR multiple game modes activated: {} vs {}", theGameMode->GetObject().Name(),
+                   GetObject().Name());
+    }
+    theGameMode = this;
+
+    maxTotalAvatars = numPlayersAndBots;
+    if (useLevelGlobalsNumPlayers) {
+        const Ref<Blackboard> levelGlobals = Blackboard::FindGlobal("levelGlobals");
+        const Ref<VariableOf<int>> numPlayers = levelGlobals ? levelGlobals->GetVariable<int>("numPlayers") : nullptr;
+        if (!levelGlobals) {
+            Log::Error("[GameMode] could not find !levelGlobals blackboard! ({})", Name());
+        } else if (!numPlayers) {
+            Log::Error(
+                "[GameMode] could not find 'numPlayers' in !levelGlobals "
+                "blackboard! ({})",
+                Name());
+        } else {
+            maxTotalAvatars = numPlayers->value;
+        }
+    }
+
+    GetObject().SetActive(true);
+    ResetGameMode();
+    HandController::ForceDryFire(false);
+    ScoreCounterManager::ResetScore();
+    for (const SoundGroupRef& group : preloadSoundGroups) group.Preload();
+    preloadedSounds = true;
+    RunFlow(initializeActions, false);
+
+    if (Network::IsMasterClient()) {
+        if (NetManager::OfflineMode()) {
+            CallAfter(0.5f, &GameMode::OfflineWaitingForPlayers);
+        } else {
+            SetServerState(ServerState::WaitingForPlayers);
+        }
+        data->timeUntilStart = SystemTime() + delayBeforeStartSecs;
+    } else if (AvatarPlayer::GetLocalAvatar() && HasView()) {
+        netView->Call(&GameMode::RequestingModeData, To::Master, Network::LocalPlayer().ActorNumber());
+    }
+}
+
+void GameMode::OfflineWaitingForPlayers() {
+    SetServerState(ServerState::WaitingForPlayers);
+}
+
+void GameMode::DeactivateGameMode() {
+    ResetGameMode();
+    if (theGameMode == this) theGameMode = nullptr;
+    // Despawning readies the bot off the list, so walk a copy.
+    const FastList<Ref<AvatarBase>> ready = data->readyPlayers;
+    for (const Ref<AvatarBase>& avatar : ready) {
+        if (!avatar) continue;
+        avatar->SetCurrentGameMode(this, false);
+        if (Network::IsMasterClient() && avatar->IsBot()) DespawnBot(avatar);
+    }
+    GetObject().SetActive(false);
+}
+
+void GameMode::ResetGameMode() {
+    data->Reset();
+    respawnMode = RespawnMode::Normal;
+    readyUpActionsCalled = false;
+    if (!Network::IsMasterClient()) return;
+    const FastList<Ref<AvatarBase>> ready = data->readyPlayers;
+    for (const Ref<AvatarBase>& avatar : ready) {
+        if (avatar && avatar->IsBot()) DespawnBot(avatar);
+    }
+}
+
+std::shared_ptr<GameMode::GameModeData> GameMode::AllocateGameModeData() {
+    return std::make_shared<GameModeData>();
+}
+
+std::shared_ptr<GameModeStats> GameMode::AllocateGameModeStats() {
+    return std::make_shared<GameModeStats>();
+}
+
+Team GameMode::CheckLeadingTeam() {
+    if (data->redTeamKills == data->blueTeamKills) return Team::Undefined;
+    return data->redTeamKills > data->blueTeamKills ? Team::Red : Team::Blue;
+}
+
+bool GameMode::AllowRespawn(bool /*isBot*/) {
+    return GetCurrentRespawnMode() != RespawnMode::Hold;
+}
+
+HandModelChange GameMode::GetDefaultHandModel() {
+    return RoundOver() ? HandModelChange::Skeleton : HandModelChange::SelectedCharacter;
+}
+
+Ref<Object> GameMode::GetProjectileOverride(Ref<Object> projectilePrefab) const {
+    const auto found = std::ranges::find(projectileOverrides, projectilePrefab, &ProjectileOverride::DefaultPrefab);
+    if (found != projectileOverrides.end() && found->OverridePrefab) return found->OverridePrefab;
+    return projectilePrefab;
+}
+
+void GameMode::RunFlow(Ref<ActionFlow> flow, bool restart) {
+    if (!flow) return;
+    restart ? flow->RestartActions() : flow->StartActions();
+}
+
+// The static queries.
+
+GameModeType GameMode::CurrentGameType() {
+    return theGameMode ? theGameMode->currentType : GameModeType::Undefined;
+}
+
+RespawnMode GameMode::CurrentRespawnMode() {
+    return theGameMode ? theGameMode->GetCurrentRespawnMode() : RespawnMode::Normal;
+}
+
+SpawnGroup GameMode::CurrentSpawnGroup() {
+    return theGameMode ? theGameMode->data->currentSpawnGroup : SpawnGroup::All;
+}
+
+float GameMode::DamageMultiplier() {
+    return theGameMode ? theGameMode->damageMultiplier : 1.0f;
+}
+
+bool GameMode::EnableMonsterIndicator() {
+    return theGameMode && theGameMode->enableMonsterIndicator;
+}
+
+bool GameMode::EnableLaserPointers() {
+    return !theGameMode || theGameMode->enableLaserPointers;
+}
+
+bool GameMode::RoundStarted() {
+    return theGameMode && theGameMode->data->serverState == ServerState::RoundStarted;
+}
+
+bool GameMode::WaitingForPlayers() {
+    return theGameMode && theGameMode->data->serverState == ServerState::WaitingForPlayers;
+}
+
+bool GameMode::RoundOver() {
+    return theGameMode && theGameMode->data->serverState == ServerState::RoundOver;
+}
+
+float GameMode::InvulnerabilityTime() {
+    return theGameMode ? theGameMode->invulnerabilitySecs : 4.0f;
+}
+
+float GameMode::BulletCasingLifetime() {
+    if (!theGameMode) return Random::Range(2.0f, 3.5f);
+    return Random::Range(theGameMode->bulletCasingLifetime.x, theGameMode->bulletCasingLifetime.y);
+}
+
+bool GameMode::DryfireWhenInvulnerable() {
+    return theGameMode && theGameMode->dryfireWhenInvulnerable;
+}
+
+bool GameMode::TimerPaused() {
+    return theGameMode && theGameMode->timerPaused;
+}
+
+void GameMode::SetTimerPaused(bool paused) {
+    if (theGameMode) theGameMode->timerPaused = paused;
+}
+
+bool GameMode::EnableScoring() {
+    if (!theGameMode) return true;
+    const GameModeType type = theGameMode->currentType;
+    return type == GameModeType::TargetPractice || type == GameModeType::Horde || type == GameModeType::Survival;
+}
+
+bool GameMode::ShouldPauseOnReorient() {
+    return theGameMode && theGameMode->shouldPauseOnReorient;
+}
+
+bool GameMode::ShouldPauseOnMenu() {
+    return theGameMode && theGameMode->shouldPauseOnMenu;
+}
+
+bool GameMode::GodModeEnabled() {
+    return theGameMode && theGameMode->enableGodMode;
+}
+
+void GameMode::SetGodModeEnabled(bool enabled) {
+    if (theGameMode) theGameMode->enableGodMode = enabled;
+}
+
+int GameMode::RedTeamKills() {
+    return theGameMode ? theGameMode->data->redTeamKills : 0;
+}
+
+int GameMode::BlueTeamKills() {
+    return theGameMode ? theGameMode->data->blueTeamKills : 0;
+}
+
+int GameMode::TotalKills() {
+    return theGameMode ? theGameMode->data->totalKills : 0;
+}
+
+int GameMode::WaitTimeRemaining() {
+    return theGameMode ? theGameMode->waitTimeRemainingSecs : 0;
+}
+
+float GameMode::RoundTimerRemaining() {
+    return theGameMode ? theGameMode->roundTimerRemaining : 0.0f;
+}
+
+float GameMode::RoundTimer() {
+    return theGameMode ? theGameMode->roundTimer : 0.0f;
+}
+
+float GameMode::ElapsedTime() {
+    return theGameMode ? theGameMode->data->elapsedTime : 0.0f;
+}
+
+float GameMode::SystemTime() {
+    return Network::InRoom() ? float(Network::Client().SharedTime()) : Time::Real();
+}
+
+bool GameMode::RedTeamIsFull() {
+    return !theGameMode || theGameMode->CheckTeamFull(Team::Red);
+}
+
+bool GameMode::BlueTeamIsFull() {
+    return !theGameMode || theGameMode->CheckTeamFull(Team::Blue);
+}
+
+bool GameMode::GameIsFull() {
+    return !theGameMode || theGameMode->CheckTeamFull(Team::Undefined);
+}
+
+bool GameMode::GameIsFullOfPlayers() {
+    if (!theGameMode || !GameIsFull()) return false;
+    return std::ranges::all_of(theGameMode->ReadyPlayers().Items(),
+                               [](const Ref<AvatarBase>& avatar) { return avatar && avatar->IsPlayerType(); });
+}
+
+int GameMode::NumReadyHumanPlayers() {
+    if (!theGameMode) return 0;
+    return int(std::ranges::count_if(theGameMode->ReadyPlayers().Items(),
+                                     [](const Ref<AvatarBase>& avatar) { return avatar && avatar->IsPlayerType(); }));
+}
+
+bool GameMode::EnableKillNotifications() {
+    return IsType(GameModeType::Shootout) || IsType(GameModeType::Deathmatch);
+}
+
+Team GameMode::CheckWinningTeam() {
+    return theGameMode ? theGameMode->CheckLeadingTeam() : Team::Undefined;
+}
+
+HandModelChange GameMode::GetRespawnHandModel() {
+    return theGameMode ? theGameMode->GetDefaultHandModel() : HandModelChange::SelectedCharacter;
+}
+
+std::shared_ptr<GameModeStats> GameMode::GetGameModeStats() {
+    return theGameMode ? theGameMode->AllocateGameModeStats() : std::make_shared<GameModeStats>();
+}
+
+Color GameMode::GetRespawnDissolveColor(Ref<AvatarBase> avatar) {
+    if (!theGameMode || !avatar) return Color(0.0f, 0.38f, 1.0f, 1.0f);
+    return avatar->CurrentTeam() == Team::Red ? theGameMode->redTeamDissolveColor : theGameMode->blueTeamDissolveColor;
+}
+
+}  // namespace qh

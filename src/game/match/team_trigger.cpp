@@ -1,0 +1,33 @@
+#include "game/match/team_trigger.h"
+
+#include "engine/base/log.h"
+#include "engine/net/network.h"
+#include "engine/physics/collider.h"
+#include "engine/scene/layers.h"
+#include "game/avatar/avatar_player.h"
+#include "game/match/team_trigger_group.h"
+
+namespace qh {
+
+void TeamTrigger::Describe(Type<TeamTrigger>& type) {
+    type.Field("team", &TeamTrigger::team).Field("triggerGroup", &TeamTrigger::triggerGroup);
+}
+
+void TeamTrigger::OnCreate() {
+    GetObject().SetLayer(Layer::AvatarTrigger);
+    const Ref<Collider> collider = GetComponent<Collider>();
+    if (!collider) {
+        Log::Error("[TeamTrigger] AvatarTrigger without a collider! Disabling ({})", Name());
+        SetEnabled(false);
+        return;
+    }
+    collider->SetTrigger(true);
+}
+
+void TeamTrigger::OnTriggerEnter(Collider& other) {
+    if (!Network::IsMasterClient() || !triggerGroup) return;
+    const Ref<AvatarPlayer> player = other.GetObject().GetComponentInParent<AvatarPlayer>();
+    if (player && player->CurrentTeam() == team) triggerGroup->OnTriggerActivated(player);
+}
+
+}  // namespace qh
