@@ -154,7 +154,7 @@ void EventLauncher::OnLaunchEvent(std::string roomName, int numPlayers) {
     const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar();
     const int order = local ? joinedPlayers.IndexOf(local) : -1;
     if (order >= 0 && (!ui || ui->InRange(local->Position()))) {
-        Unbuilt();  // holster the avatar's weapons
+        local->AutoHolsterWeapons();
         if (ui) ui->Hide();
         const float delay =
             (order > 0 ? kOthersWaitSecs : 0.0f) + kLaunchIntervalSecs * static_cast<float>(order) + kFirstLaunchSecs;

@@ -58,8 +58,7 @@ void EventTrigger::OnTriggerStay(Collider& other) {
             eventState->HideController(avatar);
             isControllerTriggered = false;
         }
-    } else if (distance <= controllerDistance && kStillSpeedSquared > 0.0f) {
-        Unbuilt();  // the avatar's speed
+    } else if (distance <= controllerDistance && avatar->MoveVelocitySquared() < kStillSpeedSquared) {
         eventState->ShowController(avatar);
         isControllerTriggered = true;
     }

@@ -3,6 +3,7 @@
 #include "engine/net/network.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/time.h"
+#include "game/ai/bots/ai_sector_grid.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/avatar/avatar_player.h"
 #include "game/core/game_utils.h"
@@ -130,7 +131,7 @@ void ItemSpawner::FindHands() {
 }
 
 void ItemSpawner::OnEnable() {
-    Unbuilt();  // the bots' sector grid
+    AISectorGrid::RegisterItem(*this);
     if (teamPickup != Team::Undefined) {
         AvatarBase::OnLocalPlayerRespawned.Subscribe(this, &ItemSpawner::OnLocalPlayerRespawned);
     }
@@ -150,6 +151,7 @@ void ItemSpawner::SwitchOff() {
         DespawnItem(true);
         respawnItem = true;
     }
+    AISectorGrid::UnregisterItem(*this);
     AvatarBase::OnLocalPlayerRespawned.Unsubscribe(this);
 }
 
@@ -212,16 +214,16 @@ void ItemSpawner::GiveItem(Ref<Hand> hand) {
     const Ref<AvatarPlayer> owner = hand->Owner();
     if (!owner || hand->CurrentItem()) return;
     if (!localMode && owner->IsDead()) return;
-    if (weaponLimitCount > 0) Unbuilt();
+    if (weaponLimitCount > 0 && owner->GetWeaponCount() >= weaponLimitCount) return;
 
     if (itemHighlight) itemHighlight->SetEnableGazeHighlight(false);
-    [[maybe_unused]] const Ref<Object> item = ChosenTemplate();
-    Unbuilt();
+    const Ref<Object> item = ChosenTemplate();
+    lastItemSpawned = owner->GiveItem(item, *hand);
     if (giveToBothHands) {
         const Ref<Hand> other = hand == rightHand ? leftHand : rightHand;
         if (other) {
             if (const Ref<Grabbable> held = other->CurrentItem(); held && held->CanDrop()) other->DropCurrentItem();
-            Unbuilt();
+            owner->GiveItem(item, *other);
         }
     }
     CountPickup(true);
@@ -229,7 +231,7 @@ void ItemSpawner::GiveItem(Ref<Hand> hand) {
 
 Ref<Object> ItemSpawner::GiveItem(Ref<AvatarBot> bot) {
     if (!bot || bot->IsDead()) return nullptr;
-    if (weaponLimitCount > 0) Unbuilt();
+    if (weaponLimitCount > 0 && bot->GetWeaponCount() >= weaponLimitCount) return nullptr;
     if (itemHighlight) itemHighlight->SetEnableGazeHighlight(false);
     CountPickup(false);
     return ChosenTemplate();
@@ -241,7 +243,7 @@ void ItemSpawner::CountPickup(bool byHand) {
     StartFlow(localPickupActions);
     if (byHand && localMode) {
         TakePickupItem();
-        if (localAvatar) Unbuilt();
+        if (localAvatar) localAvatar->RespawnNow();
     } else if (netView) {
         netView->Call(&ItemSpawner::TakePickupItem, To::All);
     }

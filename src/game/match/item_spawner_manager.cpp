@@ -24,7 +24,7 @@ void ItemSpawnerManager::OnCreate() {
             if (anchor) anchor->SetItemSpawnersToLocalMode();
         }
     }
-    if (false) {
+    if (AvatarSpectator::LocalSpectator()) {
         Log::Error("[ItemSpawnerManager] Disabling on local spectator");
         GetObject().SetActive(false);
     }

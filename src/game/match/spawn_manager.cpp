@@ -257,7 +257,8 @@ void SpawnManager::SendConnectedSpawnPosition(int viewID, int connectionDirectio
     if (zoneChange && current && current->zoneEntrySpawn) {
         const int entry = FindConnectedSpawn(*current, SpawnDirection::Forward);
         if (entry >= 0) {
-            Log::Error("[SpawnManager] moved {} into a valid spawn before changing zones", NameOf(viewID));
+            Log::Error("[SpawnManager] moved {} into a valid spawn before changing zones",
+                       AvatarBase::FindName(viewID));
             current = spawnPoints[entry];
         }
     }
@@ -384,7 +385,7 @@ bool SpawnManager::MayPlace(int viewID, int spawnIdx) const {
     return avatar && avatar->netView && avatar->netView->IsControlledBy(call);
 }
 
-void SpawnManager::PlaceAvatar(int viewID, int spawnIdx, [[maybe_unused]] bool bCustomSpawnLocation, bool respawn) {
+void SpawnManager::PlaceAvatar(int viewID, int spawnIdx, bool bCustomSpawnLocation, bool respawn) {
     const char* call = respawn ? "RespawnPlayerAt" : "SpawnPlayerAt";
     if (!GetSpawnPoint(spawnIdx) || !MayPlace(viewID, spawnIdx)) {
         Log::Warning("[SpawnManager] {} | refused spawn index {} for player viewID - {}", call, spawnIdx, viewID);
@@ -396,7 +397,11 @@ void SpawnManager::PlaceAvatar(int viewID, int spawnIdx, [[maybe_unused]] bool b
         ReleaseAt(spawnIdx);
         return;
     }
-    Unbuilt();
+    if (respawn) {
+        avatar->RespawnAt(spawnIdx, bCustomSpawnLocation);
+    } else {
+        avatar->SpawnAt(spawnIdx, bCustomSpawnLocation);
+    }
 }
 
 void SpawnManager::OnMasterClientSwitched(NetPlayer& newMaster) {
@@ -406,7 +411,7 @@ void SpawnManager::OnMasterClientSwitched(NetPlayer& newMaster) {
     }
     for (const Ref<AvatarBase>& avatar : Participants()) {
         if (!avatar) continue;
-        Unbuilt();
+        if (const Ref<SpawnPoint> point = GetSpawnPoint(avatar->SpawnIndex())) point->Take(avatar->ViewID());
     }
 }
 

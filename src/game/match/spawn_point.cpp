@@ -89,6 +89,7 @@ void SpawnPoint::Describe(Type<SpawnPoint>& type) {
         .Field("triggerList", &SpawnPoint::triggerList)
         .Field("unlockedDoor", &SpawnPoint::unlockedDoor)
         .Field("lockedDoor", &SpawnPoint::lockedDoor)
+        .Field("coverAnimations", &SpawnPoint::coverAnimations)
         .Field("coverMask", &SpawnPoint::coverMask)
         .Field("coverHeight", &SpawnPoint::coverHeight)
         .Field("crouched", &SpawnPoint::crouched)
@@ -117,7 +118,12 @@ void SpawnPoint::OnDestroy() {
 void SpawnPoint::OnStart() {
     const Ref<Object> arrow = GetObject().Find("Arrow");
     if (arrow) {
-        if (const Ref<Renderer> renderer = arrow->GetComponent<Renderer>()) Unbuilt();
+        if (const Ref<Renderer> renderer = arrow->GetComponent<Renderer>()) {
+            const Bounds bounds = renderer->WorldBounds();
+            for (const Ref<SplinePath>& path : EntityManager<SplinePath>::GetEntries()) {
+                if (path && bounds.Contains(path->Evaluate(1.0f))) connectedPaths.push_back(path);
+            }
+        }
         if (!debugPoint) arrow->SetActive(false);
     }
     std::erase(connectedPaths, nullptr);
@@ -131,7 +137,7 @@ void SpawnPoint::OnStart() {
 
 bool SpawnPoint::IsAvatarHidden() const {
     if (pointType == SpawnType::Spectator || pointType == SpawnType::EndRound) return true;
-    return avatar.As<AvatarSpectator>() != nullptr;
+    return avatar && avatar->IsSpectator();
 }
 
 void SpawnPoint::FindPotentialConnections(FastList<Ref<SpawnPoint>>& potentialList, SpawnDirection direction) const {
@@ -147,7 +153,13 @@ Ref<PathGroup> SpawnPoint::FindConnection(SpawnDirection direction, Ref<SpawnPoi
     path.clear();
     if (!endPoint) return nullptr;
     for (const Connection& connection : connectionList) {
-        if (connection.direction == direction && connection.pathGroup) Unbuilt();
+        if (connection.direction != direction || !connection.pathGroup) continue;
+        for (const PathGroup::Path& candidate : connection.pathGroup->paths) {
+            if (candidate.startPoint == &GetObject() && candidate.endPoint == &endPoint->GetObject()) {
+                path = candidate.name;
+                return connection.pathGroup;
+            }
+        }
     }
     return nullptr;
 }
@@ -211,7 +223,11 @@ void SpawnPoint::CheckFenceTriggers() const {
     bool right = false;
     for (const Ref<FenceTrigger>& fence : triggerList) {
         if (!fence || !fence->IsEnabled() || !fence->GetObject().IsActiveSelf()) continue;
-        Unbuilt();
+        bool leftDryFire = false;
+        bool rightDryFire = false;
+        fence->TestTrigger(leftDryFire, rightDryFire);
+        left = left || leftDryFire;
+        right = right || rightDryFire;
     }
     HandController::SetFenceTriggerDryFire(left, right);
 }

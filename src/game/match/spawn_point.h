@@ -4,6 +4,7 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/scene/component.h"
+#include "game/avatar/recording/avatar_animations.h"
 #include "game/core/fast_list.h"
 #include "game/core/game_types.h"
 #include "game/core/reorderable_list.h"
@@ -144,6 +145,7 @@ public:
     FenceTriggerList triggerList;                 ///< enabled while the local player is here
     Ref<SlidingHandle> unlockedDoor;
     Ref<SlidingHandle> lockedDoor;
+    AnimRecList coverAnimations;  ///< for avatars in cover here
     CoverMask coverMask = CoverMask::None;
     Vec3 coverHeight = kZero;  ///< metres: x for StandingLeft, y for Standing, z for StandingRight; 0 keeps the design
 

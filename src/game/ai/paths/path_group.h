@@ -9,6 +9,13 @@ namespace qh {
 /// Named flight paths.
 class PathGroup : public Component {
 public:
+    /// A way between two places of the level.
+    struct Path {
+        std::string name;
+        Ref<Object> startPoint;
+        Ref<Object> endPoint;
+    };
+
     std::string GetRandomPath() const {
         Unbuilt();
         return {};
@@ -22,6 +29,8 @@ public:
         Unbuilt();
         co_return;
     }
+
+    std::vector<Path> paths;
 };
 
 }  // namespace qh

@@ -19,6 +19,12 @@ public:
         co_return;
     }
 
+    /// The point at `t`, where 1 is the end.
+    Vec3 Evaluate(float /*t*/) const {
+        Unbuilt();
+        return controlPoints.empty() ? kZero : controlPoints.back();
+    }
+
     std::vector<Vec3> controlPoints;  ///< in the world, in path order
 };
 
