@@ -12,21 +12,18 @@
 #include "game/ai/bots/avatar_target.h"
 #include "game/ai/bots/bot_goals.h"
 #include "game/avatar/avatar_base.h"
+#include "game/avatar/avatar_recorder.h"
 #include "game/core/bot_aware.h"
 
 namespace qh {
 
 class AvatarAnimList;
-class AvatarRecording;
 class BotNode;
 class ItemSpawner;
 class MonsterBase;
 class NavAgent;
 class NetPlayer;
 class Weapon;
-struct AvatarFrame;
-enum class AnimType;
-enum class FrameRate;
 
 /// An avatar that the master client drives, to fill a place in a match. Its head and hands replay recorded
 /// performances bent toward its target, it walks on the navigation mesh, takes cover at its spawn point and picks up
@@ -34,6 +31,9 @@ enum class FrameRate;
 /// walking, playback and aiming, weapons, and the network.
 class AvatarBot : public AvatarBase {
 public:
+    using AvatarFrame = AvatarRecorder::AvatarFrame;
+    using AvatarRecording = AvatarRecorder::AvatarRecording;
+    using FrameRate = AvatarRecorder::FrameRate;
     enum class Mode { Undefined = -1, Shootout, Deathmatch, Survival, Guard, NPC };
     enum class BotState {
         Undefined = -1,
@@ -113,7 +113,7 @@ public:
     virtual void ChangeState(BotState nextState, bool forced = false);
     virtual bool StartAttack();
     virtual bool StartReload();
-    virtual void StartAnim(const AvatarRecording* recording);
+    virtual void StartAnim(std::shared_ptr<const AvatarRecording> recording);
     virtual void StopAnim() {}
     /// The exit from a state whose recording has ended.
     virtual void GotoNextState();
@@ -148,11 +148,11 @@ public:
 
     // Playback.
 
-    const AvatarRecording* GetDefaultRecording(AnimType animPose, CoverState state, int& lastIndex);
-    const AvatarRecording* GetCoverRecording(CoverState state);
-    const AvatarRecording* GetReloadRecording(AnimType weaponReloadType, CoverState state);
-    const AvatarRecording* GetGrabWeaponRecording();
-    const AvatarRecording* GetAttackRecording(AnimType weaponAnimType, CoverState state);
+    std::shared_ptr<const AvatarRecording> GetDefaultRecording(AnimType animPose, CoverState state, int& lastIndex);
+    std::shared_ptr<const AvatarRecording> GetCoverRecording(CoverState state);
+    std::shared_ptr<const AvatarRecording> GetReloadRecording(AnimType weaponReloadType, CoverState state);
+    std::shared_ptr<const AvatarRecording> GetGrabWeaponRecording();
+    std::shared_ptr<const AvatarRecording> GetAttackRecording(AnimType weaponAnimType, CoverState state);
     /// Bends the frame's hands and head toward the aim point, into `reprojectedFrame`.
     void ReprojectProxyAnchors(const AvatarFrame& frame);
     /// When the next frame of a recording at that rate is due.
@@ -186,7 +186,7 @@ public:
     AvatarTarget& FollowTarget() { return followTarget; }
     AvatarTarget& RoamingTarget() { return roamingTarget; }
     Ref<NavAgent> GetNavAgent() const { return navAgent; }
-    const AvatarRecording* CurrentRecording() const { return currentRecording; }
+    std::shared_ptr<const AvatarRecording> CurrentRecording() const { return currentRecording; }
     /// "name (frame/frames)", or "n/a".
     std::string CurrentRecordingInfo() const;
     Ref<Weapon> CurrentPickupWeapon() const { return currentPickupWeapon; }
@@ -201,7 +201,23 @@ public:
     const std::vector<StateChange>& StateHistory() const { return stateHistory; }
     const std::vector<std::string>& RecordingHistory() const { return recordingHistory; }
     const std::vector<std::string>& TargetHistory() const { return targetHistory; }
-    static constexpr float DefaultAvatarHeight = 1.78f;
+
+    const std::string& PlayerName() const override;
+    float DefaultAvatarHeight() const override { return 1.78f; }
+    Ref<Object> GetAimingTransform() const override;
+    bool ShouldEnableRemoteIK() const override { return true; }
+    void OnStream(NetStream& stream) override;
+    void InitNetworking(bool isLocal, Ref<TrackedRig> cameraRig) override;
+    void RequestInitialSpawn(bool bCustomSpawnLocation) override;
+    void SendSpawnPosition(int spawnIdx, Vec3 position, Quat rotation) override;
+    float GetRespawnTime() const override;
+    void OnRespawn(bool invulnerable, bool forced) override;
+    void OnEndRound(bool respawnPlayers, float delaySecs) override;
+    void OnDead(Vec3 hitVector, int killerViewID, WeaponType weaponType) override;
+    void OnPreDespawn() override;
+    void InitWeapons() override;
+    void ReleaseWeapons(bool fromOnDestroy) override;
+    void HolsterWeapon(Ref<Weapon> weapon, AttachPointType holsterType, bool autoReload) override;
 
     /// The object's name while no id is set; setting one also names the object.
     const std::string& BotID() const { return botID.empty() ? Name() : botID; }
@@ -301,18 +317,24 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void OnFrame() override;
+    void OnLateFrame() override {}
+    void OnMasterClientSwitched(NetPlayer& newMaster) override;
     bool OnDamaged(DamageParams& dmg) override;
-    void OnPreDespawn() override;
-    void HolsterWeapon(Ref<Weapon> weapon, AttachPointType holsterType, bool autoReload) override;
+    void RemoveFromStaticLists() override;
+    void UpdateLocomotion() override;
 
-    /// Only resets what was received; bots have no camera rig.
-    void InitNetworking(bool isLocal, Ref<TrackedRig> cameraRig) override;
+    /// The reaction to a hit that was taken, on the owner.
+    virtual void ReactToDamage(const DamageParams& dmg);
+    bool IsOwner() const { return IsMine(); }
+    void StopWalking();
+    void WriteBotStream(NetStream& stream, AvatarBody& body);
+    void ReadBotStream(NetStream& stream, AvatarBody& body);
     void UpdateBotFrame();
     void UpdatePlayback();
-    void UpdateBotLocomotion();
     void UpdateFootsteps();
     void EnterState(BotState previous);
-    void PlayRecording(const AvatarRecording* recording);
+    void PlayRecording(std::shared_ptr<const AvatarRecording> recording);
     void StayStill();
     void MissingRecording();
     void SetBotIK(bool enabled);
@@ -329,14 +351,14 @@ protected:
     float nextCoverChangeTime = 0.0f;
     float nextWeaponPickupTime = 0.0f;
     Ref<Weapon> currentPickupWeapon;
-    AnimType currentWeaponAttackType = AnimType(30000);
-    AnimType currentWeaponReloadType = AnimType(40000);
+    AnimType currentWeaponAttackType = AnimType::Attack;
+    AnimType currentWeaponReloadType = AnimType::Reload;
     bool grabWeapon = false;
     float grabWeaponTime = 0.0f;
     Ref<ItemSpawner> nearbyItemSpawner;
     SectorCoords currentSector{-999, -999, -999};
     const FastList<Ref<IBotAware>>* currentSectorItems = nullptr;
-    const AvatarAnimList* cachedAnims = nullptr;
+    std::shared_ptr<const AvatarAnimList> cachedAnims;
     int lastCoverIdx = -1;
     int lastAttackIdx = -1;
     int lastReloadIdx = -1;
@@ -357,11 +379,11 @@ protected:
     Vec3 lastFootstepPosition = kZero;
     bool leftFoot = false;
 
-    const AvatarRecording* currentRecording = nullptr;
+    std::shared_ptr<const AvatarRecording> currentRecording = nullptr;
     float recordingStartTime = 0.0f;
 
     std::string botID;
-    std::string cachedPlayerName;
+    mutable std::string cachedPlayerName;
 
     BotGoals longTerm;
     BotGoals nearTerm;
@@ -382,6 +404,8 @@ protected:
     float nextFrameTime = 0.0f;
     int frameIdx = 0;
     Vec3 targetAimingOffset = kZero;
+    AvatarFrame reprojectedFrame;
+    AvatarFrame lastFrame;
     float reprojectBlendWeight = 0.0f;
     float blendV = 0.0f;
     Vec3 smoothAimPos = kZero;

@@ -1,49 +1,235 @@
 #include "engine/navigation/nav_agent.h"
 #include "game/ai/bots/avatar_bot.h"
+#include "game/ai/bots/bot_node.h"
+#include "game/body/avatar_body.h"
+#include "game/body/legs/body_animated_locomotion.h"
+#include "game/core/game_utils.h"
 
 namespace qh {
+namespace {
+
+// Within this of the roaming target the bot picks the next one.
+constexpr float kWaypointReachedDistance = 3.0f;
+// A follower farther than this from its leader runs.
+constexpr float kFollowRunDistance = 2.0f;
+// Waypoints at least this far ahead of the bot's facing are preferred.
+constexpr float kAheadDot = 0.2f;
+// A destination is moved onto the mesh from at most this far away.
+constexpr float kDestinationSnapRadius = 2.0f;
+
+}  // namespace
 
 void AvatarBot::InitLocomotion() {
-    Unbuilt();
+    navAgent = GetComponent<NavAgent>();
+    if (!usesLocomotion) {
+        if (navAgent) Destroy(navAgent);
+        navAgent = nullptr;
+        return;
+    }
+    if (navAgent) return;
+    navAgent = GetObject().AddComponent<NavAgent>([](NavAgent& agent) {
+        agent.baseOffset = 0.0f;
+        agent.speed = 5.5f;
+        agent.angularSpeed = 600.0f;
+        agent.acceleration = 8.0f;
+        agent.stoppingDistance = 1.0f;
+        agent.autoBraking = false;
+        agent.radius = 0.6f;
+        agent.height = 1.5f;
+        agent.avoidance = AvoidanceQuality::Medium;
+        agent.avoidancePriority = 50;
+        agent.autoTraverseOffMeshLink = true;
+        agent.autoRepath = true;
+    });
 }
 
 bool AvatarBot::CheckNavAgent() {
-    Unbuilt();
-    return navAgent != nullptr;
-}
-
-void AvatarBot::ConfigurePathing(bool /*usesRootMotion*/, bool /*usesPathing*/) {
-    Unbuilt();
-}
-
-Vec3 AvatarBot::SetPathDestination(Vec3 pos, bool /*force*/) {
-    Unbuilt();
-    return pos;
-}
-
-void AvatarBot::UpdateFollowing() {
-    Unbuilt();
-}
-
-void AvatarBot::UpdateRoaming() {
-    Unbuilt();
-}
-
-bool AvatarBot::FindNextRoamingTarget() {
-    Unbuilt();
+    if (navAgent) return true;
+    if (!loggedNavAgentException) {
+        loggedNavAgentException = true;
+        Log::Error("[AvatarBot] does not have a NavAgent: {}", prefabName);
+    }
     return false;
 }
 
-void AvatarBot::CheckSectorGrid() {
-    Unbuilt();
+void AvatarBot::ConfigurePathing(bool /*usesRootMotion*/, bool usesPathing) {
+    if (!navAgent) return;
+    if (!IsOwner()) {
+        navAgent->ResetPath();
+        navAgent->autoTraverseOffMeshLink = false;
+        navAgent->updatePosition = false;
+        navAgent->updateRotation = false;
+        navAgent->SetEnabled(false);
+        return;
+    }
+    navAgent->updatePosition = false;
+    navAgent->updateRotation = true;
+    navAgent->autoRepath = usesPathing;
+    navAgent->autoTraverseOffMeshLink = false;
+    if (usesPathing) {
+        navAgent->SetEnabled(true);
+        navAgent->speed = maxSpeed * speedModifier * Random::Range(0.8f, 1.2f);
+        navAgent->ResetPath();
+    } else if (navAgent->IsEnabled()) {
+        navAgent->ResetPath();
+        navAgent->SetEnabled(false);
+    }
 }
 
-void AvatarBot::UpdateBotLocomotion() {
-    Unbuilt();
+Vec3 AvatarBot::SetPathDestination(Vec3 pos, bool force) {
+    if (!IsOwner()) return kZero;
+    if (!navAgent || (!force && pos == lastDestinationPos)) return pos;
+    Vec3 destination = pos;
+    if (const auto hit = Navigation::SamplePosition(pos, kDestinationSnapRadius)) destination = hit->position;
+    navAgent->SetEnabled(true);
+    navAgent->SetDestination(destination);
+    lastDestinationPos = pos;
+    return destination;
+}
+
+void AvatarBot::StopWalking() {
+    if (navAgent && navAgent->HasPath()) navAgent->ResetPath();
+}
+
+void AvatarBot::UpdateFollowing() {
+    if (!navAgent) {
+        ChangeState(BotState::Idle);
+        return;
+    }
+    if (!followTarget.IsValid()) {
+        ChangeState(BotState::Idle);
+        StopWalking();
+        return;
+    }
+    const Vec3 destination = followTarget.GetPosition();
+    SetPathDestination(destination, false);
+    const float wanted = GameUtils::DistanceFrom(GetObject(), destination) > kFollowRunDistance ? maxSpeed : walkSpeed;
+    navAgent->speed = Lerp(navAgent->speed, wanted, Time::Delta() * 5.0f);
+}
+
+void AvatarBot::UpdateRoaming() {
+    if (!navAgent) {
+        ChangeState(BotState::Idle);
+        return;
+    }
+    const float distance = roamingTarget.DistanceTo(GetObject());
+    if (distance < kWaypointReachedDistance || !roamingTarget.IsValid()) {
+        if (!CheckPendingWeaponPickup() && FindNextRoamingTarget()) {
+            SetPathDestination(roamingTarget.GetPosition(), false);
+        }
+    } else if (navAgent->PathStatus() != NavPathStatus::Partial) {
+        SetPathDestination(roamingTarget.GetPosition(), true);
+    }
+    if (botState != BotState::Roam && botState != BotState::Combat) return;
+    if (roamingTarget.IsValid()) {
+        navAgent->speed = maxSpeed;
+    } else {
+        ChangeState(BotState::Idle);
+        StopWalking();
+    }
+}
+
+bool AvatarBot::FindNextRoamingTarget() {
+    const FastList<Ref<BotNode>>& all = BotNode::AllWaypoints;
+    if (all.IsEmpty()) {
+        if (!displayedWaypointError) {
+            displayedWaypointError = true;
+            Log::Error("[AvatarBot] ERROR - bot in Roaming mode has no roaming waypoints!");
+        }
+        return false;
+    }
+    Ref<BotNode> chosen;
+    if (all.Count() <= 3) {
+        chosen = all[Random::Range(0, all.Count())];
+    } else {
+        const Vec3 position = Position();
+        const Vec3 forward = Forward();
+        waypoints.clear();
+        for (const Ref<BotNode>& node : all) {
+            if (!node || &node->GetObject() == lastWaypoint.Get()) continue;
+            if (Dot(forward, Normalized(node->Position() - position)) > kAheadDot) waypoints.push_back(node);
+        }
+        if (waypoints.empty()) {
+            // Behind the bot everywhere: three different ones at random, the last one aside.
+            while (static_cast<int>(waypoints.size()) < 3) {
+                const Ref<BotNode> node = all[Random::Range(0, all.Count())];
+                if (&node->GetObject() == lastWaypoint.Get()) continue;
+                if (std::find(waypoints.begin(), waypoints.end(), node) == waypoints.end()) waypoints.push_back(node);
+            }
+        }
+        float farthest = -1.0f;
+        for (const Ref<BotNode>& node : waypoints) {
+            const float distance = SqrDistance(node->Position(), position);
+            if (distance > farthest) {
+                farthest = distance;
+                chosen = node;
+            }
+        }
+    }
+    lastWaypoint = &chosen->GetObject();
+    roamingTarget.SetTarget(lastWaypoint);
+    return roamingTarget.IsValid();
+}
+
+void AvatarBot::CheckSectorGrid() {
+    const Vec3 position = Body() ? Body()->Position() : Position();
+    const SectorCoords sector = AISectorGrid::HexCoordsFromPosition(position);
+    if (sector == currentSector) return;
+    currentSectorItems = AISectorGrid::GetSectorItems(sector);
+    currentSector = sector;
+}
+
+void AvatarBot::UpdateLocomotion() {
+    const Ref<AvatarBody> body = Body();
+    if (!usesLocomotion || !body) {
+        if (body) networkCharacterY = body->Position().y;
+        AvatarBase::UpdateLocomotion();
+        return;
+    }
+    if (!body->isAlive) return;
+    if (body->IsInitialized() && receivedData) {
+        if (IsOwner()) {
+            if (body->locomotion) {
+                body->locomotion->SetEnabled(false);
+                body->locomotion->LateUpdate();
+            }
+        } else if (firstSync) {
+            GetObject().SetPose(networkRootPosition, networkRootRotation);
+            body->SetProxyAnchor(Anchor::CenterEye, networkCenterEyePos, networkCenterEyeRot);
+            body->SetProxyAnchor(Anchor::LeftHand, networkLeftHandPos, networkLeftHandRot);
+            body->SetProxyAnchor(Anchor::RightHand, networkRightHandPos, networkRightHandRot);
+            firstSync = false;
+        } else {
+            if (body->cameraRigProxy) {
+                const Ref<Object> rig = body->cameraRigProxy;
+                rig->SetLocalRotation(
+                    Slerp(rig->LocalRotation(), networkCameraRigLocalRotation, Time::Delta() * 30.0f));
+            }
+            Interpolate(networkRootPosition, networkRootRotation);
+            if (!enableRemoteIK) {
+                const float blend = Time::Delta() * detargetSmoothSpeed;
+                if (body->cameraRigProxy) {
+                    body->cameraRigProxy->SetLocalRotation(
+                        Lerp(body->cameraRigProxy->LocalRotation(), kIdentity, blend));
+                }
+                if (const Ref<Object> model = body->currentModel()) {
+                    model->SetLocalRotation(Lerp(model->LocalRotation(), kIdentity, blend));
+                }
+            }
+        }
+    }
+    UpdateFootsteps();
 }
 
 void AvatarBot::UpdateFootsteps() {
-    Unbuilt();
+    const Vec3 position = Position();
+    distanceToNextStep -= Distance(position, lastFootstepPosition);
+    if (distanceToNextStep <= 0.0f) {
+        distanceToNextStep = defaultStepDistance;
+        stepSound.PlayAt(GetObject().TransformPoint(leftFoot ? leftFootOffset : rightFootOffset));
+        leftFoot = !leftFoot;
+    }
+    lastFootstepPosition = position;
 }
 
 }  // namespace qh

@@ -34,18 +34,15 @@ bool AvatarTarget::IsDead() const {
 }
 
 Vec3 AvatarTarget::Velocity() const {
-    Unbuilt();  // FIXUP
-    return kZero;
+    return avatarTarget ? avatarTarget->Velocity() : kZero;
 }
 
 float AvatarTarget::ProjectileSpeed() const {
-    Unbuilt();  // FIXUP
-    return 90.0f;
+    return avatarTarget ? avatarTarget->ProjectileSpeed() : 90.0f;
 }
 
 Ref<AvatarBase> AvatarTarget::LastKilledBy() const {
-    Unbuilt();  // FIXUP
-    return nullptr;
+    return avatarTarget ? avatarTarget->LastKilledByAvatar() : nullptr;
 }
 
 bool AvatarTarget::IsPlayer() const {
@@ -68,7 +65,7 @@ void AvatarTarget::SetTarget(Ref<AvatarBase> avatar) {
     transform = &avatar->GetObject();
     avatarTarget = avatar;
     damageableTarget = avatar;
-    Unbuilt();  // FIXUP
+    aimingTransform = avatar->GetLookAtTransform();
     timeSet = Time::Now();
 }
 

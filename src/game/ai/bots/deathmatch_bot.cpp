@@ -1,8 +1,17 @@
 #include "game/ai/bots/deathmatch_bot.h"
 
+#include "engine/navigation/nav_agent.h"
+#include "engine/net/network.h"
+#include "engine/physics/collider.h"
 #include "game/ai/bots/combat_goal.h"
 #include "game/ai/bots/deathmatch_goals.h"
+#include "game/app/game_manager.h"
+#include "game/avatar/avatar_player.h"
+#include "game/body/avatar_body.h"
 #include "game/core/game_utils.h"
+#include "game/match/game_mode.h"
+#include "game/match/spawn_point.h"
+#include "game/weapons/weapon.h"
 
 namespace qh {
 
@@ -42,6 +51,12 @@ void DeathmatchBot::SetDefaultDifficultySettings() {
     visRange = 0.4f;
 }
 
+void DeathmatchBot::RequestInitialSpawn(bool bCustomSpawnLocation) {
+    AvatarBot::RequestInitialSpawn(bCustomSpawnLocation);
+    SetupDefaultGoals();
+    UnholsterWeapons();
+}
+
 void DeathmatchBot::ResetBot() {
     AvatarBot::ResetBot();
     SetupDefaultGoals();
@@ -49,30 +64,77 @@ void DeathmatchBot::ResetBot() {
     nextVisTraceTime = 0.0f;
 }
 
+void DeathmatchBot::OnEndRound(bool respawnPlayers, float delaySecs) {
+    AvatarBot::OnEndRound(respawnPlayers, delaySecs);
+    longTerm.Clear();
+    nearTerm.Clear();
+    HolsterWeapons(HandOption::Both);
+}
+
+void DeathmatchBot::OnRespawn(bool invulnerable, bool forced) {
+    AvatarBot::OnRespawn(invulnerable, forced);
+    if ((spawnPoint && spawnPoint->IsAvatarHidden()) || GameMode::RoundOver()) {
+        longTerm.Clear();
+        nearTerm.Clear();
+    } else {
+        UnholsterWeapons();
+    }
+}
+
 void DeathmatchBot::ChangeState(BotState nextState, bool forced) {
-    if (!netView || !netView->IsMine()) return;
+    if (!IsOwner()) return;
     AvatarBot::ChangeState(nextState, forced);
 }
 
 void DeathmatchBot::HandleMasterClientChanged(Ref<NetPlayer> newMasterClient, bool requestedRespawn) {
     AvatarBot::HandleMasterClientChanged(newMasterClient, requestedRespawn);
-    Unbuilt();
+    if (Network::IsMasterClient()) visTraceState = VisTraceState::FirstRun;
 }
 
-void DeathmatchBot::CheckEnemyVisibility() {
-    Unbuilt();
+void DeathmatchBot::OnDead(Vec3 hitVector, int killerViewID, WeaponType weaponType) {
+    AvatarBot::OnDead(hitVector, killerViewID, weaponType);
+    HolsterWeapons(HandOption::Both);
+    nearbyItemSpawner = nullptr;
+    grabWeapon = false;
 }
 
-void DeathmatchBot::UpdateGrabWeapon() {
-    Unbuilt();
+void DeathmatchBot::OnDestroy() {
+    AvatarBot::OnDestroy();
+    traceCommands = {};
+    traceResults = {};
 }
 
-void DeathmatchBot::UpdateCombat() {
-    Unbuilt();
+// The brain.
+
+void DeathmatchBot::OnFrame() {
+    AvatarBot::OnFrame();
+    UpdateBrain();
 }
 
-Vec3 DeathmatchBot::GetTargetAimingOffset() {
-    return Random::Value() < 0.25f ? Lerp(kZero, aimingOffset, Random::Value()) : aimingOffset;
+void DeathmatchBot::UpdateBrain() {
+    if (!IsOwner() || IsDead() || !IsAlive()) return;
+    if (isInitialized) {
+        // Goals push and pop as they run, so walk by index over what is there now.
+        for (int i = 0; i < longTerm.Count(); ++i) {
+            const auto found = ltEvaluators.find(longTerm[i]);
+            if (found != ltEvaluators.end()) found->second->LTEvaluate();
+        }
+        if (nearTerm.Count() > 0) {
+            const auto found = ntEvaluators.find(nearTerm.Current());
+            if (found != ntEvaluators.end()) found->second->Think();
+        }
+    }
+    if (target.IsValid()) return;
+    const Ref<AvatarBody> body = Body();
+    if (!body) return;
+    if (!IsAnimPlaying() && enableRemoteIK) SetBotIK(false);
+    const float blend = Time::Delta() * detargetSmoothSpeed;
+    if (body->cameraRigProxy) {
+        body->cameraRigProxy->SetLocalRotation(Lerp(body->cameraRigProxy->LocalRotation(), kIdentity, blend));
+    }
+    if (const Ref<Object> model = body->currentModel()) {
+        model->SetLocalRotation(Lerp(model->LocalRotation(), kIdentity, blend));
+    }
 }
 
 void DeathmatchBot::SetupDefaultGoals() {
@@ -93,25 +155,119 @@ void DeathmatchBot::SetupDefaultGoals() {
     }
 }
 
-void DeathmatchBot::UnholsterWeapons() {
-    Unbuilt();
+// Seeing.
+
+bool DeathmatchBot::IsInvalidEnemy(const AvatarBase* avatar) const {
+    if (!avatar || avatar == this || !avatar->IsInitialized()) return true;
+    if (avatar->IsBot()) return GameManager::NoTargetBots;
+    return GameManager::NoTarget && dynamic_cast<const AvatarPlayer*>(avatar) != nullptr;
 }
 
-void DeathmatchBot::HolsterWeapons(HandOption /*option*/) {
-    Unbuilt();
+void DeathmatchBot::CheckEnemyVisibility() {
+    if (!Body()) {
+        targetIsVisible = false;
+        return;
+    }
+    if (GameMode::RoundOver()) return;
+    switch (visTraceState) {
+        case VisTraceState::Delaying:
+            if (targetIsVisible) lastSeenTargetPosition = target.GetPosition();
+            if (Time::Now() < nextVisTraceTime) return;
+            break;
+        case VisTraceState::Processing:
+            if (!ReadVisTraces()) return;
+            if (delayBetweenVisTraceSecs > 0.0f) {
+                visTraceState = VisTraceState::Delaying;
+                nextVisTraceTime = Time::Now() + delayBetweenVisTraceSecs;
+                return;
+            }
+            break;
+        case VisTraceState::FirstRun: break;
+    }
+    SubmitVisTraces();
 }
 
-void DeathmatchBot::ReloadWeapons(HandOption /*option*/) {
-    Unbuilt();
-}
-
-bool DeathmatchBot::IsInvalidEnemy(const AvatarBase* /*avatar*/) const {
-    Unbuilt();
+bool DeathmatchBot::ReadVisTraces() {
+    // The batch is cast when it is submitted, so it is complete by the next frame.
+    potentialTargets.Clear();
+    const Ref<Object> rig = Body() ? Body()->cameraRigProxy : nullptr;
+    for (int i = 0; i < static_cast<int>(targetDamageables.size()); ++i) {
+        const RaycastHit& hit = traceResults[i];
+        if (!hit.collider || hit.collider->GetObject().GetLayer() == Layer::Walkable) continue;
+        const float d = hit.distance;
+        const float e = targetDistances[i];
+        if (e <= 0.0f) continue;
+        const float share = d / e;
+        if (!(share > resultDistanceValidationPct ||
+              (std::abs(e - d) < resultFallbackDistance && share > resultDistanceValidationFallbackPct))) {
+            continue;
+        }
+        const Ref<AvatarBase> avatar = targetDamageables[i].As<AvatarBase>();
+        if (!avatar || avatar->IsDead() || !rig) continue;
+        if (!GameUtils::IsFacing(*rig, avatar->GetObject(), visRange)) continue;
+        potentialTargets.Add(avatar);
+    }
+    if (!potentialTargets.IsEmpty()) {
+        potentialTargets.Sort(
+            [this](const Ref<AvatarBase>& a, const Ref<AvatarBase>& b) { return SortPotentialTargets(*a, *b); });
+        if (!target.IsValid()) target.CheckClosestTarget(GetObject(), potentialTargets[0]);
+    }
+    targetIsVisible = target.avatarTarget && potentialTargets.Contains(target.avatarTarget);
+    if (targetIsVisible) lastSeenTargetPosition = target.GetPosition();
     return true;
+}
+
+void DeathmatchBot::SubmitVisTraces() {
+    const Ref<GameMode> gameMode = GameMode::Get();
+    const FastList<Ref<AvatarBase>>& candidates = gameMode ? gameMode->ReadyPlayers() : AvatarBase::allAvatars;
+    int count = 0;
+    for (const Ref<AvatarBase>& avatar : candidates) count += !IsInvalidEnemy(avatar.Get());
+    if (lastArraySize != count) {
+        traceCommands.assign(count, Physics::CastCommand{});
+        traceResults.assign(count, RaycastHit{});
+        for (Physics::CastCommand& command : traceCommands) command.layers = visTraceMask;
+        targetDistances.reserve(count);
+        targetDamageables.reserve(count);
+        lastArraySize = count;
+    }
+    const Ref<Object> rig = Body() ? Body()->cameraRigProxy : nullptr;
+    const Vec3 origin = (rig ? rig->Position() : Position()) + visTraceOffset;
+    targetDamageables.clear();
+    targetDistances.clear();
+    int next = 0;
+    for (const Ref<AvatarBase>& avatar : candidates) {
+        if (IsInvalidEnemy(avatar.Get())) continue;
+        const Ref<Object> chest = avatar->GetVisTestTransform(false);
+        const Vec3 v = (chest ? chest->Position() : avatar->Position()) - origin;
+        const float length = Length(v);
+        Physics::CastCommand& command = traceCommands[next++];
+        command.ray = Ray(origin, Normalized(v));
+        command.maxDistance = length;
+        targetDamageables.push_back(avatar);
+        targetDistances.push_back(length);
+    }
+    visTraceState = VisTraceState::Processing;
+    Physics::CastBatch(traceCommands, traceResults);
 }
 
 int DeathmatchBot::SortPotentialTargets(const AvatarBase& a1, const AvatarBase& a2) const {
     return GameUtils::SortTransforms(Position(), a1.GetObject(), a2.GetObject());
+}
+
+// Damage.
+
+void DeathmatchBot::ReactToDamage(const DamageParams& dmg) {
+    if (!IsOwner() || IsDead()) return;
+    const Ref<AvatarBase> attacker = dmg.cause.As<AvatarBase>();
+    if (!attacker || attacker == this) return;
+    lastAttacker = attacker;
+    lastDamageTime = Time::Now();
+    if (botState == BotState::InCover) {
+        target.SetTarget(attacker);
+        ChangeState(BotState::Attacking);
+    } else if (CheckHigherPriorityTarget(attacker)) {
+        target.SetTarget(attacker);
+    }
 }
 
 bool DeathmatchBot::CheckHigherPriorityTarget(Ref<AvatarBase> attacker) {
@@ -123,20 +279,83 @@ bool DeathmatchBot::CheckHigherPriorityTarget(Ref<AvatarBase> attacker) {
     return b < 0.6f * a || attacker->health < 0.5f * target.GetHealth();
 }
 
-bool DeathmatchBot::OnDamaged(DamageParams& dmg) {
-    return AvatarBot::OnDamaged(dmg);
+Vec3 DeathmatchBot::GetTargetAimingOffset() {
+    return Random::Value() < 0.25f ? Lerp(kZero, aimingOffset, Random::Value()) : aimingOffset;
 }
 
-void DeathmatchBot::UpdateBrain() {
-    Unbuilt();
+// Pistols.
+
+void DeathmatchBot::UnholsterWeapons() {
+    if (currentPickupWeapon) return;
+    const auto draw = [this](Ref<Weapon>& pistol, AttachPointType holster, AttachPointType anchor) {
+        if (pistol) return HandPose::Undefined;
+        if (const Ref<Weapon> weapon = GetWeapon(holster)) {
+            weapon->AttachTo(this, FindAttachPoint(anchor));
+            pistol = weapon;
+            return weapon->handPose;
+        }
+        pistol = GetWeapon(anchor);
+        return pistol ? pistol->handPose : HandPose::Undefined;
+    };
+    const HandPose left = draw(leftPistol, AttachPointType::ThirdPersonLeftHolster, AttachPointType::LeftHandAnchor);
+    const HandPose right =
+        draw(rightPistol, AttachPointType::ThirdPersonRightHolster, AttachPointType::RightHandAnchor);
+    SetHandPoses(left, right);
 }
 
-void DeathmatchBot::SubmitVisTraces() {
-    Unbuilt();
+void DeathmatchBot::HolsterWeapons(HandOption option) {
+    HandPose left = HandPose::Undefined;
+    HandPose right = HandPose::Undefined;
+    if (option != HandOption::Right) {
+        HolsterWeapon(GetWeapon(AttachPointType::LeftHandAnchor), AttachPointType::ThirdPersonLeftHolster, true);
+        leftPistol = nullptr;
+        left = HandPose::Open;
+    }
+    if (option != HandOption::Left) {
+        HolsterWeapon(GetWeapon(AttachPointType::RightHandAnchor), AttachPointType::ThirdPersonRightHolster, true);
+        rightPistol = nullptr;
+        right = HandPose::Open;
+    }
+    SetHandPoses(left, right);
 }
 
-void DeathmatchBot::ReadVisTraces() {
-    Unbuilt();
+void DeathmatchBot::ReloadWeapons(HandOption option) {
+    if (option != HandOption::Right) {
+        if (const Ref<Weapon> weapon = GetWeapon(AttachPointType::LeftHandAnchor)) weapon->AutoReload(true);
+    }
+    if (option != HandOption::Left) {
+        if (const Ref<Weapon> weapon = GetWeapon(AttachPointType::RightHandAnchor)) weapon->AutoReload(true);
+    }
+}
+
+// States.
+
+void DeathmatchBot::UpdateGrabWeapon() {
+    const auto carryOn = [this] { ChangeState(TargetIsEngaged() ? BotState::Combat : BotState::Roam); };
+    if (!grabWeapon) {
+        carryOn();
+        return;
+    }
+    if (Time::Now() < grabWeaponTime) return;
+    GrabItem(nearbyItemSpawner);
+    carryOn();
+    grabWeapon = false;
+}
+
+void DeathmatchBot::UpdateCombat() {
+    if (!navAgent) {
+        ChangeState(BotState::Idle);
+        return;
+    }
+    if (!roamingTarget.IsValid() || roamingTarget.DistanceTo(GetObject()) < 3.0f) {
+        if (FindNextRoamingTarget()) SetPathDestination(roamingTarget.GetPosition(), false);
+    }
+    if (roamingTarget.IsValid()) {
+        navAgent->speed = maxSpeed;
+    } else {
+        ChangeState(BotState::Idle);
+        StopWalking();
+    }
 }
 
 }  // namespace qh

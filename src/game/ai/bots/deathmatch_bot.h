@@ -21,6 +21,10 @@ public:
     ~DeathmatchBot() override;
 
     CoverState CurrentCoverState() const override { return CoverState::Standing; }
+    void RequestInitialSpawn(bool bCustomSpawnLocation) override;
+    void OnEndRound(bool respawnPlayers, float delaySecs) override;
+    void OnRespawn(bool invulnerable, bool forced) override;
+    void OnDead(Vec3 hitVector, int killerViewID, WeaponType weaponType) override;
     void SetDefaultDifficultySettings() override;
     void OnBecomeActive() override {}
     void ResetBot() override;
@@ -60,13 +64,16 @@ public:
 
 protected:
     void OnCreate() override;
-    bool OnDamaged(DamageParams& dmg) override;
+    void OnDestroy() override;
+    void OnFrame() override;
+    void ReactToDamage(const DamageParams& dmg) override;
 
     /// After the bot's own work of the frame.
     void UpdateBrain();
     void AddGoalEvaluator(std::unique_ptr<BotGoalBase> goal);
     void SubmitVisTraces();
-    void ReadVisTraces();
+    /// Whether the batch had completed; its rays are then read.
+    bool ReadVisTraces();
 
     Ref<Weapon> leftPistol;
     Ref<Weapon> rightPistol;

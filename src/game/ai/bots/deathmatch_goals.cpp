@@ -1,6 +1,7 @@
 #include "game/ai/bots/deathmatch_goals.h"
 
 #include "game/ai/bots/avatar_bot.h"
+#include "game/match/item_spawner.h"
 
 namespace qh {
 namespace {
@@ -56,7 +57,8 @@ void UpgradeWeapon::Think() {
     for (const Ref<IBotAware>& item : *items) {
         if (!item || !item->IsAvailable() || item->GetItemType() != ItemType::Item) continue;
         if (item->GetItemRating() <= best) continue;
-        Unbuilt();  // FIXUP the spawner behind the item
+        const Ref<Object> object = item->GetItemObject();
+        candidate = object ? object->GetComponent<ItemSpawner>() : nullptr;
         best = item->GetItemRating();
     }
     if (!candidate) return;

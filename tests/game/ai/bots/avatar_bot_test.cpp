@@ -1,0 +1,166 @@
+#include "game/ai/bots/avatar_bot.h"
+
+#include <set>
+
+#include "game/ai/bots/bot_rig.h"
+
+namespace qh {
+namespace {
+
+using BotState = AvatarBot::BotState;
+using CoverState = AvatarBot::CoverState;
+
+TEST(BotNames, GoRoundAllTwentyFiveBeforeOneComesAgain) {
+    AvatarBot::ResetNamePool();
+    std::set<std::string> names;
+    for (int i = 0; i < 25; ++i) names.insert(AvatarBot::GetRandomName());
+    EXPECT_EQ(names.size(), 25u);
+    EXPECT_TRUE(names.contains(AvatarBot::GetRandomName()));
+}
+
+class Bots : public BotRig {};
+
+TEST_F(Bots, EnterAStateOnceUnlessForcedAndPlayItsRecording) {
+    ProbeBot& bot = AddBot();
+    bot.ChangeState(BotState::Attacking, true);
+    ASSERT_TRUE(bot.CurrentRecording());
+    EXPECT_EQ(bot.CurrentCoverState(), CoverState::Crouched) << "no spawn point to attack from";
+    bot.frameIdx = 5;
+    bot.ChangeState(BotState::Attacking, false);
+    EXPECT_EQ(bot.frameIdx, 5);
+    bot.ChangeState(BotState::Attacking, true);
+    EXPECT_EQ(bot.frameIdx, 0);
+
+    // The states that stand still drop the recording; one without a recording says so.
+    bot.ChangeState(BotState::Idle);
+    EXPECT_FALSE(bot.CurrentRecording());
+    EXPECT_EQ(bot.CurrentCoverState(), CoverState::None);
+    bot.currentWeaponAttackType = AnimType::Idle;
+    bot.ChangeState(BotState::Attacking);
+    EXPECT_FALSE(bot.CurrentRecording());
+    EXPECT_EQ(stage.log.Count("[AvatarBot] missing recording for state Attacking Crouched"), 1);
+    EXPECT_EQ(bot.StateHistory().back().prevState, BotState::Idle);
+}
+
+TEST_F(Bots, TakeTheHeightsOfTheirCoverFromTheSpawnPoint) {
+    ProbeBot& bot = AddBot();
+    bot.spawnPoint = AddSpawnPoint(R"(["Crouched", "Standing"])", {1.2f, 0.0f, 1.6f});
+    struct Case {
+        CoverState pose;
+        Vec3 head;
+    };
+    for (const auto& [pose, head] : {
+             Case{CoverState::Crouched, {0.0f, 1.0f, 0.0f}},
+             Case{CoverState::CrouchedLeft, {-0.75f, 1.0f, 0.0f}},
+             Case{CoverState::Standing, {0.0f, 1.78f, 0.0f}},
+             Case{CoverState::StandingLeft, {-0.75f, 1.2f, 0.0f}},
+             Case{CoverState::StandingRight, {0.75f, 1.6f, 0.0f}},
+             Case{CoverState::None, {0.0f, 1.78f, 0.0f}},
+         }) {
+        bot.ChangeCoverState(pose, true);
+        EXPECT_THAT(bot.TargetCoverPosition(), IsNear(head)) << EnumName(pose);
+    }
+    EXPECT_EQ(bot.GetStandingHeight(CoverState::Crouched), 1.78f);
+    bot.spawnPoint = nullptr;
+    EXPECT_EQ(bot.GetStandingHeight(CoverState::StandingLeft), 1.78f);
+}
+
+TEST_F(Bots, KeepTheirCoverWhenTheyMayNotChangeItAndWaitBetweenChanges) {
+    ProbeBot& bot = AddBot();
+    bot.canChangeCover = false;
+    bot.ChangeCoverState(CoverState::Standing, false);
+    EXPECT_EQ(bot.CurrentCoverState(), CoverState::None);
+    bot.ChangeCoverState(CoverState::Standing, true);
+    EXPECT_EQ(bot.CurrentCoverState(), CoverState::Standing);
+    bot.canChangeCover = true;
+
+    // A standing bot ducks when hit, where the point lets it; not again within the cooldown.
+    bot.spawnPoint = AddSpawnPoint(R"(["Crouched", "Standing", "CrouchedRight"])");
+    bot.ChangeState(BotState::Idle);
+    bot.ChangeCoverState(CoverState::Standing, true);
+    stage.Run(2.6f);
+    EXPECT_TRUE(bot.MoveToDifferentCover());
+    EXPECT_EQ(bot.CurrentCoverState(), CoverState::Crouched);
+    stage.Run(2.0f);
+    EXPECT_FALSE(bot.MoveToDifferentCover());
+    stage.Run(0.6f);
+    EXPECT_TRUE(bot.MoveToDifferentCover());
+    EXPECT_THAT(bot.CurrentCoverState(), testing::AnyOf(CoverState::Standing, CoverState::CrouchedRight));
+
+    // Where it may not duck it stays up, and still reports that it was free to move.
+    bot.spawnPoint = AddSpawnPoint(R"("Standing")");
+    bot.ChangeCoverState(CoverState::Standing, true);
+    bot.ResetCoverChangeTime();
+    stage.Step();
+    EXPECT_TRUE(bot.MoveToDifferentCover());
+    EXPECT_EQ(bot.CurrentCoverState(), CoverState::Standing);
+    bot.ChangeState(BotState::Roam);
+    bot.ResetCoverChangeTime();
+    EXPECT_FALSE(bot.MoveToDifferentCover()) << "a walking bot has no cover";
+
+    bot.spawnPoint = AddSpawnPoint("[]");
+    bot.ResetCoverChangeTime();
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(bot.GetValidCoverState(false), CoverState::Crouched);
+}
+
+TEST_F(Bots, FallBackFromASideToTheCentreAndReportAMissingRecording) {
+    ProbeBot& bot = AddBot();
+    bot.ChangeCoverState(CoverState::StandingLeft, true);
+    ASSERT_TRUE(bot.StartAttack());
+    EXPECT_EQ(bot.CurrentRecording()->name, "bot_attack_standing");
+    EXPECT_TRUE(bot.IsAttackPlaying() && !bot.IsReloadPlaying());
+    bot.ChangeCoverState(CoverState::CrouchedRight, true);
+    EXPECT_TRUE(bot.StartReload());
+    EXPECT_EQ(bot.CurrentRecording()->name, "bot_reload_crouched");
+    EXPECT_TRUE(bot.IsReloadPlaying() && !bot.IsAttackPlaying());
+
+    bot.currentWeaponAttackType = AnimType::Taunt;
+    EXPECT_FALSE(bot.StartAttack());
+    EXPECT_FALSE(bot.IsReloadPlaying() || bot.IsAttackPlaying());
+}
+
+TEST_F(Bots, PlayARecordingNoFasterThanItWasMade) {
+    ProbeBot& bot = AddBot();
+    bot.isInitialized = true;
+    bot.ChangeState(BotState::InCover);
+    ASSERT_TRUE(bot.CurrentRecording());
+    const int frames = static_cast<int>(bot.CurrentRecording()->frameData.size());
+    std::vector<int> shown;
+    for (int update = 0; update < 9; ++update) {
+        stage.Step();
+        shown.push_back(bot.frameIdx);
+    }
+    // 30 frames a second at 72 updates a second: a frame every third update.
+    EXPECT_THAT(shown, testing::ElementsAre(1, 1, 1, 2, 2, 2, 3, 3, 3));
+    EXPECT_EQ(bot.CurrentRecordingInfo(), fmt::format("bot_cover_crouched (3/{})", frames));
+}
+
+TEST_F(Bots, TurnOnTheirAttackerWhenHitInCoverAndIgnoreThemselves) {
+    ProbeBot& bot = AddBot();
+    ProbeBot& enemy = AddBot({0, 0, 8});
+    enemy.spawnPoint = AddSpawnPoint("[]");
+    enemy.team = Team::Red;
+    bot.team = Team::Blue;
+    bot.ChangeState(BotState::InCover);
+
+    DamageParams own(&bot, WeaponType::Undefined, 5.0f, kZero, kForward);
+    bot.ReactToDamage(own);
+    EXPECT_EQ(bot.CurrentState(), BotState::InCover);
+
+    DamageParams hit(&enemy, WeaponType::Undefined, 5.0f, enemy.Position(), kZero);
+    bot.ReactToDamage(hit);
+    EXPECT_EQ(bot.CurrentState(), BotState::Attacking);
+    EXPECT_TRUE(bot.Target() == &enemy);
+
+    // A team mate's hit while attacking changes no target.
+    ProbeBot& mate = AddBot({2, 0, 0});
+    mate.team = Team::Blue;
+    mate.spawnPoint = AddSpawnPoint("[]");
+    DamageParams friendly(&mate, WeaponType::Undefined, 5.0f, mate.Position(), kZero);
+    stage.Run(2.5f);
+    for (int i = 0; i < 20; ++i) bot.ReactToDamage(friendly);
+    EXPECT_TRUE(bot.Target() == &enemy);
+}
+
+}  // namespace
+}  // namespace qh

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include "engine/net/network.h"
+#include "game/ai/bots/deathmatch_bot.h"
+#include "game/avatar/recording/avatar_animations.h"
+#include "game/match/spawn_point.h"
+#include "support/stage.h"
+
+namespace qh {
+
+/// A bot whose insides a test may read and set.
+template <class Base>
+class Probe : public Base {
+public:
+    using Base::coverState;
+    using Base::currentRecording;
+    using Base::currentWeaponAttackType;
+    using Base::frameIdx;
+    using Base::health;
+    using Base::isInitialized;
+    using Base::lastAttackIdx;
+    using Base::lastDamageTime;
+    using Base::nextCoverChangeTime;
+    using Base::potentialTargets;
+    using Base::ReactToDamage;
+    using Base::spawnPoint;
+    using Base::targetCoverPosition;
+    using Base::targetIsVisible;
+    using Base::team;
+};
+
+using ProbeBot = Probe<AvatarBot>;
+using ProbeDeathmatchBot = Probe<DeathmatchBot>;
+
+/// One client in a room of its own, which owns every bot, with the bots' performances loaded.
+class BotRig : public testing::Test {
+protected:
+    BotRig() {
+        Types::RegisterAs<ProbeBot>("ProbeBot");
+        Types::RegisterAs<ProbeDeathmatchBot>("ProbeDeathmatchBot");
+        Network::Client().SetOffline(true);
+        Network::Client().CreateRoom("alone");
+        // The first bot of each kind builds the library that the others share.
+        for (const char* kind : {"Bots/ShootoutBot", "Bots/DeathmatchBot"}) {
+            DestroyImmediate(stage.Add(fmt::format(R"({{"template": "{}"}})", kind)));
+        }
+        stage.Step();
+    }
+
+    /// A bot with a view and its kind's library, but no body.
+    template <class T = ProbeBot>
+    T& AddBot(Vec3 position = kZero, std::string_view fields = "{}") {
+        const bool deathmatch = std::is_base_of_v<DeathmatchBot, T>;
+        T& bot = stage.Add<T>(fmt::format(
+            R"({{"name": "Bot", "position": [{}, {}, {}], "NetView": {{}}, "{}": {},
+                "AvatarAnimations": {{"avatarType": "{}"}}}})",
+            position.x, position.y, position.z, deathmatch ? "ProbeDeathmatchBot" : "ProbeBot", fields,
+            deathmatch ? "DeathmatchBot" : "ShootoutBot"));
+        stage.Step();
+        return bot;
+    }
+
+    /// A spawn point that offers those covers.
+    SpawnPoint& AddSpawnPoint(std::string_view coverMask, Vec3 coverHeight = kZero) {
+        return stage.Add<SpawnPoint>(
+            fmt::format(R"({{"SpawnPoint": {{"coverMask": {}, "coverHeight": [{}, {}, {}]}}}})", coverMask,
+                        coverHeight.x, coverHeight.y, coverHeight.z));
+    }
+
+    Stage stage;
+};
+
+}  // namespace qh
