@@ -8,6 +8,7 @@
 #include "game/body/avatar_body.h"
 #include "game/body/avatar_builder.h"
 #include "game/body/character_builder.h"
+#include "game/body/legs/body_animated_locomotion.h"
 #include "game/core/entity_manager.h"
 #include "game/core/name_id.h"
 #include "game/core/pools/scene_pool.h"
@@ -101,20 +102,20 @@ float AvatarBase::DefaultAvatarHeight() const {
 }
 
 Vec3 AvatarBase::Velocity() const {
-    Unbuilt();  // the body locomotion's velocity
-    return kZero;
+    return trackedBody && trackedBody->locomotion ? trackedBody->locomotion->Velocity() : kZero;
 }
 
 bool AvatarBase::IKEnabled() const {
-    if (!trackedBody) return false;
-    Unbuilt();
-    return false;
+    return trackedBody && trackedBody->IKEnabled();
 }
 
 float AvatarBase::IKWeight() const {
-    if (!trackedBody) return 0.0f;
-    Unbuilt();
-    return 0.0f;
+    return trackedBody ? trackedBody->IKWeight() : 0.0f;
+}
+
+Ref<ModelBuilder> AvatarBase::ActiveBuilder() const {
+    if (avatarBuilder) return avatarBuilder;
+    return characterBuilder;
 }
 
 Quat AvatarBase::SpawnRotation() const {
@@ -126,9 +127,7 @@ bool AvatarBase::IsAlive() const {
 }
 
 bool AvatarBase::IsHidden() const {
-    if (!spawnPoint) return true;
-    Unbuilt();  // the spawn point's avatar-hidden state
-    return false;
+    return !spawnPoint || spawnPoint->IsAvatarHidden();
 }
 
 // Registries and finders.
@@ -171,7 +170,8 @@ void AvatarBase::RemoveFromStaticLists() {
 
 void AvatarBase::SetPlayerTeam(Team newTeam) {
     team = newTeam;
-    Unbuilt();  // the model builders colour the name tag
+    if (avatarBuilder) avatarBuilder->SetTeam(team);
+    if (characterBuilder) characterBuilder->SetTeam(team);
 }
 
 void AvatarBase::SetCurrentGameMode(Ref<GameMode> gameMode, bool active) {
@@ -232,9 +232,7 @@ void AvatarBase::SetXPEarned(int /*value*/) {
 // Where others look and aim.
 
 Ref<Object> AvatarBase::GetLookAtTransform() const {
-    if (!trackedBody) return nullptr;
-    Unbuilt();  // the body's centre-eye proxy
-    return nullptr;
+    return trackedBody ? trackedBody->centerEyeProxy : nullptr;
 }
 
 Ref<Object> AvatarBase::GetAimingTransform() const {
@@ -245,10 +243,8 @@ Ref<Object> AvatarBase::GetVisTestTransform(bool precisionAiming) const {
     return precisionAiming ? cachedHeadTransform : cachedChestTransform;
 }
 
-Ref<Object> AvatarBase::GetAvatarTransform(int /*bone*/) const {
-    if (!trackedBody) return nullptr;
-    Unbuilt();
-    return nullptr;
+Ref<Object> AvatarBase::GetAvatarTransform(HumanoidBone bone) const {
+    return trackedBody ? trackedBody->GetAvatarTransform(bone) : nullptr;
 }
 
 // Voice and the headset.
@@ -307,7 +303,10 @@ void AvatarBase::OnCreate() {
 }
 
 void AvatarBase::OnStart() {
-    if (trackedBody) Unbuilt();  // caches the head and chest bones
+    if (trackedBody) {
+        cachedHeadTransform = trackedBody->GetAvatarTransform(HumanoidBone::Head);
+        cachedChestTransform = trackedBody->GetAvatarTransform(HumanoidBone::Chest);
+    }
     avatarBuilder = GetComponentInChildren<AvatarBuilder>(Inactive::Include);
     characterBuilder = GetComponentInChildren<CharacterBuilder>(Inactive::Include);
 
@@ -318,7 +317,8 @@ void AvatarBase::OnStart() {
         characterVariation = FromValue<CharacterVariation>(data[0]).value_or(CharacterVariation::Outlaw_01);
         isSpectator = data.size() > 1 && FromValue<bool>(data[1]).value_or(false);
         customSpawn = data.size() > 2 && FromValue<bool>(data[2]).value_or(false);
-        if (avatarBuilder || characterBuilder) Unbuilt();  // the builders set the character up
+        if (avatarBuilder) avatarBuilder->SetupCharacter(this, characterVariation);
+        if (characterBuilder) characterBuilder->SetupCharacter(this, characterVariation);
     }
 
     attachPoints = GatherAttachPoints();
@@ -353,7 +353,7 @@ void AvatarBase::OnDisable() {
     EntityManager<AvatarBase>::Remove(*this);
     ReleaseWeapons(false);
     RemoveFromStaticLists();
-    if (spawnPoint) Unbuilt();  // releases the spawn point
+    if (spawnPoint) spawnPoint->Release();
     StopDelayedRespawn();
 }
 
@@ -369,11 +369,14 @@ void AvatarBase::OnFrame() {
         UpdateRespawnQueue();
         UpdateStatsSync();
         enableRemoteIK = ShouldEnableRemoteIK();
-        if (!IsLocalPlayer() && trackedBody) Unbuilt();  // a bot's hands count as tracked
+        if (!IsLocalPlayer() && trackedBody) {
+            trackedBody->ikControllerLeftHand.isTracked = true;
+            trackedBody->ikControllerRightHand.isTracked = true;
+        }
     } else {
         if (lookAtTarget) UpdateLookAtTarget();
         if (trackedBody) {
-            Unbuilt();  // the body's user IK follows enableRemoteIK while alive
+            trackedBody->SetUserIKEnabled(enableRemoteIK && !isDead);
             UpdateHandPoses();
         }
     }
@@ -382,7 +385,25 @@ void AvatarBase::OnFrame() {
 
 void AvatarBase::UpdateLookAtTarget() {
     if (IsLocalPlayer() || !trackedBody || !spawnPoint) return;
-    Unbuilt();  // the eyes follow the player who looks most nearly this way
+    const Ref<Object> own = GetLookAtTransform();
+    if (!own) return;
+
+    // The eyes meet those of the player who looks most nearly at this one.
+    float bestAngle = 180.0f;
+    Ref<Object> best;
+    const FastList<AvatarPlayer::PlayerDef>& players = AvatarPlayer::Get();
+    for (int i = 0; i < players.Count(); ++i) {
+        const Ref<AvatarPlayer> candidate = players[i].avatar;
+        if (!candidate || candidate == this || !candidate->Body()) continue;
+        const Ref<Object> look = candidate->GetLookAtTransform();
+        if (!look) continue;
+        const float angle = Angle(look->Forward(), own->Position() - look->Position());
+        if (angle < bestAngle) {
+            bestAngle = angle;
+            best = look;
+        }
+    }
+    if (best) trackedBody->SetLookAtTarget(best);
 }
 
 }  // namespace qh

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/animation/humanoid.h"
 #include "engine/audio/sound.h"
 #include "engine/base/color.h"
 #include "engine/base/unbuilt.h"
@@ -14,10 +15,10 @@
 #include "game/core/characters.h"
 #include "game/core/fast_list.h"
 #include "game/core/game_types.h"
+#include "game/core/spawn_types.h"
 #include "game/core/surface_type.h"
 #include "game/core/weapon_type.h"
 #include "game/hands/hand_types.h"
-#include "game/core/spawn_types.h"
 #include "game/weapons/damage/damageable.h"
 
 namespace qh {
@@ -29,6 +30,7 @@ class AvatarPlayer;
 class CharacterBuilder;
 class GameMode;
 class GameModeStats;
+class ModelBuilder;
 class Grabbable;
 class Hand;
 class SpawnPoint;
@@ -184,7 +186,7 @@ public:
     virtual Ref<Object> GetVisTestTransform(bool precisionAiming) const;
     virtual Vec3 GetTargetingPosition() const { return Position(); }
     /// A bone of the body's model; null without a body.
-    Ref<Object> GetAvatarTransform(int bone) const;
+    Ref<Object> GetAvatarTransform(HumanoidBone bone) const;
 
     // Voice, hands and the camera rig.
 
@@ -398,8 +400,14 @@ protected:
     void ReadStream(NetStream& stream);
     void WriteStream(NetStream& stream);
     void SetBodyLayer(bool invulnerable);
+    /// The AvatarBuilder, else the CharacterBuilder.
+    Ref<ModelBuilder> ActiveBuilder() const;
     void PlayVoice(const SoundRef& sound) const;
     void DelayedReleaseSpawnPoint();
+    /// Where the current point puts the avatar, and what a remote copy's eyes forget.
+    void TakeSpawnPose(bool bCustomSpawnLocation);
+    /// The point's own hooks, as this client sees the avatar.
+    void ArriveAtSpawnPoint();
     void DelayedInitWeapons() { InitWeapons(); }
     void RaiseRecenteredPose();
     void StopDelayedRespawn();

@@ -18,7 +18,7 @@ constexpr float kVoiceDelaySecs = 0.1f;
 
 bool AvatarBase::OnDamaged(DamageParams& dmg) {
     if (IsInvulnerable() || isInvulnerable || isDead) return false;
-    if (spawnPoint) Unbuilt();  // a spectators' point takes no hits
+    if (spawnPoint && spawnPoint->pointType == SpawnPoint::SpawnType::Spectator) return false;
 
     const Ref<AvatarBase> attacker = dmg.cause.As<AvatarBase>();
     Unbuilt();  // the mode may refuse the hit
@@ -30,7 +30,7 @@ bool AvatarBase::OnDamaged(DamageParams& dmg) {
         }
     }
     if (!Damageable::OnDamaged(dmg)) return false;
-    if (trackedBody) Unbuilt();  // the visible body reacts to the hit
+    if (trackedBody && trackedBody->IsVisible()) trackedBody->Hit(dmg.hitCollider, dmg.bulletVector, dmg.hitPoint);
 
     const bool decidedHere = !attacker || attacker->IsMine();
     if (decidedHere && !isDead && netView) {
@@ -123,7 +123,7 @@ void AvatarBase::OnDead(Vec3 hitVector, int killerViewID, WeaponType weaponType)
         OnLocalPlayerDied.Raise(this, hitVector);
         GameMetrics::PlayerDied(spawnPoint);
     }
-    if (trackedBody) Unbuilt();  // the body turns to a ragdoll
+    if (trackedBody) trackedBody->Kill(hitVector);
     if (IsMine()) {
         respawnQueued = false;
         Unbuilt();  // the mode is asked for a respawn
@@ -154,15 +154,13 @@ void AvatarBase::ResetInvulnerability() {
 }
 
 void AvatarBase::CheckResetInvulnerability() {
-    if (!isInvulnerable || !spawnPoint) return;
-    Unbuilt();  // unless the point itself protects
+    if (!isInvulnerable || !spawnPoint || spawnPoint->enableInvulnerability) return;
     CancelCalls(&AvatarBase::ResetInvulnerability);
     ResetInvulnerability();
 }
 
-void AvatarBase::SetBodyLayer(bool /*invulnerable*/) {
-    if (!trackedBody) return;
-    Unbuilt();  // the body's colliders go on the Invulnerable layer, or back
+void AvatarBase::SetBodyLayer(bool invulnerable) {
+    if (trackedBody) trackedBody->SetCollisionLayer(int(invulnerable ? SurfaceType::Invulnerable : defaultSurfaceType));
 }
 
 void AvatarBase::OnBulletHit() {

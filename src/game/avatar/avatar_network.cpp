@@ -4,6 +4,8 @@
 #include "engine/xr/tracked_rig.h"
 #include "game/avatar/avatar_base.h"
 #include "game/body/avatar_body.h"
+#include "game/body/legs/body_animated_locomotion.h"
+#include "game/body/model_builder.h"
 #include "game/core/game_utils.h"
 #include "game/hands/attach_point.h"
 #include "game/weapons/weapon.h"
@@ -55,7 +57,9 @@ int AvatarBase::GetNetworkBits() const {
                Bit(IsTalking(), NetworkBits::IsTalking);
     if (trackedBody) {
         bits |= int(NetworkBits::HasBody);
-        Unbuilt();  // the locomotion's presence and its thumbstick-move flag
+        if (const Ref<BodyAnimatedLocomotion> locomotion = trackedBody->locomotion) {
+            bits |= int(NetworkBits::HasBodyLocomotion) | Bit(locomotion->thumbstickMove, NetworkBits::ThumbstickMove);
+        }
     }
     return bits;
 }
@@ -78,7 +82,8 @@ void AvatarBase::WriteStream(NetStream& stream) {
     stream.Write(isInvulnerable ? INVULNERABLE_HEALTH : health);
     stream.Write(bits);
     if (Has(bits, NetworkBits::HasBody)) {
-        Unbuilt();  // the body's height, and with its locomotion the running weight
+        stream.Write(trackedBody->Position().y);
+        if (Has(bits, NetworkBits::HasBodyLocomotion)) stream.Write(cachedRunningWeight);
     }
 
     const bool headTracked = Headset::Settings().usePositionTracking;
@@ -143,7 +148,12 @@ void AvatarBase::ReadStream(NetStream& stream) {
     health = realHealth = receivedHealth;
     networkCharacterY = characterY;
     if (trackedBody) {
-        Unbuilt();  // the body's hand controllers take the tracked bits, and its locomotion the running weight
+        trackedBody->ikControllerLeftHand.isTracked = Has(bits, NetworkBits::LeftHandTracked);
+        trackedBody->ikControllerRightHand.isTracked = Has(bits, NetworkBits::RightHandTracked);
+        if (hasLocomotion && trackedBody->locomotion) {
+            trackedBody->locomotion->thumbstickMove = Has(bits, NetworkBits::ThumbstickMove);
+            trackedBody->locomotion->SetRunningWeight(runningWeight);
+        }
     }
     enableRemoteIK = Has(bits, NetworkBits::EnableIK);
     SetIsTalking(Has(bits, NetworkBits::IsTalking));
@@ -153,8 +163,10 @@ void AvatarBase::ReadStream(NetStream& stream) {
     networkLeftHandRot = leftRot;
     networkRightHandPos = rightPos;
     networkRightHandRot = rightRot;
-    if (trackedBody && (Has(bits, NetworkBits::LeftHandLocked) || Has(bits, NetworkBits::RightHandLocked))) {
-        Unbuilt();  // the body refreshes its hand locks
+    if (trackedBody && Has(bits, NetworkBits::LeftHandLocked))
+        trackedBody->UpdateLeftHandLock(leftLockPos, leftLockRot);
+    if (trackedBody && Has(bits, NetworkBits::RightHandLocked)) {
+        trackedBody->UpdateRightHandLock(rightLockPos, rightLockRot);
     }
     receivedData = true;
 }
@@ -179,8 +191,8 @@ void AvatarBase::OnUpdateHandPoses(HandPose leftPose, HandPose rightPose) {
 }
 
 void AvatarBase::UpdateHandPoses() {
-    if (!trackedBody) return;
-    Unbuilt();  // the body and the face take the poses
+    if (trackedBody) trackedBody->SetHandPoses(leftHandPose, rightHandPose);
+    if (const Ref<ModelBuilder> builder = ActiveBuilder()) builder->SetHandPoses(leftHandPose, rightHandPose, 0.0f);
 }
 
 void AvatarBase::SetHandBounds(HandID hand, HandBounds handBounds) {
@@ -193,16 +205,17 @@ void AvatarBase::SetIKMode(IKMode mode) {
     netView->Call(&AvatarBase::OnSetIKMode, To::All, uint8_t(mode));
 }
 
-void AvatarBase::OnSetIKMode(uint8_t /*mode*/) {
-    if (!trackedBody) return;
-    Unbuilt();  // the body takes the mode
+void AvatarBase::OnSetIKMode(uint8_t mode) {
+    if (trackedBody && IsEnumMember(IKMode(mode))) trackedBody->SetIKMode(IKMode(mode));
 }
 
-void AvatarBase::LockPoseableHandToTransform(HandID hand, Ref<Object> target, float /*duration*/,
-                                             IKLockMode /*lockMode*/) {
-    if (!trackedBody || !target) return;
-    Unbuilt();  // the body locks that hand
-    (void)hand;
+void AvatarBase::LockPoseableHandToTransform(HandID hand, Ref<Object> target, float duration, IKLockMode lockMode) {
+    if (!trackedBody) return;
+    if (hand == HandID::Right) {
+        trackedBody->LockRightHandToTransform(target, duration, lockMode);
+    } else {
+        trackedBody->LockLeftHandToTransform(target, duration, lockMode);
+    }
 }
 
 void AvatarBase::LockPoseableHandToProxy(HandID hand, float duration, IKLockMode lockMode,
@@ -253,25 +266,30 @@ void AvatarBase::OnLockPoseableHandToProxy(HandID hand, float duration, uint8_t 
         Log::Info("    viewObject = {} movingTarget = {}/{}", view->Name(),
                   target->Parent() ? target->Parent()->Name() : std::string(), target->Name());
     }
-    Unbuilt();  // the body locks that hand to the target
-    (void)hand;
+    if (hand == HandID::Right) {
+        trackedBody->LockRightHandToProxy(duration, IKLockMode(lockMode), target, localPosition, localRotation);
+    } else {
+        trackedBody->LockLeftHandToProxy(duration, IKLockMode(lockMode), target, localPosition, localRotation);
+    }
 }
 
-void AvatarBase::OnUnlockPoseableHand(HandID /*hand*/) {
+void AvatarBase::OnUnlockPoseableHand(HandID hand) {
     if (!trackedBody) return;
-    Unbuilt();  // the body unlocks that hand
+    if (hand == HandID::Right) {
+        trackedBody->UnlockRightHand();
+    } else {
+        trackedBody->UnlockLeftHand();
+    }
 }
 
 float AvatarBase::PlayAnimation(Gesture gestureAnim) {
     if (IsLocalPlayer() && netView) netView->Call(&AvatarBase::PlayGesture, To::Others, gestureAnim);
-    if (!trackedBody) return 0.0f;
-    Unbuilt();  // the gesture's length
-    return 0.0f;
+    return trackedBody ? trackedBody->GetLengthOfGestureAnimation(gestureAnim) : 0.0f;
 }
 
-void AvatarBase::PlayGesture(Gesture /*gestureAnim*/) {
-    if (IsLocalPlayer() || !trackedBody) return;
-    Unbuilt();  // the body plays it
+void AvatarBase::PlayGesture(Gesture gestureAnim) {
+    if (IsLocalPlayer() || !trackedBody || !IsEnumMember(gestureAnim)) return;
+    trackedBody->PlayGesture(gestureAnim);
 }
 
 void AvatarBase::HideCharacters(bool destroyGuns) {
@@ -295,12 +313,13 @@ void AvatarBase::HideModels(bool destroyGuns) {
 
 void AvatarBase::UpdateLocomotion() {
     if (IsMine() || !receivedData || !trackedBody) return;
-    Unbuilt();  // the target is the body's x and z at the received height
+    const Vec3 body = trackedBody->Position();
+    targetRootPosition = Vec3(body.x, networkCharacterY, body.z);
+    Interpolate(targetRootPosition, trackedBody->Rotation());
 }
 
 void AvatarBase::Interpolate(Vec3 targetPosition, Quat targetRotation) {
-    if (!trackedBody) return;
-    Unbuilt();  // only while the body is alive
+    if (!trackedBody || !trackedBody->isAlive) return;
 
     Object& root = GetObject();
     const Vec3 p0 = root.Position();
@@ -324,7 +343,14 @@ void AvatarBase::Interpolate(Vec3 targetPosition, Quat targetRotation) {
     follow(networkCenterEyePos, networkCenterEyeRot);
     follow(networkLeftHandPos, networkLeftHandRot);
     follow(networkRightHandPos, networkRightHandRot);
-    Unbuilt();  // the body's proxies take the poses, and its legs follow in this frame
+    trackedBody->SetProxyAnchor(Anchor::CenterEye, networkCenterEyePos, networkCenterEyeRot);
+    trackedBody->SetProxyAnchor(Anchor::LeftHand, networkLeftHandPos, networkLeftHandRot);
+    trackedBody->SetProxyAnchor(Anchor::RightHand, networkRightHandPos, networkRightHandRot);
+    // Run by hand, so that the legs follow this pose in this frame.
+    if (const Ref<BodyAnimatedLocomotion> locomotion = trackedBody->locomotion) {
+        locomotion->SetEnabled(false);
+        locomotion->LateUpdate();
+    }
 }
 
 void AvatarBase::SetPlaybackFrame(const AvatarRecorder::AvatarFrame* frame, bool allowShooting, bool ignoreHandPoses) {
@@ -334,8 +360,18 @@ void AvatarBase::SetPlaybackFrame(const AvatarRecorder::AvatarFrame* frame, bool
         return;
     }
     enableRemoteIK = true;
-    if (!ignoreHandPoses && trackedBody) Unbuilt();  // the body takes the frame's hand poses
-    if (trackedBody) Unbuilt();                      // the proxies take the frame's head and hands
+    if (trackedBody) {
+        if (!ignoreHandPoses) trackedBody->SetHandPoses(frame->lhpose, frame->rhpose);
+        // Recorded poses are in the space of the body's camera rig proxy.
+        if (const Ref<Object> rig = trackedBody->cameraRigProxy) {
+            trackedBody->SetProxyAnchor(Anchor::CenterEye, rig->TransformPoint(frame->campos),
+                                        rig->Rotation() * frame->camrot);
+            trackedBody->SetProxyAnchor(Anchor::LeftHand, rig->TransformPoint(frame->lhp),
+                                        rig->Rotation() * frame->lhr);
+            trackedBody->SetProxyAnchor(Anchor::RightHand, rig->TransformPoint(frame->rhp),
+                                        rig->Rotation() * frame->rhr);
+        }
+    }
 
     if (!isDead) {
         const auto anchored = [this](AttachPointType type) { return GetWeapon(type); };

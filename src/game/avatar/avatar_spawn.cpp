@@ -3,6 +3,8 @@
 #include "game/avatar/avatar_base.h"
 #include "game/avatar/avatar_player.h"
 #include "game/body/avatar_body.h"
+#include "game/body/eyes.h"
+#include "game/body/model_builder.h"
 #include "game/match/game_mode.h"
 #include "game/match/spawn_manager.h"
 #include "game/match/spawn_point.h"
@@ -14,6 +16,7 @@ namespace {
 
 constexpr uint8_t kSyncGameData = 10;  ///< the statistics event
 constexpr float kStatsSyncSecs = 0.5f;
+constexpr float kSpawnCameraHeight = 1.78f;  ///< metres
 
 /// Hears the room's events for the whole class while any avatar exists.
 class StatsReceiver final : public Tracked, public NetListener {
@@ -82,9 +85,12 @@ void AvatarBase::OnUpdateStats() {
 
 // Spawning.
 
-void AvatarBase::RequestInitialSpawn(bool /*bCustomSpawnLocation*/) {
+void AvatarBase::RequestInitialSpawn(bool bCustomSpawnLocation) {
     if (!NetManager::IsValid() || !IsMine()) return;
-    Unbuilt();  // the spawn manager is asked for a point
+    // A scene without a spawn manager has nowhere to put anyone.
+    if (!SpawnManager::Instance()) return;
+    const SpawnGroup group = isSpectator ? SpawnGroup::Spectator : SpawnManager::ActiveGroup();
+    SpawnManager::RequestSpawnPosition(ViewID(), team, group, GameManager::ActiveSpawnTag().Name, bCustomSpawnLocation);
 }
 
 void AvatarBase::net_SendSpawnPosition(int spawnIdx, Vec3 position, Quat rotation) {
@@ -100,16 +106,56 @@ void AvatarBase::SendSpawnPosition(int spawnIdx, Vec3 position, Quat rotation) {
     GetObject().SetRotation(rotation);
 }
 
-void AvatarBase::SpawnAt(int spawnIdx, bool /*bCustomSpawnLocation*/) {
+void AvatarBase::TakeSpawnPose(bool bCustomSpawnLocation) {
+    spawnPosition = bCustomSpawnLocation ? Position() : spawnPoint->position();
+    spawnForward = bCustomSpawnLocation ? Forward() : spawnPoint->forward();
+    defaultCameraPos = spawnPosition + Vec3(0.0f, DefaultAvatarHeight(), 0.0f);
+    if (!IsLocalPlayer() && trackedBody && trackedBody->eyes) trackedBody->eyes->lookAtTarget = nullptr;
+}
+
+void AvatarBase::ArriveAtSpawnPoint() {
+    if (IsLocalPlayer()) {
+        spawnPoint->Activate(this);
+    } else if (IsBot()) {
+        spawnPoint->ActivateForBot(this);
+    } else {
+        spawnPoint->RemoteActivate(this);
+    }
+}
+
+void AvatarBase::SpawnAt(int spawnIdx, bool bCustomSpawnLocation) {
     spawnPositionIdx = spawnIdx;
-    Unbuilt();  // the point from the spawn manager, and all that follows from it
+    spawnPoint = SpawnManager::GetSpawnPoint(spawnIdx);
+    if (!spawnPoint) {
+        return Log::Error("[AvatarBase] SpawnAt: ERROR - bad spawn index = '{}' for '{}'", spawnIdx, PlayerName());
+    }
+    TakeSpawnPose(bCustomSpawnLocation);
+    lookAtTarget = spawnPoint->enableLookAt;
+    enableHighFives = spawnPoint->enableHighFives;
+    isInvulnerable = spawnPoint->enableInvulnerability;
+    if (trackedBody) {
+        SetBodyLayer(isInvulnerable);
+        trackedBody->Spawn(spawnPoint, kSpawnCameraHeight, bCustomSpawnLocation);
+    }
+    ArriveAtSpawnPoint();
+    if (spawnPoint->pointType != SpawnPoint::SpawnType::Spectator) {
+        Unbuilt();  // the mode's respawn effect, and the builder's with the mode's colour
+    }
+    if (spawnPoint->AutoRelease()) CallAfter(spawnPointReleaseSecs, &AvatarBase::DelayedReleaseSpawnPoint);
     if (IsLocalPlayer()) OnLocalPlayerSpawned.Raise(this, spawnPosition, spawnForward);
 }
 
-void AvatarBase::RespawnAt(int spawnIdx, bool /*bCustomSpawnLocation*/) {
+void AvatarBase::RespawnAt(int spawnIdx, bool bCustomSpawnLocation) {
     lastSpawnPoint = spawnPoint;
     spawnPositionIdx = spawnIdx;
-    Unbuilt();  // the point from the spawn manager
+    if (lastSpawnPoint) lastSpawnPoint->Deactivate(this);
+    spawnPoint = SpawnManager::GetSpawnPoint(spawnIdx);
+    if (!spawnPoint) {
+        return Log::Error("[AvatarBase] ERROR - bad spawn point index = {} spectator = false", spawnIdx);
+    }
+    TakeSpawnPose(bCustomSpawnLocation);
+    lookAtTarget = spawnPoint->enableLookAt;
+    enableHighFives = spawnPoint->enableHighFives;
 }
 
 void AvatarBase::OnPlayerEnteredRoom(NetPlayer& newPlayer) {
@@ -148,7 +194,7 @@ void AvatarBase::StartRespawn() {
 void AvatarBase::UpdateRespawnQueue() {
     if (!isDead || !respawnQueued) return;
     if (!dissolved && Time::Now() >= dissolveDeadBodyTime) {
-        if (avatarBuilder || characterBuilder) Unbuilt();  // the builder's death effect
+        if (ActiveBuilder()) Unbuilt();  // the builder's death effect in the mode's colour
         dissolved = true;
     } else if (Time::Now() >= respawnTime) {
         respawnQueued = false;
@@ -177,7 +223,8 @@ void AvatarBase::OnForcedRespawn(bool invulnerable, float delay) {
 void AvatarBase::OnRespawnPlayer(int spawnIdx, bool invulnerable, bool forced, float delay) {
     if (!IsFinite(delay)) return Log::Warning("[AvatarBase] Dropped a respawn of {} after {} s", Name(), delay);
     if (!spawnPoint) {
-        Unbuilt();  // falls back to the point at max(0, index)
+        spawnPositionIdx = std::max(0, spawnIdx);
+        spawnPoint = SpawnManager::GetSpawnPoint(spawnPositionIdx);
         Log::Error("[AvatarBase] OnRespawn spawnPositionIdx used: {}|{}", spawnIdx, PlayerName());
     }
     StopDelayedRespawn();
@@ -199,43 +246,70 @@ void AvatarBase::StopDelayedRespawn() {
 }
 
 void AvatarBase::OnRespawn(bool invulnerable, bool /*forced*/) {
-    if (!spawnPoint) Unbuilt();  // falls back to point 0
+    if (!spawnPoint) {
+        spawnPositionIdx = 0;
+        spawnPoint = SpawnManager::GetSpawnPoint(0);
+        Log::Error("[AvatarBase] ERROR - OnRespawn '{} - SpawnPoint == null!", PlayerName());
+    }
     isDead = false;
     health = realHealth = defaultHealth;
     lastKilledBy.clear();
     lastKilledByAvatar = nullptr;
-    isInvulnerable = invulnerable;
-    Unbuilt();  // the body, the point and the mode's respawn effect
+    // A scene without points has nowhere to put the avatar: it comes back where it fell.
+    isInvulnerable = invulnerable || (spawnPoint && spawnPoint->enableInvulnerability);
+    if (spawnPoint) {
+        if (trackedBody) trackedBody->Respawn(spawnPoint);
+        const Ref<GameManager> manager = GameManager::Instance();
+        if (IsBot() || !manager || !manager->EnableColocation) GetObject().SetPosition(spawnPoint->position());
+        ArriveAtSpawnPoint();
+        if (IsLocalPlayer()) {
+            if (manager) manager->EndRespawn();
+            OnLocalPlayerRespawned.Raise(this, spawnPosition, spawnForward);
+        }
+        if (spawnPoint->AutoRelease()) CallAfter(spawnPointReleaseSecs, &AvatarBase::DelayedReleaseSpawnPoint);
+        if (spawnPoint->pointType != SpawnPoint::SpawnType::Spectator) Unbuilt();  // the mode's respawn effect
+    }
     SetBodyLayer(isInvulnerable);
+    if (isInvulnerable && !(spawnPoint && spawnPoint->enableInvulnerability)) {
+        CancelCalls(&AvatarBase::ResetInvulnerability);
+        Unbuilt();  // after the mode's invulnerability time
+        CallAfter(4.0f, &AvatarBase::ResetInvulnerability);
+    }
+    if (trackedBody) trackedBody->StopGesture();
     OnPlayerRespawned.Raise(this, true);
 }
 
 void AvatarBase::DelayedReleaseSpawnPoint() {
-    if (spawnPoint) Unbuilt();  // the point is let go
+    if (spawnPoint) spawnPoint->Release();
 }
 
 void AvatarBase::ForceRespawnPlayer(float delaySecs, bool forcedByLocalPlayer, bool respawnInPlace,
-                                    SpawnGroup /*spawnGroup*/) {
+                                    SpawnGroup spawnGroup) {
     if (!Network::IsMasterClient() && !forcedByLocalPlayer) return;
-    if (!respawnInPlace) Unbuilt();  // the spawn manager is asked for a point
+    if (!respawnInPlace) {
+        if (spawnGroup == SpawnGroup::Undefined) {
+            Unbuilt();  // the mode's current spawn group
+        }
+        SpawnManager::RequestRespawnPosition(ViewID(), team, spawnGroup, "", false);
+    }
     OnForcedRespawn(false, delaySecs);
 }
 
-void AvatarBase::AdvanceToSpawnPoint(SpawnDirection /*direction*/, float /*delaySecs*/, bool forcedByLocalPlayer,
-                                     bool /*zoneChange*/) {
+void AvatarBase::AdvanceToSpawnPoint(SpawnDirection direction, float /*delaySecs*/, bool forcedByLocalPlayer,
+                                     bool zoneChange) {
     if (!Network::IsMasterClient() && !forcedByLocalPlayer) return;
-    Unbuilt();  // the spawn manager is asked for the connected point
+    SpawnManager::RequestConnectedRespawnPosition(ViewID(), direction, spawnPositionIdx, zoneChange);
     OnForcedRespawn(true, 0.0f);
 }
 
 void AvatarBase::RespawnAfterFallingOutOfWorld() {
     GameManager::FlashScreen(kBlack, 0.5f);
-    ForceRespawnPlayer(0.0f, true, true, SpawnGroup(-1));
+    ForceRespawnPlayer(0.0f, true, true, SpawnGroup::Undefined);
 }
 
-void AvatarBase::StartDissolveFX(Color /*dissolveColor*/) {
+void AvatarBase::StartDissolveFX(Color dissolveColor) {
     if (IsLocalPlayer()) return;
-    if (avatarBuilder || characterBuilder) Unbuilt();  // the builder's respawn effect
+    if (const Ref<ModelBuilder> builder = ActiveBuilder()) builder->StartRespawnFX(dissolveColor);
 }
 
 // Rounds.
@@ -249,13 +323,13 @@ void AvatarBase::OnRoundStarted(Ref<GameMode> gameMode) {
 void AvatarBase::OnStartRound(bool respawnPlayers, bool /*assignTeams*/, Team /*nextTeam*/, float delaySecs) {
     if (!respawnPlayers) return;
     Unbuilt();  // a connected respawn mode advances instead
-    ForceRespawnPlayer(delaySecs, false, false, SpawnGroup(-1));
+    ForceRespawnPlayer(delaySecs, false, false, SpawnGroup::Undefined);
 }
 
 void AvatarBase::OnEndRound(bool respawnPlayers, float delaySecs) {
     respawnQueued = false;
     ForceStatUpdate();
-    if (respawnPlayers) ForceRespawnPlayer(delaySecs, false, false, SpawnGroup(-1));
+    if (respawnPlayers) ForceRespawnPlayer(delaySecs, false, false, SpawnGroup::Undefined);
 }
 
 }  // namespace qh
