@@ -15,7 +15,7 @@ namespace {
 
 using enum Controller;
 
-/// Three players with avatars, all talking. Zed has the panel open.
+/// Three players with avatars, of whom Zed talks and has the panel open.
 class VoicePanel : public testing::Test {
 protected:
     static constexpr int kZed = 0;
@@ -25,7 +25,7 @@ protected:
             const std::string names[] = {"Zed", "Bob", "al<b>\n" + std::string(200, 'x')};
             AddHands(stage);
             stage.Add(R"({"template": "Game/VoipManager"})");
-            Microphone::Simulate(Tone(450));
+            if (room.Me() == kZed) Microphone::Simulate(Tone(450));
             Network::Client().SetNickname(names[room.Me()]);
             Network::Client().SetPlayerProperties({{"PlatformID", std::to_string(Backend::User())}});
             VoipManager::Instance()->Connect();
