@@ -126,8 +126,14 @@ void TrackedBodyReplacement::ReplaceModel(Animator& oldAnimator, Animator& newAn
         FindHitReactionCollidersMobile(*reaction, newAnimator);
     }
     MoveHitPoints(oldModel, newModel);
-    MoveHandAnchor(oldModel, newAnimator, "LeftHandAnchor", HumanoidBone::LeftHand, "Left");
-    MoveHandAnchor(oldModel, newAnimator, "RightHandAnchor", HumanoidBone::RightHand, "Right");
+    MoveHandAnchor(oldModel, newAnimator, "LeftHandAnchor", HumanoidBone::LeftHand,
+                   "Left hand bone not found on the new model, LeftHandAnchor needs to be moved to the new character "
+                   "manually.",
+                   "LeftHandAnchor needs to be moved to the new character manually.");
+    MoveHandAnchor(oldModel, newAnimator, "RightHandAnchor", HumanoidBone::RightHand,
+                   "Right hand bone not found on the new model, RightHandAnchor needs to be moved to the new character "
+                   "manually.",
+                   "RightHandAnchor needs to be moved to the new character manually.");
 
     if (!newAnimator.IsHumanoid()) Log::Error("The character you were trying to replace to is not a Humanoid.");
     newAnimator.SetController(oldAnimator.Controller());
@@ -396,14 +402,13 @@ void TrackedBodyReplacement::MoveHitPoints(Object& oldModel, Object& newModel) {
 }
 
 void TrackedBodyReplacement::MoveHandAnchor(Object& oldModel, Animator& newAnimator, std::string_view anchorName,
-                                            HumanoidBone handBone, std::string_view side) {
+                                            HumanoidBone handBone, std::string_view noBone, std::string_view noAnchor) {
     const Ref<Object> anchor = oldModel.FindDescendant(anchorName);
     const Ref<Object> bone = newAnimator.Bone(handBone);
     if (!anchor) {
-        Log::Warning("{} needs to be moved to the new character manually.", anchorName);
+        Log::Warning("{}", noAnchor);
     } else if (!bone) {
-        Log::Warning("{} hand bone not found on the new model, {} needs to be moved to the new character manually.",
-                     side, anchorName);
+        Log::Warning("{}", noBone);
     } else {
         anchor->SetParent(bone, Keep::LocalPose);
     }

@@ -56,7 +56,7 @@ private:
     void MoveFlexes(Object& oldModel, Object& newModel);
     void MoveHitPoints(Object& oldModel, Object& newModel);
     static void MoveHandAnchor(Object& oldModel, Animator& newAnimator, std::string_view anchorName,
-                               HumanoidBone handBone, std::string_view side);
+                               HumanoidBone handBone, std::string_view noBone, std::string_view noAnchor);
 };
 
 }  // namespace qh
