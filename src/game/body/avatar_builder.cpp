@@ -44,7 +44,7 @@ void AvatarBuilder::SetRenderQueueOverride(int renderQueueOverride, float dissol
 
 void AvatarBuilder::SetupCharacter(Ref<AvatarBase> avatar, CharacterVariation variation) {
     cachedVariation = variation;
-    variation = ValidVariation(variation, "AvatarBuilder");
+    variation = ValidVariation(variation, "[AvatarBuilder] SetupCharacter called with an invalid variation: ");
     CreateNameTag(avatar);
     const auto entry = std::ranges::find(variations, variation, &Variation::variation);
     if (entry == variations.end()) return;

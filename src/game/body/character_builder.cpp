@@ -25,7 +25,8 @@ void CharacterBuilder::Describe(Type<CharacterBuilder>& type) {
 
 void CharacterBuilder::SetupCharacter(Ref<AvatarBase> avatar, CharacterVariation variation) {
     cachedVariation = variation;
-    variation = ValidVariation(variation, "CharacterBuilder");
+    variation =
+        ValidVariation(variation, "[CharacterBuilder] Exception: SetupCharacter called with an invalid variation: ");
     CreateNameTag(avatar);
     if (variations.empty()) return;
     const Variation* entry = FindVariation(variation);

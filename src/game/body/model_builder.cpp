@@ -28,11 +28,11 @@ void ModelBuilder::Describe(Type<ModelBuilder>& type) {
         .Field("facePoses", &ModelBuilder::facePoses);
 }
 
-CharacterVariation ModelBuilder::ValidVariation(CharacterVariation variation, std::string_view who) {
+CharacterVariation ModelBuilder::ValidVariation(CharacterVariation variation, std::string_view complaint) {
     if (PlayerProfile::ValidateVariation(PlayerProfile::GetCharacterFromVariation(variation), variation)) {
         return variation;
     }
-    Log::Error("[{}] SetupCharacter called with an invalid variation: {}", who, int(variation));
+    Log::Error("{}{}", complaint, int(variation));
     return CharacterVariation::Outlaw_01;
 }
 

@@ -44,8 +44,9 @@ public:
 
     static void Describe(Type<ModelBuilder>& type);
 
-    /// Falls back to Outlaw_01, with an error, when the variation lies outside its character's range.
-    static CharacterVariation ValidVariation(CharacterVariation variation, std::string_view who);
+    /// Falls back to Outlaw_01 when the variation lies outside its character's range, with the complaint and the
+    /// variation as an error.
+    static CharacterVariation ValidVariation(CharacterVariation variation, std::string_view complaint);
 
     /// Without an avatar (a model on display) it skips the name tag and the weapon.
     virtual void SetupCharacter(Ref<AvatarBase> avatar, CharacterVariation variation) = 0;

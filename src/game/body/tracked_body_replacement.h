@@ -51,10 +51,12 @@ public:
     static bool IsHumanoidBone(const Object& t, Animator& animator, HumanoidBone& humanoidBone);
 
 private:
+    /// Carries the solvers, flinches and eyes on the old model across, and points the body at the new one.
+    void AdoptModel(Object& oldModel, Animator& newAnimator);
     void MoveFlexes(Object& oldModel, Object& newModel);
-    void MoveHitPoints(Object& newModel);
+    void MoveHitPoints(Object& oldModel, Object& newModel);
     static void MoveHandAnchor(Object& oldModel, Animator& newAnimator, std::string_view anchorName,
-                               HumanoidBone handBone, std::string_view side);
+                               HumanoidBone handBone, std::string_view noBone, std::string_view noAnchor);
 };
 
 }  // namespace qh

@@ -230,6 +230,18 @@ float Flex::GetRadiusOnEllipse(Vec3 centre, Vec3 majorAxis, float radius, Vec3 t
 }
 
 bool Flex::Initiate(std::string& message) {
+    if (!Bind(message)) return false;
+    scheduler = Scenes::Find<MultiflexScheduler>();
+    if (scheduler) scheduler->Add(*this);
+    return true;
+}
+
+bool Flex::Rebind(std::string& message) {
+    initiated = Bind(message);
+    return initiated;
+}
+
+bool Flex::Bind(std::string& message) {
     for (Chain& chain : chains) {
         if (!InitiateChain(chain, message)) return false;
     }
@@ -237,8 +249,6 @@ bool Flex::Initiate(std::string& message) {
         if (!InitiateConstraint(constraint, message)) return false;
     }
     AssignConstraints();
-    scheduler = Scenes::Find<MultiflexScheduler>();
-    if (scheduler) scheduler->Add(*this);
     return true;
 }
 

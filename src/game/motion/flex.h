@@ -209,6 +209,9 @@ public:
 
     /// False with a message when the chains or constraints are not usable.
     bool Initiate(std::string& message);
+    /// Binds the bones to the transforms that the chains and constraints now name, as initiation does, when they have
+    /// been pointed at another model. False with a message, and inert, when they no longer fit.
+    bool Rebind(std::string& message);
     /// Puts every chain back at rest. Nothing before initiation.
     void ResetFlex();
     /// Each frame, before the animation: every bone back in its rest pose.
@@ -248,6 +251,7 @@ private:
     void OnLateFrame() override;
     void OnDestroy() override;
 
+    bool Bind(std::string& message);
     bool InitiateChain(Chain& chain, std::string& message);
     bool InitiateConstraint(Constraint& constraint, std::string& message);
     void AssignConstraints();

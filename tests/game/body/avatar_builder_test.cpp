@@ -1,5 +1,6 @@
 #include "game/body/avatar_builder.h"
 #include "engine/render/renderer.h"
+#include "support/bare_avatar.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -87,7 +88,7 @@ TEST_F(AvatarBuilders, ASecondAvatarDissolvesAsTheFirst) {
     EXPECT_EQ(Part(second, "Coat").SharedMaterial(), figure) << "then the saved materials are back";
 }
 
-TEST_F(AvatarBuilders, AnOverrideSparesShadowsAndTheQueueOverrideFallsBack) {
+TEST_F(AvatarBuilders, AnOverrideSparesShadowsAndTheDissolveTimeFallsBack) {
     AvatarBuilder& builder = AddModel();
     builder.SetupCharacter(nullptr, CharacterVariation::Outlaw_01);
     builder.SetOverrideShader(Shader::Find("Unlit"));
@@ -100,6 +101,26 @@ TEST_F(AvatarBuilders, AnOverrideSparesShadowsAndTheQueueOverrideFallsBack) {
     builder.dissolveTimeOverride = 3.0f;
     EXPECT_EQ(builder.DissolveTime(), 3.0f);
     builder.dissolveTimeOverride = 0.0f;
+    EXPECT_EQ(builder.DissolveTime(), builder.dissolveTimeSecs);
+}
+
+TEST_F(AvatarBuilders, TheQueueOverrideReachesEveryAvatarsMaterials) {
+    BareAvatar& avatar = BareAvatar::AddRemote();
+    AvatarBuilder& builder = AddModel();
+    builder.GetObject().SetParent(&avatar.GetObject());
+    stage.Step();
+    ASSERT_EQ(avatar.Builder(), &builder);
+    builder.SetupCharacter(nullptr, CharacterVariation::Outlaw_01);
+
+    AvatarBuilder::SetRenderQueueOverride(3100, 2.5f, false);
+    EXPECT_EQ(builder.DissolveTime(), 2.5f);
+    EXPECT_EQ(figure->RenderQueue(), AvatarBuilder::defaultRenderQueue) << "only from the next dissolve on";
+    AvatarBuilder::SetRenderQueueOverride(3100, 2.5f, true);
+    EXPECT_EQ(figure->RenderQueue(), 3100);
+    for (const auto& copy : builder.dissolvingMaterials) EXPECT_EQ(copy->RenderQueue(), 3100);
+
+    AvatarBuilder::SetRenderQueueOverride(0, 0.0f, true);
+    EXPECT_EQ(figure->RenderQueue(), AvatarBuilder::defaultRenderQueue);
     EXPECT_EQ(builder.DissolveTime(), builder.dissolveTimeSecs);
 }
 

@@ -60,6 +60,7 @@ TEST_F(Figure, TheHeadHasItsFacesAndLidsAndTheBandanaSwings) {
     const Ref<Flex> bandana = builder.GetComponentInChildren<Flex>();
     ASSERT_TRUE(bandana && bandana->initiated);
     Object& tail = *bandana->chains[0].transforms[2];
+    stage.Run(3.0f);
     const Vec3 before = tail.Position();
     builder.GetObject().SetPosition({1, 0, 0});
     stage.Step();
@@ -67,7 +68,7 @@ TEST_F(Figure, TheHeadHasItsFacesAndLidsAndTheBandanaSwings) {
                 testing::AllOf(testing::Gt(0.01f), testing::Lt(0.99f)))
         << "the tail lags behind the figure";
     stage.Run(3.0f);
-    EXPECT_LT(Distance(tail.Position(), before + Vec3(1, 0, 0)), 0.05f) << "and settles where it hung";
+    EXPECT_LT(Distance(tail.Position(), before + Vec3(1, 0, 0)), 0.01f) << "and settles where it hung";
 }
 
 }  // namespace
