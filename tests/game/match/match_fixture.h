@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/net/network.h"
+#include "game/ai/bots/avatar_bot.h"
+#include "game/match/game_mode.h"
+#include "game/match/game_mode_stats.h"
+#include "game/match/game_variables_manager.h"
+#include "support/stage.h"
+
+namespace qh {
+
+/// Gives an avatar the statistics of the mode that readies it, and starts them again with each round.
+template <class Base>
+struct Fighting : Base {
+    void SetCurrentGameMode(Ref<GameMode> mode, bool active) override {
+        const bool joins = active && mode != Base::currentGameMode;
+        Base::SetCurrentGameMode(mode, active);
+        if (!joins) return;
+        Base::stats = GameMode::GetGameModeStats();
+        GameMode::OnRoundStarted.Unsubscribe(this);
+        GameMode::OnRoundStarted.Subscribe(this, [this](Ref<GameMode> started) {
+            if (started && started->IsAvatarReady(this)) Base::stats->ResetData(false);
+        });
+    }
+};
+struct Fighter : Fighting<AvatarBase> {};
+struct FighterBot : Fighting<AvatarBot> {};
+
+/// A race to the kill count, which tells what it is asked to do with bots.
+struct KillRace : GameMode {
+    bool CheckEndRound() override {
+        return Network::IsMasterClient() && TotalKills() >= GameVariablesManager::KillCount();
+    }
+    Ref<AvatarBase> SpawnBot(Ref<Object> botPrefab, Team team) override {
+        spawned.push_back(team);
+        return recordOnly ? nullptr : GameMode::SpawnBot(botPrefab, team);
+    }
+    void OnAllPlayersReady() override {
+        ++allReady;
+        GameMode::OnAllPlayersReady();
+    }
+    using GameMode::data;
+    using GameMode::maxTotalAvatars;
+    using GameMode::respawnMode;
+
+    std::vector<Team> spawned;
+    bool recordOnly = true;
+    int allReady = 0;
+};
+
+inline void DefineMatch(Stage& stage) {
+    Types::Register<Fighter, FighterBot, KillRace>();
+    stage.DefineTemplate("Fighter", R"({"NetView": {}, "Fighter": {"entType": "Player"}})");
+    stage.DefineTemplate("FighterBot", R"({"NetView": {}, "FighterBot": {}})");
+}
+
+/// A free-for-all of up to four, with bots to fill it and a limit of 30 s.
+constexpr std::string_view kKillRace = R"({"name": "Match", "NetView": {}, "KillRace": {
+    "currentType": "Deathmatch", "numPlayersAndBots": 4, "allowBots": true, "botFillMode": "FillRoom",
+    "botPrefabs": ["@FighterBot"], "defaultRoundTimeoutSecs": 30, "delayBeforeStartSecs": 5,
+    "delayToShowScoresSecs": 5}})";
+
+}  // namespace qh
