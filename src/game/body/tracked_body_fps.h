@@ -56,7 +56,11 @@ private:
     void BuildBody();
     void FollowEye();
     /// Binds the arm to the hand's present model, when that has changed.
-    void FollowHandModel(const Ref<Hand>& hand, Ref<Object>& lastModel, ArmIK& arm, HandPoser& poser);
+    void FollowHandModel(const Ref<Hand>& hand, Ref<Object>& lastModel, ArmIK& arm, HandPoser& poser,
+                         Ref<Object> target);
+
+    /// One for each arm, kept on the hand bone of its hand model: that bone's own frame may be a mirror image.
+    std::vector<Ref<Object>> armTargets;
 };
 
 }  // namespace qh

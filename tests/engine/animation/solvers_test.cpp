@@ -113,5 +113,14 @@ TEST_F(SolversTest, AFirstPersonArmTakesOnTheHandModelsPose) {
     EXPECT_THAT(Angle(Bone("LeftUpperArm").Rotation(), unrelaxed), testing::AllOf(testing::Gt(3), testing::Lt(45)));
 }
 
+TEST_F(SolversTest, AHandTakesTheMirrorImageOfAnOtherSidedHandsFingers) {
+    Object& glove = Instantiate(Bone("RightHand"), {0.2f, 1.3f, 0.35f}, kIdentity);
+    glove.FindDescendant("RightIndexProximal")->SetLocalRotation(Euler(10, 20, 70));
+    HandPoser& poser = Bone("LeftHand").AddComponent<HandPoser>();
+    poser.poseRoot = glove;
+    poser.Solve();
+    EXPECT_TRUE(Approximately(Bone("LeftIndexProximal").LocalRotation(), Euler(10, -20, -70)));
+}
+
 }  // namespace
 }  // namespace qh

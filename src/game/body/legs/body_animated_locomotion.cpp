@@ -2,7 +2,6 @@
 
 #include "engine/animation/animator.h"
 #include "engine/animation/ik/full_body_ik.h"
-#include "engine/base/unbuilt.h"
 #include "engine/navigation/nav_agent.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/body/avatar_body.h"
@@ -32,12 +31,6 @@ float Snapped(float weight) {
     if (weight < 0.001f) return 0.0f;
     if (weight > 0.999f) return 1.0f;
     return weight;
-}
-
-// TODO until the mode's header arrives.
-bool BotsRespawnCrouched() {
-    Unbuilt();
-    return false;
 }
 
 }  // namespace
@@ -83,7 +76,7 @@ void BodyAnimatedLocomotion::OnRespawn(Ref<SpawnPoint> spawnPoint) {
                  parent ? parent->GetComponent<AvatarBody>() : nullptr);
     }
     lastRespawnTime = Time::Now();
-    isCrouching = isBot && GameMode::IsValid() && BotsRespawnCrouched();
+    isCrouching = isBot && GameMode::IsValid() && GameMode::Get()->BotsRespawnCrouched();
     crouch = isCrouching ? 1.0f : 0.0f;
 
     Model()->SetPosition(spawnPoint->Position());

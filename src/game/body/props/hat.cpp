@@ -7,7 +7,8 @@
 namespace qh {
 
 void Hat::Describe(Type<Hat>& type) {
-    type.Field("drag", &Hat::drag)
+    type.Base<Prop>()
+        .Field("drag", &Hat::drag)
         .Field("wind", &Hat::wind)
         .Field("tossDelay", &Hat::tossDelay)
         .Field("inheritVelocity", &Hat::inheritVelocity)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/component.h"
+#include "game/body/prop.h"
 
 namespace qh {
 
@@ -9,17 +9,17 @@ class RigidBody;
 
 /// A hat on a head bone. It flies off when its wearer dies, falls with a little drag and wind, and is put back on
 /// at respawn.
-class Hat : public Component {
+class Hat : public Prop {
 public:
     static constexpr Layer ignoreRaycastLayer = Layer::IgnoreRaycast;
 
     static void Describe(Type<Hat>& type);
 
     /// The wearer died: after `tossDelay` the hat leaves the head.
-    void OnKill();
-    void OnHit() {}
+    void OnKill() override;
+    void OnHit() override {}
     /// The wearer respawned: the hat is worn again.
-    void OnReset();
+    void OnReset() override;
     /// Puts the hat and every collider under it on the layer.
     void SetLayer(Layer layer);
 
