@@ -14,6 +14,10 @@ void AddHands(Stage& stage) {
         {"name": "LeftHip", "position": [-0.2, 1, 0], "AttachPoint": {"pointType": "ThirdPersonLeftHolster"}}]})");
     stage.Add(R"({"name": "GameManager", "NetView": {}, "GameManager": {"inactivitySeconds": -1}})");
     stage.Add(R"({"template": "Player/DefaultPlayerCamera"})");
+    // One point at the origin, where the player appears.
+    stage.Add(
+        R"({"name": "Spawns", "children": [{"template": "Match/SpawnPoint", "SpawnPoint": {"pointType": "Lobby"}}]})");
+    stage.Add(R"({"name": "SpawnManager", "NetView": {}, "SpawnManager": {}})");
 }
 
 AvatarPlayer& SpawnBareAvatar(Stage& stage) {
@@ -22,7 +26,10 @@ AvatarPlayer& SpawnBareAvatar(Stage& stage) {
         Network::Client().JoinOrCreateRoom("hands", {});
     }
     AvatarPlayer& avatar = *Network::Instantiate("BareAvatar", kZero, kIdentity)->GetComponent<AvatarPlayer>();
-    stage.Step(2);
+    stage.Step();
+    // Without a network manager nobody asks the spawn manager, so the avatar is placed as its answer would place it.
+    avatar.SpawnAt(0, true);
+    stage.Step();
     return avatar;
 }
 
