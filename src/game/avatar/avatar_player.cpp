@@ -141,7 +141,9 @@ void AvatarPlayer::RegisterPlayer() {
 
 void AvatarPlayer::AddCharacterEvents() {
     if (GetComponentInChildren<AvatarPlayerEvents>(Inactive::Include)) return;
-    const Ref<Object> model = GetObject().Find("ModelRoot/Model");
+    // Our figures carry their model straight below the body.
+    Ref<Object> model = GetObject().Find("ModelRoot/Model");
+    if (!model) model = GetObject().Find("Model");
     if (!model) return Log::Error("[AvatarPlayer] could not find ModelRoot/Model.. character events disabled!");
     model->AddComponent<AvatarPlayerEvents>();
 }

@@ -186,6 +186,7 @@ private:
     Physics::CastCommand handcastCommand;
     bool traceInFlight = false;
     Ref<Hand> lastHandTested;
+    BothHands<bool> handLineBlocked{};  ///< what each hand's line found when it was last tested
     bool lastFrameGrounded = true;
     Vec3 smoothVel = kZero;
     Vec3 smoothVelV = kZero;

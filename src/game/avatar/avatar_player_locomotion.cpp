@@ -212,7 +212,10 @@ void AvatarPlayer::ReadHandLine() {
             if (hand) hand->FenceDryFire = false;
         }
     } else if (lastHandTested) {
-        lastHandTested->FenceDryFire = blocked;
+        // Fences set the flag too; the line writes it only when its own verdict changes, so neither undoes the other.
+        bool& last = lastHandTested->LeftOrRight() == HandID::Left ? handLineBlocked.left : handLineBlocked.right;
+        if (blocked != last) lastHandTested->FenceDryFire = blocked;
+        last = blocked;
     }
 }
 

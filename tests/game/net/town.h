@@ -3,6 +3,7 @@
 #include "engine/base/files.h"
 #include "game/app/game_manager.h"
 #include "game/flow/action_flow.h"
+#include "game/hands/grabbable.h"
 #include "game/net/net_manager.h"
 #include "support/room.h"
 
@@ -25,9 +26,9 @@ public:
     static ActionFlow& Notice(std::string_view name) {
         return *ActionFlow::Find(GameManager::Instance()->pauseMenuObject, name);
     }
-    /// How many players' objects there are.
+    /// How many players' objects there are, without the guns that they carry.
     static int Figures() {
-        const auto hasOwner = [](Ref<NetView> view) { return view->Owner() != nullptr; };
+        const auto hasOwner = [](Ref<NetView> view) { return view->Owner() && !view->GetComponent<Grabbable>(); };
         return int(std::ranges::count_if(Scenes::FindAll<NetView>(), hasOwner));
     }
 
