@@ -33,6 +33,22 @@ AvatarPlayer& SpawnBareAvatar(Stage& stage) {
     return avatar;
 }
 
+AvatarPlayer& SpawnLocalPlayer(Stage& stage, std::string_view templateName) {
+    if (!Network::InRoom()) {
+        Network::Client().SetOffline(true);
+        Network::Client().JoinOrCreateRoom("alone", {});
+    }
+    AvatarPlayer& avatar = *Network::Instantiate(templateName, kZero, kIdentity)->GetComponent<AvatarPlayer>();
+    stage.Step(2);
+    return avatar;
+}
+
+AvatarBase& AddStranger() {
+    Object& object = Object::Create("Stranger");
+    object.AddComponent<NetView>();
+    return object.AddComponent<AvatarBase>();
+}
+
 Hand& HandOf(Controller controller) {
     return *HandController::GetHand(controller == Controller::Left ? HandID::Left : HandID::Right);
 }

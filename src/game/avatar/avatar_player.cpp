@@ -113,7 +113,7 @@ void AvatarPlayer::RemoveFromStaticLists() {
         break;
     }
     allPlayers.RemoveFast(this);
-    if (GameMode::IsValid() && currentGameMode) Unbuilt();  // the mode lets go of its ready player
+    if (GameMode::IsValid() && currentGameMode) GameMode::Get()->RemoveReadyPlayer(this, true);
 }
 
 // The life of an avatar.

@@ -175,6 +175,7 @@ private:
     float dampedVignetteStrength = 0.0f;
     float _vignetteSlew = 0.0f;
     bool isLocomotionInitialized = false;
+    bool locomotionUnavailable = false;  ///< the camera rig lacks what locomotion needs
     Ref<CapsuleCollider> characterCollider;
     Ref<CapsuleCollider> headCollider;
     Ref<RigidBody> characterRigidbody;

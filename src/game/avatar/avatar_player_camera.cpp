@@ -6,6 +6,7 @@
 #include "game/body/avatar_body.h"
 #include "game/hands/hand.h"
 #include "game/hands/hand_controller.h"
+#include "game/match/game_mode.h"
 #include "game/match/spawn_manager.h"
 #include "game/match/spawn_point.h"
 #include "game/presentation/camera/camera_tracker.h"
@@ -125,7 +126,7 @@ void AvatarPlayer::OnRespawn(bool invulnerable, bool forced) {
     const bool holsters = !spawnPoint || spawnPoint->enableHolsters;
     HandController::ChangeHandConfiguration(holsters, !holsters, holsters,
                                             HandController::HandConfigurationChange::Nothing,
-                                            HandModelChange::SelectedCharacter, "");
+                                            GameMode::GetRespawnHandModel(), "");
     elapsedFallingTime = 0.0f;
     for (const Ref<Hand>& hand : {HandController::GetHand(HandID::Left), HandController::GetHand(HandID::Right)}) {
         if (hand) hand->FenceDryFire = false;

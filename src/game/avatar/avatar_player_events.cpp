@@ -1,6 +1,5 @@
 #include "game/avatar/avatar_player_events.h"
 
-#include "engine/base/unbuilt.h"
 #include "game/avatar/avatar_base.h"
 
 namespace qh {
@@ -21,19 +20,19 @@ void AvatarPlayerEvents::OnCreate() {
 }
 
 void AvatarPlayerEvents::AE_Footstep() {
-    Unbuilt();
+    if (theAvatar) theAvatar->OnFootstep();
 }
 
 void AvatarPlayerEvents::AE_BodyFall() {
-    Unbuilt();
+    if (theAvatar) theAvatar->OnHitGround();
 }
 
-void AvatarPlayerEvents::AE_PlayAnimFX(std::string) {
-    Unbuilt();
+void AvatarPlayerEvents::AE_PlayAnimFX(std::string fxName) {
+    if (theAvatar) theAvatar->OnPlayAnimEffect(fxName, nullptr);
 }
 
 void AvatarPlayerEvents::AE_RespawnFinished() {
-    Unbuilt();
+    if (theAvatar) theAvatar->OnRespawnFinished();
 }
 
 void MenuCharacterEvents::Describe(Type<MenuCharacterEvents>& type) {

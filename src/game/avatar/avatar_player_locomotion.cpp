@@ -60,6 +60,7 @@ void AvatarPlayer::SetupLocomotion() {
     if (headCollider) headCollider->SetEnabled(true);
 
     if (!characterCollider || !headCollider || !characterRigidbody) {
+        locomotionUnavailable = true;
         Log::Error("[AvatarPlayer] camera prefab NOT set up correctly for locomotion.  Disabling locomotion");
         if (GameManager::Instance()) GameManager::Instance()->EnableLocomotion = false;
         return;
@@ -95,6 +96,8 @@ void AvatarPlayer::UpdateHandTransforms() {
 void AvatarPlayer::MoveFirstPerson() {
     if (!IsLocalPlayer() || !Body() || spawnPositionIdx == -1) return;
     if (!isLocomotionInitialized) {
+        // Set-up is tried once: a rig that cannot carry the player stays without locomotion.
+        if (locomotionUnavailable) return;
         SetupLocomotion();
         if (!isLocomotionInitialized) return;
     } else if (enableIKDebug != lastEnableIKDebug) {

@@ -37,6 +37,15 @@ public:
     Ref<TrackedRig> DefaultCameraRig() const { return defaultCameraRig; }
     Ref<Object> DefaultCameraRigTransform() const;
 
+    /// A spectator is never hurt.
+    bool OnDamaged(DamageParams& dmg) override;
+    /// The root's pose alone.
+    void OnStream(NetStream& stream) override;
+    /// The local spectator's camera hangs below it from here on.
+    void SpawnAt(int spawnIdx, bool bCustomSpawnLocation) override;
+    void RespawnAt(int spawnIdx, bool bCustomSpawnLocation) override;
+    void OnRespawn(bool invulnerable, bool forced) override;
+
     float defaultScale = 1.5f;
     float showHideAnimLengthSecs = 1.0f;  ///< from the start of hiding until the figure is switched off
     float crossFadeSecs = 0.25f;
@@ -51,6 +60,8 @@ protected:
     void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;
+    void RemoveFromStaticLists() override;
+    /// The camera rig's points too, once, whether or not it hangs below yet.
     std::vector<Ref<AttachPoint>> GatherAttachPoints() const override;
 
 private:
@@ -61,8 +72,12 @@ private:
     void DetachCamera();
     void StartShrinking();
     void SwitchOffFigure();
-    void HandleRoundStarted();
-    void HandleRoundFinished();
+    void HandleRoundStarted(Ref<GameMode> gameMode);
+    void HandleRoundFinished(Ref<GameMode> gameMode);
+    void FindParts();
+    void FindPlayerCamera();
+    /// The local spectator, as master with others in the room, passes the role on: a spectator never holds it long.
+    void HandOffMasterClient() const;
 
     static inline Ref<AvatarSpectator> localSpectator;
     static inline bool localSpectatorHasSpawned = false;

@@ -11,7 +11,7 @@
 #include "game/net/net_manager.h"
 #include "game/net/voice/ui_voice_chat_menu.h"
 #include "game/presentation/screen/screen_fader.h"
-#include "support/bare_avatar.h"
+#include "support/hands.h"
 #include "support/player.h"
 #include "support/stage.h"
 
@@ -191,12 +191,8 @@ TEST_F(Manager, AHitStreakClimbsOneBonusAtATimeUntilAMiss) {
     ActionFlow& broken = Panel();
     manager.bonuses = {{.streakCount = 3, .bonusMultiplier = BonusMultiplier::x2},
                        {.streakCount = 6, .bonusMultiplier = BonusMultiplier::x4, .bonusDeactivatedActions = broken}};
-    const Ref<AvatarBase> stranger = BareAvatar::AddRemote();
-    Types::Register<BareAvatar>();
-    stage.DefineTemplate("Player/Bare", R"({"NetView": {}, "BareAvatar": {}})");
-    Network::Client().SetOffline(true);
-    Network::Client().CreateRoom("alone");
-    const Ref<AvatarBase> local = Network::Instantiate("Player/Bare", kZero, kIdentity)->GetComponent<AvatarBase>();
+    const Ref<AvatarBase> stranger = AddStranger();
+    const Ref<AvatarBase> local = SpawnLocalPlayer(stage);
     for (const auto [streak, multiplier] : {std::array{2, 1}, {10, 2}, {11, 4}, {12, 4}}) {
         AvatarBase::OnBulletsHit.Raise(local, streak);
         EXPECT_EQ(GameManager::GetBonusScoreMultiplier(), multiplier) << streak;

@@ -1,7 +1,11 @@
+#include "engine/net/network.h"
 #include "engine/scene/content.h"
 #include "engine/scene/text_asset.h"
+#include "game/avatar/avatar_player.h"
 #include "game/avatar/avatar_recorder.h"
 #include "game/avatar/recording/avatar_animations.h"
+#include "game/body/avatar_body.h"
+#include "support/hands.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -223,6 +227,101 @@ TEST_F(Library, PicksNeverRepeatAndTwoClipsAlternate) {
     EXPECT_FALSE(bot.GetAvatarAnimations()->GetRandom(20008, last));
     EXPECT_EQ(last, -1);
     EXPECT_TRUE(stage.log.Contains("[AvatarAnimations] requesting animations for DeathmatchBot and none exist!"));
+}
+
+/// A puppet that remembers each frame that it is given.
+struct Puppet : AvatarBase {
+    void SetPlaybackFrame(const AvatarRecorder::AvatarFrame* frame, bool allowShooting, bool ignoreHandPoses) override {
+        if (frame) given.push_back(*frame);
+        AvatarBase::SetPlaybackFrame(frame, allowShooting, ignoreHandPoses);
+    }
+    std::vector<AvatarRecorder::AvatarFrame> given;
+};
+
+/// The recorder beside a spawned local player, with a puppet of a body.
+class PerformanceRecorder : public testing::Test {
+protected:
+    void SetUp() override {
+        Types::Register<Puppet>();
+        AddHands(stage);
+        stage.DefineTemplate("Puppet", R"({"template": "Humanoid/Body", "NetView": {}, "Puppet": {}})");
+        stage.Add(R"({"name": "Spawns", "NetView": {}, "SpawnManager": {}, "children": [{"SpawnPoint": {}}]})");
+        recorder = stage.Add<AvatarRecorder>(R"({"AvatarRecorder": {"puppetPrefabName": "Puppet"}})");
+        SpawnLocalPlayer(stage).SpawnAt(0, false);
+        stage.Step();
+    }
+    Stage stage;
+    Ref<AvatarRecorder> recorder;
+};
+
+TEST_F(PerformanceRecorder, AStoredPerformancePlaysFrameByFrameOntoThePuppetsHeadAndHandsAndLoops) {
+    ASSERT_TRUE(recorder->IsMirroring());
+    ASSERT_TRUE(recorder->Puppet());
+    EXPECT_TRUE(recorder->Puppet()->Name().ends_with("[RECORDING]"));
+    const auto clip = AvatarRecorder::LoadRecording(TextAsset::Find("recordings/bots/bot_attack_standing.json"));
+    ASSERT_TRUE(clip && clip->IsValid());
+    for (const auto& frame : clip->frameData) recorder->frameData.Add(frame);
+
+    // Paused and stepped, the puppet is given each stored pose in turn, as stored.
+    Puppet& puppet = *recorder->Puppet().As<Puppet>();
+    recorder->PlayRecording();
+    recorder->PauseRecording();
+    for (int frame = 0; frame < int(clip->frameData.size()); ++frame) {
+        stage.Run(0.1f);
+        ASSERT_EQ(recorder->PlaybackFrame(), frame);
+        const AvatarRecorder::AvatarFrame& stored = clip->frameData[size_t(frame)];
+        ASSERT_FALSE(puppet.given.empty());
+        const AvatarRecorder::AvatarFrame& given = puppet.given.back();
+        EXPECT_EQ(given.campos, stored.campos) << frame;
+        EXPECT_EQ(given.camrot, stored.camrot) << frame;
+        EXPECT_EQ(given.lhp, stored.lhp) << frame;
+        EXPECT_EQ(given.rhp, stored.rhp) << frame;
+        EXPECT_EQ(given.rhr, stored.rhr) << frame;
+        EXPECT_EQ(given.fbits, stored.fbits) << frame;
+        recorder->StepRecording();
+    }
+    EXPECT_EQ(puppet.given.size(), clip->frameData.size() + 1) << "each once, and the mirrored pose before";
+    recorder->StopPlayback(true);
+
+    // Played, it shows every frame in turn at its rate, and starts again.
+    recorder->PlayRecording();
+    std::vector<int> shown;
+    // Each frame waits 1/30 s from the frame that showed it, so at 72 Hz one lasts three frames.
+    for (float secs = 0.0f; secs < clip->GetLength() * 1.5f; secs += Time::kFrameStep) {
+        if (shown.empty() || shown.back() != recorder->PlaybackFrame()) shown.push_back(recorder->PlaybackFrame());
+        stage.Step();
+    }
+    ASSERT_GE(shown.size(), clip->frameData.size());
+    for (size_t i = 0; i < clip->frameData.size(); ++i) EXPECT_EQ(shown[i], int(i)) << "every frame in turn";
+    EXPECT_EQ(shown[clip->frameData.size()], 0) << "and round again";
+    EXPECT_GT(Distance(clip->frameData[0].rhp, clip->frameData[10].rhp), 0.2f) << "the hands move";
+
+    recorder->PlayRecording();
+    stage.Run(0.5f);
+    EXPECT_EQ(recorder->PlaybackFrame(), 0) << "a second call stops the playback";
+    recorder->PlayRecording();
+    stage.Run(0.5f);
+    EXPECT_GT(recorder->PlaybackFrame(), 10) << "and a third starts it again";
+}
+
+TEST_F(PerformanceRecorder, PausedPlaybackStepsToTheLastFrameAndNoFurtherAndAnEmptyListPlaysNothing) {
+    recorder->PlayRecording();
+    stage.Run(0.3f);
+    EXPECT_EQ(recorder->PlaybackFrame(), 0) << "nothing to play";
+    recorder->playbackTime = 50.0f;
+    stage.Step();
+
+    for (int i = 0; i < 3; ++i) recorder->frameData.Add({.campos = {0, float(i), 0}});
+    recorder->PlayRecording();
+    recorder->PlayRecording();
+    recorder->PauseRecording();
+    for (int i = 0; i < 4; ++i) {
+        recorder->StepRecording();
+        stage.Step();
+        EXPECT_TRUE(recorder->IsPaused());
+    }
+    EXPECT_EQ(recorder->PlaybackFrame(), 2);
+    EXPECT_EQ(recorder->Puppet().As<Puppet>()->given.back().campos, Vec3(0, 2, 0));
 }
 
 }  // namespace

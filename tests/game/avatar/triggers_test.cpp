@@ -97,6 +97,9 @@ TEST(AvatarTriggers, WithATargetOfTwoTwoTakenPadsFireTheGroupForEveryClient) {
         EXPECT_FALSE(group()->Used());
         EXPECT_TRUE(group()->AllTriggers()[0]->CurrentAvatar()) << "the other client shows who took it";
     });
+    room.On(1, [&] { group()->GetComponent<NetView>()->CallByName("OnTriggersActivated", To::AllViaServer); });
+    room.Run(0.5f);
+    room.Each([&] { EXPECT_FALSE(group()->Used()) << "only the master's word fires the group"; });
     room.On(1, [&](Stage& stage) { StepTo(stage, *AvatarPlayer::GetLocalAvatar(), pad(2) + Vec3(1, 0, 0)); });
     EXPECT_TRUE(room.Until([&] { return group()->Used(); }));
     room.Each([] { EXPECT_EQ(Network::CallCounts().at("OnTriggersActivated"), 1); });

@@ -1,6 +1,6 @@
 #include "game/body/avatar_builder.h"
 #include "engine/render/renderer.h"
-#include "support/bare_avatar.h"
+#include "support/hands.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -105,7 +105,7 @@ TEST_F(AvatarBuilders, AnOverrideSparesShadowsAndTheDissolveTimeFallsBack) {
 }
 
 TEST_F(AvatarBuilders, TheQueueOverrideReachesEveryAvatarsMaterials) {
-    BareAvatar& avatar = BareAvatar::AddRemote();
+    AvatarBase& avatar = AddStranger();
     AvatarBuilder& builder = AddModel();
     builder.GetObject().SetParent(&avatar.GetObject());
     stage.Step();

@@ -13,7 +13,6 @@
 #include "game/hands/pointers/laser_pointer.h"
 #include "game/hands/pointers/teleport_pointer.h"
 #include "game/presentation/screen/screen_fader.h"
-#include "support/bare_avatar.h"
 #include "support/hands.h"
 #include "support/player.h"
 
@@ -29,7 +28,9 @@ protected:
         stage.Load("townhub");
         stage.Step(2);
         GameManager::Instance()->EnableLocomotion = true;
-        avatar = BareAvatar::AddLocal();
+        // The hub drops the local player in once it has its room.
+        stage.RunUntil([] { return AvatarPlayer::LocalPlayerHasSpawned(); }, 2.0f);
+        avatar = AvatarPlayer::GetLocalAvatar();
         pointer = HandOf(Left).GetComponentInChildren<TeleportPointer>();
         TeleportPointer::ToggleTeleport();
         TeleportPointer::OnTeleportActive.Subscribe(&stage, [this](bool active) { events.push_back(active); });
@@ -59,7 +60,7 @@ TEST_F(HubTeleport, LandsOnlyOnWalkableGround) {
         EXPECT_TRUE(Line().IsEnabled()) << what;
         EXPECT_FALSE(Ring().IsActive()) << what;
         Tilt({});
-        EXPECT_EQ(avatar->Position(), kZero) << what;
+        EXPECT_THAT(avatar->Position(), IsNear(kZero, 0.05f)) << what;
     }
 
     AimAlong(kForward);
@@ -89,7 +90,7 @@ TEST_F(HubTeleport, NeedsLocomotionAndAPushAlongTheStickAndIsCancelledBySwitchin
     Tilt({});
     EXPECT_THAT(events, ElementsAre(true, false));
     EXPECT_FALSE(Line().IsEnabled());
-    EXPECT_EQ(avatar->Position(), kZero);
+    EXPECT_THAT(avatar->Position(), IsNear(kZero, 0.05f));
 }
 
 struct TouchCounter : Component {

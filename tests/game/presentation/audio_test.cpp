@@ -6,7 +6,7 @@
 #include "game/presentation/audio/ambience.h"
 #include "game/presentation/audio/music_manager.h"
 #include "game/presentation/audio/sound_helpers.h"
-#include "support/bare_avatar.h"
+#include "support/hands.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -120,7 +120,7 @@ TEST_F(Ambience, ATrackerStaysBesideThePlayer) {
     };
     EXPECT_FALSE(addCreek({kZero}).IsEnabled());
     addCreek({{-20, 0, 0}, {-10, 0, 0}, kZero, {10, 0, 0}, {10, 0, 10}});
-    Object& player = BareAvatar::AddLocal().GetObject();
+    Object& player = SpawnLocalPlayer(stage).GetObject();
     for (const auto& [at, heard] : {std::pair<Vec3, Vec3>{{12, 0, 7}, {10, 0, 7}}, {{-13, 0, 4}, {-13, 0, 0}}}) {
         player.SetPosition(at);
         stage.Run(1);
@@ -168,18 +168,19 @@ TEST_F(Ambience, AListPlaysAfterItsInterval) {
 
 TEST_F(Ambience, OnlyTheLocalPlayerSwitchesTheSnapshot) {
     stage.Add(R"({"BoxCollider": {}, "AudioSnapshotTrigger": {"audioMixerSnapshot": "Death"}})");
-    const auto enter = [&](BareAvatar& avatar) -> Object& {
+    const auto enter = [&](AvatarBase& avatar) -> Object& {
         Object& body =
             stage.Add(R"({"layer": "AvatarClip", "SphereCollider": {}, "RigidBody": {"isKinematic": true}})");
         body.SetParent(avatar.GetObject());
         stage.Step(3);
         return body;
     };
-    enter(BareAvatar::AddRemote());
+    enter(AddStranger());
     EXPECT_EQ(Mixer::ActiveSnapshot(), MixerSnapshot::Find("Default"));
-    Object& body = enter(BareAvatar::AddLocal());
+    AvatarPlayer& local = SpawnLocalPlayer(stage);
+    enter(local);
     EXPECT_EQ(Mixer::ActiveSnapshot(), MixerSnapshot::Find("Death"));
-    body.SetPosition({9, 0, 0});
+    local.GetObject().SetPosition({9, 0, 0});
     stage.Step(3);
     EXPECT_EQ(Mixer::ActiveSnapshot(), MixerSnapshot::Find("Default"));
 }

@@ -6,7 +6,7 @@
 #include "game/presentation/light/dynamic_lighting.h"
 #include "game/presentation/light/time_of_day.h"
 #include "game/presentation/light/time_of_day_helpers.h"
-#include "support/bare_avatar.h"
+#include "support/hands.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -120,7 +120,7 @@ TEST_F(Lamps, TheMostImportantAndNearestTakeTheSlots) {
 
     for (int x = 12; x > 0; --x) AddLamp(x);
     EXPECT_THAT(Uploaded(), ElementsAre(90, 50, 1, 2, 3, 4, 5, 6, 7, 8));
-    BareAvatar::AddLocal().GetObject().SetPosition({20, 0, 0});
+    SpawnLocalPlayer(stage).GetObject().SetPosition({20, 0, 0});
     torch.SetEnabled(false);
     EXPECT_THAT(Uploaded(), ElementsAre(50, 12, 11, 10, 9, 8, 7, 6, 5, 4));
     DestroyImmediate(manager);

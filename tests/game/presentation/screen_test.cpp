@@ -6,7 +6,7 @@
 #include "game/presentation/screen/screen_fader.h"
 #include "game/presentation/screen/screen_flash.h"
 #include "game/presentation/screen/screen_fx.h"
-#include "support/bare_avatar.h"
+#include "support/hands.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -102,7 +102,8 @@ TEST_F(Screen, AFlashRisesAndFalls) {
 
 TEST_F(Screen, TheDamageOverlayFollowsHealthUntilItIsFull) {
     Object& eye = AddRig().GetObject();
-    BareAvatar& player = BareAvatar::AddLocal();
+    AvatarPlayer& player = SpawnLocalPlayer(stage);
+    player.healthRegenPerSecond = 0.0f;
     const auto wound = [&] {
         player.health = 70;
         AvatarBase::OnShowDamageFX.Raise(player, DamageParams());
@@ -145,8 +146,8 @@ TEST_F(Screen, TheDeathRealmIsTheLocalPlayers) {
                                   "ScreenFX": {"deathRealmPostFX": ["#grade"]}, "DepthOfField#grade": {}})");
     const Ref<Component> effect = realm.GetComponent<DepthOfField>();
     const RenderSettings& settings = RenderSettings::Get();
-    BareAvatar& player = BareAvatar::AddLocal();
-    AvatarBase::OnPlayerDied.Raise(BareAvatar::AddRemote(), kZero);
+    AvatarPlayer& player = SpawnLocalPlayer(stage);
+    AvatarBase::OnPlayerDied.Raise(AddStranger(), kZero);
     EXPECT_FALSE(effect->IsEnabled());
 
     AvatarBase::OnPlayerDied.Raise(player, kZero);

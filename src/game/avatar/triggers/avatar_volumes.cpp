@@ -4,6 +4,8 @@
 #include "engine/physics/collider.h"
 #include "engine/render/shader.h"
 #include "game/avatar/avatar_player.h"
+#include "game/body/avatar_builder.h"
+#include "game/body/character_builder.h"
 #include "game/flow/action_flow.h"
 #include "game/weapons/damage/damage_params.h"
 
@@ -36,7 +38,12 @@ void AvatarShaderTrigger::Describe(Type<AvatarShaderTrigger>& type) {
 void AvatarShaderTrigger::OnTriggerEnter(Collider& other) {
     const Ref<AvatarBase> avatar = other.GetComponentInParent<AvatarBase>();
     if (!avatar || (localPlayerOnly && !avatar->IsLocalPlayer())) return;
-    Unbuilt();  // the avatar's or character's builder takes the shader
+    if (const Ref<AvatarBuilder> builder = avatar->GetComponentInChildren<AvatarBuilder>(Inactive::Include)) {
+        builder->SetOverrideShader(overrideShader);
+    } else if (const Ref<CharacterBuilder> character =
+                   avatar->GetComponentInChildren<CharacterBuilder>(Inactive::Include)) {
+        character->SetOverrideShader(overrideShader);
+    }
     if (avatar->IsLocalPlayer() && localPlayerActions) localPlayerActions->RestartActions();
     if (allPlayerActions) allPlayerActions->RestartActions();
 }

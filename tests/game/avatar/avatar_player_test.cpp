@@ -1,0 +1,187 @@
+#include "game/avatar/avatar_player.h"
+#include "engine/net/network.h"
+#include "engine/physics/collider.h"
+#include "engine/xr/tracked_rig.h"
+#include "game/app/game_manager.h"
+#include "game/app/profile/player_profile.h"
+#include "game/match/spawn_manager.h"
+#include "game/presentation/camera/scene_camera.h"
+#include "game/weapons/damage/damage_params.h"
+#include "support/hands.h"
+#include "support/player.h"
+
+namespace qh {
+namespace {
+
+using enum Controller;
+
+/// The real player on open ground, spawned at the origin and walking; the left stick moves, the right one turns.
+class Locomotion : public testing::Test {
+protected:
+    void SetUp() override {
+        AddHands(stage);
+        stage.Add(R"({"name": "Ground", "position": [0, -0.5, 0],
+                      "BoxCollider": {"size": [400, 1, 400], "walkable": true}})");
+        stage.Add(R"({"name": "Spawns", "NetView": {}, "SpawnManager": {},
+                      "children": [{"name": "Start", "SpawnPoint": {"enableLocomotion": true}}]})");
+        GameManager::Instance()->EnableLocomotion = true;
+        avatar = SpawnLocalPlayer(stage);
+        avatar->SpawnAt(0, false);
+        ASSERT_TRUE(stage.RunUntil([&] { return avatar->IsLocomotionInitialized(); }, 1.0f));
+        stage.Run(0.5f);
+    }
+    Object& Eye() const { return *avatar->CameraRig()->centerEyeAnchor; }
+    /// Metres a second that the eye travels over the ground, measured over `secs` once the stick has been held a while.
+    float GroundSpeed(Vec2 stick, float secs = 1.0f) {
+        player.State()[Left].stick = stick;
+        stage.Run(0.5f);
+        const Vec3 from = Eye().Position();
+        stage.Run(secs);
+        const Vec3 to = Eye().Position();
+        player.State()[Left].stick = Vec2(0.0f);
+        stage.Run(0.5f);
+        return Length(Flattened(to - from)) / secs;
+    }
+    float Yaw() const { return EulerAngles(Eye().Rotation()).y; }
+
+    Stage stage;
+    Player player;
+    Ref<AvatarPlayer> avatar;
+};
+
+TEST_F(Locomotion, AFullStickWalksAtFiveAndAHalfMetresASecondAndACrouchSlowsItDown) {
+    EXPECT_TRUE(avatar->IsGrounded());
+    EXPECT_NEAR(GroundSpeed({0, 1}), 5.5f, 0.1f);
+    EXPECT_NEAR(GroundSpeed({1, 0}), 5.5f, 0.1f) << "sideways too";
+    EXPECT_NEAR(GroundSpeed({0, 0.5f}), 2.75f, 0.1f);
+    EXPECT_EQ(GroundSpeed({0, 0.01f}), 0.0f) << "a stick of 0.01 is no push";
+    EXPECT_NEAR(Eye().Position().y - avatar->Position().y, 1.78f, 0.05f) << "the root stays under the eyes";
+
+    // The eyes 1.15 m above the root: half speed; 0.8 m or less: a quarter.
+    const float standing = Eye().Position().y - avatar->Position().y;
+    const float head = player.State().head.position.y;
+    for (const auto [eyes, speed] : {std::pair{1.15f, 2.75f}, {0.8f, 1.375f}, {0.5f, 1.375f}}) {
+        player.State().head.position.y = head + eyes - standing;
+        EXPECT_NEAR(GroundSpeed({0, 1}), speed, 0.1f) << eyes;
+    }
+}
+
+TEST_F(Locomotion, AHeldStickSnapsThirtyDegreesEverySecondAndALetGoSnapsAgainAtOnce) {
+    GameManager::UserProfile()->enableSmoothTurning = false;
+    const Vec3 eye = Eye().Position();
+    const float start = Yaw();
+    const auto turned = [&] { return std::fmod(Yaw() - start + 360.0f, 360.0f); };
+
+    player.State()[Right].stick = {0.7f, 0};
+    stage.Run(0.5f);
+    EXPECT_NEAR(turned(), 0.0f, 0.01f) << "0.7 is not past the snap";
+    player.State()[Right].stick = {1, 0};
+    stage.Step(2);
+    EXPECT_NEAR(turned(), 30.0f, 0.01f);
+    stage.Run(0.9f);
+    EXPECT_NEAR(turned(), 30.0f, 0.01f) << "within the delay";
+    stage.Run(0.2f);
+    EXPECT_NEAR(turned(), 60.0f, 0.01f);
+    player.State()[Right].stick = Vec2(0.0f);
+    stage.Step(2);
+    player.State()[Right].stick = {-1, 0};
+    stage.Step(2);
+    EXPECT_NEAR(turned(), 30.0f, 0.01f) << "released below 0.2, the next push snaps at once";
+    EXPECT_THAT(Flattened(Eye().Position()), IsNear(Flattened(eye), 0.01f)) << "the turn is about the eyes";
+}
+
+TEST_F(Locomotion, TheStickTurnsSmoothlyAtAboutItsRate) {
+    const float start = Yaw();
+    GameManager::UserProfile()->enableSmoothTurning = true;
+    player.State()[Right].stick = {1, 0};
+    stage.Run(1.0f);
+    player.State()[Right].stick = Vec2(0.0f);
+    stage.Run(0.5f);
+    EXPECT_NEAR(std::fmod(Yaw() - start + 360.0f, 360.0f), GameManager::SmoothTurnRate(), 15.0f);
+}
+
+TEST_F(Locomotion, TwoSecondsOfFallingBringThePlayerBackToItsPoint) {
+    int respawns = 0;
+    AvatarBase::OnPlayerRespawned.Subscribe(&stage, [&](Ref<AvatarBase>, bool) { ++respawns; });
+    Scenes::FindObject("Ground")->GetComponent<BoxCollider>()->SetSize({10, 1, 10});
+    player.State()[Left].stick = {0, 1};
+    ASSERT_TRUE(stage.RunUntil([&] { return !avatar->IsGrounded(); }, 3.0f)) << "it walks off the edge";
+    player.State()[Left].stick = Vec2(0.0f);
+    stage.Run(1.9f);
+    EXPECT_LT(Eye().Position().y, -5.0f) << "it falls";
+    EXPECT_EQ(respawns, 0);
+    stage.Run(0.2f);
+    EXPECT_EQ(respawns, 1);
+    stage.Run(1.0f);
+    EXPECT_TRUE(avatar->IsGrounded());
+    EXPECT_THAT(avatar->Position(), IsNear(kZero, 0.1f));
+    EXPECT_NEAR(Eye().Position().y, 1.78f, 0.1f);
+    EXPECT_EQ(respawns, 1);
+}
+
+/// The player alone in a room, without locomotion.
+class Players : public testing::Test {
+protected:
+    Stage stage;
+};
+
+TEST_F(Players, TheRegistryAnswersForWhatItDoesNotHold) {
+    EXPECT_EQ(AvatarPlayer::GetDistanceSqrFromLocalAvatar(Object::Create("Far")), 10000.0f);
+    EXPECT_EQ(AvatarPlayer::FindName(-1), "-1");
+    EXPECT_FALSE(AvatarPlayer::GetLocalPlayer());
+
+    AddHands(stage);
+    const Ref<AvatarPlayer> avatar = SpawnLocalPlayer(stage, "Player/Player_Female");
+    EXPECT_EQ(AvatarPlayer::GetLocalAvatar(), avatar);
+    ASSERT_TRUE(AvatarPlayer::GetLocalPlayer());
+    EXPECT_EQ(AvatarPlayer::GetLocalPlayer()->avatar, avatar);
+    EXPECT_EQ(AvatarPlayer::Find(avatar->ViewID()), avatar);
+    EXPECT_EQ(AvatarPlayer::FindName(avatar->ViewID()), Network::LocalPlayer().Nickname());
+    EXPECT_EQ(AvatarPlayer::FindName(avatar->ViewID() + 1), std::to_string(avatar->ViewID() + 1));
+    EXPECT_EQ(AvatarPlayer::FindByActorID(Network::LocalPlayer().ActorNumber()), avatar);
+    EXPECT_FALSE(AvatarPlayer::FindByActorID(-1));
+    EXPECT_TRUE(avatar->Name().ends_with("_(Local)"));
+    EXPECT_EQ(avatar->CameraRig(), SceneCamera::FindCameraRig(CameraType::Main)) << "not under the avatar";
+    EXPECT_FALSE(avatar->CameraRigTransform()->IsWithin(avatar->GetObject()));
+
+    Network::Destroy(&avatar->GetObject());
+    stage.Step(2);
+    EXPECT_EQ(AvatarPlayer::GetNumPlayers(), 0);
+    EXPECT_FALSE(AvatarPlayer::GetLocalAvatar());
+    EXPECT_FALSE(AvatarPlayer::GetLocalPlayer());
+}
+
+TEST_F(Players, AnAvatarPlacedInASceneSwitchesItselfOff) {
+    Object& placed = stage.Add(R"({"NetView": {}, "AvatarPlayer": {}})");
+    stage.ExpectFaults(0);
+    EXPECT_FALSE(placed.IsActive());
+    EXPECT_TRUE(stage.log.Contains("[AvatarPlayer] Error player avatar enabled in scene!"));
+    EXPECT_EQ(AvatarPlayer::GetNumPlayers(), 0);
+}
+
+TEST_F(Players, HeightIsTheMeanOfTheSamplesWithoutTheirExtremes) {
+    AddHands(stage);
+    AvatarPlayer& avatar = SpawnLocalPlayer(stage);
+    for (int i = 0; i < 4; ++i) avatar.SampleAvatarHeight(1.0f, 2.0f);
+    avatar.CalculateAvatarHeight(true, false);
+    EXPECT_FLOAT_EQ(avatar.CalculatedAvatarHeight(), 1.78f) << "the local player's samples are its standing height";
+    avatar.CalculateAvatarHeight(true, false);
+    EXPECT_FLOAT_EQ(avatar.CalculatedAvatarHeight(), 1.78f) << "no samples, no change";
+}
+
+TEST_F(Players, DeathIsIgnoredWhileLeavingAndBlastsDoNoHarmInTheTutorialAlone) {
+    AddHands(stage);
+    AvatarPlayer& avatar = SpawnLocalPlayer(stage);
+    avatar.SetInhibitDyingWhenLeaving(true);
+    avatar.OnDead(kZero, -1, WeaponType::Dynamite);
+    EXPECT_FALSE(avatar.IsDead());
+    avatar.SetInhibitDyingWhenLeaving(false);
+
+    DamageParams blast(nullptr, WeaponType::Dynamite, 30.0f, kZero, kZero);
+    blast.type = EDamageType::Explosive;
+    EXPECT_TRUE(avatar.OnDamaged(blast)) << "outside the tutorial";
+    EXPECT_EQ(avatar.health, 70.0f);
+}
+
+}  // namespace
+}  // namespace qh

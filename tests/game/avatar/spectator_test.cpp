@@ -1,0 +1,87 @@
+#include "engine/net/network.h"
+#include "game/avatar/avatar_player.h"
+#include "game/avatar/avatar_spectator.h"
+#include "game/avatar/spectator_extensions.h"
+#include "game/match/spawn_manager.h"
+#include "game/weapons/damage/damage_params.h"
+#include "support/hands.h"
+#include "support/room.h"
+
+namespace qh {
+namespace {
+
+/// Three clients: client 0, the master, watches; clients 1 and 2 play.
+class Spectators : public testing::Test {
+protected:
+    void SetUp() override {
+        room.Each([&](Stage& stage) {
+            AddHands(stage);
+            stage.Add(R"({"name": "Spawns", "NetView": {}, "SpawnManager": {}, "children": [
+                {"name": "Stand", "position": [0, 0, 10], "SpawnPoint": {"pointType": "Spectator"}},
+                {"name": "Start", "SpawnPoint": {}}]})");
+        });
+        room.Join();
+        room.Each([&] {
+            if (room.Me() == 0) {
+                Network::Instantiate("Spectator/Spectator_01", kZero, kIdentity,
+                                     {int(CharacterVariation::Outlaw_01), true, false});
+            } else {
+                Network::Instantiate("Player/Player_Male", Vec3(float(room.Me()) * 2.0f, 0.0f, 0.0f), kIdentity);
+            }
+        });
+        ASSERT_TRUE(room.Until([] { return AvatarBase::allAvatars.Count() == 3; }));
+        room.Run(0.2f);
+    }
+    static Ref<AvatarSpectator> Spectator() {
+        return AvatarSpectator::allSpectators.IsEmpty() ? nullptr : AvatarSpectator::allSpectators[0];
+    }
+
+    Room room{3, {.delayMs = 30}};
+};
+
+TEST_F(Spectators, OnlyTheWatcherIsMarkedAndItPassesTheMasterRoleToTheFirstPlayer) {
+    EXPECT_TRUE(room.Until([] {
+        const Ref<NetPlayer> master = Network::Client().MasterClient();
+        return master && master->ActorNumber() == 2;
+    }));
+    room.Run(1.0f);
+    room.Each([&](Stage& stage) {
+        ASSERT_EQ(AvatarSpectator::allSpectators.Count(), 1);
+        EXPECT_EQ(Spectator()->OwnerPlayer()->ActorNumber(), 1);
+        EXPECT_EQ(AvatarSpectator::LocalSpectator() == Spectator(), room.Me() == 0);
+        for (const Ref<NetPlayer>& player : Network::Client().Players()) {
+            EXPECT_EQ(SpectatorExtensions::IsSpectator(player), player->ActorNumber() == 1) << player->ActorNumber();
+        }
+        EXPECT_EQ(Network::Client().MasterClient()->ActorNumber(), 2) << "the role stays with a player";
+        EXPECT_EQ(stage.log.Count("UNABLE to transfer host"), 0) << "nobody else asks to hand it on";
+        EXPECT_EQ(AvatarPlayer::GetNumPlayers(), 2);
+    });
+}
+
+TEST_F(Spectators, AWatcherTakesNoHarmAndShowsItselfWhenItSpawnsButNotAtAStrangersWord) {
+    room.Each([&] {
+        DamageParams hit(nullptr, WeaponType::Dynamite, 50000.0f, kZero, kZero);
+        EXPECT_FALSE(Spectator()->OnDamaged(hit));
+        EXPECT_EQ(Spectator()->health, 10000.0f);
+        EXPECT_FALSE(Spectator()->IsDead());
+        EXPECT_FALSE(Spectator()->IsVisible()) << "it starts hidden";
+    });
+
+    room.On(0, [&] { Spectator()->SendSpawnPosition(0, {0, 0, 10}, kIdentity); });
+    EXPECT_TRUE(room.Until([&] { return room.Me() == 0 || Spectator()->IsVisible(); }));
+    room.On(0, [&] {
+        EXPECT_TRUE(Spectator()->DefaultCameraRigTransform()->IsWithin(Spectator()->GetObject()))
+            << "the watcher carries its camera";
+    });
+    room.Run(0.3f);
+    room.Each([&] { EXPECT_THAT(Spectator()->Position(), IsNear({0, 0, 10}, 0.05f)); });
+
+    room.On(2, [&] { Spectator()->netView->CallByName("OnSpectatorEVent", To::All, {int(3)}); });
+    room.Run(1.5f);
+    room.Each([&] { EXPECT_TRUE(room.Me() == 0 || Spectator()->IsVisible()) << "only its owner hides it"; });
+    room.On(0, [&] { Spectator()->Hide(); });
+    EXPECT_TRUE(room.Until([&] { return !Spectator()->IsVisible(); }));
+}
+
+}  // namespace
+}  // namespace qh
