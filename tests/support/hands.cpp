@@ -2,6 +2,7 @@
 
 #include "engine/net/network.h"
 #include "game/hands/hand_controller.h"
+#include "game/match/spawn_manager.h"
 
 namespace qh {
 
@@ -39,7 +40,9 @@ AvatarPlayer& SpawnLocalPlayer(Stage& stage, std::string_view templateName) {
         Network::Client().JoinOrCreateRoom("alone", {});
     }
     AvatarPlayer& avatar = *Network::Instantiate(templateName, kZero, kIdentity)->GetComponent<AvatarPlayer>();
-    stage.Step(2);
+    stage.Step();
+    if (SpawnManager::Instance() && avatar.SpawnIndex() == -1) avatar.SpawnAt(0, true);
+    stage.Step();
     return avatar;
 }
 

@@ -22,11 +22,8 @@ protected:
         AddHands(stage);
         stage.Add(R"({"name": "Ground", "position": [0, -0.5, 0],
                       "BoxCollider": {"size": [400, 1, 400], "walkable": true}})");
-        stage.Add(R"({"name": "Spawns", "NetView": {}, "SpawnManager": {},
-                      "children": [{"name": "Start", "SpawnPoint": {"enableLocomotion": true}}]})");
-        GameManager::Instance()->EnableLocomotion = true;
         avatar = SpawnLocalPlayer(stage);
-        avatar->SpawnAt(0, false);
+        GameManager::Instance()->EnableLocomotion = true;  // the hands' point has it off
         ASSERT_TRUE(stage.RunUntil([&] { return avatar->IsLocomotionInitialized(); }, 1.0f));
         stage.Run(0.5f);
     }

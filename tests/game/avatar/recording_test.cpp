@@ -245,10 +245,8 @@ protected:
         Types::Register<Puppet>();
         AddHands(stage);
         stage.DefineTemplate("Puppet", R"({"template": "Humanoid/Body", "NetView": {}, "Puppet": {}})");
-        stage.Add(R"({"name": "Spawns", "NetView": {}, "SpawnManager": {}, "children": [{"SpawnPoint": {}}]})");
         recorder = stage.Add<AvatarRecorder>(R"({"AvatarRecorder": {"puppetPrefabName": "Puppet"}})");
-        SpawnLocalPlayer(stage).SpawnAt(0, false);
-        stage.Step();
+        SpawnLocalPlayer(stage);
     }
     Stage stage;
     Ref<AvatarRecorder> recorder;
@@ -264,6 +262,7 @@ TEST_F(PerformanceRecorder, AStoredPerformancePlaysFrameByFrameOntoThePuppetsHea
 
     // Paused and stepped, the puppet is given each stored pose in turn, as stored.
     Puppet& puppet = *recorder->Puppet().As<Puppet>();
+    const size_t mirrored = puppet.given.size();
     recorder->PlayRecording();
     recorder->PauseRecording();
     for (int frame = 0; frame < int(clip->frameData.size()); ++frame) {
@@ -280,7 +279,7 @@ TEST_F(PerformanceRecorder, AStoredPerformancePlaysFrameByFrameOntoThePuppetsHea
         EXPECT_EQ(given.fbits, stored.fbits) << frame;
         recorder->StepRecording();
     }
-    EXPECT_EQ(puppet.given.size(), clip->frameData.size() + 1) << "each once, and the mirrored pose before";
+    EXPECT_EQ(puppet.given.size() - mirrored, clip->frameData.size()) << "each once";
     recorder->StopPlayback(true);
 
     // Played, it shows every frame in turn at its rate, and starts again.

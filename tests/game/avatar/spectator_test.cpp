@@ -14,12 +14,7 @@ namespace {
 class Spectators : public testing::Test {
 protected:
     void SetUp() override {
-        room.Each([&](Stage& stage) {
-            AddHands(stage);
-            stage.Add(R"({"name": "Spawns", "NetView": {}, "SpawnManager": {}, "children": [
-                {"name": "Stand", "position": [0, 0, 10], "SpawnPoint": {"pointType": "Spectator"}},
-                {"name": "Start", "SpawnPoint": {}}]})");
-        });
+        room.Each([&](Stage& stage) { AddHands(stage); });
         room.Join();
         room.Each([&] {
             if (room.Me() == 0) {
