@@ -116,7 +116,7 @@ protected:
                 at(HumanoidBone::Hips)};
     }
 
-    Room room{3, {.delayMs = 40}};
+    Room room{3, {.delayMs = 60, .loss = 0.05f}};
     int arrived = 0;
 };
 
@@ -153,36 +153,40 @@ TEST_F(Figures, EachSeesTheOthersHeadHandsFingersLegsAndGunsAndOnlyTheirOwnArms)
             }
         });
 
-    // Client 0's player leans, raises the right hand and makes a fist with the left.
+    // Each player leans, raises the right hand and makes a fist with the left; the other sees it all.
     const auto seenBy = [&](int viewer, int owner) { return room.On(viewer, [&] { return Seen(FigureOf(owner)); }); };
-    const std::vector<Vec3> before = seenBy(1, 0);
-    const float openFingers = room.On(1, [] {
-        const AvatarBody& figure = FigureOf(0);
-        return Distance(BoneOf(figure, HumanoidBone::LeftHand).Position(),
-                        figure.animator->Bone(HumanoidBone::LeftMiddleDistal)->Position());
-    });
-    room.On(0, [&](Stage& stage) {
-        Player player([&] { stage.Step(); });
-        const Vec3 at = TrackedRig::Current()->centerEyeAnchor->Position();
-        player.Reach(Right, at + Vec3(0.25f, 0.1f, 0.45f));
-        player.Grip(Left);
-    });
-    MoveHead(0, {0.25f, -0.1f, 0.0f}, 0.5f);
+    const auto fingers = [&](int viewer, int owner) {
+        return room.On(viewer, [&] {
+            const AvatarBody& figure = FigureOf(owner);
+            return Distance(BoneOf(figure, HumanoidBone::LeftHand).Position(),
+                            BoneOf(figure, HumanoidBone::LeftMiddleDistal).Position());
+        });
+    };
+    const std::array before{seenBy(1, 0), seenBy(0, 1)};
+    const std::array openFingers{fingers(1, 0), fingers(0, 1)};
+    for (const int client : {0, 1}) {
+        room.On(client, [&](Stage& stage) {
+            Player player([&] { stage.Step(); });
+            const Vec3 at = TrackedRig::Current()->centerEyeAnchor->Position();
+            player.Reach(Right, at + Vec3(0.25f, 0.1f, 0.45f));
+            player.Grip(Left);
+        });
+        MoveHead(client, {0.25f, -0.1f, 0.0f}, 0.5f);
+    }
     room.Run(0.5f);
-    const Pose tracked = Headset(0);
-    const std::vector<Vec3> after = seenBy(1, 0);
-    EXPECT_THAT(after[kEye], IsNear(tracked.eye, 0.03f));
-    EXPECT_LT(Distance(after[kHead], tracked.eye), 0.15f) << "the head below the eyes";
-    EXPECT_GT(Distance(after[kHead], before[kHead]), 0.2f) << "and it leant with them";
-    EXPECT_THAT(after[kRightAnchor], IsNear(tracked.right, 0.08f)) << "the hand holds where the controller is";
-    EXPECT_THAT(after[kLeftAnchor], IsNear(tracked.left, 0.08f));
-    EXPECT_GT(Distance(after[kRightAnchor], before[kRightAnchor]), 0.3f);
-    const float closedFingers = room.On(1, [] {
-        const AvatarBody& figure = FigureOf(0);
-        return Distance(BoneOf(figure, HumanoidBone::LeftHand).Position(),
-                        figure.animator->Bone(HumanoidBone::LeftMiddleDistal)->Position());
-    });
-    EXPECT_LT(closedFingers, 0.7f * openFingers) << "the fingers curl into a fist";
+    for (const int owner : {0, 1}) {
+        const int viewer = 1 - owner;
+        const Pose tracked = Headset(owner);
+        const std::vector<Vec3> after = seenBy(viewer, owner);
+        const std::vector<Vec3>& earlier = before[size_t(owner)];
+        EXPECT_THAT(after[kEye], IsNear(tracked.eye, 0.03f)) << owner;
+        EXPECT_LT(Distance(after[kHead], tracked.eye), 0.15f) << "the head below the eyes";
+        EXPECT_GT(Distance(after[kHead], earlier[kHead]), 0.2f) << "and it leant with them";
+        EXPECT_THAT(after[kRightAnchor], IsNear(tracked.right, 0.08f)) << "the hand holds where the controller is";
+        EXPECT_THAT(after[kLeftAnchor], IsNear(tracked.left, 0.08f)) << owner;
+        EXPECT_GT(Distance(after[kRightAnchor], earlier[kRightAnchor]), 0.3f) << owner;
+        EXPECT_LT(fingers(viewer, owner), 0.7f * openFingers[size_t(owner)]) << "the fingers curl into a fist";
+    }
 
     // Client 1's player walks a metre and a half forward; client 0 sees the legs take turns.
     const std::vector<Vec3> standing = seenBy(0, 1);
