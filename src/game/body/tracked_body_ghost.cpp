@@ -43,9 +43,12 @@ Ref<Object> TrackedBodyGhost::CreateIKTarget(Object& bone) {
 void TrackedBodyGhost::UpdateIKTargets() {
     TrackedBodyNetworked::UpdateIKTargets();
     if (IsLocal() || !enableGhost || !ghostIK) return;
-    CopyPose(*headTarget, *ghostIK->spine.headTarget);
-    CopyPose(*leftArmTarget, *ghostIK->leftArm.target);
-    CopyPose(*rightArmTarget, *ghostIK->rightArm.target);
+    const auto follow = [](const Ref<Object>& from, const Ref<Object>& to) {
+        if (from && to) CopyPose(*from, *to);
+    };
+    follow(headTarget, ghostIK->spine.headTarget);
+    follow(leftArmTarget, ghostIK->leftArm.target);
+    follow(rightArmTarget, ghostIK->rightArm.target);
     ghostIK->leftArm.positionWeight = ghostIK->leftArm.rotationWeight = ikControllerLeftHand.trackingWeight;
     ghostIK->rightArm.positionWeight = ghostIK->rightArm.rotationWeight = ikControllerRightHand.trackingWeight;
 }

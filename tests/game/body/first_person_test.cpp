@@ -1,8 +1,13 @@
 #include "body.h"
 #include "engine/animation/ik/arm_ik.h"
+#include "engine/animation/ragdoll/muscle.h"
 #include "engine/net/network.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
+#include "game/ai/skeletons/skeleton_bone.h"
+#include "game/ai/skeletons/skeleton_manager.h"
 #include "game/body/first_person/hand_bones.h"
 #include "game/body/first_person/rigidbone.h"
 #include "game/presentation/camera/scene_camera.h"
@@ -105,6 +110,47 @@ TEST_F(FirstPerson, TheHitColliderStandsForTheLivingAndMeleeBonesFollowTheHands)
     body->Kill({0, 0, 1});
     stage.Run(0.05f);
     EXPECT_FALSE(body->firstPersonHitCollider->IsActive());
+}
+
+TEST(Rigidbone, AStrikeWeakensItByTheImpulseAndASkeletonsBoneByItsGroupToo) {
+    Stage stage;
+    Object::Create("Skeletons").AddComponent<SkeletonManager>();
+    Object& anchor = Object::Create("Anchor");
+    Rigidbone& hand = stage.Add(R"({"name": "Hand", "RigidBody": {"useGravity": false}})").AddComponent<Rigidbone>();
+    hand.target = &anchor;
+    hand.groupResistanceMultipliers = {{.group = MuscleGroup::Head, .multiplier = 2.0f}, {.group = MuscleGroup::Leg}};
+    Object& skull = stage.Add(R"({"name": "Skull", "layer": "Character", "SphereCollider": {"radius": 0.1},
+        "RigidBody": {"useGravity": false}})");
+    skull.AddComponent<Muscle>().group = MuscleGroup::Head;
+    skull.AddComponent<SkeletonBone>();
+    stage.Step();
+
+    const auto strike = [&](float impulse) {
+        Collision collision;
+        collision.collider = skull.GetComponent<Collider>();
+        collision.body = skull.GetComponent<RigidBody>();
+        collision.impulse = Vec3(0.0f, 0.0f, impulse);
+        collision.pointCount = 1;
+        hand.w = 1.0f;
+        hand.OnCollisionEnter(collision);
+    };
+    strike(0.2f);
+    EXPECT_FLOAT_EQ(hand.w, 0.6f) << "a skull resists twice as hard";
+    EXPECT_EQ(hand.z, skull.GetComponent<SkeletonBone>());
+    strike(5.0f);
+    EXPECT_FLOAT_EQ(hand.w, 0.05f) << "no weaker than that";
+
+    skull.SetLayer(Layer::Default);
+    strike(0.2f);
+    EXPECT_FLOAT_EQ(hand.w, 0.8f) << "anything else, by the impulse alone";
+    EXPECT_FALSE(hand.z);
+
+    Collision glancing;
+    glancing.collider = skull.GetComponent<Collider>();
+    glancing.impulse = Vec3(0.0f, 0.0f, 1.0f);
+    glancing.pointCount = 1;
+    hand.OnCollisionEnter(glancing);
+    EXPECT_FLOAT_EQ(hand.w, 0.8f) << "what has no rigid body is not felt";
 }
 
 }  // namespace

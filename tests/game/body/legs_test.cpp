@@ -1,7 +1,9 @@
 #include "body.h"
 #include "engine/scene/frame.h"
 #include "game/body/legs/body_animated_locomotion.h"
+#include "game/body/legs/body_culling.h"
 #include "game/body/legs/body_param.h"
+#include "game/presentation/visibility/cullable_object.h"
 
 namespace qh {
 namespace {
@@ -130,6 +132,32 @@ TEST_F(Legs, ADeadBodyWithoutAGhostLeavesEveryParameterAlone) {
     stage.Run(0.5f);
     EXPECT_EQ(animator.GetFloat(BodyParam::Body_Vertical), vertical);
     EXPECT_EQ(animator.GetFloat(BodyParam::Body_Turn), turn);
+}
+
+TEST(BodyCulling, JoinsTheCullableScriptsAndSolvesAtItsCheapestWhileCulled) {
+    Stage stage;
+    AvatarBody& culled = AddBody(stage);
+    CullableObject& cullable = culled.Model()->AddComponent<CullableObject>();
+    AvatarBody& plain = AddBody(stage, {2, 0, 0});
+    stage.Step();
+    culled.Spawn(nullptr, 1.78f, false);
+    plain.Spawn(nullptr, 1.78f, false);
+    stage.Step(2);
+
+    BodyCulling& culling = *culled.Model()->GetComponent<BodyCulling>();
+    EXPECT_EQ(culling.cullable, &cullable);
+    EXPECT_THAT(cullable.scripts, ElementsAre(Ref<Component>(&culling)));
+    EXPECT_EQ(int(cullable.components), int(CullableObject::Components::Scripts));
+    // As the occlusion system switches it with the body's visibility.
+    culling.SetEnabled(false);
+    EXPECT_EQ(culled.ik->levelOfDetail, 2);
+    EXPECT_EQ(culling.currentLOD, 2);
+    culling.SetEnabled(true);
+    EXPECT_EQ(culled.ik->levelOfDetail, 0);
+
+    const BodyCulling& alone = *plain.Model()->GetComponent<BodyCulling>();
+    EXPECT_FALSE(alone.IsEnabled()) << "nothing culls a body without a cullable object";
+    EXPECT_EQ(plain.ik->levelOfDetail, 0);
 }
 
 }  // namespace

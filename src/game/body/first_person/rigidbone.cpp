@@ -1,9 +1,11 @@
 #include "game/body/first_person/rigidbone.h"
 
-#include "engine/base/unbuilt.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
+#include "game/ai/skeletons/skeleton_bone.h"
+#include "game/ai/skeletons/skeleton_manager.h"
 
 namespace qh {
 namespace {
@@ -79,14 +81,25 @@ void Rigidbone::OnCollisionStay(const Collision& collision) {
     ProcessCollision(collision, true);
 }
 
-void Rigidbone::ProcessCollision(const Collision& collision, bool /*isStay*/) {
+void Rigidbone::ProcessCollision(const Collision& collision, bool isStay) {
     if (collision.Contacts().empty() || !collision.body) return;
     const float m = Length(collision.impulse);
-    const float res = resistanceMlp;
+    float res = resistanceMlp;
     z = nullptr;
-    // The skeletons that these bones can hurt are still to come.
-    Unbuilt();
+    const Ref<SkeletonManager> skeletons = SkeletonManager::Instance();
+    const bool onRagdollLayer =
+        skeletons && collision.collider && int(collision.collider->GetObject().GetLayer()) == skeletons->ragdollLayer;
+    if (onRagdollLayer) z = collision.body->GetComponent<SkeletonBone>();
+    if (z) {
+        const Ref<Muscle> muscle = z->muscle();
+        for (const GroupResistanceMultiplier& each : groupResistanceMultipliers) {
+            if (muscle && each.group == muscle->group) res *= each.multiplier;
+        }
+    }
     w = std::max(w - m * impulseMlp * res * Clamp01(w), kMinStrength);
+    if (!z) return;
+    const float speed = r ? Length(r->Velocity()) : 0.0f;
+    z->ProcessCollision(collision, m * impulseMlp * Clamp(0.15f * speed, 0.1f, 2.0f) * 0.5f, damageMlp, isStay);
 }
 
 }  // namespace qh

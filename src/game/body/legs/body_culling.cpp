@@ -1,7 +1,8 @@
 #include "game/body/legs/body_culling.h"
 
+#include <algorithm>
+
 #include "engine/animation/ik/full_body_ik.h"
-#include "engine/base/unbuilt.h"
 #include "game/presentation/visibility/cullable_object.h"
 
 namespace qh {
@@ -17,7 +18,11 @@ void BodyCulling::OnStart() {
         SetLevelOfDetail(0);
         return;
     }
-    Unbuilt();
+    // The occlusion system enables and disables us with the body's visibility.
+    const Ref<Component> self = this;
+    if (std::ranges::find(cullable->scripts, self) == cullable->scripts.end()) cullable->scripts.push_back(self);
+    cullable->components =
+        CullableObject::Components(int(cullable->components) | int(CullableObject::Components::Scripts));
 }
 
 void BodyCulling::OnEnable() {

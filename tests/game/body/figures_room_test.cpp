@@ -1,0 +1,287 @@
+#include "body.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/xr/simulated_devices.h"
+#include "engine/xr/tracked_rig.h"
+#include "game/app/game_manager.h"
+#include "game/avatar/avatar_player.h"
+#include "game/weapons/damage/damage_params.h"
+#include "game/weapons/weapon.h"
+#include "support/player.h"
+#include "support/room.h"
+
+namespace qh {
+namespace {
+
+using enum Controller;
+using enum AttachPointType;
+
+/// A yard with three places to stand, facing the same way.
+constexpr std::string_view kYard = R"([{"template": "__Game__"}, {"template": "Town/Desert"},
+    {"template": "Player/DefaultPlayerCamera"},
+    {"name": "Pools", "ScenePool": {}},
+    {"name": "SpawnManager", "NetView": {}, "SpawnManager": {"defaultSpawnGroup": "Team"}},
+    {"name": "SpawnPoints", "children": [
+      {"template": "Match/SpawnPoint", "name": "West", "position": [-2, 0, 0]},
+      {"template": "Match/SpawnPoint", "name": "Middle", "position": [0, 0, 0]},
+      {"template": "Match/SpawnPoint", "name": "East", "position": [2, 0, 0]}]}])";
+
+/// A player's avatar: the figure, a gun holstered on each hip, and the points that the hands hang guns from.
+constexpr std::string_view kAvatar = R"({"template": "Humanoid/Body", "NetView": {},
+ "AvatarPlayer": {"handModelType": "Outlaw", "weaponPrefab": "@Weapons/SixShooter", "weaponCount": 2},
+ "overrides": {
+   "Model/Hips": {"children": [
+     {"name": "RightHip", "position": [0.2, 0.1, 0], "rotation": [80, 0, 0],
+      "Holster": {"pointType": "ThirdPersonRightHolster"}},
+     {"name": "LeftHip", "position": [-0.2, 0.1, 0], "rotation": [80, 0, 0],
+      "Holster": {"pointType": "ThirdPersonLeftHolster"}}]},
+   "Model/Hips/Spine/Chest/RightShoulder/RightUpperArm/RightLowerArm/RightHand/RightHandAnchor":
+     {"AttachPoint": {"pointType": "RightHandAnchor"}},
+   "Model/Hips/Spine/Chest/LeftShoulder/LeftUpperArm/LeftLowerArm/LeftHand/LeftHandAnchor":
+     {"AttachPoint": {"pointType": "LeftHandAnchor"}}}})";
+
+/// Where a client's player has their head and hands, in the world.
+struct Pose {
+    Vec3 eye, left, right;
+};
+
+/// Players in the yard as the game makes them: each client goes there, joins the room and drops its player in, and
+/// then sees everyone's figure.
+class Figures : public testing::Test {
+protected:
+    void Arrive(std::initializer_list<int> clients) {
+        for (const int client : clients) {
+            room.On(client, [](Stage& stage) {
+                stage.DefineScene("yard", kYard);
+                stage.DefineTemplate("Player/Player_Male", kAvatar);
+                stage.Load("yard");
+            });
+            // In the room, the game drops the player in.
+            room.Join(client);
+        }
+        arrived += int(clients.size());
+        ASSERT_TRUE(room.Until([&] { return room.Me() >= arrived || AllSpawned(arrived); }, 15.0f));
+        room.Run(1.0f);
+    }
+
+    /// Every client has every player's figure, and each has spawned.
+    static bool AllSpawned(int count) {
+        int spawned = 0;
+        for (const Ref<AvatarBase>& avatar : AvatarBase::allAvatars) {
+            spawned += avatar->Body() && avatar->Body()->spawned;
+        }
+        return spawned == count;
+    }
+
+    /// The figure of a client's player, on the client that runs this.
+    static AvatarBody& FigureOf(int client) {
+        for (const Ref<AvatarBase>& avatar : AvatarBase::allAvatars) {
+            if (avatar->OwnerPlayer() && avatar->OwnerPlayer()->ActorNumber() == client + 1) return *avatar->Body();
+        }
+        ADD_FAILURE() << "no figure of client " << client;
+        throw std::runtime_error("no figure");
+    }
+
+    /// What the client's own headset shows of its player.
+    Pose Headset(int client) {
+        const std::vector<Vec3> at = room.On(client, [] {
+            const TrackedRig& rig = *TrackedRig::Current();
+            return std::vector{rig.centerEyeAnchor->Position(), rig.leftHandAnchor->Position(),
+                               rig.rightHandAnchor->Position()};
+        });
+        return {at.at(0), at.at(1), at.at(2)};
+    }
+
+    /// Moves the player's head in the play area, at walking pace, along `by` (in the play area's axes).
+    void MoveHead(int client, Vec3 by, float secs) {
+        room.On(client, [&](Stage& stage) {
+            TrackedPose& head = SimulatedDevices::Get().state.head;
+            const Vec3 from = head.position;
+            const int frames = CeilToInt(secs / Time::kFrameStep);
+            for (int frame = 1; frame <= frames; ++frame) {
+                head.position = Lerp(from, from + by, float(frame) / float(frames));
+                stage.Step();
+            }
+        });
+    }
+
+    /// What a client sees of another's figure, in the order of `Part`.
+    static std::vector<Vec3> Seen(const AvatarBody& figure) {
+        const auto at = [&](HumanoidBone bone) { return BoneOf(figure, bone).Position(); };
+        return {figure.centerEyeProxy->Position(),
+                BoneOf(figure, HumanoidBone::LeftHand).Find("LeftHandAnchor")->Position(),
+                BoneOf(figure, HumanoidBone::RightHand).Find("RightHandAnchor")->Position(),
+                at(HumanoidBone::Head),
+                at(HumanoidBone::LeftFoot),
+                at(HumanoidBone::RightFoot),
+                at(HumanoidBone::Hips)};
+    }
+
+    Room room{3, {.delayMs = 60, .loss = 0.05f}};
+    int arrived = 0;
+};
+
+enum Part { kEye, kLeftAnchor, kRightAnchor, kHead, kLeftFoot, kRightFoot, kHips };
+
+TEST_F(Figures, EachSeesTheOthersHeadHandsFingersLegsAndGunsAndOnlyTheirOwnArms) {
+    Arrive({0, 1});
+
+    for (const int me : {0, 1})
+        room.On(me, [&] {
+            for (const int client : {0, 1}) {
+                const AvatarBody& figure = FigureOf(client);
+                const bool mine = client == me;
+                EXPECT_EQ(figure.IsLocal(), mine);
+                EXPECT_EQ(figure.Model()->IsActive(), !mine) << "the others' whole figure, never one's own";
+                EXPECT_EQ(bool(figure.body), mine) << "first-person arms for one's own player alone";
+                if (mine) {
+                    EXPECT_TRUE(figure.body->IsActive());
+                    EXPECT_EQ(figure.body->Parent(), &TrackedRig::Current()->GetObject());
+                    continue;
+                }
+                // Both guns hang at the figure's hips, one on each side.
+                const AvatarBase& avatar = *figure.GetComponent<AvatarBase>();
+                const Object& hips = BoneOf(figure, HumanoidBone::Hips);
+                for (const auto [holster, side] :
+                     {std::pair{ThirdPersonLeftHolster, -1.0f}, {ThirdPersonRightHolster, 1.0f}}) {
+                    const Ref<Weapon> gun = avatar.GetWeapon(holster);
+                    ASSERT_TRUE(gun) << EnumName(holster);
+                    EXPECT_TRUE(gun->GetObject().IsActive());
+                    const Vec3 off = gun->Position() - hips.Position();
+                    EXPECT_LT(Length(off), 0.4f) << EnumName(holster);
+                    EXPECT_GT(side * Dot(off, figure.GetObject().Right()), 0.1f) << EnumName(holster);
+                }
+            }
+        });
+
+    // Each player leans, raises the right hand and makes a fist with the left; the other sees it all.
+    const auto seenBy = [&](int viewer, int owner) { return room.On(viewer, [&] { return Seen(FigureOf(owner)); }); };
+    const auto fingers = [&](int viewer, int owner) {
+        return room.On(viewer, [&] {
+            const AvatarBody& figure = FigureOf(owner);
+            return Distance(BoneOf(figure, HumanoidBone::LeftHand).Position(),
+                            BoneOf(figure, HumanoidBone::LeftMiddleDistal).Position());
+        });
+    };
+    const std::array before{seenBy(1, 0), seenBy(0, 1)};
+    const std::array openFingers{fingers(1, 0), fingers(0, 1)};
+    for (const int client : {0, 1}) {
+        room.On(client, [&](Stage& stage) {
+            Player player([&] { stage.Step(); });
+            const Vec3 at = TrackedRig::Current()->centerEyeAnchor->Position();
+            player.Reach(Right, at + Vec3(0.25f, 0.1f, 0.45f));
+            player.Grip(Left);
+        });
+        MoveHead(client, {0.25f, -0.1f, 0.0f}, 0.5f);
+    }
+    room.Run(0.5f);
+    for (const int owner : {0, 1}) {
+        const int viewer = 1 - owner;
+        const Pose tracked = Headset(owner);
+        const std::vector<Vec3> after = seenBy(viewer, owner);
+        const std::vector<Vec3>& earlier = before[size_t(owner)];
+        EXPECT_THAT(after[kEye], IsNear(tracked.eye, 0.03f)) << owner;
+        EXPECT_LT(Distance(after[kHead], tracked.eye), 0.15f) << "the head below the eyes";
+        EXPECT_GT(Distance(after[kHead], earlier[kHead]), 0.2f) << "and it leant with them";
+        EXPECT_THAT(after[kRightAnchor], IsNear(tracked.right, 0.08f)) << "the hand holds where the controller is";
+        EXPECT_THAT(after[kLeftAnchor], IsNear(tracked.left, 0.08f)) << owner;
+        EXPECT_GT(Distance(after[kRightAnchor], earlier[kRightAnchor]), 0.3f) << owner;
+        EXPECT_LT(fingers(viewer, owner), 0.7f * openFingers[size_t(owner)]) << "the fingers curl into a fist";
+    }
+
+    // Client 1's player walks a metre and a half forward; client 0 sees the legs take turns.
+    const std::vector<Vec3> standing = seenBy(0, 1);
+    float leftAhead = 0.0f, rightAhead = 0.0f;
+    bool moving = false;
+    for (int frame = 1; frame <= 144; ++frame) {
+        room.On(1, [&] {
+            TrackedPose& head = SimulatedDevices::Get().state.head;
+            head.position += Vec3(0.0f, 0.0f, 1.5f / 144.0f);
+        });
+        room.Step();
+        room.On(0, [&] {
+            const AvatarBody& figure = FigureOf(1);
+            const float ahead = Dot(
+                BoneOf(figure, HumanoidBone::LeftFoot).Position() - BoneOf(figure, HumanoidBone::RightFoot).Position(),
+                figure.Forward());
+            leftAhead = std::max(leftAhead, ahead);
+            rightAhead = std::max(rightAhead, -ahead);
+            moving = moving || figure.animator->GetBool(AnimatorId("Body_IsMoving"));
+        });
+    }
+    room.Run(1.0f);
+    const std::vector<Vec3> walked = seenBy(0, 1);
+    const Pose walker = Headset(1);
+    room.On(0, [&] {
+        EXPECT_TRUE(moving);
+        EXPECT_GT(leftAhead, 0.1f) << "the left foot led";
+        EXPECT_GT(rightAhead, 0.1f) << "and the right";
+    });
+    for (const int foot : {kLeftFoot, kRightFoot}) {
+        EXPECT_GT(Distance(walked[foot], standing[foot]), 1.2f) << "both feet came along";
+        const Vec3 under = walked[foot] - walker.eye;
+        EXPECT_LT(Length(Vec2(under.x, under.z)), 0.4f) << "and stand under the head";
+        EXPECT_LT(walked[foot].y, 0.2f) << "on the ground";
+    }
+}
+
+TEST_F(Figures, ALateJoinerSeesEveryoneWhereTheyStand) {
+    Arrive({0, 1});
+    MoveHead(0, {0.6f, 0.0f, 0.8f}, 1.5f);
+    MoveHead(1, {-0.4f, -0.5f, 0.3f}, 1.0f);
+    room.Run(1.0f);
+    Arrive({2});
+
+    for (const int owner : {0, 1}) {
+        const Pose tracked = Headset(owner);
+        const std::vector<Vec3> seen = room.On(2, [&] {
+            const AvatarBody& figure = FigureOf(owner);
+            EXPECT_TRUE(figure.IsVisible());
+            EXPECT_FALSE(figure.body);
+            return Seen(figure);
+        });
+        EXPECT_LT(Distance(seen[kHead], tracked.eye), 0.15f) << "client " << owner;
+        EXPECT_THAT(seen[kRightAnchor], IsNear(tracked.right, 0.08f)) << "client " << owner;
+        for (const int foot : {kLeftFoot, kRightFoot}) {
+            const Vec3 under = seen[foot] - tracked.eye;
+            EXPECT_LT(Length(Vec2(under.x, under.z)), 0.4f) << "client " << owner;
+        }
+    }
+    room.On(1, [&] {
+        const AvatarBody& newcomer = FigureOf(2);
+        EXPECT_TRUE(newcomer.IsVisible());
+    });
+}
+
+TEST_F(Figures, ALethalHitLeavesARagdollOnTheGroundEverywhere) {
+    Arrive({0, 1, 2});
+    const Vec3 standing = room.On(2, [] { return BoneOf(FigureOf(1), HumanoidBone::Hips).Position(); });
+
+    // What a bullet of client 0 does on every client: the same hit on each one's copy of client 1's player.
+    room.Each([&] {
+        AvatarBase& shooter = *FigureOf(0).GetComponent<AvatarBase>();
+        AvatarBase& target = *FigureOf(1).GetComponent<AvatarBase>();
+        DamageParams hit(&shooter, WeaponType::Hellfire, 200.0f, shooter.Position(), target.Position() + kUp);
+        hit.bulletVector = Normalized(target.Position() - shooter.Position()) * 10.0f;
+        target.OnDamaged(hit);
+    });
+    ASSERT_TRUE(room.Until([] { return !FigureOf(1).isAlive; }, 3.0f));
+    room.Run(2.0f);
+
+    room.Each([&] {
+        const AvatarBody& figure = FigureOf(1);
+        EXPECT_TRUE(figure.IsVisible()) << "the victim too sees their body fall";
+        EXPECT_FALSE(figure.Model()->Parent()) << "the body lies where it fell";
+        for (const Ref<RigidBody>& body : figure.rigidbodies) EXPECT_FALSE(body->IsKinematic());
+        const Object& hips = BoneOf(figure, HumanoidBone::Hips);
+        EXPECT_LT(hips.Position().y, 0.45f) << "on the ground";
+        EXPECT_GT(hips.Position().y, -0.1f) << "not through it";
+        EXPECT_LT(Distance(Vec2(hips.Position().x, hips.Position().z), Vec2(standing.x, standing.z)), 1.5f);
+        if (room.Me() == 1) EXPECT_FALSE(figure.body->IsActive()) << "no first-person arms for the dead";
+        EXPECT_TRUE(FigureOf(0).isAlive);
+    });
+    const std::vector<Vec3> lying = room.Each([] { return BoneOf(FigureOf(1), HumanoidBone::Hips).Position(); });
+    for (const Vec3& hips : lying) EXPECT_THAT(hips, IsNear(lying.front(), 0.5f)) << "it falls alike everywhere";
+}
+
+}  // namespace
+}  // namespace qh
