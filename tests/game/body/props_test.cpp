@@ -77,7 +77,7 @@ TEST(WornHats, TheHatThatAVariationShowsFliesOffAtALethalHitAndIsBackOnAtRespawn
     Object& hat = *head.Find("Hat_Lawman");
     ASSERT_TRUE(hat.IsActive() && !head.Find("Hat")->IsActiveSelf());
     const Vec3 worn = hat.LocalPosition();
-    EXPECT_EQ(hat.GetLayer(), Layer::IgnoreRaycast) << "out of the way of bullets while worn";
+    EXPECT_EQ(hat.GetLayer(), Layer::IgnoreRaycast) << "kept out of rays while worn";
 
     body.Kill(Vec3(0, 0, 2));
     stage.Run(0.1f);
