@@ -42,13 +42,15 @@ void Eyes::ResetLookPosition() {
 }
 
 void Eyes::OnStart() {
-    if (head) {
-        headForward = Inverse(head->Rotation()) * Forward();
-        if (leftEye) leftEyeForward = Inverse(leftEye->Rotation()) * Forward();
-        if (rightEye) rightEyeForward = Inverse(rightEye->Rotation()) * Forward();
+    // What is missing is left out: without a head the eyes have nothing to turn from, and do not turn.
+    if (head) headForward = Inverse(head->Rotation()) * Forward();
+    if (leftEye) leftEyeForward = Inverse(leftEye->Rotation()) * Forward();
+    if (rightEye) rightEyeForward = Inverse(rightEye->Rotation()) * Forward();
+    if (lookAtTarget) {
+        targetPosition = lastTargetPos = lookAtTarget->Position();
+    } else if (head) {
+        targetPosition = lastTargetPos = head->Position() + Forward();
     }
-    const Vec3 from = head ? head->Position() : Position();
-    targetPosition = lastTargetPos = lookAtTarget ? lookAtTarget->Position() : from + Forward();
 
     bool lidsWork = false;
     if (leftEyeBlendIdx >= 0 && rightEyeBlendIdx >= 0 && mesh) {
@@ -87,8 +89,7 @@ void Eyes::OnLateFrame() {
         if (Random::Value() < blinkOnGlanceProbability) nextBlinkTime = now;
         rndOffset = glance < glanceProbability ? Random::InsideUnitSphere() : kZero;
         const float magnitude = Length(rndOffset);
-        const Vec3 from = head ? head->Position() : Position();
-        rndOffset *= Distance(lookAtTarget->Position(), from) * glanceMagnitude;
+        if (head) rndOffset *= Distance(lookAtTarget->Position(), head->Position()) * glanceMagnitude;
         nextRndTime = now + rndInterval + magnitude * Random::Value() * rndInterval;
         if (Random::Value() < longStareProbability) {
             nextRndTime += 1.0f + Random::Value() * (longStareMaxDuration - 1.0f);
@@ -127,12 +128,14 @@ void Eyes::OnLateFrame() {
         distractionTransform = nullptr;
     }
     targetPosition = Lerp(targetPosition, goal, 25.0f * dt);
+    if (!head) return;
     if (leftEye) LookAt(*leftEye, leftEyeForward, targetPosition);
     if (rightEye) LookAt(*rightEye, rightEyeForward, targetPosition);
 }
 
 void Eyes::LookAt(Object& eye, Vec3 axis, Vec3 position) {
-    if (!head) return;
+    // An eye at the point itself has no way to look.
+    if (!head || position == eye.Position()) return;
     const Vec3 normal = head->Rotation() * headForward;
     const Vec3 direction = ClampDirection(position - eye.Position(), normal, clampWeight, 2);
     const Quat turn = FromToRotation(eye.Rotation() * axis, direction);

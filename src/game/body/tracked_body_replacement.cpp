@@ -202,14 +202,17 @@ void TrackedBodyReplacement::CopyRagdollToTarget(Animator& oldAnimator, Animator
 }
 
 void TrackedBodyReplacement::CopyRigidbody(const RigidBody& r, Object& target) {
-    target.AddComponent<RigidBody>([&](RigidBody& copy) {
+    const auto copySettings = [&](RigidBody& copy) {
         copy.SetMass(r.Mass());
         copy.drag = r.drag;
         copy.angularDrag = r.angularDrag;
         copy.interpolate = r.interpolate;
         copy.SetKinematic(r.IsKinematic());
         copy.useGravity = r.useGravity;
-    });
+    };
+    // An object moves with one body: a bone that has its own takes the old one's settings.
+    if (const Ref<RigidBody> existing = target.GetComponent<RigidBody>()) return copySettings(*existing);
+    target.AddComponent<RigidBody>(copySettings);
 }
 
 void TrackedBodyReplacement::CopyCollider(const Collider* c, Object& target) {

@@ -1,5 +1,6 @@
 #include "game/body/eyes.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "engine/scene/time.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -87,6 +88,31 @@ TEST_F(EyesTest, EyesFollowATargetOnlyAsFarAsTheyTurnAndStopAtNoWeight) {
     target.SetPosition({-0.3f, 1.6f, 2});
     stage.Run(0.5f);
     EXPECT_EQ(eyes.rightEye->Rotation(), held) << "a weight of 0 stops the eyes";
+}
+
+TEST_F(EyesTest, WhatIsMissingOrStillIsLeftOutAndTheLidsGoOn) {
+    Eyes& eyes = AddFace();
+    Object& target = stage.Add(R"({"name": "Target", "position": [0.3, 1.6, 2]})");
+    eyes.lookAtTarget = target;
+    eyes.distractions = {Eyes::Distraction(nullptr), Eyes::Distraction(target)};
+    eyes.glanceProbability = 1.0f;
+    Object& head = *eyes.head;
+    eyes.head = nullptr;
+    const Quat before = eyes.rightEye->Rotation();
+    EXPECT_EQ(CountBlinks(1.5f), 2) << "no head: the eyes do not turn, and still blink";
+    EXPECT_EQ(eyes.rightEye->Rotation(), before);
+
+    eyes.head = head;
+    target.SetPosition(eyes.rightEye->Position());
+    Time::SetScale(0.0f);
+    stage.Step(3);
+    Time::SetScale(1.0f);
+    stage.Step(3);
+    const Quat held = eyes.rightEye->Rotation();
+    EXPECT_TRUE(std::isfinite(held.w) && std::isfinite(held.x)) << "a frame without time, a target in the eye";
+    target.SetPosition({0.3f, 1.6f, 2});
+    stage.Run(0.5f);
+    EXPECT_LT(Angle(eyes.rightEye->Forward(), target.Position() - eyes.rightEye->Position()), 10.0f);
 }
 
 }  // namespace

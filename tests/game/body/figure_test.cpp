@@ -1,7 +1,9 @@
 #include "engine/render/renderer.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "engine/scene/templates.h"
 #include "game/app/profile/player_profile.h"
 #include "game/body/avatar_builder.h"
+#include "game/body/character_builder.h"
 #include "game/body/eyes.h"
 #include "game/motion/flex.h"
 #include "support/stage.h"
@@ -69,6 +71,29 @@ TEST_F(Figure, TheHeadHasItsFacesAndLidsAndTheBandanaSwings) {
         << "the tail lags behind the figure";
     stage.Run(3.0f);
     EXPECT_LT(Distance(tail.Position(), before + Vec3(1, 0, 0)), 0.01f) << "and settles where it hung";
+}
+
+TEST(FigureSets, EveryVariationShowsTheSetOfItsBaseCharacterWithItsHatOnTheHead) {
+    Stage stage;
+    CharacterBuilder& builder = stage.Add<CharacterBuilder>(R"({"template": "Characters/FigureSets"})");
+    std::set<std::string> sets;
+    for (const Ref<Object>& parent : builder.meshParents) sets.insert(parent->Name());
+    EXPECT_EQ(sets.size(), EnumMembers<CharacterBase>().size()) << "one set for each base character";
+    EXPECT_EQ(builder.variations.size(), 50u);
+    for (const CharacterBuilder::Variation& entry : builder.variations) {
+        builder.SetupCharacter(nullptr, entry.variation);
+        const std::string base(EnumName(entry.baseCharacter));
+        EXPECT_EQ(builder.GetObject().Name(), fmt::format("Model ({})", base));
+        EXPECT_EQ(std::ranges::count_if(builder.meshParents, [](const Ref<Object>& p) { return p->IsActiveSelf(); }),
+                  1);
+        EXPECT_TRUE(base.starts_with(entry.name.substr(0, 6))) << entry.name;
+    }
+    builder.SetupCharacter(nullptr, CharacterVariation::Gunsmith_02);
+    EXPECT_THAT(builder.cachedRenderers, testing::SizeIs(2)) << "a body and a hat";
+
+    const Ref<Object> bot = Templates::Find("Bots/Bot");
+    EXPECT_TRUE(bot->GetComponentInChildren<CharacterBuilder>(Inactive::Include)) << "bots come as characters";
+    EXPECT_FALSE(bot->GetComponentInChildren<AvatarBuilder>(Inactive::Include));
 }
 
 }  // namespace

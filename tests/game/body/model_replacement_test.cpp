@@ -63,6 +63,8 @@ TEST_F(ModelReplacement, TheNewModelKeepsTheRagdollTheChainsAndTheHandAnchors) {
     EXPECT_EQ(NewBone("Hips/Spine/Chest/Neck/Head")->Tag(), "Head");
 
     EXPECT_EQ(Bodies(animator->GetObject()), bodies);
+    EXPECT_EQ(NewBone("Hips/Spine/Chest/Neck/Head/Hat")->GetComponents<RigidBody>().size(), 1u)
+        << "a bone that has a body keeps only one";
     const Ref<SixAxisJoint> spine = NewBone("Hips/Spine")->GetComponent<SixAxisJoint>();
     ASSERT_TRUE(spine);
     EXPECT_EQ(spine->ConnectedBody(), NewBone("Hips")->GetComponent<RigidBody>());

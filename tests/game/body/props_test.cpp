@@ -1,5 +1,7 @@
+#include "body.h"
 #include "engine/animation/animator.h"
 #include "engine/physics/rigid_body.h"
+#include "game/body/avatar_builder.h"
 #include "game/body/props/hat.h"
 #include "game/body/props/magic_hands.h"
 #include "support/stage.h"
@@ -63,6 +65,36 @@ TEST_F(Hats, AHatStaysWornWhenKilledInactiveOrResetBeforeItsStart) {
     stage.Run(0.5f);
     EXPECT_EQ(hat.GetObject().Parent(), &head);
     EXPECT_TRUE(hatBody.IsKinematic());
+}
+
+TEST(WornHats, TheHatThatAVariationShowsFliesOffAtALethalHitAndIsBackOnAtRespawn) {
+    Stage stage;
+    AvatarBody& body = AddBody(stage);
+    body.Model()->GetComponent<AvatarBuilder>()->SetupCharacter(nullptr, CharacterVariation::Sheriff_01);
+    body.Spawn(nullptr, 1.78f, false);
+    stage.Step(2);
+    Object& head = BoneOf(body, HumanoidBone::Head);
+    Object& hat = *head.Find("Hat_Lawman");
+    ASSERT_TRUE(hat.IsActive() && !head.Find("Hat")->IsActiveSelf());
+    const Vec3 worn = hat.LocalPosition();
+    EXPECT_EQ(hat.GetLayer(), Layer::IgnoreRaycast) << "kept out of rays while worn";
+
+    body.Kill(Vec3(0, 0, 2));
+    stage.Run(0.1f);
+    EXPECT_EQ(hat.Parent(), &head) << "a moment on the falling head first";
+    stage.Run(0.3f);
+    EXPECT_FALSE(hat.Parent());
+    EXPECT_FALSE(hat.GetComponent<RigidBody>()->IsKinematic());
+    EXPECT_TRUE(head.Find("Hat")) << "only the hat that shows flies";
+    stage.Run(2.0f);
+    EXPECT_GT(Distance(hat.Position(), head.Position() + Vec3(0, 0.15f, 0)), 0.2f) << "it has landed apart";
+
+    body.Respawn(nullptr);
+    stage.Step(2);
+    EXPECT_EQ(hat.Parent(), &head);
+    EXPECT_THAT(hat.LocalPosition(), IsNear(worn));
+    EXPECT_TRUE(hat.GetComponent<RigidBody>()->IsKinematic());
+    EXPECT_EQ(hat.GetLayer(), Layer::IgnoreRaycast);
 }
 
 TEST(MagicHands, AGunGripShiftsTheHandModelAndLettingGoBringsItBack) {
