@@ -1,6 +1,7 @@
 #include "engine/net/network.h"
 #include "game/avatar/avatar_base.h"
 #include "game/hands/attach_point.h"
+#include "game/match/game_mode_stats.h"
 #include "game/weapons/weapon.h"
 #include "support/hands.h"
 #include "support/room.h"
@@ -121,12 +122,20 @@ TEST_F(AvatarsInARoom, ForgedAndPoisonedCallsChangeNothing) {
         view->CallByName("OnUpdateHandPoses", To::All, {int(HandPose::MiddleFinger), int(HandPose::MiddleFinger)});
     });
     room.On(2, [&] { avatars[2]->netView->CallByName("SendSpawnPosition", To::All, {0, Vec3(NAN), kIdentity}); });
+    // Client 1 neither owns the avatar nor is master: no respawn of its, nor statistics that it makes up, count.
+    room.On(1, [&] {
+        avatars[2]->netView->CallByName("OnRespawnPlayer", To::All, {0, true, false, 0.0f});
+        Network::Client().RaiseEvent(GameModeStats::kEventCode,
+                                     Value(Value::List{ToValue(avatars[2]->ViewID()), ToValue(1), ToValue(5)}));
+    });
     room.Run(0.5f);
     room.Each([&] {
         EXPECT_EQ(avatars[2]->health, 100.0f);
         EXPECT_EQ(avatars[2]->RealHealth(), 100.0f);
         EXPECT_EQ(avatars[2]->Position(), Vec3(4.0f, 0.0f, 0.0f));
         EXPECT_EQ(avatars[2]->LeftHandPose(), HandPose::Open);
+        EXPECT_FALSE(avatars[2]->IsAvatarInvulnerable());
+        EXPECT_EQ(avatars[2]->Kills(), 0);
     });
 }
 

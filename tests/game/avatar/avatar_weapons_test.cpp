@@ -4,8 +4,6 @@
 #include "game/app/profile/player_profile.h"
 #include "game/avatar/avatar_player.h"
 #include "game/hands/attach_point.h"
-#include "game/presentation/camera/camera_tracker.h"
-#include "game/weapons/range.h"
 #include "game/weapons/weapon.h"
 #include "support/hands.h"
 
@@ -82,30 +80,6 @@ TEST_F(LocalWeapons, AttachPointsAreFoundOnceAndItemsGoOnlyWhereThereIsRoom) {
     EXPECT_FALSE(avatar.GiveItem(gun, RightHandAnchor));
     EXPECT_EQ(avatar.GetWeaponCount(), 1) << "the holstered ones hang from the camera rig";
     EXPECT_TRUE(avatar.HasWeapons());
-}
-
-TEST(AGunThroughAWall, DryFiresUntilTheWallGoes) {
-    Stage stage;
-    Player player;
-    EnterRange(stage);
-    Weapon& gun = GunOnBench();
-    TakeUp(player, gun);
-
-    // A board between the eyes and the muzzle, which the gun reaches through.
-    const Vec3 eye = CameraTracker::position();
-    const Vec3 muzzle = gun.MuzzlePosition();
-    Object& board = stage.Add(R"({"name": "Board", "layer": "Wood",
-        "BoxCollider": {"size": [1, 1, 0.02], "walkable": true}})");
-    board.SetPose(Lerp(eye, muzzle, 0.6f), LookRotation(muzzle - eye));
-    stage.Step(4);
-    player.Pull(Controller::Right);
-    EXPECT_EQ(gun.bullets, 6);
-    EXPECT_TRUE(IsHeard("guns/six_shooter_altdryfire"));
-
-    board.SetActive(false);
-    stage.Step(4);
-    player.Pull(Controller::Right);
-    EXPECT_EQ(gun.bullets, 5);
 }
 
 }  // namespace

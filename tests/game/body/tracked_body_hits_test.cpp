@@ -51,7 +51,7 @@ protected:
         return *std::ranges::find_if(offsets, [&](const auto& offset) { return offset.collider == collider; });
     }
 
-    CountingProp& Prop() const { return static_cast<CountingProp&>(*body.props.front()); }
+    CountingProp& Prop() const { return static_cast<CountingProp&>(*body.props.back()); }
 
     Stage stage;
     AvatarBody& body;
