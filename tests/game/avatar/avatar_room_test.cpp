@@ -70,6 +70,19 @@ TEST_F(AvatarsInARoom, AHitOf30Leaves70EverywhereAndHealsBack) {
     room.Each([&] { EXPECT_EQ(avatars[2]->health, 70.0f) << "no healing within a second of the hit"; });
     EXPECT_TRUE(room.Until([&] { return avatars[2]->health == 100.0f; }, 5.0f));
     room.Each([&] { EXPECT_FALSE(avatars[2]->IsDead()); });
+
+    // The owner heals 10 a second, one second after the damage reaches it.
+    Shoot(2, 30.0f);
+    room.On(2, [&](Stage& stage) {
+        ASSERT_TRUE(stage.RunUntil([&] { return avatars[2]->RealHealth() == 70.0f; }, 1.0f));
+        const float dealt = Time::Now();
+        ASSERT_TRUE(stage.RunUntil([&] { return avatars[2]->RealHealth() > 70.0f; }));
+        EXPECT_NEAR(Time::Now() - dealt, 1.0f, 0.03f);
+        stage.Run(1.5f);
+        EXPECT_NEAR(avatars[2]->RealHealth(), 85.0f, 0.3f);
+        EXPECT_EQ(avatars[2]->health, std::floor(avatars[2]->RealHealth()));
+    });
+    EXPECT_TRUE(room.Until([&] { return avatars[2]->health == 100.0f; }, 2.0f));
 }
 
 TEST_F(AvatarsInARoom, AHeadShotCountsDouble) {
