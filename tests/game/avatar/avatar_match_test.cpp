@@ -69,15 +69,21 @@ protected:
     }
     /// The level's script sets the match up on every client, the master last; each figure gets ready, and the
     /// master starts the round, which puts every figure on a new point. Damage counts once the start's grace is over.
-    void StartMatch() {
-        for (const int client : {2, 1, 0}) {
+    void StartMatch(std::vector<int> clients) {
+        std::ranges::sort(clients, std::greater());
+        for (const int client : clients) {
             room.On(client, [] { Scenes::Find<GameMode>()->ActivateGameMode(); });
         }
-        ASSERT_TRUE(room.Until([] { return GameMode::WaitingForPlayers(); }));
-        room.Each([&] { GameMode::Get()->SetPlayerReady(Find(room.Me()), Team::Undefined, true); });
-        ASSERT_TRUE(room.Until([] { return GameMode::Get()->ReadyPlayers().Count() == 3; }));
+        const auto onAll = [&](const std::function<bool()>& done) {
+            return std::ranges::all_of(clients, [&](int client) { return room.Until(client, done); });
+        };
+        ASSERT_TRUE(onAll([] { return GameMode::WaitingForPlayers(); }));
+        for (const int client : clients) {
+            room.On(client, [&] { GameMode::Get()->SetPlayerReady(Find(client), Team::Undefined, true); });
+        }
+        ASSERT_TRUE(onAll([&] { return GameMode::Get()->ReadyPlayers().Count() == int(clients.size()); }));
         room.On(0, [] { GameMode::Get()->SetServerState(GameMode::ServerState::RoundStarted); });
-        ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }));
+        ASSERT_TRUE(onAll([] { return GameMode::RoundStarted(); }));
         room.Run(2.0f);
     }
     /// The figure of a client, as this client sees it.
@@ -91,6 +97,7 @@ protected:
     void Shoot(int target, float damage) {
         room.Each([&] {
             const Ref<AvatarBase> victim = Find(target);
+            if (!victim || !Find(1)) return;  // not in the room yet
             DamageParams hit(Find(1), WeaponType::Hellfire, damage, Find(1)->Position(), victim->Position() + kUp);
             hit.bulletVector = Normalized(victim->Position() - Find(1)->Position());
             victim->OnDamaged(hit);
@@ -107,7 +114,7 @@ protected:
 
 TEST_F(AMatchInARoom, ALethalHitKillsOnceEverywhereAndTheRespawnIsImmuneForAWhile) {
     Enter({0, 1, 2});
-    StartMatch();
+    StartMatch({0, 1, 2});
     Ref<Hat> hat;
     room.Each([&] { hat = Find(2)->Body()->GetComponentInChildren<Hat>(Inactive::Include); });
     Shoot(2, 60.0f);
@@ -157,8 +164,15 @@ TEST_F(AMatchInARoom, ALethalHitKillsOnceEverywhereAndTheRespawnIsImmuneForAWhil
 
 class ALateJoiner : public AMatchInARoom {};
 
-TEST_F(ALateJoiner, SeesEachAvatarWhereItStandsAndNotAtItsPoint) {
+TEST_F(ALateJoiner, SeesEachAvatarWhereItStandsAndNotAtItsPointAndHearsTheScores) {
     Enter({0, 1});
+    StartMatch({0, 1});
+    Shoot(0, 60.0f);
+    Shoot(0, 60.0f);
+    ASSERT_TRUE(room.Until(0, [&] { return Find(0)->IsDead() && Find(1)->Kills() == 1; }));
+    ASSERT_TRUE(room.Until(0, [&] { return !Find(0)->IsDead(); }));
+    room.Run(0.5f);
+
     // Each owner walks its figure off its point.
     const std::array<Vec3, 2> stands{Vec3(1.5f, 0.0f, 3.0f), Vec3(6.0f, 0.5f, 5.0f)};
     const std::array<Quat, 2> facings{Euler(0.0f, 90.0f, 0.0f), Euler(0.0f, 200.0f, 0.0f)};
@@ -180,6 +194,8 @@ TEST_F(ALateJoiner, SeesEachAvatarWhereItStandsAndNotAtItsPoint) {
             EXPECT_LT(Angle(figure->Rotation(), facings[size_t(owner)]), 0.5f) << owner;
             EXPECT_EQ(figure->SpawnIndex(), points[size_t(owner)]);
         }
+        EXPECT_EQ(Find(1)->Kills(), 1) << "an owner in a match sends every statistic to a newcomer";
+        EXPECT_EQ(Find(0)->Deaths(), 1);
     });
     room.Each([&] { EXPECT_EQ(Calls("SendSpawnPosition"), room.Me()) << "each owner tells each newcomer alone"; });
 }
