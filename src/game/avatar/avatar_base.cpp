@@ -14,6 +14,7 @@
 #include "game/core/pools/scene_pool.h"
 #include "game/hands/attach_point.h"
 #include "game/match/game_mode.h"
+#include "game/match/game_mode_stats.h"
 #include "game/match/game_variables_manager.h"
 #include "game/match/spawn_point.h"
 #include "game/net/voice/voip_manager.h"
@@ -177,7 +178,7 @@ void AvatarBase::SetPlayerTeam(Team newTeam) {
 void AvatarBase::SetCurrentGameMode(Ref<GameMode> gameMode, bool active) {
     if (active && gameMode != currentGameMode) {
         currentGameMode = gameMode;
-        Unbuilt();  // a new record from the mode's statistics
+        stats = GameMode::GetGameModeStats();
     } else if (!active && gameMode == currentGameMode) {
         currentGameMode = nullptr;
     }
@@ -193,7 +194,31 @@ void AvatarBase::SetupTeamLists() {
     if (!currentGameMode) return;
 
     myTeam.Add(this);
-    Unbuilt();  // the mode's ready players, their ghosts and the shared team variables
+    const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar();
+    const bool thisIsLocal = IsLocalPlayer();
+    const Ref<GameMode> active = GameMode::Get();
+    const bool ghosts = active && active->enableGhosts;
+    const bool enemyGhosts = ghosts && GameSettings::GetBool(GameSettings::show_all_ghosts);
+    // A copy, since what hears the shared variables may change the list.
+    const FastList<Ref<AvatarBase>> ready = currentGameMode->ReadyPlayers();
+    for (int i = 0; i < ready.Count(); ++i) {
+        const Ref<AvatarBase> entry = ready[i];
+        if (!entry || entry->isSpectator) continue;
+        if (thisIsLocal && entry == local) {
+            GameVariablesManager::SetIsRedTeam(team == Team::Red);
+            GameVariablesManager::SetIsBlueTeam(team == Team::Blue);
+        } else if (entry->team == team) {
+            myTeam.AddUnique(entry);
+            if (entry->trackedBody) entry->trackedBody->EnableGhost = ghosts;
+        } else if (entry->team == Team::Undefined) {
+            continue;
+        } else {
+            otherTeam.AddUnique(entry);
+            if (entry->trackedBody) entry->trackedBody->EnableGhost = enemyGhosts;
+        }
+        if (entry->team == Team::Blue) blueTeam.AddUnique(entry);
+        if (entry->team == Team::Red) redTeam.AddUnique(entry);
+    }
 }
 
 void AvatarBase::OnReadyPlayersChanged(Ref<GameMode> gameMode) {
@@ -201,32 +226,28 @@ void AvatarBase::OnReadyPlayersChanged(Ref<GameMode> gameMode) {
 }
 
 int AvatarBase::Kills() const {
-    Unbuilt();
-    return 0;
+    return stats ? stats->Kills() : 0;
 }
 
 int AvatarBase::Deaths() const {
-    Unbuilt();
-    return 0;
+    return stats ? stats->TimesDied() : 0;
 }
 
 int AvatarBase::Score() const {
-    Unbuilt();
-    return 0;
+    return stats ? stats->Score() : 0;
 }
 
 void AvatarBase::SetScore(int value) {
-    Unbuilt();  // the statistics' score
+    if (stats) stats->SetScore(value);
     if (IsLocalPlayer()) OnLocalPlayerScoreUpdated.Raise(this, value);
 }
 
 int AvatarBase::XPEarned() const {
-    Unbuilt();
-    return 0;
+    return stats ? stats->XPForLevel() : 0;
 }
 
-void AvatarBase::SetXPEarned(int /*value*/) {
-    Unbuilt();
+void AvatarBase::SetXPEarned(int value) {
+    if (stats) stats->SetXPForLevel(value);
 }
 
 // Where others look and aim.
@@ -294,7 +315,7 @@ void AvatarBase::OnCreate() {
         netView->Observe(this);
         netView->synchronization = Synchronization::UnreliableOnChange;
     }
-    Unbuilt();  // a statistics record from the mode
+    stats = GameMode::GetGameModeStats();
     trackedBody = GetComponentInChildren<AvatarBody>(Inactive::Include);
     if (!trackedBody && !isSpectator) Log::Error("[AvatarBase] Failed to find 'TrackedBody' component on {}", Name());
     for (AnimEffect& effect : animEffects) effect.nameHash = StringHash(effect.name);
@@ -335,7 +356,10 @@ void AvatarBase::OnEnable() {
     if (ScenePool::isInitializing) return;
     allAvatars.AddUnique(this);
     EntityManager<AvatarBase>::Add(*this);
-    Unbuilt();  // the mode's ready-players and round-started events
+    GameMode::OnReadyPlayersChanged.Unsubscribe(this);
+    GameMode::OnRoundStarted.Unsubscribe(this);
+    GameMode::OnReadyPlayersChanged.Subscribe(this, &AvatarBase::OnReadyPlayersChanged);
+    GameMode::OnRoundStarted.Subscribe(this, &AvatarBase::OnRoundStarted);
     if (IsMine()) {
         if (isInitialized) {
             InitWeapons();
@@ -351,6 +375,8 @@ void AvatarBase::OnDisable() {
     if (ScenePool::isInitializing) return;
     allAvatars.Remove(this);
     EntityManager<AvatarBase>::Remove(*this);
+    GameMode::OnReadyPlayersChanged.Unsubscribe(this);
+    GameMode::OnRoundStarted.Unsubscribe(this);
     ReleaseWeapons(false);
     RemoveFromStaticLists();
     if (spawnPoint) spawnPoint->Release();
@@ -397,7 +423,9 @@ void AvatarBase::UpdateLookAtTarget() {
         if (!candidate || candidate == this || !candidate->Body()) continue;
         const Ref<Object> look = candidate->GetLookAtTransform();
         if (!look) continue;
-        const float angle = Angle(look->Forward(), own->Position() - look->Position());
+        const Vec3 line = own->Position() - look->Position();
+        if (SqrLength(line) <= 1e-10f) continue;  // no direction to measure against
+        const float angle = Angle(look->Forward(), line);
         if (angle < bestAngle) {
             bestAngle = angle;
             best = look;

@@ -6,6 +6,7 @@
 #include "game/body/avatar_body.h"
 #include "game/hands/hand_controller.h"
 #include "game/match/game_mode.h"
+#include "game/match/game_mode_stats.h"
 #include "game/match/spawn_point.h"
 
 namespace qh {
@@ -21,7 +22,7 @@ bool AvatarBase::OnDamaged(DamageParams& dmg) {
     if (spawnPoint && spawnPoint->pointType == SpawnPoint::SpawnType::Spectator) return false;
 
     const Ref<AvatarBase> attacker = dmg.cause.As<AvatarBase>();
-    Unbuilt();  // the mode may refuse the hit
+    if (!GameMode::IsValidDamage(this, attacker)) return false;
 
     if (dmg.headShot) {
         dmg.damage = std::floor(dmg.damage * headShotDamageMultiplier);
@@ -94,11 +95,12 @@ void AvatarBase::OnDead(Vec3 hitVector, int killerViewID, WeaponType weaponType)
     lastKilledByAvatar = nullptr;
 
     const Ref<AvatarBase> killer = killerViewID != 0 ? FindAvatar(killerViewID) : nullptr;
-    if (currentGameMode) Unbuilt();  // the mode registers the kill
+    if (currentGameMode) {
+        currentGameMode->RegisterKill(killer, this, weaponType, GameManager::GetBonusScoreMultiplier());
+    }
     OnPlayerDied.Raise(this, hitVector);
     OnKilledOrDied.Raise();
-    if (killer && killer != this) {
-        Unbuilt();  // the mode must accept the kill
+    if (killer && killer != this && GameMode::ValidKill(killer, this)) {
         OnKilledOther.Raise(killer, killer->CurrentTeam());
     }
     (weaponType == WeaponType::RifleHeadshot ? headShotSound : deathSounds)
@@ -126,7 +128,7 @@ void AvatarBase::OnDead(Vec3 hitVector, int killerViewID, WeaponType weaponType)
     if (trackedBody) trackedBody->Kill(hitVector);
     if (IsMine()) {
         respawnQueued = false;
-        Unbuilt();  // the mode is asked for a respawn
+        GameMode::RequestRespawn(this);
     }
 }
 
@@ -165,13 +167,13 @@ void AvatarBase::SetBodyLayer(bool invulnerable) {
 
 void AvatarBase::OnBulletHit() {
     if (!IsMine()) return;
-    Unbuilt();  // the statistics' hit streak grows
-    OnBulletsHit.Raise(this, 0);
+    if (stats) stats->SetHitStreak(stats->HitStreak() + 1);
+    OnBulletsHit.Raise(this, stats ? stats->HitStreak() : 0);
 }
 
 void AvatarBase::OnBulletMissed() {
     if (!IsMine()) return;
-    Unbuilt();  // the statistics' hit streak ends
+    if (stats) stats->SetHitStreak(0);
     OnBulletsMissed.Raise(this, 0);
 }
 

@@ -50,8 +50,9 @@ bool AvatarBase::ShouldEnableRemoteIK() const {
 
 int AvatarBase::GetNetworkBits() const {
     int bits = Bit(enableRemoteIK, NetworkBits::EnableIK) |
-               Bit(bool(leftHandProxyParent), NetworkBits::LeftHandLocked) |
-               Bit(bool(rightHandProxyParent), NetworkBits::RightHandLocked) |
+               // Without its hand model a lock has no pose to send.
+               Bit(leftHandProxyParent && leftHandModel, NetworkBits::LeftHandLocked) |
+               Bit(rightHandProxyParent && rightHandModel, NetworkBits::RightHandLocked) |
                Bit(Controllers::IsPositionTracked(Controller::Left), NetworkBits::LeftHandTracked) |
                Bit(Controllers::IsPositionTracked(Controller::Right), NetworkBits::RightHandTracked) |
                Bit(IsTalking(), NetworkBits::IsTalking);

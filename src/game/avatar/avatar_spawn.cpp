@@ -6,6 +6,7 @@
 #include "game/body/eyes.h"
 #include "game/body/model_builder.h"
 #include "game/match/game_mode.h"
+#include "game/match/game_mode_stats.h"
 #include "game/match/spawn_manager.h"
 #include "game/match/spawn_point.h"
 #include "game/net/net_manager.h"
@@ -64,14 +65,17 @@ void AvatarBase::OnNetEvent(uint8_t code, const Value& content, const CallInfo& 
 
 void AvatarBase::UpdateStatsSync() {
     if (Time::Now() <= lastSyncTime + kStatsSyncSecs) return;
-    if (stats) Unbuilt();  // the statistics send what has changed
+    if (stats) {
+        evWriteStream = NetStream();
+        stats->OnSerializeData(this, evWriteStream, true);
+    }
     lastSyncTime = Time::Now();
 }
 
 void AvatarBase::OnUpdateGameModeStats(NetStream& stream) {
     if (!stats) return;
     if (stream.IsWriting()) return Log::Error("[AvatarBase] ERROR - invalid stream for updating game mode stats!");
-    Unbuilt();  // the statistics read the record
+    stats->OnSerializeData(this, stream, false);
 }
 
 void AvatarBase::ForceStatUpdate() {
@@ -80,7 +84,8 @@ void AvatarBase::ForceStatUpdate() {
 
 void AvatarBase::OnUpdateStats() {
     if (!stats) return;
-    Unbuilt();  // every statistic is marked to go in the next send
+    stats->UpdateCalculatedData();
+    stats->MarkDirty();
 }
 
 // Spawning.
@@ -101,9 +106,10 @@ void AvatarBase::net_SendSpawnPosition(int spawnIdx, Vec3 position, Quat rotatio
 }
 
 void AvatarBase::SendSpawnPosition(int spawnIdx, Vec3 position, Quat rotation) {
-    SpawnAt(spawnIdx, false);
-    GetObject().SetPosition(position);
-    GetObject().SetRotation(rotation);
+    // Placed where the owner has it, as a custom location, so that the body's first spawn keeps the pose and does not
+    // put it back on the point.
+    GetObject().SetPose(position, rotation);
+    SpawnAt(spawnIdx, true);
 }
 
 void AvatarBase::TakeSpawnPose(bool bCustomSpawnLocation) {
@@ -139,7 +145,10 @@ void AvatarBase::SpawnAt(int spawnIdx, bool bCustomSpawnLocation) {
     }
     ArriveAtSpawnPoint();
     if (spawnPoint->pointType != SpawnPoint::SpawnType::Spectator) {
-        Unbuilt();  // the mode's respawn effect, and the builder's with the mode's colour
+        GameMode::StartRespawnFX(this, false);
+        if (const Ref<ModelBuilder> builder = ActiveBuilder()) {
+            builder->StartRespawnFX(GameMode::GetRespawnDissolveColor(this));
+        }
     }
     if (spawnPoint->AutoRelease()) CallAfter(spawnPointReleaseSecs, &AvatarBase::DelayedReleaseSpawnPoint);
     if (IsLocalPlayer()) OnLocalPlayerSpawned.Raise(this, spawnPosition, spawnForward);
@@ -163,7 +172,7 @@ void AvatarBase::OnPlayerEnteredRoom(NetPlayer& newPlayer) {
     Log::Info("[AvatarBase] Sending initial spawn info for '{}' to: '{}' ", PlayerName(), newPlayer.Nickname());
     netView->Call(&AvatarBase::net_SendSpawnPosition, Ref<NetPlayer>(&newPlayer), spawnPositionIdx, Position(),
                   Rotation());
-    if (currentGameMode && stats) Unbuilt();  // every statistic goes in the next send
+    if (currentGameMode && stats) stats->MarkDirty();
 }
 
 // Respawning.
@@ -194,13 +203,16 @@ void AvatarBase::StartRespawn() {
 void AvatarBase::UpdateRespawnQueue() {
     if (!isDead || !respawnQueued) return;
     if (!dissolved && Time::Now() >= dissolveDeadBodyTime) {
-        if (ActiveBuilder()) Unbuilt();  // the builder's death effect in the mode's colour
+        if (const Ref<ModelBuilder> builder = ActiveBuilder()) {
+            builder->StartDeathFX(GameMode::GetRespawnDissolveColor(this));
+        }
         dissolved = true;
     } else if (Time::Now() >= respawnTime) {
         respawnQueued = false;
-        if (IsDelayedRespawning()) {
-            Unbuilt();  // the mode is asked to respawn the avatar
+        if (IsDelayedRespawning() && GameMode::Get()) {
+            GameMode::Get()->RequestRespawnAfterDelay(this);
         } else {
+            // Without a mode there is nobody to ask: the owner brings itself back.
             DoRespawn();
         }
     }
@@ -212,7 +224,7 @@ void AvatarBase::RespawnNow() {
 }
 
 void AvatarBase::DoRespawn() {
-    Unbuilt();  // nothing while the mode holds respawns
+    if (GameMode::CurrentRespawnMode() == RespawnMode::Hold) return;
     if (netView) netView->Call(&AvatarBase::OnRespawnPlayer, To::All, spawnPositionIdx, true, false, 0.0f);
 }
 
@@ -267,13 +279,12 @@ void AvatarBase::OnRespawn(bool invulnerable, bool /*forced*/) {
             OnLocalPlayerRespawned.Raise(this, spawnPosition, spawnForward);
         }
         if (spawnPoint->AutoRelease()) CallAfter(spawnPointReleaseSecs, &AvatarBase::DelayedReleaseSpawnPoint);
-        if (spawnPoint->pointType != SpawnPoint::SpawnType::Spectator) Unbuilt();  // the mode's respawn effect
+        if (spawnPoint->pointType != SpawnPoint::SpawnType::Spectator) GameMode::StartRespawnFX(this, true);
     }
     SetBodyLayer(isInvulnerable);
     if (isInvulnerable && !(spawnPoint && spawnPoint->enableInvulnerability)) {
         CancelCalls(&AvatarBase::ResetInvulnerability);
-        Unbuilt();  // after the mode's invulnerability time
-        CallAfter(4.0f, &AvatarBase::ResetInvulnerability);
+        CallAfter(GameMode::InvulnerabilityTime(), &AvatarBase::ResetInvulnerability);
     }
     if (trackedBody) trackedBody->StopGesture();
     OnPlayerRespawned.Raise(this, true);
@@ -287,9 +298,7 @@ void AvatarBase::ForceRespawnPlayer(float delaySecs, bool forcedByLocalPlayer, b
                                     SpawnGroup spawnGroup) {
     if (!Network::IsMasterClient() && !forcedByLocalPlayer) return;
     if (!respawnInPlace) {
-        if (spawnGroup == SpawnGroup::Undefined) {
-            Unbuilt();  // the mode's current spawn group
-        }
+        if (spawnGroup == SpawnGroup::Undefined) spawnGroup = GameMode::CurrentSpawnGroup();
         SpawnManager::RequestRespawnPosition(ViewID(), team, spawnGroup, "", false);
     }
     OnForcedRespawn(false, delaySecs);
@@ -315,15 +324,18 @@ void AvatarBase::StartDissolveFX(Color dissolveColor) {
 // Rounds.
 
 void AvatarBase::OnRoundStarted(Ref<GameMode> gameMode) {
-    if (!gameMode || gameMode != currentGameMode) return;
-    Unbuilt();  // for a ready avatar, its statistics start again
+    if (!gameMode || gameMode != currentGameMode || !gameMode->IsAvatarReady(this)) return;
+    if (stats) stats->ResetData(false);
     SetupTeamLists();
 }
 
 void AvatarBase::OnStartRound(bool respawnPlayers, bool /*assignTeams*/, Team /*nextTeam*/, float delaySecs) {
     if (!respawnPlayers) return;
-    Unbuilt();  // a connected respawn mode advances instead
-    ForceRespawnPlayer(delaySecs, false, false, SpawnGroup::Undefined);
+    if (GameMode::CurrentRespawnMode() == RespawnMode::ConnectedRespawn) {
+        AdvanceToSpawnPoint(SpawnDirection::Forward, delaySecs, false, false);
+    } else {
+        ForceRespawnPlayer(delaySecs, false, false, SpawnGroup::Undefined);
+    }
 }
 
 void AvatarBase::OnEndRound(bool respawnPlayers, float delaySecs) {

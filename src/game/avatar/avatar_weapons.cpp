@@ -16,7 +16,11 @@ std::vector<Ref<AttachPoint>> AvatarBase::GatherAttachPoints() const {
 Ref<AttachPoint> AvatarBase::FindAttachPoint(AttachPointType type, bool recache) {
     if (recache || attachPoints.empty()) {
         apLookup.clear();
-        attachPoints = GatherAttachPoints();
+        try {
+            attachPoints = GatherAttachPoints();
+        } catch (const Fault&) {
+            Log::Error("[AvatarBase] Exception gathering attach points!");
+        }
     }
     if (type == AttachPointType::Undefined) return nullptr;
     if (const auto cached = apLookup.find(type); cached != apLookup.end() && cached->second) return cached->second;

@@ -2,6 +2,9 @@
 #include "engine/audio/sound.h"
 #include "engine/net/network.h"
 #include "game/ai/bots/avatar_bot.h"
+#include "game/app/game_manager.h"
+#include "game/match/game_mode.h"
+#include "game/match/game_mode_stats.h"
 #include "support/hands.h"
 
 namespace qh {
@@ -10,6 +13,11 @@ namespace {
 struct Sitter : AvatarBase {
     using AvatarBase::subscribedToNetEvents;
 };
+
+int deaths = 0;
+void CountDeath(Ref<AvatarBase>, Vec3) {
+    ++deaths;
+}
 
 struct TestBot : AvatarBot {};
 
@@ -91,6 +99,94 @@ TEST_F(Avatars, AnAnimationEventPlaysTheEffectOfItsName) {
     EXPECT_LT(SoundRef::Find("guns/revolver_shot").Emitter(), 0);
     avatar.OnPlayAnimEffect("Stomp", nullptr);
     EXPECT_GE(SoundRef::Find("guns/revolver_shot").Emitter(), 0);
+}
+
+TEST_F(Avatars, AHeadShotDealsTheFloorOfTwiceTheDamageAndARifleMarksItsKill) {
+    const struct {
+        float damage;
+        WeaponType weapon;
+        float left;
+        WeaponType recorded;
+    } cases[] = {{33.4f, WeaponType::LongShot, 34.0f, WeaponType::RifleHeadshot},
+                 {33.5f, WeaponType::TriShot, 33.0f, WeaponType::RifleHeadshot},
+                 {33.5f, WeaponType::Hellfire, 33.0f, WeaponType::Hellfire}};
+    for (const auto& each : cases) {
+        Sitter& avatar = Spawn();
+        DamageParams hit(nullptr, each.weapon, each.damage, kForward, avatar.Position());
+        hit.headShot = true;
+        EXPECT_TRUE(avatar.OnDamaged(hit));
+        EXPECT_EQ(hit.weapon, each.recorded) << each.damage;
+        EXPECT_EQ(avatar.health, each.left) << each.damage;
+        EXPECT_EQ(avatar.RealHealth(), each.left) << "with nobody to blame, this client decides";
+    }
+}
+
+TEST_F(Avatars, HitsOnTheImmuneOrTheDeadChangeNothingAndOneDeathBringsItBackAlone) {
+    AvatarBase::OnPlayerDied.Subscribe(&CountDeath);
+    Sitter& avatar = Spawn();
+    const auto hit = [&](float damage) {
+        DamageParams shot(nullptr, WeaponType::Hellfire, damage, kForward, avatar.Position());
+        return avatar.OnDamaged(shot);
+    };
+    avatar.SetInvulnerable(true);
+    EXPECT_FALSE(hit(30.0f));
+    avatar.SetInvulnerable(false);
+    avatar.health = Damageable::INVULNERABLE_HEALTH;  // as an immune owner streams it
+    EXPECT_FALSE(hit(30.0f));
+    avatar.ResetInvulnerability();
+    EXPECT_EQ(avatar.health, 100.0f);
+
+    EXPECT_TRUE(hit(150.0f));
+    EXPECT_TRUE(avatar.IsDead());
+    EXPECT_FALSE(hit(30.0f));
+    EXPECT_EQ(deaths, 1);
+
+    // Without a mode to ask, the owner brings it back itself when the respawn time is up.
+    stage.Run(GameManager::Instance()->respawnTimeSecs - 0.5f);
+    EXPECT_TRUE(avatar.IsDead());
+    stage.Run(1.0f);
+    EXPECT_FALSE(avatar.IsDead());
+    EXPECT_TRUE(avatar.IsAvatarInvulnerable());
+    EXPECT_EQ(avatar.RealHealth(), 100.0f);
+    stage.Run(GameMode::InvulnerabilityTime());
+    EXPECT_FALSE(avatar.IsAvatarInvulnerable());
+
+    // RespawnNow skips the wait and the dissolve.
+    EXPECT_TRUE(hit(150.0f));
+    stage.Step(2);
+    avatar.RespawnNow();
+    stage.Step(2);
+    EXPECT_FALSE(avatar.IsDead());
+    EXPECT_EQ(deaths, 2);
+}
+
+TEST_F(Avatars, AnUpdateThatIsNotFiniteIsDroppedWhole) {
+    Sitter& avatar = Spawn();
+    const auto update = [](float health, Vec3 head) {
+        return NetStream(Value::List{ToValue(health), ToValue(0), ToValue(head), ToValue(kIdentity), ToValue(kZero),
+                                     ToValue(kIdentity), ToValue(kZero), ToValue(kIdentity)});
+    };
+    for (NetStream stream : {update(50.0f, Vec3(NAN)), update(INFINITY, kUp), update(NAN, kUp)}) {
+        avatar.OnStream(stream);
+        EXPECT_EQ(avatar.health, 100.0f);
+        EXPECT_EQ(avatar.RealHealth(), 100.0f);
+    }
+    NetStream fine = update(50.0f, kUp);
+    avatar.OnStream(fine);
+    EXPECT_EQ(avatar.health, 50.0f);
+}
+
+TEST_F(Avatars, TheHitStreakGrowsWithHitsAndAMissEndsIt) {
+    Sitter& avatar = Spawn();
+    std::vector<int> streaks;
+    AvatarBase::OnBulletsHit.Subscribe(&stage, [&](Ref<AvatarBase>, int streak) { streaks.push_back(streak); });
+    AvatarBase::OnBulletsMissed.Subscribe(&stage, [&](Ref<AvatarBase>, int streak) { streaks.push_back(-streak); });
+    avatar.OnBulletHit();
+    avatar.OnBulletHit();
+    avatar.OnBulletMissed();
+    avatar.OnBulletHit();
+    EXPECT_EQ(streaks, (std::vector{1, 2, 0, 1}));
+    EXPECT_EQ(avatar.Stats()->HitStreak(), 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/net/network.h"
 #include "game/avatar/avatar_base.h"
 #include "game/hands/attach_point.h"
+#include "game/match/game_mode_stats.h"
 #include "game/weapons/weapon.h"
 #include "support/hands.h"
 #include "support/room.h"
@@ -69,6 +70,19 @@ TEST_F(AvatarsInARoom, AHitOf30Leaves70EverywhereAndHealsBack) {
     room.Each([&] { EXPECT_EQ(avatars[2]->health, 70.0f) << "no healing within a second of the hit"; });
     EXPECT_TRUE(room.Until([&] { return avatars[2]->health == 100.0f; }, 5.0f));
     room.Each([&] { EXPECT_FALSE(avatars[2]->IsDead()); });
+
+    // The owner heals 10 a second, one second after the damage reaches it.
+    Shoot(2, 30.0f);
+    room.On(2, [&](Stage& stage) {
+        ASSERT_TRUE(stage.RunUntil([&] { return avatars[2]->RealHealth() == 70.0f; }, 1.0f));
+        const float dealt = Time::Now();
+        ASSERT_TRUE(stage.RunUntil([&] { return avatars[2]->RealHealth() > 70.0f; }));
+        EXPECT_NEAR(Time::Now() - dealt, 1.0f, 0.03f);
+        stage.Run(1.5f);
+        EXPECT_NEAR(avatars[2]->RealHealth(), 85.0f, 0.3f);
+        EXPECT_EQ(avatars[2]->health, std::floor(avatars[2]->RealHealth()));
+    });
+    EXPECT_TRUE(room.Until([&] { return avatars[2]->health == 100.0f; }, 2.0f));
 }
 
 TEST_F(AvatarsInARoom, AHeadShotCountsDouble) {
@@ -121,12 +135,20 @@ TEST_F(AvatarsInARoom, ForgedAndPoisonedCallsChangeNothing) {
         view->CallByName("OnUpdateHandPoses", To::All, {int(HandPose::MiddleFinger), int(HandPose::MiddleFinger)});
     });
     room.On(2, [&] { avatars[2]->netView->CallByName("SendSpawnPosition", To::All, {0, Vec3(NAN), kIdentity}); });
+    // Client 1 neither owns the avatar nor is master: no respawn of its, nor statistics that it makes up, count.
+    room.On(1, [&] {
+        avatars[2]->netView->CallByName("OnRespawnPlayer", To::All, {0, true, false, 0.0f});
+        Network::Client().RaiseEvent(GameModeStats::kEventCode,
+                                     Value(Value::List{ToValue(avatars[2]->ViewID()), ToValue(1), ToValue(5)}));
+    });
     room.Run(0.5f);
     room.Each([&] {
         EXPECT_EQ(avatars[2]->health, 100.0f);
         EXPECT_EQ(avatars[2]->RealHealth(), 100.0f);
         EXPECT_EQ(avatars[2]->Position(), Vec3(4.0f, 0.0f, 0.0f));
         EXPECT_EQ(avatars[2]->LeftHandPose(), HandPose::Open);
+        EXPECT_FALSE(avatars[2]->IsAvatarInvulnerable());
+        EXPECT_EQ(avatars[2]->Kills(), 0);
     });
 }
 
