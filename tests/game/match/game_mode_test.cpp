@@ -195,7 +195,6 @@ std::shared_ptr<GameMode::GameModeData> Travel(GameMode::GameModeData& record) {
 }
 
 TEST_F(AMatch, TheRecordTravelsInTwentyPlusSixBytesEachAndOnlyWhole) {
-    NetworkTypes::RegisterNetworkType<GameMode::GameModeData>(65, "GameMode.GameModeData");
     const Ref<AvatarBase> red = Ready(Red);
     const Ref<AvatarBase> blue = Ready(Blue);
     Ready(Undefined);
