@@ -89,11 +89,12 @@ TEST_F(MatchInARoom, BotsFillTheRoundWhichEndsAtTheKillCountAndStartsAgain) {
     room.On(1, [&] {
         EXPECT_EQ(Mine()->GetProps<GameModeStats>()->Kills(), 3);
         EXPECT_EQ(Mine()->GetProps<GameModeStats>()->XPForLevel(), 30);
-        EXPECT_FALSE(GameVariablesManager::LocalPlayerWon());
+        EXPECT_TRUE(GameVariablesManager::LocalPlayerWon()) << "blue leads";
     });
     room.On(0, [&] {
         EXPECT_EQ(Mine()->GetProps<GameModeStats>()->TimesDied(), 3);
         EXPECT_EQ(GameVariablesManager::LocalPlayerKills(), 0);
+        EXPECT_FALSE(GameVariablesManager::LocalPlayerWon());
         mode->SetServerState(State::WaitingForPlayers);
     });
     EXPECT_TRUE(AllEntered([&] { return GameMode::WaitingForPlayers() && mode->ReadyPlayers().Count() == 2; }));
@@ -135,7 +136,9 @@ TEST_F(MatchInARoom, WhenTheMasterGoesTheRoundStillEndsOnTime) {
     EXPECT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 10.0f));
     Entered([&] {
         EXPECT_NEAR(GameMode::SystemTime(), end, 0.5f);
-        EXPECT_EQ(mode->ReadyPlayers().Count(), 3) << "the master's player has left the match";
+        EXPECT_EQ(GameMode::NumReadyHumanPlayers(), 1) << "the master's player has left the match";
+        EXPECT_EQ(mode->ReadyPlayers().Count(), 4) << "and a bot has taken the place";
+        EXPECT_EQ(mode->GetPlayers(Team::Red).Count(), 2);
     });
 }
 
@@ -143,8 +146,7 @@ TEST_F(MatchInARoom, WhatOnlyTheMasterSendsIsTakenFromNoOneElse) {
     ASSERT_TRUE(StartRound());
     room.On(1, [&] {
         mode->netView->CallByName("SendGameModeMessage", To::Others, {int(GameMode::NetworkMsg::RoundOver)});
-        mode->netView->CallByName("SendGameModeMessage", To::Others,
-                                  {int(GameMode::NetworkMsg::SyncKills), 50, 50});
+        mode->netView->CallByName("SendGameModeMessage", To::Others, {int(GameMode::NetworkMsg::SyncKills), 50, 50});
         mode->netView->CallByName("OnSetServerState", To::Others, {int(State::RoundOver)});
     });
     room.On(0, [&] { mode->netView->CallByName("OnSetServerState", To::Others, {int(State::RoundOver) + 5}); });

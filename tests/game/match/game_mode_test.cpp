@@ -38,8 +38,10 @@ protected:
         stage.Run(0.6f);
     }
 
+    /// An avatar that has started, and so taken the team its player starts with.
     Ref<AvatarBase> Spawn(std::string_view kind = "Fighter") {
         const Ref<Object> object = Network::Instantiate(kind, kZero, kIdentity);
+        stage.Step();
         return object ? object->GetComponent<AvatarBase>() : nullptr;
     }
     Ref<AvatarBase> Ready(Team team, std::string_view kind = "Fighter") {
