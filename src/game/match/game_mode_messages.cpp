@@ -103,7 +103,7 @@ void GameMode::GameModeData::NetworkDeserialize(NetworkReader& in) {
     receivedSeconds = in.Read<int32_t>();
     redTeamKills = in.Read<int32_t>();
     blueTeamKills = in.Read<int32_t>();
-    if (!IsFinite(elapsedTime)) return refuse();
+    if (!IsFinite(elapsedTime) || redTeamKills < 0 || blueTeamKills < 0) return refuse();
 }
 
 void GameMode::GameModeData::ApplyReceived(GameMode& mode) {

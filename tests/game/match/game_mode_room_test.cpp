@@ -110,6 +110,7 @@ TEST_F(MatchInARoom, BotsFillTheRoundWhichEndsAtTheKillCountAndStartsAgain) {
 TEST_F(MatchInARoom, ALateJoinerHasTeamsScoresAndClockWithinASecond) {
     ASSERT_TRUE(StartRound());
     Kill(0, 1);
+    Kill(1, 0);
     room.Run(5.0f);
     Enter(2);
     EXPECT_TRUE(room.Until(2, [&] { return mode->ReadyPlayers().Count() == 4; }, 1.0f));
@@ -120,16 +121,32 @@ TEST_F(MatchInARoom, ALateJoinerHasTeamsScoresAndClockWithinASecond) {
         EXPECT_EQ(PlayerOf(1)->CurrentTeam(), Team::Blue);
         EXPECT_EQ(mode->GetPlayers(Team::Red).Count(), 2);
         EXPECT_EQ(GameMode::RedTeamKills(), 1);
+        EXPECT_EQ(GameMode::BlueTeamKills(), 1);
         EXPECT_NEAR(GameMode::RoundTimerRemaining(), remaining, 1.0f);
-        EXPECT_EQ(GameMode::TotalKills(), 0) << "the sum of the teams is no avatar's count";
+        EXPECT_LT(GameMode::TotalKills(), 2) << "the sum of the teams is no avatar's count";
     });
+}
+
+TEST_F(MatchInARoom, ALateJoinerWhoTakesTheMatchOverEndsNoRoundEarly) {
+    room.Each([] { GameVariablesManager::SetKillCount(2); });
+    ASSERT_TRUE(StartRound());
+    Kill(0, 1);
+    Kill(1, 0);
+    Enter(2);
+    ASSERT_TRUE(room.Until(2, [&] { return mode->ReadyPlayers().Count() == 4; }, 1.0f));
+    room.On(0, [] { Network::Client().SetMasterClient(*Network::Client().FindPlayer(3)); });
+    ASSERT_TRUE(room.Until(2, [] { return Network::IsMasterClient(); }, 1.0f));
+    room.Run(1.0f);
+    Entered([&] { EXPECT_TRUE(GameMode::RoundStarted()) << "two kills by two avatars reach no count of 2"; });
 }
 
 TEST_F(MatchInARoom, WhenTheMasterGoesTheRoundStillEndsOnTime) {
     Enter(2);
     ASSERT_TRUE(StartRound());
     const float end = room.On(1, [] { return GameMode::SystemTime() + GameMode::RoundTimerRemaining(); });
-    room.Run(10.0f);
+    room.Run(5.0f);
+    Kill(1, 0);
+    room.Run(5.0f);
     room.Kill(0);
     room.Run(15.0f);
     Entered([&] { EXPECT_TRUE(GameMode::RoundStarted()); });

@@ -224,12 +224,15 @@ TEST_F(AMatch, TheRecordTravelsInTwentyPlusSixBytesEachAndOnlyWhole) {
     badTeam[2 + 5] = 9;
     Bytes badState = bytes.bytes;
     badState[2 + 18 + 1] = 7;
+    Bytes fewerThanNoKills = bytes.bytes;
+    fewerThanNoKills[12 + 18] = 0x80;
     Bytes cut = bytes.bytes;
     cut[2 + 5] = uint8_t(Blue);
     cut.resize(30);
     EXPECT_TRUE(refused(manyEntries));
     EXPECT_TRUE(refused(badTeam));
     EXPECT_TRUE(refused(badState));
+    EXPECT_TRUE(refused(fewerThanNoKills));
     EXPECT_TRUE(refused(cut));
     EXPECT_EQ(red->CurrentTeam(), Red) << "nothing of a refused record reaches the avatars";
     stage.log.Clear();
