@@ -1,3 +1,4 @@
+#include "game/match/ready_up_trigger.h"
 #include "match_fixture.h"
 #include "support/room.h"
 
@@ -6,23 +7,37 @@ namespace {
 
 using State = GameMode::ServerState;
 
-/// A free-for-all of four: clients 0 and 1 ready up on red and blue, bots take the other two places, and client 2
-/// may come later.
-class MatchInARoom : public testing::Test {
+constexpr Vec3 kRedPlace{10.0f, 0.0f, 0.0f};
+constexpr Vec3 kBluePlace{-10.0f, 0.0f, 0.0f};
+/// A place to ready up at, which the match is given once it is there.
+constexpr std::string_view kPlace = R"({"active": false, "BoxCollider": {"size": [2, 4, 2], "isTrigger": true},
+    "NetView": {}, "ReadyUpTrigger": {}})";
+
+/// A free-for-all of four in a room of three clients, with a red and a blue place to ready up at. Client 2 may come
+/// later.
+class RoomMatch : public testing::Test {
 protected:
     void SetUp() override {
         room.Each([&](Stage& stage) {
             DefineMatch(stage);
+            // It hears first of a player who leaves, and drops their avatar from the registries.
+            stage.Add(R"({"NetManager": {"connectOnStartUp": false, "autoJoinDefaultRoom": false}})");
             stage.Add(R"({"template": "Game/GameVariables"})");
             mode = &stage.Add<KillRace>(kKillRace);
             mode->recordOnly = false;
+            red = AddPlace(stage, "RedPlace", Team::Red, kRedPlace);
+            blue = AddPlace(stage, "BluePlace", Team::Blue, kBluePlace);
         });
-        Enter(0);
-        Enter(1);
-        room.Each([&] { GameVariablesManager::SetKillCount(3); });
-        room.On(0, [&] { mode->SetPlayerReady(Mine(), Team::Red, true); });
-        room.On(1, [&] { mode->SetPlayerReady(Mine(), Team::Blue, true); });
-        ASSERT_TRUE(room.Until(1, [&] { return mode->ReadyPlayers().Count() == 2; }));
+    }
+    Ref<ReadyUpTrigger> AddPlace(Stage& stage, std::string_view name, Team team, Vec3 position) {
+        Object& object = stage.Add(kPlace);
+        object.SetName(std::string(name));
+        object.SetPosition(position);
+        const Ref<ReadyUpTrigger> place = object.GetComponent<ReadyUpTrigger>();
+        place->gameMode = mode;
+        place->team = team;
+        object.SetActive(true);
+        return place;
     }
 
     void Enter(int client) {
@@ -34,6 +49,10 @@ protected:
             mode->ActivateGameMode();
         });
         ASSERT_TRUE(room.Until(client, [&] { return mode->serverState() != State::Undefined; }));
+    }
+    /// The client's player walks to a place.
+    void MoveTo(int client, Vec3 position) {
+        room.On(client, [&] { Mine()->GetObject().SetPosition(position); });
     }
     static Ref<AvatarBase> Mine() { return AvatarPlayer::GetLocalAvatar(); }
     /// The avatar of a client's player, on whichever client asks.
@@ -52,6 +71,54 @@ protected:
     bool AllEntered(const std::function<bool()>& done, float limitSecs = 10.0f) {
         return room.Until([&] { return !In() || done(); }, limitSecs);
     }
+
+    Room room{3, {.delayMs = 30}};
+    Ref<KillRace> mode;
+    Ref<ReadyUpTrigger> red;
+    Ref<ReadyUpTrigger> blue;
+    std::array<bool, 3> entered{};
+};
+
+TEST_F(RoomMatch, PlayersReadyUpAtThePlacesWhichEveryoneSeesTakenUntilTheyLeave) {
+    Enter(0);
+    Enter(1);
+    MoveTo(0, kRedPlace);
+    MoveTo(1, kBluePlace);
+    ASSERT_TRUE(AllEntered([&] { return mode->ReadyPlayers().Count() == 2 && red->IsTaken() && blue->IsTaken(); }));
+    Entered([&] {
+        EXPECT_EQ(PlayerOf(0)->CurrentTeam(), Team::Red);
+        EXPECT_EQ(PlayerOf(1)->CurrentTeam(), Team::Blue);
+        EXPECT_EQ(blue->CachedAvatar(), PlayerOf(1));
+    });
+
+    MoveTo(1, kZero);
+    EXPECT_TRUE(AllEntered([&] { return mode->ReadyPlayers().Count() == 1 && !blue->IsTaken(); }));
+    MoveTo(1, kBluePlace);
+    EXPECT_TRUE(AllEntered([&] { return mode->ReadyPlayers().Count() == 2 && blue->IsTaken(); }));
+
+    Enter(2);
+    EXPECT_TRUE(room.Until(
+        2, [&] { return red->IsTaken() && blue->CachedAvatar() == PlayerOf(1); }, 1.0f))
+        << "a late joiner sees who has taken each place";
+    room.Kill(1);
+    EXPECT_TRUE(room.Until([&] { return !blue->IsTaken() && mode->ReadyPlayers().Count() == 1; }))
+        << "the master frees the place of a player who has gone";
+    Entered([&] { EXPECT_TRUE(red->IsTaken()); });
+}
+
+/// Clients 0 and 1 have readied up on red and blue, and bots will take the other two places.
+class MatchInARoom : public RoomMatch {
+protected:
+    void SetUp() override {
+        RoomMatch::SetUp();
+        Enter(0);
+        Enter(1);
+        room.Each([&] { GameVariablesManager::SetKillCount(3); });
+        room.On(0, [&] { mode->SetPlayerReady(Mine(), Team::Red, true); });
+        room.On(1, [&] { mode->SetPlayerReady(Mine(), Team::Blue, true); });
+        ASSERT_TRUE(room.Until(1, [&] { return mode->ReadyPlayers().Count() == 2; }));
+    }
+
     bool StartRound() {
         room.On(0, [&] { mode->SetServerState(State::RoundStarted); });
         return AllEntered([&] { return GameMode::RoundStarted() && mode->ReadyPlayers().Count() == 4; }, 2.0f);
@@ -60,10 +127,6 @@ protected:
     void Kill(int killer, int target) {
         Entered([&] { mode->RegisterKill(PlayerOf(killer), PlayerOf(target), WeaponType::Hellfire, 1.0f); });
     }
-
-    Room room{3, {.delayMs = 30}};
-    Ref<KillRace> mode;
-    std::array<bool, 3> entered{};
 };
 
 TEST_F(MatchInARoom, BotsFillTheRoundWhichEndsAtTheKillCountAndStartsAgain) {

@@ -52,7 +52,8 @@ struct KillRace : GameMode {
 inline void DefineMatch(Stage& stage) {
     Types::Register<Fighter, FighterBot, KillRace>();
     NetworkTypes::RegisterNetworkType<GameMode::GameModeData>(65, "GameMode.GameModeData");
-    stage.DefineTemplate("Fighter", R"({"NetView": {}, "Fighter": {"entType": "Player"}})");
+    stage.DefineTemplate("Fighter", R"({"layer": "Player", "SphereCollider": {"radius": 0.3}, "NetView": {},
+        "Fighter": {"entType": "Player"}})");
     stage.DefineTemplate("FighterBot", R"({"NetView": {}, "FighterBot": {}})");
 }
 
