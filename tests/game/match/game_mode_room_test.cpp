@@ -21,7 +21,8 @@ protected:
         room.Each([&](Stage& stage) {
             DefineMatch(stage);
             // It hears first of a player who leaves, and drops their avatar from the registries.
-            stage.Add(R"({"NetManager": {"connectOnStartUp": false, "autoJoinDefaultRoom": false}})");
+            stage.Add(
+                R"({"NetManager": {"connectOnStartUp": false, "autoJoinDefaultRoom": false, "autoDropInPlayers": false}})");
             stage.Add(R"({"template": "Game/GameVariables"})");
             mode = &stage.Add<KillRace>(kKillRace);
             mode->recordOnly = false;
