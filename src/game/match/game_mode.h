@@ -90,8 +90,8 @@ public:
         /// Gives the avatars read their teams and builds the ready list and the times from what was read.
         virtual void ApplyReceived(GameMode& mode);
 
-        /// The highest count of kills by one avatar in this round, from what this client registered and from the
-        /// statistics it has heard.
+        /// The highest count of kills by one avatar in this round, from what this client registered and, when it came
+        /// during the round, from the statistics it has heard.
         int HighestRoundKills() const;
         /// Forgets the kills of the round; the counting starts again at the round's start.
         void ClearRoundKills();
@@ -111,6 +111,10 @@ public:
         std::map<int, int> roundKills;
         /// From this client's start of the round until the next reset; kills before that belong to the last round.
         bool countingRoundKills = false;
+        /// This client came while the round ran, so it knows the kills from before it came only from the owners'
+        /// statistics. Any other client saw every kill of the round, and an owner's statistics of the last round may
+        /// still be on their way to it.
+        bool joinedDuringRound = false;
 
         /// What the last read held, until it is applied.
         std::vector<ReadyEntry> receivedReady;

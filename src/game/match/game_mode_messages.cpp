@@ -41,6 +41,7 @@ void GameMode::GameModeData::Reset() {
 void GameMode::GameModeData::ClearRoundKills() {
     roundKills.clear();
     countingRoundKills = false;
+    joinedDuringRound = false;
     totalKills = 0;
 }
 
@@ -48,8 +49,7 @@ int GameMode::GameModeData::HighestRoundKills() const {
     if (!countingRoundKills) return 0;
     int highest = 0;
     for (const auto& [viewID, kills] : roundKills) highest = std::max(highest, kills);
-    // A late joiner has heard this round's kills only from the owners'
-    // statistics.
+    if (!joinedDuringRound) return highest;
     for (const Ref<AvatarBase>& avatar : readyPlayers) {
         if (!avatar) continue;
         if (const auto stats = avatar->GetProps<GameModeStats>()) highest = std::max(highest, stats->Kills());
@@ -103,7 +103,7 @@ void GameMode::GameModeData::NetworkDeserialize(NetworkReader& in) {
     receivedSeconds = in.Read<int32_t>();
     redTeamKills = in.Read<int32_t>();
     blueTeamKills = in.Read<int32_t>();
-    if (!IsFinite(elapsedTime)) return refuse();
+    if (!IsFinite(elapsedTime) || redTeamKills < 0 || blueTeamKills < 0) return refuse();
 }
 
 void GameMode::GameModeData::ApplyReceived(GameMode& mode) {
@@ -126,9 +126,8 @@ void GameMode::GameModeData::ApplyReceived(GameMode& mode) {
         case ServerState::RoundStarted:
             startTime = now + seconds - mode.defaultRoundTimeoutSecs;
             currentSpawnGroup = mode.roundStartSpawnGroup;
-            // The round was started before this client came; its kills are in the
-            // owners' statistics.
             countingRoundKills = true;
+            joinedDuringRound = true;
             break;
         case ServerState::WaitingForPlayers:
             timeUntilStart = now + seconds;

@@ -3,6 +3,7 @@
 #include "game/match/game_mode.h"
 #include "game/match/game_variables_manager.h"
 #include "game/match/item_spawner_manager.h"
+#include "game/match/player_score.h"
 #include "game/match/ready_up_trigger.h"
 #include "game/match/spawn_manager.h"
 #include "game/match/team_trigger.h"
@@ -15,7 +16,8 @@ namespace qh {
 void RegisterMatchTypes() {
     Types::Register<SpawnPoint, SpawnManager, ItemSpawner, ItemSpawnPoint, RespawnAnchor, ItemSpawnerManager,
                     EventLauncher, EventTrigger, EventNotifier, UndertakerRooms>();
-    Types::Register<GameMode, GameVariablesManager, ReadyUpTrigger, TeamTrigger, TeamTriggerGroup>();
+    Types::Register<GameMode, GameVariablesManager, ReadyUpTrigger, TeamTrigger, TeamTriggerGroup, PlayerScore,
+                    PlayerScore_PointsScore>();
 }
 
 }  // namespace qh

@@ -38,8 +38,10 @@ protected:
         stage.Run(0.6f);
     }
 
+    /// An avatar that has started, and so taken the team its player starts with.
     Ref<AvatarBase> Spawn(std::string_view kind = "Fighter") {
         const Ref<Object> object = Network::Instantiate(kind, kZero, kIdentity);
+        stage.Step();
         return object ? object->GetComponent<AvatarBase>() : nullptr;
     }
     Ref<AvatarBase> Ready(Team team, std::string_view kind = "Fighter") {
@@ -195,7 +197,6 @@ std::shared_ptr<GameMode::GameModeData> Travel(GameMode::GameModeData& record) {
 }
 
 TEST_F(AMatch, TheRecordTravelsInTwentyPlusSixBytesEachAndOnlyWhole) {
-    NetworkTypes::RegisterNetworkType<GameMode::GameModeData>(65, "GameMode.GameModeData");
     const Ref<AvatarBase> red = Ready(Red);
     const Ref<AvatarBase> blue = Ready(Blue);
     Ready(Undefined);
@@ -223,12 +224,15 @@ TEST_F(AMatch, TheRecordTravelsInTwentyPlusSixBytesEachAndOnlyWhole) {
     badTeam[2 + 5] = 9;
     Bytes badState = bytes.bytes;
     badState[2 + 18 + 1] = 7;
+    Bytes fewerThanNoKills = bytes.bytes;
+    fewerThanNoKills[12 + 18] = 0x80;
     Bytes cut = bytes.bytes;
     cut[2 + 5] = uint8_t(Blue);
     cut.resize(30);
     EXPECT_TRUE(refused(manyEntries));
     EXPECT_TRUE(refused(badTeam));
     EXPECT_TRUE(refused(badState));
+    EXPECT_TRUE(refused(fewerThanNoKills));
     EXPECT_TRUE(refused(cut));
     EXPECT_EQ(red->CurrentTeam(), Red) << "nothing of a refused record reaches the avatars";
     stage.log.Clear();

@@ -1,0 +1,243 @@
+#include "game/match/ready_up_trigger.h"
+#include "match_fixture.h"
+#include "support/room.h"
+
+namespace qh {
+namespace {
+
+using State = GameMode::ServerState;
+
+constexpr Vec3 kRedPlace{10.0f, 0.0f, 0.0f};
+constexpr Vec3 kBluePlace{-10.0f, 0.0f, 0.0f};
+/// A place to ready up at, which the match is given once it is there.
+constexpr std::string_view kPlace = R"({"active": false, "BoxCollider": {"size": [2, 4, 2], "isTrigger": true},
+    "NetView": {}, "ReadyUpTrigger": {}})";
+
+/// A free-for-all of four in a room of three clients, with a red and a blue place to ready up at. Client 2 may come
+/// later.
+class RoomMatch : public testing::Test {
+protected:
+    void SetUp() override {
+        room.Each([&](Stage& stage) {
+            DefineMatch(stage);
+            // It hears first of a player who leaves, and drops their avatar from the registries.
+            stage.Add(
+                R"({"NetManager": {"connectOnStartUp": false, "autoJoinDefaultRoom": false, "autoDropInPlayers": false}})");
+            stage.Add(R"({"template": "Game/GameVariables"})");
+            mode = &stage.Add<KillRace>(kKillRace);
+            mode->recordOnly = false;
+            red = AddPlace(stage, "RedPlace", Team::Red, kRedPlace);
+            blue = AddPlace(stage, "BluePlace", Team::Blue, kBluePlace);
+        });
+    }
+    Ref<ReadyUpTrigger> AddPlace(Stage& stage, std::string_view name, Team team, Vec3 position) {
+        Object& object = stage.Add(kPlace);
+        object.SetName(std::string(name));
+        object.SetPosition(position);
+        const Ref<ReadyUpTrigger> place = object.GetComponent<ReadyUpTrigger>();
+        place->gameMode = mode;
+        place->team = team;
+        object.SetActive(true);
+        return place;
+    }
+
+    void Enter(int client) {
+        entered[size_t(client)] = true;
+        room.Join(client);
+        room.On(client, [&](Stage& stage) {
+            Network::Instantiate("Fighter", Vec3(float(client), 0.0f, 0.0f), kIdentity);
+            stage.Step(2);
+            mode->ActivateGameMode();
+        });
+        ASSERT_TRUE(room.Until(client, [&] { return mode->serverState() != State::Undefined; }));
+    }
+    /// The client's player walks to a place.
+    void MoveTo(int client, Vec3 position) {
+        room.On(client, [&] { Mine()->GetObject().SetPosition(position); });
+    }
+    static Ref<AvatarBase> Mine() { return AvatarPlayer::GetLocalAvatar(); }
+    /// The avatar of a client's player, on whichever client asks.
+    static Ref<AvatarBase> PlayerOf(int client) {
+        const Ref<NetPlayer> player = Network::Client().FindPlayer(client + 1);
+        return AvatarBase::FindAvatar(player);
+    }
+    bool In() const { return entered[size_t(room.Me())]; }
+    /// Runs on the clients in the room.
+    template <class Work>
+    void Entered(Work work) {
+        room.Each([&] {
+            if (In()) work();
+        });
+    }
+    bool AllEntered(const std::function<bool()>& done, float limitSecs = 10.0f) {
+        return room.Until([&] { return !In() || done(); }, limitSecs);
+    }
+
+    Room room{3, {.delayMs = 30}};
+    Ref<KillRace> mode;
+    Ref<ReadyUpTrigger> red;
+    Ref<ReadyUpTrigger> blue;
+    std::array<bool, 3> entered{};
+};
+
+TEST_F(RoomMatch, PlayersReadyUpAtThePlacesWhichEveryoneSeesTakenUntilTheyLeave) {
+    Enter(0);
+    Enter(1);
+    MoveTo(0, kRedPlace);
+    MoveTo(1, kBluePlace);
+    ASSERT_TRUE(AllEntered([&] { return mode->ReadyPlayers().Count() == 2 && red->IsTaken() && blue->IsTaken(); }));
+    Entered([&] {
+        EXPECT_EQ(PlayerOf(0)->CurrentTeam(), Team::Red);
+        EXPECT_EQ(PlayerOf(1)->CurrentTeam(), Team::Blue);
+        EXPECT_EQ(blue->CachedAvatar(), PlayerOf(1));
+    });
+
+    MoveTo(1, kZero);
+    EXPECT_TRUE(AllEntered([&] { return mode->ReadyPlayers().Count() == 1 && !blue->IsTaken(); }));
+    MoveTo(1, kBluePlace);
+    EXPECT_TRUE(AllEntered([&] { return mode->ReadyPlayers().Count() == 2 && blue->IsTaken(); }));
+
+    Enter(2);
+    EXPECT_TRUE(room.Until(
+        2, [&] { return red->IsTaken() && blue->CachedAvatar() == PlayerOf(1); }, 1.0f))
+        << "a late joiner sees who has taken each place";
+    room.Kill(1);
+    EXPECT_TRUE(room.Until([&] { return !blue->IsTaken() && mode->ReadyPlayers().Count() == 1; }))
+        << "the master frees the place of a player who has gone";
+    Entered([&] { EXPECT_TRUE(red->IsTaken()); });
+}
+
+/// Clients 0 and 1 have readied up on red and blue, and bots will take the other two places.
+class MatchInARoom : public RoomMatch {
+protected:
+    void SetUp() override {
+        RoomMatch::SetUp();
+        Enter(0);
+        Enter(1);
+        room.Each([&] { GameVariablesManager::SetKillCount(3); });
+        room.On(0, [&] { mode->SetPlayerReady(Mine(), Team::Red, true); });
+        room.On(1, [&] { mode->SetPlayerReady(Mine(), Team::Blue, true); });
+        ASSERT_TRUE(room.Until(1, [&] { return mode->ReadyPlayers().Count() == 2; }));
+    }
+
+    bool StartRound() {
+        room.On(0, [&] { mode->SetServerState(State::RoundStarted); });
+        return AllEntered([&] { return GameMode::RoundStarted() && mode->ReadyPlayers().Count() == 4; }, 2.0f);
+    }
+    /// The same death, as every client that sees it registers it.
+    void Kill(int killer, int target) {
+        Entered([&] { mode->RegisterKill(PlayerOf(killer), PlayerOf(target), WeaponType::Hellfire, 1.0f); });
+    }
+};
+
+TEST_F(MatchInARoom, BotsFillTheRoundWhichEndsAtTheKillCountAndStartsAgain) {
+    ASSERT_TRUE(StartRound());
+    Entered([&] {
+        EXPECT_EQ(mode->GetPlayers(Team::Red).Count(), 2);
+        EXPECT_EQ(mode->GetPlayers(Team::Blue).Count(), 2);
+        EXPECT_FALSE(GameMode::IsValidDamage(PlayerOf(0), PlayerOf(1))) << "the start's grace time";
+    });
+    room.Run(4.0f);
+    Entered([&] { EXPECT_TRUE(GameMode::IsValidDamage(PlayerOf(0), PlayerOf(1))); });
+
+    Kill(1, 0);
+    Kill(1, 0);
+    room.Step(3);
+    Entered([&] {
+        EXPECT_TRUE(GameMode::RoundStarted());
+        EXPECT_EQ(GameMode::BlueTeamKills(), 2);
+        EXPECT_EQ(GameMode::TotalKills(), 2) << "every client counts the kill as it registers it";
+    });
+    Kill(1, 0);
+    EXPECT_TRUE(AllEntered([] { return GameMode::RoundOver(); }, 0.5f)) << "a kill by another than the master ends it";
+    room.On(1, [&] {
+        EXPECT_EQ(Mine()->GetProps<GameModeStats>()->Kills(), 3);
+        EXPECT_EQ(Mine()->GetProps<GameModeStats>()->XPForLevel(), 30);
+        EXPECT_TRUE(GameVariablesManager::LocalPlayerWon()) << "blue leads";
+    });
+    room.On(0, [&] {
+        EXPECT_EQ(Mine()->GetProps<GameModeStats>()->TimesDied(), 3);
+        EXPECT_EQ(GameVariablesManager::LocalPlayerKills(), 0);
+        EXPECT_FALSE(GameVariablesManager::LocalPlayerWon());
+        mode->SetServerState(State::WaitingForPlayers);
+    });
+    EXPECT_TRUE(AllEntered([&] { return GameMode::WaitingForPlayers() && mode->ReadyPlayers().Count() == 2; }));
+    ASSERT_TRUE(StartRound());
+    room.Run(0.5f);
+    Entered([&] {
+        EXPECT_TRUE(GameMode::RoundStarted()) << "the last round's kills end nothing";
+        EXPECT_EQ(GameMode::TotalKills(), 0);
+        EXPECT_EQ(GameMode::BlueTeamKills(), 0);
+    });
+}
+
+TEST_F(MatchInARoom, ALateJoinerHasTeamsScoresAndClockWithinASecond) {
+    ASSERT_TRUE(StartRound());
+    Kill(0, 1);
+    Kill(1, 0);
+    room.Run(5.0f);
+    Enter(2);
+    EXPECT_TRUE(room.Until(2, [&] { return mode->ReadyPlayers().Count() == 4; }, 1.0f));
+    const float remaining = room.On(0, [] { return GameMode::RoundTimerRemaining(); });
+    room.On(2, [&] {
+        EXPECT_TRUE(GameMode::RoundStarted());
+        EXPECT_EQ(PlayerOf(0)->CurrentTeam(), Team::Red);
+        EXPECT_EQ(PlayerOf(1)->CurrentTeam(), Team::Blue);
+        EXPECT_EQ(mode->GetPlayers(Team::Red).Count(), 2);
+        EXPECT_EQ(GameMode::RedTeamKills(), 1);
+        EXPECT_EQ(GameMode::BlueTeamKills(), 1);
+        EXPECT_NEAR(GameMode::RoundTimerRemaining(), remaining, 1.0f);
+        EXPECT_LT(GameMode::TotalKills(), 2) << "the sum of the teams is no avatar's count";
+    });
+}
+
+TEST_F(MatchInARoom, ALateJoinerWhoTakesTheMatchOverEndsNoRoundEarly) {
+    room.Each([] { GameVariablesManager::SetKillCount(2); });
+    ASSERT_TRUE(StartRound());
+    Kill(0, 1);
+    Kill(1, 0);
+    Enter(2);
+    ASSERT_TRUE(room.Until(2, [&] { return mode->ReadyPlayers().Count() == 4; }, 1.0f));
+    room.On(0, [] { Network::Client().SetMasterClient(*Network::Client().FindPlayer(3)); });
+    ASSERT_TRUE(room.Until(2, [] { return Network::IsMasterClient(); }, 1.0f));
+    room.Run(1.0f);
+    Entered([&] { EXPECT_TRUE(GameMode::RoundStarted()) << "two kills by two avatars reach no count of 2"; });
+}
+
+TEST_F(MatchInARoom, WhenTheMasterGoesTheRoundStillEndsOnTime) {
+    Enter(2);
+    ASSERT_TRUE(StartRound());
+    const float end = room.On(1, [] { return GameMode::SystemTime() + GameMode::RoundTimerRemaining(); });
+    room.Run(5.0f);
+    Kill(1, 0);
+    room.Run(5.0f);
+    room.Kill(0);
+    room.Run(15.0f);
+    Entered([&] { EXPECT_TRUE(GameMode::RoundStarted()); });
+    EXPECT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 10.0f));
+    Entered([&] {
+        EXPECT_NEAR(GameMode::SystemTime(), end, 0.5f);
+        EXPECT_EQ(GameMode::NumReadyHumanPlayers(), 1) << "the master's player has left the match";
+        EXPECT_EQ(mode->ReadyPlayers().Count(), 4) << "and a bot has taken the place";
+        EXPECT_EQ(mode->GetPlayers(Team::Red).Count(), 2);
+    });
+}
+
+TEST_F(MatchInARoom, WhatOnlyTheMasterSendsIsTakenFromNoOneElse) {
+    ASSERT_TRUE(StartRound());
+    room.On(1, [&] {
+        mode->netView->CallByName("SendGameModeMessage", To::Others, {int(GameMode::NetworkMsg::RoundOver)});
+        mode->netView->CallByName("SendGameModeMessage", To::Others, {int(GameMode::NetworkMsg::SyncKills), 50, 50});
+        mode->netView->CallByName("OnSetServerState", To::Others, {int(State::RoundOver)});
+    });
+    room.On(0, [&] { mode->netView->CallByName("OnSetServerState", To::Others, {int(State::RoundOver) + 5}); });
+    room.Run(0.5f);
+    Entered([&] {
+        EXPECT_TRUE(GameMode::RoundStarted());
+        EXPECT_FALSE(GameVariablesManager::GameOver());
+        EXPECT_EQ(GameMode::RedTeamKills(), 0);
+    });
+}
+
+}  // namespace
+}  // namespace qh
