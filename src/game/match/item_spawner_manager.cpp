@@ -45,14 +45,18 @@ void ItemSpawnerManager::OnDestroy() {
 }
 
 void ItemSpawnerManager::ListenToRound(bool listen) {
-    if (listen) Unbuilt();
+    GameMode::OnRoundStarted.Unsubscribe(this);
+    GameMode::OnRoundFinished.Unsubscribe(this);
+    if (!listen) return;
+    GameMode::OnRoundStarted.Subscribe(this, &ItemSpawnerManager::OnRoundStarted);
+    GameMode::OnRoundFinished.Subscribe(this, &ItemSpawnerManager::OnRoundFinished);
 }
 
-void ItemSpawnerManager::OnRoundStarted() {
+void ItemSpawnerManager::OnRoundStarted(Ref<GameMode> /*mode*/) {
     Activate(true);
 }
 
-void ItemSpawnerManager::OnRoundFinished() {
+void ItemSpawnerManager::OnRoundFinished(Ref<GameMode> /*mode*/) {
     Activate(false);
     if (!despawnItemsAtEndRound) return;
     for (const RespawnAnchorList* anchors : {&redTeamAnchors, &blueTeamAnchors}) {
