@@ -328,7 +328,10 @@ void ItemSpawner::OnNetworkItemSpawnerMsg(int msg, int index, bool waitRespawn, 
         Log::Warning("[Item Spawner] {}: no random item {}", Name(), index);
         return;
     }
-    if (!std::isfinite(spawnTime)) spawnTime = SharedNow();
+    if (!IsFinite(spawnTime)) {
+        Log::Warning("[Item Spawner] {}: a refill time of {}", Name(), spawnTime);
+        return;
+    }
     const int itemIndex = randomCount > 0 ? index : 0;
 
     switch (static_cast<ItemSpawnerMsg>(msg)) {

@@ -67,10 +67,10 @@ void ItemSpawnerManager::OnRoundFinished(Ref<GameMode> /*mode*/) {
 }
 
 void ItemSpawnerManager::Activate(bool activate) {
-    AvatarBase::OnPlayerDied.Unsubscribe(this);
+    AvatarBase::OnLocalPlayerDied.Unsubscribe(this);
     AvatarBase::OnPlayerRespawned.Unsubscribe(this);
     if (activate) {
-        AvatarBase::OnPlayerDied.Subscribe(this, &ItemSpawnerManager::OnLocalPlayerDied);
+        AvatarBase::OnLocalPlayerDied.Subscribe(this, &ItemSpawnerManager::OnLocalPlayerDied);
         AvatarBase::OnPlayerRespawned.Subscribe(this, &ItemSpawnerManager::OnLocalPlayerRespawned);
         return;
     }
@@ -106,8 +106,9 @@ void ItemSpawnerManager::OnLocalPlayerDied(Ref<AvatarBase> avatar, Vec3 /*hitVec
     activeAnchor->ShowWeaponPickups();
 }
 
-void ItemSpawnerManager::OnLocalPlayerRespawned(Ref<AvatarBase> /*avatar*/, bool /*wasDead*/) {
-    if (activeAnchor) activeAnchor->HideWeaponPickups();
+void ItemSpawnerManager::OnLocalPlayerRespawned(Ref<AvatarBase> avatar, bool /*wasDead*/) {
+    // Every avatar's respawn is heard here; another's must not take the pickups from a dead local player.
+    if (avatar && avatar->IsLocalPlayer() && activeAnchor) activeAnchor->HideWeaponPickups();
 }
 
 }  // namespace qh

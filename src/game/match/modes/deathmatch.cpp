@@ -23,7 +23,7 @@ void Deathmatch::OnCreate() {
 bool Deathmatch::CheckEndRound() {
     if (!Network::IsMasterClient()) return false;
     // The best single avatar of this round, never a sum over several.
-    return Data().HighestRoundKills() >= GameVariablesManager::KillCount();
+    return TotalKills() >= GameVariablesManager::KillCount();
 }
 
 bool Deathmatch::CheckIfBotsRequired() {
