@@ -16,19 +16,6 @@ using enum Controller;
 using Msg = ItemSpawner::ItemSpawnerMsg;
 
 /// The level's gun stand, within reach of a player at the origin, with changed fields.
-/// Where the player appears, so that its hands are its own.
-void AddSpawns(Stage& stage) {
-    stage.Add(R"({"name": "Start", "SpawnPoint": {}})");
-    stage.Add(R"({"name": "Spawns", "NetView": {}, "SpawnManager": {}})");
-}
-
-AvatarPlayer& SpawnPlayer(Stage& stage) {
-    AvatarPlayer& avatar = SpawnBareAvatar(stage);
-    avatar.SpawnAt(0, true);
-    stage.Step();
-    return avatar;
-}
-
 std::string StandJson(std::string_view fields) {
     return fmt::format(R"({{"template": "Match/WeaponStand", "name": "Stand", "position": [0.3, 0, 0.6],
         "ItemSpawner": {{{}}}}})",
@@ -50,8 +37,7 @@ class AStand : public testing::Test {
 protected:
     void Start(std::string_view fields = "") {
         AddHands(stage);
-        AddSpawns(stage);
-        avatar = &SpawnPlayer(stage);
+        avatar = &SpawnBareAvatar(stage);
         stand = &stage.Add<ItemSpawner>(StandJson(fields));
         stage.Step(2);
     }
@@ -124,15 +110,11 @@ TEST_F(AStand, GivesTheRightHandWhenBothReachAndNothingOverTheWeaponLimit) {
 
 TEST_F(AStand, AStartHiddenStandAppearsTheSetTimeAfterTheFirstSpawn) {
     AddHands(stage);
-    AddSpawns(stage);
     stand = &stage.Add<ItemSpawner>(StandJson(R"("startHidden": true, "timeBeforeEnabledSecs": 5)"));
-    stage.Step(2);
-    EXPECT_FALSE(stand->IsAvailable());
-    avatar = &SpawnBareAvatar(stage);
     stage.Run(1.0f);
     EXPECT_FALSE(stand->IsAvailable()) << "the wait starts with the spawn";
     const float spawned = Time::Now();
-    avatar->SpawnAt(0, true);
+    avatar = &SpawnBareAvatar(stage);
     ASSERT_TRUE(stage.RunUntil([&] { return stand->IsAvailable(); }));
     EXPECT_NEAR(Time::Now() - spawned, 5.0f, 0.1f);
 }
@@ -163,11 +145,10 @@ protected:
     void Start(std::string_view fields) {
         room.Each([&](Stage& stage) {
             AddHands(stage);
-            AddSpawns(stage);
             stand = &stage.Add<ItemSpawner>(StandJson(fields));
         });
         room.Join();
-        room.Each([](Stage& stage) { SpawnPlayer(stage); });
+        room.Each([](Stage& stage) { SpawnBareAvatar(stage); });
         room.Run(0.3f);
     }
     /// What the mode says when a player readies or leaves: the master sends the stand's state.

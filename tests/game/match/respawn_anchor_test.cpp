@@ -37,10 +37,7 @@ class Anchors : public testing::Test {
 protected:
     Anchors() {
         AddHands(stage);
-        stage.Add(R"({"name": "Start", "SpawnPoint": {}})");
-        stage.Add(R"({"name": "Spawns", "NetView": {}, "SpawnManager": {}})");
         avatar = &SpawnBareAvatar(stage);
-        avatar->SpawnAt(0, true);  // which gives the hands their owner
         stage.Add(kAnchors);
         manager = Scenes::FindObject("Manager")->GetComponent<ItemSpawnerManager>();
         stage.Step();
