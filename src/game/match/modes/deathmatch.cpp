@@ -86,16 +86,17 @@ void Deathmatch::OnRoundOver() {
 void Deathmatch::ApplyMatchXP() {
     const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar();
     if (!local || !IsAvatarReady(local)) return;
+    // The avatar's earned experience is its statistics' experience of the round.
+    const auto stats = local->GetProps<GameModeStats>();
     int xp = kTakingPartXP;
     const int rank = CalcPlayerKillDeathRank(local);
     if (rank >= 1 && rank <= 3) xp += kRankXP[rank - 1];
-    local->SetXPEarned(local->XPEarned() + xp);
+    if (stats) stats->SetXPForLevel(stats->XPForLevel() + xp);
 
     const Ref<PlayerProfile> profile = GameManager::UserProfile();
     if (!profile) return;
-    const auto stats = local->GetProps<GameModeStats>();
-    profile->SaveLeaderboardScore(Leaderboard::zqv_xp,
-                                  profile->IncrementLeaderboardScore(Leaderboard::zqv_xp, local->XPEarned()));
+    profile->SaveLeaderboardScore(
+        Leaderboard::zqv_xp, profile->IncrementLeaderboardScore(Leaderboard::zqv_xp, stats ? stats->XPForLevel() : 0));
     profile->SaveLeaderboardScore(
         Leaderboard::zqv_deathmatch_kills,
         profile->IncrementLeaderboardScore(Leaderboard::zqv_deathmatch_kills, stats ? stats->Kills() : 0));

@@ -65,6 +65,8 @@ void Shootout::ApplyMatchXP() {
     const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar();
     if (!local || !IsAvatarReady(local)) return;
     const Ref<PlayerProfile> profile = GameManager::UserProfile();
+    // The avatar's earned experience is its statistics' experience of the round.
+    const auto stats = local->GetProps<GameModeStats>();
 
     int xp = kTakingPartXP;
     const Team team = local->CurrentTeam();
@@ -77,12 +79,11 @@ void Shootout::ApplyMatchXP() {
         }
     }
     if (CalcPlayerKillDeathRank(local) == 1) xp += kBestRankXP;
-    local->SetXPEarned(local->XPEarned() + xp);
+    if (stats) stats->SetXPForLevel(stats->XPForLevel() + xp);
 
     if (!profile) return;
-    const auto stats = local->GetProps<GameModeStats>();
-    profile->SaveLeaderboardScore(Leaderboard::zqv_xp,
-                                  profile->IncrementLeaderboardScore(Leaderboard::zqv_xp, local->XPEarned()));
+    profile->SaveLeaderboardScore(
+        Leaderboard::zqv_xp, profile->IncrementLeaderboardScore(Leaderboard::zqv_xp, stats ? stats->XPForLevel() : 0));
     profile->SaveLeaderboardScore(
         Leaderboard::zqv_shootout_kills,
         profile->IncrementLeaderboardScore(Leaderboard::zqv_shootout_kills, stats ? stats->Kills() : 0));
