@@ -4,14 +4,19 @@
 
 #include "engine/net/network.h"
 #include "engine/scene/time.h"
+#include "game/ui/ui_event_state.h"
 #include "support/hands.h"
 #include "support/room.h"
 
 namespace qh {
 namespace {
 
+/// The station with its walk-up panel, whose type the panels' own folder does not register yet.
 std::string StationJson(int maxPlayers) {
-    return fmt::format(R"({{"name": "Station", "NetView": {{}}, "EventLauncher": {{"maxPlayers": {}}}}})", maxPlayers);
+    Types::Register<UIEventState>();
+    return fmt::format(R"({{"name": "Station", "NetView": {{}}, "EventLauncher": {{"maxPlayers": {}}},
+        "UIEventState": {{"walkUpDistance": 2}}}})",
+                       maxPlayers);
 }
 
 bool IsGuid(const std::string& text) {
@@ -115,6 +120,22 @@ TEST_F(StationInARoom, ThreePlayersGetOneRoomNameAndStartTheirLaunchesInTurn) {
         EXPECT_EQ(station->GetNumPlayersLaunched(), 3);
         EXPECT_EQ(station->GetNumJoined(), 0);
     });
+}
+
+TEST_F(StationInARoom, APlayerWhoWalkedOutOfReachIsNotLaunchedButLeavesTheList) {
+    for (int client = 0; client < 3; ++client) {
+        room.On(client, [&] { station->JoinEvent(AvatarPlayer::GetLocalAvatar()); });
+        room.Run(0.3f);
+    }
+    room.On(1, [] { AvatarPlayer::GetLocalAvatar()->GetObject().SetPosition({0, 0, 3}); });
+    room.On(2, [&] { station->LaunchEvent(); });
+    room.Step();
+    EXPECT_TRUE(room.On(2, [&] { return station->IsPendingLaunch(); }));
+    room.Run(0.5f);
+    room.Each([&] { EXPECT_EQ(station->GetNumJoined(), 0) << room.Me(); });
+    EXPECT_EQ(room.Each([&] { return station->IsPendingLaunch(); }), (std::vector<bool>{true, false, true}));
+    room.Run(2.5f);
+    EXPECT_EQ(room.Each([&] { return station->IsPendingLaunch(); }), std::vector<bool>(3, false));
 }
 
 }  // namespace
