@@ -53,9 +53,9 @@ TEST_P(RoundEnd, AwardsTheLocalPlayersExperienceAndLeaderboards) {
         return avatar;
     };
     const Team otherTeam = award.team == Red ? Blue : award.team == Blue ? Red : Undefined;
-    const Ref<AvatarBase> local = ready("Gunfighter", award.team);
     const Ref<AvatarBase> other = ready("Fighter", otherTeam);
     const Ref<AvatarBase> mate = ready("Fighter", award.team);
+    const Ref<AvatarBase> local = ready("Gunfighter", award.team);  // the last player made is the local one
     ASSERT_EQ(AvatarPlayer::GetLocalAvatar(), local);
     mode.SetServerState(GameMode::ServerState::RoundStarted);
     stage.Step(3);
