@@ -2,6 +2,7 @@
 
 #include "engine/net/network.h"
 #include "game/ai/bots/avatar_bot.h"
+#include "game/avatar/avatar_player.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_mode_stats.h"
 #include "game/match/game_variables_manager.h"
@@ -23,7 +24,7 @@ struct Fighting : Base {
         });
     }
 };
-struct Fighter : Fighting<AvatarBase> {};
+struct Fighter : Fighting<AvatarPlayer> {};
 struct FighterBot : Fighting<AvatarBot> {};
 
 /// A race to the kill count, which tells what it is asked to do with bots.
@@ -50,7 +51,9 @@ struct KillRace : GameMode {
 
 inline void DefineMatch(Stage& stage) {
     Types::Register<Fighter, FighterBot, KillRace>();
-    stage.DefineTemplate("Fighter", R"({"NetView": {}, "Fighter": {"entType": "Player"}})");
+    NetworkTypes::RegisterNetworkType<GameMode::GameModeData>(65, "GameMode.GameModeData");
+    stage.DefineTemplate("Fighter", R"({"layer": "Player", "SphereCollider": {"radius": 0.3}, "NetView": {},
+        "Fighter": {"entType": "Player"}})");
     stage.DefineTemplate("FighterBot", R"({"NetView": {}, "FighterBot": {}})");
 }
 

@@ -50,6 +50,7 @@ protected:
     }
     Ref<AvatarBase> Ready(std::string_view kind = "Fighter") {
         const Ref<AvatarBase> avatar = Network::Instantiate(kind, kZero, kIdentity)->GetComponent<AvatarBase>();
+        stage.Step();  // a player takes its starting team as it starts
         mode->SetAvatarReady(avatar->ViewID(), true, Team::Undefined, true);
         return avatar;
     }

@@ -27,6 +27,7 @@ protected:
     }
     Ref<AvatarBase> Ready(Team team) {
         const Ref<AvatarBase> avatar = Network::Instantiate("Fighter", kZero, kIdentity)->GetComponent<AvatarBase>();
+        stage.Step();  // a player takes its starting team as it starts
         mode->SetAvatarReady(avatar->ViewID(), true, team, true);
         return avatar;
     }
