@@ -154,6 +154,7 @@ void EventLauncher::OnLaunchEvent(std::string roomName, int numPlayers) {
     const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar();
     const int order = local ? joinedPlayers.IndexOf(local) : -1;
     if (order >= 0 && (!ui || ui->InRange(local->Position()))) {
+        pendingLaunch = true;
         local->AutoHolsterWeapons();
         if (ui) ui->Hide();
         const float delay =

@@ -135,7 +135,7 @@ void ItemSpawner::OnEnable() {
     if (teamPickup != Team::Undefined) {
         AvatarBase::OnLocalPlayerRespawned.Subscribe(this, &ItemSpawner::OnLocalPlayerRespawned);
     }
-    Unbuilt();  // the mode's avatar added-or-removed event
+    GameMode::OnAvatarAddedOrRemoved.Subscribe(this, &ItemSpawner::OnAvatarAddedOrRemoved);
 }
 
 void ItemSpawner::OnDisable() {
@@ -153,6 +153,7 @@ void ItemSpawner::SwitchOff() {
     }
     AISectorGrid::UnregisterItem(*this);
     AvatarBase::OnLocalPlayerRespawned.Unsubscribe(this);
+    GameMode::OnAvatarAddedOrRemoved.Unsubscribe(this);
 }
 
 void ItemSpawner::ActivateSpawner() {
@@ -165,7 +166,7 @@ void ItemSpawner::OnLocalPlayerRespawned(Ref<AvatarBase> avatar, Vec3 /*position
     pickupBeam->SetActive((point && point->IsAvatarHidden()) || avatar->CurrentTeam() == teamPickup);
 }
 
-void ItemSpawner::OnAvatarAddedOrRemoved() {
+void ItemSpawner::OnAvatarAddedOrRemoved(Ref<GameMode> /*mode*/, Ref<AvatarBase> /*avatar*/, bool /*ready*/) {
     if (!init) UpdateItemIndex(ItemSpawnerMsg::Init);
     if (init) UpdateItemIndex(ItemSpawnerMsg::Sync);
 }
@@ -327,7 +328,10 @@ void ItemSpawner::OnNetworkItemSpawnerMsg(int msg, int index, bool waitRespawn, 
         Log::Warning("[Item Spawner] {}: no random item {}", Name(), index);
         return;
     }
-    if (!std::isfinite(spawnTime)) spawnTime = SharedNow();
+    if (!IsFinite(spawnTime)) {
+        Log::Warning("[Item Spawner] {}: a refill time of {}", Name(), spawnTime);
+        return;
+    }
     const int itemIndex = randomCount > 0 ? index : 0;
 
     switch (static_cast<ItemSpawnerMsg>(msg)) {

@@ -13,6 +13,7 @@ class AvatarBase;
 class AvatarBot;
 class AvatarPlayer;
 class Collider;
+class GameMode;
 class Hand;
 class ItemHighlight;
 
@@ -105,7 +106,7 @@ private:
     bool TakeTriggerCollider();
     void OnLocalPlayerSpawned(Ref<AvatarBase> avatar, Vec3 position, Vec3 forward);
     void OnLocalPlayerRespawned(Ref<AvatarBase> avatar, Vec3 position, Vec3 forward);
-    void OnAvatarAddedOrRemoved();
+    void OnAvatarAddedOrRemoved(Ref<GameMode> mode, Ref<AvatarBase> avatar, bool ready);
     void DelayedActivate();
     Ref<Object> ChosenTemplate() const;
 

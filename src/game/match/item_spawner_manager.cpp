@@ -45,14 +45,18 @@ void ItemSpawnerManager::OnDestroy() {
 }
 
 void ItemSpawnerManager::ListenToRound(bool listen) {
-    if (listen) Unbuilt();
+    GameMode::OnRoundStarted.Unsubscribe(this);
+    GameMode::OnRoundFinished.Unsubscribe(this);
+    if (!listen) return;
+    GameMode::OnRoundStarted.Subscribe(this, &ItemSpawnerManager::OnRoundStarted);
+    GameMode::OnRoundFinished.Subscribe(this, &ItemSpawnerManager::OnRoundFinished);
 }
 
-void ItemSpawnerManager::OnRoundStarted() {
+void ItemSpawnerManager::OnRoundStarted(Ref<GameMode> /*mode*/) {
     Activate(true);
 }
 
-void ItemSpawnerManager::OnRoundFinished() {
+void ItemSpawnerManager::OnRoundFinished(Ref<GameMode> /*mode*/) {
     Activate(false);
     if (!despawnItemsAtEndRound) return;
     for (const RespawnAnchorList* anchors : {&redTeamAnchors, &blueTeamAnchors}) {
@@ -63,10 +67,10 @@ void ItemSpawnerManager::OnRoundFinished() {
 }
 
 void ItemSpawnerManager::Activate(bool activate) {
-    AvatarBase::OnPlayerDied.Unsubscribe(this);
+    AvatarBase::OnLocalPlayerDied.Unsubscribe(this);
     AvatarBase::OnPlayerRespawned.Unsubscribe(this);
     if (activate) {
-        AvatarBase::OnPlayerDied.Subscribe(this, &ItemSpawnerManager::OnLocalPlayerDied);
+        AvatarBase::OnLocalPlayerDied.Subscribe(this, &ItemSpawnerManager::OnLocalPlayerDied);
         AvatarBase::OnPlayerRespawned.Subscribe(this, &ItemSpawnerManager::OnLocalPlayerRespawned);
         return;
     }
@@ -102,8 +106,9 @@ void ItemSpawnerManager::OnLocalPlayerDied(Ref<AvatarBase> avatar, Vec3 /*hitVec
     activeAnchor->ShowWeaponPickups();
 }
 
-void ItemSpawnerManager::OnLocalPlayerRespawned(Ref<AvatarBase> /*avatar*/, bool /*wasDead*/) {
-    if (activeAnchor) activeAnchor->HideWeaponPickups();
+void ItemSpawnerManager::OnLocalPlayerRespawned(Ref<AvatarBase> avatar, bool /*wasDead*/) {
+    // Every avatar's respawn is heard here; another's must not take the pickups from a dead local player.
+    if (avatar && avatar->IsLocalPlayer() && activeAnchor) activeAnchor->HideWeaponPickups();
 }
 
 }  // namespace qh

@@ -5,6 +5,7 @@
 namespace qh {
 
 class AvatarBase;
+class GameMode;
 
 /// Shows the nearest anchor of the local player's team while that player is dead during a round.
 class ItemSpawnerManager : public Component {
@@ -26,8 +27,8 @@ private:
     void OnDisable() override;
     void OnDestroy() override;
 
-    void OnRoundStarted();
-    void OnRoundFinished();
+    void OnRoundStarted(Ref<GameMode> mode);
+    void OnRoundFinished(Ref<GameMode> mode);
     void OnLocalPlayerDied(Ref<AvatarBase> avatar, Vec3 hitVector);
     void OnLocalPlayerRespawned(Ref<AvatarBase> avatar, bool wasDead);
     void ListenToRound(bool listen);

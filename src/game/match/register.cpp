@@ -3,6 +3,8 @@
 #include "game/match/game_mode.h"
 #include "game/match/game_variables_manager.h"
 #include "game/match/item_spawner_manager.h"
+#include "game/match/modes/deathmatch.h"
+#include "game/match/modes/shootout.h"
 #include "game/match/player_score.h"
 #include "game/match/ready_up_trigger.h"
 #include "game/match/spawn_manager.h"
@@ -18,6 +20,7 @@ void RegisterMatchTypes() {
                     EventLauncher, EventTrigger, EventNotifier, UndertakerRooms>();
     Types::Register<GameMode, GameVariablesManager, ReadyUpTrigger, TeamTrigger, TeamTriggerGroup, PlayerScore,
                     PlayerScore_PointsScore>();
+    Types::Register<Deathmatch, Shootout>();
 }
 
 }  // namespace qh

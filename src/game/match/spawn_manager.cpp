@@ -393,7 +393,10 @@ void SpawnManager::PlaceAvatar(int viewID, int spawnIdx, bool bCustomSpawnLocati
     }
     const Ref<AvatarBase> avatar = AvatarBase::FindAvatar(viewID);
     if (!avatar) {
-        Log::Warning("[SpawnManager] {} | player viewID - {} - not found!", call, viewID);
+        Log::Warning("{}{} - not found!",
+                     respawn ? "[SpawnManager] RespawnPlayerAt | player viewID - "
+                             : "[SpawnManager] SpawnPlayerAt | player viewID - ",
+                     viewID);
         ReleaseAt(spawnIdx);
         return;
     }

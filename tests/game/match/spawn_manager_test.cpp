@@ -1,6 +1,7 @@
 #include "game/match/spawn_manager.h"
 #include "engine/net/network.h"
 #include "game/avatar/avatar_base.h"
+#include "support/room.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -246,6 +247,69 @@ TEST_F(SpawnStage, APlacementForAnAvatarThatHasGoneFreesThePoint) {
     EXPECT_FALSE(Point("Red")->used);
     EXPECT_EQ(Point("Red")->usedViewId, -1);
     EXPECT_TRUE(stage.log.Contains("[SpawnManager] SpawnPlayerAt | player viewID - 4242 - not found!"));
+}
+
+}  // namespace
+}  // namespace qh
+
+namespace qh {
+namespace {
+
+/// Three clients over the same points, each with an avatar.
+class SpawnsInARoom : public testing::Test {
+protected:
+    SpawnsInARoom() {
+        room.Each([&](Stage& stage) {
+            Types::Register<Standee>();
+            stage.DefineTemplate("Standee", R"({"NetView": {}, "Standee": {}})");
+            stage.Add(kPoints);
+            manager = &stage.Add<SpawnManager>(R"({"name": "Spawns", "NetView": {}, "SpawnManager": {}})");
+        });
+        room.Join();
+        for (int client = 0; client < 3; ++client) {
+            avatars[size_t(client)] = room.On(client, [] {
+                return Network::Instantiate("Standee", kZero, kIdentity)->GetComponent<AvatarBase>()->ViewID();
+            });
+        }
+        room.Run(0.5f);
+    }
+    /// The spawn index of that client's avatar on every client.
+    std::vector<int> IndexOf(int client) {
+        return room.Each([&] { return AvatarBase::FindAvatar(avatars[size_t(client)])->SpawnIndex(); });
+    }
+
+    Room room{3, {.delayMs = 50}};
+    Ref<SpawnManager> manager;
+    std::array<int, 3> avatars{};
+};
+
+TEST_F(SpawnsInARoom, OnlyTheMasterPlacesExceptAtTaggedPointsWhichOwnersChooseForThemselves) {
+    const int red = 4;
+    const int tagged = 7;
+    room.On(1, [&] {
+        manager->netView->CallByName("SpawnPlayerAt", To::All, {avatars[1], red, false});
+        manager->netView->CallByName("RespawnPlayerAt", To::All, {avatars[2], tagged, false});
+        manager->netView->CallByName("net_SetSpawnGroup", To::All, {int(Deathmatch)});
+    });
+    room.Run(0.5f);
+    EXPECT_EQ(IndexOf(1), std::vector<int>(3, -1)) << "a player point is the master's to give";
+    EXPECT_EQ(IndexOf(2), std::vector<int>(3, -1)) << "nor may anyone place another's avatar";
+    EXPECT_EQ(room.Each([] { return int(SpawnManager::ActiveGroup()); }), std::vector<int>(3, int(Lobby)));
+
+    room.On(1, [&] {
+        EXPECT_TRUE(SpawnManager::RequestSpawnPosition(avatars[1], qh::Team::Undefined, Tagged, "porch", false));
+    });
+    room.Run(0.5f);
+    EXPECT_EQ(IndexOf(1), std::vector<int>(3, tagged));
+
+    room.On(2, [&] { EXPECT_TRUE(SpawnManager::RequestSpawnPosition(avatars[2], qh::Team::Red, Team, "", false)); });
+    room.Run(0.5f);
+    EXPECT_EQ(IndexOf(2), std::vector<int>(3, red)) << "asked of the master, which answers everyone";
+    EXPECT_TRUE(room.On(0, [&] { return SpawnManager::GetSpawnPoint(red)->usedViewId == avatars[2]; }));
+
+    room.On(0, [] { SpawnManager::rpc_SetSpawnGroup(Deathmatch); });
+    room.Run(0.5f);
+    EXPECT_EQ(room.Each([] { return int(SpawnManager::ActiveGroup()); }), std::vector<int>(3, int(Deathmatch)));
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#include "game/match/event_trigger.h"
+
+#include "engine/physics/collider.h"
+#include "game/ui/ui_event_state.h"
+#include "support/hands.h"
+
+namespace qh {
+namespace {
+
+/// A station's panel that says what it was asked to show.
+struct Panel : Component, IEventState {
+    std::string GetName() const override { return Name(); }
+    Ref<Object> GetTransform() const override { return &GetObject(); }
+    void Show() override { shown = true; }
+    void Hide() override { shown = false; }
+    void ShowController(Ref<AvatarPlayer>) override { controls = true; }
+    void HideController(Ref<AvatarPlayer>) override { controls = false; }
+
+    bool shown = false;
+    bool controls = false;
+};
+
+TEST(AWalkUpVolume, ShowsTheStationNearAndOffersItsControlsToAPlayerStandingClose) {
+    Stage stage;
+    Types::Register<Panel>();
+    AddHands(stage);
+    const Ref<AvatarPlayer> avatar = &SpawnBareAvatar(stage);
+    // The bare avatar has no body; a capsule stands in for the one that a player's body gives it.
+    Object& capsule = Object::Create("Capsule", &avatar->GetObject());
+    capsule.SetLayer(Layer::Player);
+    capsule.AddComponent<CapsuleCollider>();
+    Panel& panel = stage.Add<Panel>(R"({"name": "Station", "position": [0, 0, 6], "Panel": {}})");
+    const Ref<SphereCollider> volume = EventTrigger::InitTrigger(&panel, 3.0f, 1.5f);
+    ASSERT_TRUE(volume);
+    EXPECT_EQ(volume->GetObject().Name(), "Station_walkup");
+    EXPECT_EQ(volume->GetObject().GetLayer(), Layer::AvatarTrigger);
+    EXPECT_TRUE(volume->IsTrigger());
+    stage.Step(2);
+
+    struct Step {
+        float z;
+        bool shown;
+        bool controls;
+    };
+    const Step steps[] = {
+        {4.0f, true, false},   // inside, but farther than the controls' reach
+        {5.0f, true, true},    // standing still within it
+        {3.8f, true, false},   // stepped back
+        {0.0f, false, false},  // out of the volume
+    };
+    for (const Step& step : steps) {
+        avatar->GetObject().SetPosition({0, 0, step.z});
+        stage.Run(1.0f);
+        EXPECT_EQ(panel.shown, step.shown) << step.z;
+        EXPECT_EQ(panel.controls, step.controls) << step.z;
+    }
+}
+
+}  // namespace
+}  // namespace qh
