@@ -20,9 +20,12 @@ public:
     using Base::frameIdx;
     using Base::health;
     using Base::isInitialized;
+    using Base::lastAttacker;
     using Base::lastAttackIdx;
     using Base::lastDamageTime;
+    using Base::nearbyItemSpawner;
     using Base::nextCoverChangeTime;
+    using Base::otherTeam;
     using Base::potentialTargets;
     using Base::ReactToDamage;
     using Base::spawnPoint;
@@ -32,7 +35,24 @@ public:
 };
 
 using ProbeBot = Probe<AvatarBot>;
-using ProbeDeathmatchBot = Probe<DeathmatchBot>;
+
+/// A deathmatch bot, with its brain open too.
+class ProbeDeathmatchBot : public Probe<DeathmatchBot> {
+public:
+    using DeathmatchBot::leftPistol;
+    using DeathmatchBot::rightPistol;
+    using DeathmatchBot::UpdateBrain;
+};
+
+/// Reaches the spawn point of any avatar.
+struct SpawnPointAccess : AvatarBase {
+    static constexpr auto member = &SpawnPointAccess::spawnPoint;
+};
+
+/// Puts any avatar in the game as a match would, at a point of its own: one without a spawn point is out of it.
+inline void GiveSpawnPoint(AvatarBase& avatar, Ref<SpawnPoint> point) {
+    avatar.*SpawnPointAccess::member = point;
+}
 
 /// One client in a room of its own, which owns every bot, with the bots' performances loaded.
 class BotRig : public testing::Test {
@@ -67,6 +87,13 @@ protected:
         return stage.Add<SpawnPoint>(
             fmt::format(R"({{"SpawnPoint": {{"coverMask": {}, "coverHeight": [{}, {}, {}]}}}})", coverMask,
                         coverHeight.x, coverHeight.y, coverHeight.z));
+    }
+
+    /// In the game, at a spawn point that offers no cover.
+    template <class T>
+    T& InGame(T& avatar) {
+        GiveSpawnPoint(avatar, &AddSpawnPoint("[]"));
+        return avatar;
     }
 
     Stage stage;
