@@ -162,5 +162,35 @@ TEST_F(Bots, TurnOnTheirAttackerWhenHitInCoverAndIgnoreThemselves) {
     EXPECT_TRUE(bot.Target() == &enemy);
 }
 
+TEST_F(Bots, FaceOffFromCoverAttackingHidingAndReloadingWithTheirGunsDrawn) {
+    stage.Add(
+        R"({"name": "Ground", "position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [30, 1, 30]}})");
+    const auto shooter = [&](float z, float yaw) -> AvatarBot& {
+        return InGame(stage.Add<AvatarBot>(fmt::format(
+            R"({{"template": "Bots/ShootoutBot", "position": [0, 0, {}], "rotation": [0, {}, 0]}})", z, yaw)));
+    };
+    AvatarBot& north = shooter(6.0f, 180.0f);
+    AvatarBot& south = shooter(-6.0f, 0.0f);
+    stage.Step(2);
+    north.Target().SetTarget(Ref<AvatarBase>(&south));
+    south.Target().SetTarget(Ref<AvatarBase>(&north));
+    north.ChangeState(BotState::Attacking, true);
+    south.ChangeState(BotState::Attacking, true);
+
+    std::set<BotState> states;
+    for (int frame = 0; frame < 40 * 72 && !north.IsDead() && !south.IsDead(); ++frame) {
+        stage.Step();
+        states.insert(north.CurrentState());
+        states.insert(south.CurrentState());
+    }
+    EXPECT_TRUE(states.contains(BotState::Attacking));
+    EXPECT_TRUE(states.contains(BotState::InCover));
+    EXPECT_TRUE(states.contains(BotState::Reload));
+    for (const AvatarBot* bot : {&north, &south}) {
+        EXPECT_TRUE(bot->GetWeapon(AttachPointType::LeftHandAnchor) || bot->GetWeapon(AttachPointType::RightHandAnchor))
+            << "the attacks draw the guns";
+    }
+}
+
 }  // namespace
 }  // namespace qh

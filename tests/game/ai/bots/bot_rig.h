@@ -5,6 +5,7 @@
 #include "engine/net/network.h"
 #include "game/ai/bots/deathmatch_bot.h"
 #include "game/avatar/recording/avatar_animations.h"
+#include "game/body/avatar_body.h"
 #include "game/match/spawn_point.h"
 #include "support/stage.h"
 
@@ -19,6 +20,7 @@ public:
     using Base::currentWeaponAttackType;
     using Base::frameIdx;
     using Base::health;
+    using Base::isDead;
     using Base::isInitialized;
     using Base::lastAttacker;
     using Base::lastAttackIdx;
@@ -62,6 +64,9 @@ protected:
         Types::RegisterAs<ProbeDeathmatchBot>("ProbeDeathmatchBot");
         Network::Client().SetOffline(true);
         Network::Client().CreateRoom("alone");
+        // The bullets and their effects.
+        stage.Add(
+            R"({"template": "Game/Effects", "ObjectPool": {"objectCaches": [{"template": "@Bullets/Bullet", "cacheSize": 24}]}})");
         // The first bot of each kind builds the library that the others share.
         for (const char* kind : {"Bots/ShootoutBot", "Bots/DeathmatchBot"}) {
             DestroyImmediate(stage.Add(fmt::format(R"({{"template": "{}"}})", kind)));
@@ -92,7 +97,10 @@ protected:
     /// In the game, at a spawn point that offers no cover.
     template <class T>
     T& InGame(T& avatar) {
-        GiveSpawnPoint(avatar, &AddSpawnPoint("[]"));
+        const Ref<SpawnPoint> point = &AddSpawnPoint("[]");
+        GiveSpawnPoint(avatar, point);
+        // Where it stands, rather than at the point.
+        if (avatar.Body()) avatar.Body()->Spawn(point, avatar.DefaultAvatarHeight(), true);
         return avatar;
     }
 
