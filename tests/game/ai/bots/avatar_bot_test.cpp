@@ -162,12 +162,14 @@ TEST_F(Bots, TurnOnTheirAttackerWhenHitInCoverAndIgnoreThemselves) {
     EXPECT_TRUE(bot.Target() == &enemy);
 }
 
-TEST_F(Bots, FaceOffFromCoverAttackingHidingAndReloadingWithTheirGunsDrawn) {
+TEST_F(Bots, FaceOffFromCoverAttackingHidingReloadingAndHitting) {
     stage.Add(
         R"({"name": "Ground", "position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [30, 1, 30]}})");
     const auto shooter = [&](float z, float yaw) -> AvatarBot& {
         return InGame(stage.Add<AvatarBot>(fmt::format(
-            R"({{"template": "Bots/ShootoutBot", "position": [0, 0, {}], "rotation": [0, {}, 0]}})", z, yaw)));
+            R"({{"template": "Bots/ShootoutBot", "position": [0, 0, {}], "rotation": [0, {}, 0],
+                 "AvatarBot": {{"health": 1000, "defaultHealth": 1000}}}})",
+            z, yaw)));
     };
     AvatarBot& north = shooter(6.0f, 180.0f);
     AvatarBot& south = shooter(-6.0f, 0.0f);
@@ -186,10 +188,7 @@ TEST_F(Bots, FaceOffFromCoverAttackingHidingAndReloadingWithTheirGunsDrawn) {
     EXPECT_TRUE(states.contains(BotState::Attacking));
     EXPECT_TRUE(states.contains(BotState::InCover));
     EXPECT_TRUE(states.contains(BotState::Reload));
-    for (const AvatarBot* bot : {&north, &south}) {
-        EXPECT_TRUE(bot->GetWeapon(AttachPointType::LeftHandAnchor) || bot->GetWeapon(AttachPointType::RightHandAnchor))
-            << "the attacks draw the guns";
-    }
+    EXPECT_TRUE(north.health < north.defaultHealth || south.health < south.defaultHealth) << "they hit each other";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/ai/bots/deathmatch_bot.h"
 #include "game/avatar/recording/avatar_animations.h"
 #include "game/body/avatar_body.h"
+#include "game/match/spawn_manager.h"
 #include "game/match/spawn_point.h"
 #include "support/stage.h"
 
@@ -94,13 +95,18 @@ protected:
                         coverHeight.x, coverHeight.y, coverHeight.z));
     }
 
-    /// In the game, at a spawn point that offers no cover.
+    /// In the game as a match puts it there: spawned where it stands, at a point of its own that offers no cover.
     template <class T>
     T& InGame(T& avatar) {
-        const Ref<SpawnPoint> point = &AddSpawnPoint("[]");
-        GiveSpawnPoint(avatar, point);
-        // Where it stands, rather than at the point.
-        if (avatar.Body()) avatar.Body()->Spawn(point, avatar.DefaultAvatarHeight(), true);
+        const Vec3 at = avatar.Position();
+        const Ref<SpawnPoint> point = &stage.Add<SpawnPoint>(fmt::format(
+            R"({{"position": [{}, {}, {}], "SpawnPoint": {{"coverMask": [], "enableInvulnerability": false}}}})", at.x,
+            at.y, at.z));
+        // A manager lists the points there are when it is made, so each new point gets a new one.
+        stage.Add(R"({"NetView": {}, "SpawnManager": {}})");
+        int index = 0;
+        while (SpawnManager::GetSpawnPoint(index) && SpawnManager::GetSpawnPoint(index) != point) ++index;
+        avatar.SpawnAt(index, true);
         return avatar;
     }
 

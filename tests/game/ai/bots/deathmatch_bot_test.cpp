@@ -83,6 +83,19 @@ TEST_F(Deathmatch, AttackersCloseEnoughOrWeakEnoughTakeThePlaceOfTheTarget) {
     EXPECT_FALSE(bot.CheckHigherPriorityTarget(nullptr));
 }
 
+TEST_F(Deathmatch, SeeTheEnemiesThatTheyFaceAndThatNoWallHides) {
+    stage.Add(kYard);
+    DeathmatchBot& bot = Fighter({0, 0, -5}, 90.0f);  // facing +x, toward the one in view
+    DeathmatchBot& behindWall = Fighter({0, 0, 5}, 180.0f);
+    DeathmatchBot& inView = Fighter({8, 0, -5}, 270.0f);
+    DeathmatchBot& behindBot = Fighter({-8, 0, -5}, 90.0f);
+    stage.Run(0.5f);
+    EXPECT_TRUE(bot.PotentialTargets().Contains(&inView));
+    EXPECT_FALSE(bot.PotentialTargets().Contains(&behindWall)) << "the wall blocks the ray";
+    EXPECT_FALSE(bot.PotentialTargets().Contains(&behindBot)) << "behind the bot";
+    EXPECT_TRUE(bot.Target() == &inView);
+}
+
 TEST_F(Deathmatch, BotsRoamTheYardFetchABetterGunAndTakeEachOtherOnWithoutStickingAnywhere) {
     stage.Add(kYard);
     ItemSpawner& stand = stage.Add<ItemSpawner>(R"({"template": "Match/WeaponStand", "position": [-6, 0, -8]})");
@@ -95,8 +108,10 @@ TEST_F(Deathmatch, BotsRoamTheYardFetchABetterGunAndTakeEachOtherOnWithoutSticki
     std::array<float, 2> roamSince{-1.0f, -1.0f};
     std::array<std::set<BotState>, 2> states;
     bool upgraded = false;
+    bool fought = false;
     for (int frame = 0; frame < 60 * 72; ++frame) {
         stage.Step();
+        fought |= first.health < first.defaultHealth || second.health < second.defaultHealth;
         upgraded |= first.CurrentWeaponRating() == ItemRating::Good || second.CurrentWeaponRating() == ItemRating::Good;
         for (int i = 0; i < 2; ++i) {
             states[i].insert(bots[i]->CurrentState());
@@ -118,6 +133,7 @@ TEST_F(Deathmatch, BotsRoamTheYardFetchABetterGunAndTakeEachOtherOnWithoutSticki
         EXPECT_TRUE(states[i].contains(BotState::Combat)) << i;
     }
     EXPECT_TRUE(upgraded) << "the stand holds a better gun than the pistols";
+    EXPECT_TRUE(fought) << "they found each other and hit";
     (void)stand;
 }
 
