@@ -3,6 +3,7 @@
 #include <set>
 
 #include "game/ai/bots/bot_rig.h"
+#include "game/match/game_mode.h"
 
 namespace qh {
 namespace {
@@ -189,6 +190,92 @@ TEST_F(Bots, FaceOffFromCoverAttackingHidingReloadingAndHitting) {
     EXPECT_TRUE(states.contains(BotState::InCover));
     EXPECT_TRUE(states.contains(BotState::Reload));
     EXPECT_TRUE(north.health < north.defaultHealth || south.health < south.defaultHealth) << "they hit each other";
+}
+
+struct CrouchedStart : GameMode {
+    bool BotsRespawnCrouched() override { return true; }
+};
+
+TEST_F(Bots, ComeBackAsTheirSpawnPointAndTheModeHaveThem) {
+    ProbeBot& bot = AddBot();
+    bot.spawnPoint = &stage.Add<SpawnPoint>(R"({"SpawnPoint": {"pointType": "Spectator"}})");
+    bot.OnBecomeActive();
+    EXPECT_EQ(bot.CurrentState(), BotState::Spectator) << "its point hides it";
+    bot.spawnPoint = AddSpawnPoint(R"(["Crouched"])");
+    bot.OnBecomeActive();
+    EXPECT_EQ(bot.CurrentState(), BotState::Idle) << "no match to fight in";
+
+    Types::RegisterAs<CrouchedStart>("CrouchedStart");
+    stage.Add<CrouchedStart>(R"({"NetView": {}, "CrouchedStart": {}})").ActivateGameMode();
+    bot.ResetBot();
+    EXPECT_EQ(bot.CurrentCoverState(), CoverState::Crouched);
+    EXPECT_THAT(bot.TargetCoverPosition(), IsNear({0.0f, 1.0f, 0.0f}));
+    bot.OnBecomeActive();
+    EXPECT_EQ(bot.CurrentState(), BotState::Attacking);
+
+    // The new master takes over a bot that never had a state of its own, and leaves a dead one to its respawn.
+    ProbeBot& fresh = AddBot();
+    fresh.HandleMasterClientChanged(nullptr, false);
+    EXPECT_EQ(fresh.CurrentState(), BotState::Attacking);
+    ProbeBot& dead = AddBot();
+    dead.HandleMasterClientChanged(nullptr, true);
+    EXPECT_EQ(dead.CurrentState(), BotState::Undefined);
+}
+
+TEST_F(Bots, TurnOnTheMonsterThatHitsThemWhenTheirTargetIsStaleOrTheyAreInCover) {
+    ProbeBot& bot = AddBot();
+    ProbeBot& enemy = InGame(AddBot({0, 0, 8}));
+    StillMonster& monster = Monster({4, 0, 0});
+    DamageParams bite(&monster, WeaponType::Undefined, 5.0f, monster.Position(), kZero);
+
+    bot.ChangeState(BotState::Attacking, true);
+    bot.Target().SetTarget(Ref<AvatarBase>(&enemy));
+    bot.ReactToDamage(bite);
+    EXPECT_TRUE(bot.Target() == &enemy) << "a fresh target holds";
+    bot.Target().timeSet -= 2.5f;
+    bot.ReactToDamage(bite);
+    EXPECT_TRUE(bot.Target().monsterTarget == &monster);
+    EXPECT_TRUE(bot.lastMonsterAttacker == &monster);
+
+    bot.Target().ClearTarget();
+    bot.ChangeState(BotState::InCover);
+    bot.ReactToDamage(bite);
+    EXPECT_TRUE(bot.Target().monsterTarget == &monster);
+    EXPECT_EQ(bot.CurrentState(), BotState::Attacking);
+}
+
+TEST_F(Bots, AimWithAnErrorThatShrinksNearTheTargetAndWithTime) {
+    struct Case {
+        float metres;
+        float least, most;  // of the largest error drawn in the first second: about a quarter of it within 5 m
+    };
+    for (const auto& [metres, least, most] : {Case{5.0f, 0.15f, 0.32f}, Case{10.0f, 0.6f, 1.0f}}) {
+        ProbeBot& bot = InGame(stage.Add<ProbeBot>(R"({"template": "ProbeShooter"})"));
+        ProbeBot& enemy = InGame(
+            stage.Add<ProbeBot>(fmt::format(R"({{"template": "ProbeShooter", "position": [0, 0, {}]}})", metres)));
+        stage.Step(2);
+        bot.Target().SetTarget(Ref<AvatarBase>(&enemy));
+        bot.ChangeState(BotState::Attacking, true);
+        float largest = 0.0f;
+        for (int frame = 0; frame < 72; ++frame) {
+            stage.Step();
+            if (bot.CurrentState() != BotState::Attacking) bot.ChangeState(BotState::Attacking, true);
+            largest = std::max(largest, Length(bot.aimRandomTarget));
+        }
+        EXPECT_GT(largest, least) << metres << " m";
+        EXPECT_LE(largest, most) << metres << " m";
+        EXPECT_GT(bot.reprojectBlendWeight, 0.5f) << "an attacking bot bends its frames toward the target";
+
+        // Ten seconds on one target take the error away.
+        for (int frame = 0; frame < 10 * 72; ++frame) {
+            stage.Step();
+            if (bot.CurrentState() != BotState::Attacking) bot.ChangeState(BotState::Attacking, true);
+        }
+        EXPECT_EQ(bot.aimRandomTarget, kZero) << metres << " m";
+        Destroy(&bot.GetObject());
+        Destroy(&enemy.GetObject());
+        stage.Step();
+    }
 }
 
 }  // namespace

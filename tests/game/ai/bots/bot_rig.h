@@ -4,6 +4,7 @@
 
 #include "engine/net/network.h"
 #include "game/ai/bots/deathmatch_bot.h"
+#include "game/ai/monsters/monster_base.h"
 #include "game/avatar/recording/avatar_animations.h"
 #include "game/body/avatar_body.h"
 #include "game/match/spawn_manager.h"
@@ -16,6 +17,7 @@ namespace qh {
 template <class Base>
 class Probe : public Base {
 public:
+    using Base::aimRandomTarget;
     using Base::coverState;
     using Base::currentRecording;
     using Base::currentWeaponAttackType;
@@ -31,6 +33,7 @@ public:
     using Base::otherTeam;
     using Base::potentialTargets;
     using Base::ReactToDamage;
+    using Base::reprojectBlendWeight;
     using Base::spawnPoint;
     using Base::targetCoverPosition;
     using Base::targetIsVisible;
@@ -45,6 +48,12 @@ public:
     using DeathmatchBot::leftPistol;
     using DeathmatchBot::rightPistol;
     using DeathmatchBot::UpdateBrain;
+};
+
+/// A monster that stands where it is put and is aimed at a marker above it.
+struct StillMonster : MonsterBase {
+    Ref<Object> GetAimingTransform() const override { return aim; }
+    Ref<Object> aim;
 };
 
 /// Reaches the spawn point of any avatar.
@@ -63,6 +72,11 @@ protected:
     BotRig() {
         Types::RegisterAs<ProbeBot>("ProbeBot");
         Types::RegisterAs<ProbeDeathmatchBot>("ProbeDeathmatchBot");
+        Types::RegisterAs<StillMonster>("StillMonster");
+        // A whole bot, body and all, whose insides a test may read.
+        stage.DefineTemplate("ProbeShooter",
+                             R"({"template": "Bots/Bot", "AvatarAnimations": {"avatarType": "ShootoutBot"},
+            "ProbeBot": {"weaponPrefab": "@Weapons/SixShooter", "usesLocomotion": false}})");
         Network::Client().SetOffline(true);
         Network::Client().CreateRoom("alone");
         // The bullets and their effects.
@@ -93,6 +107,16 @@ protected:
         return stage.Add<SpawnPoint>(
             fmt::format(R"({{"SpawnPoint": {{"coverMask": {}, "coverHeight": [{}, {}, {}]}}}})", coverMask,
                         coverHeight.x, coverHeight.y, coverHeight.z));
+    }
+
+    StillMonster& Monster(Vec3 position, float aimHeight = 1.5f) {
+        StillMonster& monster = stage.Add<StillMonster>(fmt::format(
+            R"({{"position": [{}, {}, {}], "StillMonster": {{}}, "children": [{{"name": "Aim", "position": [0, {}, 0]}}]}})",
+            position.x, position.y, position.z, aimHeight));
+        monster.health = 100.0f;
+        monster.aim = monster.GetObject().Find("Aim");
+        MonsterBase::ActiveMonsters.Add(&monster);
+        return monster;
     }
 
     /// In the game as a match puts it there: spawned where it stands, at a point of its own that offers no cover.

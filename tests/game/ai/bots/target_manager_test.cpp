@@ -1,7 +1,6 @@
 #include "game/ai/bots/target_manager.h"
 
 #include "game/ai/bots/bot_rig.h"
-#include "game/ai/monsters/monster_base.h"
 #include "game/match/modes/horde_survival_base.h"
 #include "support/bare_avatar.h"
 
@@ -17,18 +16,11 @@ struct ShootoutMode : GameMode {
 struct WaveMode : HordeSurvivalBase {
     using GameMode::data;
 };
-/// A monster that stands where it is put and is aimed at a marker above it.
-struct StillMonster : MonsterBase {
-    Ref<Object> GetAimingTransform() const override { return aim; }
-    Ref<Object> aim;
-};
-
 class Targets : public BotRig {
 protected:
     Targets() {
         Types::RegisterAs<ShootoutMode>("ShootoutMode");
         Types::RegisterAs<WaveMode>("WaveMode");
-        Types::RegisterAs<StillMonster>("StillMonster");
         manager = &stage.Add<TargetManager>(R"({"TargetManager": {}})");
     }
 
@@ -50,16 +42,6 @@ protected:
         player.GetObject().SetPosition(position);
         return InGame(player);
     }
-    StillMonster& Monster(Vec3 position, float aimHeight = 1.5f) {
-        StillMonster& monster = stage.Add<StillMonster>(fmt::format(
-            R"({{"position": [{}, {}, {}], "StillMonster": {{}}, "children": [{{"name": "Aim", "position": [0, {}, 0]}}]}})",
-            position.x, position.y, position.z, aimHeight));
-        monster.health = 100.0f;
-        monster.aim = monster.GetObject().Find("Aim");
-        MonsterBase::ActiveMonsters.Add(&monster);
-        return monster;
-    }
-
     Ref<TargetManager> manager;
 };
 
