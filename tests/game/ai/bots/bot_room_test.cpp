@@ -40,6 +40,12 @@ TEST(BotsInARoom, PoseTheirHandsFromEveryCopyAndCarryOnUnderTheNextMaster) {
         EXPECT_EQ(BotWithId(id)->IsMine(), room.Me() == 0);
     });
     EXPECT_EQ(room.On(0, [&] { return int(BotWithId(id)->CurrentState()); }), int(BotState::Roam));
+    room.On(1, [&] {
+        const Ref<DeathmatchBot> copy = BotWithId(id);
+        EXPECT_EQ(copy->Weapons().Count(), 2) << "the owner's guns, listed here too";
+        copy->ChangeState(BotState::Attacking, true);
+        EXPECT_EQ(copy->CurrentState(), BotState::Undefined) << "only the owner decides";
+    });
 
     room.Kill(0);
     ASSERT_TRUE(room.Until(1, [] { return Network::IsMasterClient(); }, 6.0f));
