@@ -107,7 +107,8 @@ void AvatarBot::OnStart() {
         avatarBuilder->SetupBot(*this);
     }
     if (characterBuilder && !data.empty()) {
-        if (const auto variation = FromValue<CharacterVariation>(data[0])) {
+        // Creation data comes from the master client: a variation it names must be one there is.
+        if (const auto variation = FromValue<CharacterVariation>(data[0]); variation && IsEnumMember(*variation)) {
             characterBuilder->SetupCharacter(*this, *variation);
             if (data.size() > 1) {
                 if (const auto name = FromValue<std::string>(data[1])) GetObject().SetName(*name);
@@ -169,8 +170,7 @@ void AvatarBot::InitNetworking(bool /*isLocal*/, Ref<TrackedRig> /*cameraRig*/) 
 void AvatarBot::RequestInitialSpawn(bool bCustomSpawnLocation) {
     if (spawnPoint) return;
     if (NetManager::IsValid() && IsOwner()) {
-        // FIXUP the mode's current group
-        SpawnManager::RequestSpawnPosition(ViewID(), team, SpawnManager::GetSpawnGroup(), "", bCustomSpawnLocation);
+        SpawnManager::RequestSpawnPosition(ViewID(), team, GameMode::CurrentSpawnGroup(), "", bCustomSpawnLocation);
     }
     if (isRecorderBot) {
         SetBotIK(true);
@@ -227,8 +227,8 @@ void AvatarBot::ResetBot() {
     followTarget.Reset();
     roamingTarget.Reset();
     ChangeState(BotState::Idle);
-    Unbuilt();  // FIXUP BotsRespawnCrouched
-    ChangeCoverState(CoverState::None, true);
+    const Ref<GameMode> gameMode = GameMode::Get();
+    ChangeCoverState(gameMode && gameMode->BotsRespawnCrouched() ? CoverState::Crouched : CoverState::None, true);
     currentSectorItems = nullptr;
     currentSector = SectorCoords(-999, -999, -999);
     if (navAgent) {

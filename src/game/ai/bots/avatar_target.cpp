@@ -76,7 +76,7 @@ void AvatarTarget::SetTarget(Ref<MonsterBase> monster) {
     transform = &monster->GetObject();
     monsterTarget = monster;
     damageableTarget = monster;
-    Unbuilt();  // FIXUP
+    aimingTransform = monster->GetAimingTransform();
     timeSet = Time::Now();
 }
 
@@ -87,7 +87,7 @@ void AvatarTarget::SetTarget(Ref<Boss> boss) {
     transform = &boss->GetObject();
     bossTarget = boss;
     damageableTarget = boss;
-    Unbuilt();  // FIXUP
+    aimingTransform = boss->GetAimingTransform();
     timeSet = Time::Now();
 }
 

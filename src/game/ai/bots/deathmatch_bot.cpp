@@ -14,6 +14,12 @@
 #include "game/weapons/weapon.h"
 
 namespace qh {
+namespace {
+
+// Metres from the eyes down to the middle of the chest.
+constexpr float kChestBelowEyes = 0.45f;
+
+}  // namespace
 
 void DeathmatchBot::Describe(Type<DeathmatchBot>& type) {
     type.Base<AvatarBot>()
@@ -112,7 +118,7 @@ void DeathmatchBot::OnFrame() {
 }
 
 void DeathmatchBot::UpdateBrain() {
-    if (!IsOwner() || IsDead() || !IsAlive()) return;
+    if (!IsOwner() || IsDead()) return;
     if (isInitialized) {
         // Goals push and pop as they run, so walk by index over what is there now.
         for (int i = 0; i < longTerm.Count(); ++i) {
@@ -238,7 +244,10 @@ void DeathmatchBot::SubmitVisTraces() {
     for (const Ref<AvatarBase>& avatar : candidates) {
         if (IsInvalidEnemy(avatar.Get())) continue;
         const Ref<Object> chest = avatar->GetVisTestTransform(false);
-        const Vec3 v = (chest ? chest->Position() : avatar->Position()) - origin;
+        // Without a chest bone, where a chest would be: a ray to the feet would meet the bot's own legs first.
+        const Vec3 chestPosition =
+            chest ? chest->Position() : avatar->Position() + kUp * (avatar->DefaultAvatarHeight() - kChestBelowEyes);
+        const Vec3 v = chestPosition - origin;
         const float length = Length(v);
         Physics::CastCommand& command = traceCommands[next++];
         command.ray = Ray(origin, Normalized(v));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/unbuilt.h"
 #include "engine/console/console.h"
 #include "game/core/fast_list.h"
 #include "game/weapons/damage/damageable.h"
@@ -10,6 +11,12 @@ class MonsterBase : public DamageableWithRoomCallbacks {
 public:
     /// Those that are enabled.
     static inline FastList<Ref<MonsterBase>> ActiveMonsters;
+
+    /// The point that opponents aim at.
+    virtual Ref<Object> GetAimingTransform() const {
+        Unbuilt();
+        return nullptr;
+    }
 
     static inline ConsoleVariable<bool> cmdAutoKillMonsters;
     static inline ConsoleVariable<float> cmdAutoKillMonsterRadius;

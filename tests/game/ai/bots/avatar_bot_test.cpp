@@ -3,6 +3,7 @@
 #include <set>
 
 #include "game/ai/bots/bot_rig.h"
+#include "game/match/game_mode.h"
 
 namespace qh {
 namespace {
@@ -160,6 +161,121 @@ TEST_F(Bots, TurnOnTheirAttackerWhenHitInCoverAndIgnoreThemselves) {
     stage.Run(2.5f);
     for (int i = 0; i < 20; ++i) bot.ReactToDamage(friendly);
     EXPECT_TRUE(bot.Target() == &enemy);
+}
+
+TEST_F(Bots, FaceOffFromCoverAttackingHidingReloadingAndHitting) {
+    stage.Add(
+        R"({"name": "Ground", "position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [30, 1, 30]}})");
+    const auto shooter = [&](float z, float yaw) -> AvatarBot& {
+        return InGame(stage.Add<AvatarBot>(fmt::format(
+            R"({{"template": "Bots/ShootoutBot", "position": [0, 0, {}], "rotation": [0, {}, 0],
+                 "AvatarBot": {{"health": 1000, "defaultHealth": 1000}}}})",
+            z, yaw)));
+    };
+    AvatarBot& north = shooter(6.0f, 180.0f);
+    AvatarBot& south = shooter(-6.0f, 0.0f);
+    stage.Step(2);
+    north.Target().SetTarget(Ref<AvatarBase>(&south));
+    south.Target().SetTarget(Ref<AvatarBase>(&north));
+    north.ChangeState(BotState::Attacking, true);
+    south.ChangeState(BotState::Attacking, true);
+
+    std::set<BotState> states;
+    for (int frame = 0; frame < 40 * 72 && !north.IsDead() && !south.IsDead(); ++frame) {
+        stage.Step();
+        states.insert(north.CurrentState());
+        states.insert(south.CurrentState());
+    }
+    EXPECT_TRUE(states.contains(BotState::Attacking));
+    EXPECT_TRUE(states.contains(BotState::InCover));
+    EXPECT_TRUE(states.contains(BotState::Reload));
+    EXPECT_TRUE(north.health < north.defaultHealth || south.health < south.defaultHealth) << "they hit each other";
+}
+
+struct CrouchedStart : GameMode {
+    bool BotsRespawnCrouched() override { return true; }
+};
+
+TEST_F(Bots, ComeBackAsTheirSpawnPointAndTheModeHaveThem) {
+    ProbeBot& bot = AddBot();
+    bot.spawnPoint = &stage.Add<SpawnPoint>(R"({"SpawnPoint": {"pointType": "Spectator"}})");
+    bot.OnBecomeActive();
+    EXPECT_EQ(bot.CurrentState(), BotState::Spectator) << "its point hides it";
+    bot.spawnPoint = AddSpawnPoint(R"(["Crouched"])");
+    bot.OnBecomeActive();
+    EXPECT_EQ(bot.CurrentState(), BotState::Idle) << "no match to fight in";
+
+    Types::RegisterAs<CrouchedStart>("CrouchedStart");
+    stage.Add<CrouchedStart>(R"({"NetView": {}, "CrouchedStart": {}})").ActivateGameMode();
+    bot.ResetBot();
+    EXPECT_EQ(bot.CurrentCoverState(), CoverState::Crouched);
+    EXPECT_THAT(bot.TargetCoverPosition(), IsNear({0.0f, 1.0f, 0.0f}));
+    bot.OnBecomeActive();
+    EXPECT_EQ(bot.CurrentState(), BotState::Attacking);
+
+    // The new master takes over a bot that never had a state of its own, and leaves a dead one to its respawn.
+    ProbeBot& fresh = AddBot();
+    fresh.HandleMasterClientChanged(nullptr, false);
+    EXPECT_EQ(fresh.CurrentState(), BotState::Attacking);
+    ProbeBot& dead = AddBot();
+    dead.HandleMasterClientChanged(nullptr, true);
+    EXPECT_EQ(dead.CurrentState(), BotState::Undefined);
+}
+
+TEST_F(Bots, TurnOnTheMonsterThatHitsThemWhenTheirTargetIsStaleOrTheyAreInCover) {
+    ProbeBot& bot = AddBot();
+    ProbeBot& enemy = InGame(AddBot({0, 0, 8}));
+    StillMonster& monster = Monster({4, 0, 0});
+    DamageParams bite(&monster, WeaponType::Undefined, 5.0f, monster.Position(), kZero);
+
+    bot.ChangeState(BotState::Attacking, true);
+    bot.Target().SetTarget(Ref<AvatarBase>(&enemy));
+    bot.ReactToDamage(bite);
+    EXPECT_TRUE(bot.Target() == &enemy) << "a fresh target holds";
+    bot.Target().timeSet -= 2.5f;
+    bot.ReactToDamage(bite);
+    EXPECT_TRUE(bot.Target().monsterTarget == &monster);
+    EXPECT_TRUE(bot.lastMonsterAttacker == &monster);
+
+    bot.Target().ClearTarget();
+    bot.ChangeState(BotState::InCover);
+    bot.ReactToDamage(bite);
+    EXPECT_TRUE(bot.Target().monsterTarget == &monster);
+    EXPECT_EQ(bot.CurrentState(), BotState::Attacking);
+}
+
+TEST_F(Bots, AimWithAnErrorThatShrinksNearTheTargetAndWithTime) {
+    struct Case {
+        float metres;
+        float least, most;  // of the largest error drawn in the first second: about a quarter of it within 5 m
+    };
+    for (const auto& [metres, least, most] : {Case{5.0f, 0.15f, 0.32f}, Case{10.0f, 0.6f, 1.0f}}) {
+        ProbeBot& bot = InGame(stage.Add<ProbeBot>(R"({"template": "ProbeShooter"})"));
+        ProbeBot& enemy = InGame(
+            stage.Add<ProbeBot>(fmt::format(R"({{"template": "ProbeShooter", "position": [0, 0, {}]}})", metres)));
+        stage.Step(2);
+        bot.Target().SetTarget(Ref<AvatarBase>(&enemy));
+        bot.ChangeState(BotState::Attacking, true);
+        float largest = 0.0f;
+        for (int frame = 0; frame < 72; ++frame) {
+            stage.Step();
+            if (bot.CurrentState() != BotState::Attacking) bot.ChangeState(BotState::Attacking, true);
+            largest = std::max(largest, Length(bot.aimRandomTarget));
+        }
+        EXPECT_GT(largest, least) << metres << " m";
+        EXPECT_LE(largest, most) << metres << " m";
+        EXPECT_GT(bot.reprojectBlendWeight, 0.5f) << "an attacking bot bends its frames toward the target";
+
+        // Ten seconds on one target take the error away.
+        for (int frame = 0; frame < 10 * 72; ++frame) {
+            stage.Step();
+            if (bot.CurrentState() != BotState::Attacking) bot.ChangeState(BotState::Attacking, true);
+        }
+        EXPECT_EQ(bot.aimRandomTarget, kZero) << metres << " m";
+        Destroy(&bot.GetObject());
+        Destroy(&enemy.GetObject());
+        stage.Step();
+    }
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include "engine/net/network.h"
 #include "game/ai/bots/deathmatch_bot.h"
+#include "game/ai/monsters/monster_base.h"
 #include "game/avatar/recording/avatar_animations.h"
+#include "game/body/avatar_body.h"
+#include "game/match/spawn_manager.h"
 #include "game/match/spawn_point.h"
 #include "support/stage.h"
 
@@ -14,17 +17,23 @@ namespace qh {
 template <class Base>
 class Probe : public Base {
 public:
+    using Base::aimRandomTarget;
     using Base::coverState;
     using Base::currentRecording;
     using Base::currentWeaponAttackType;
     using Base::frameIdx;
     using Base::health;
+    using Base::isDead;
     using Base::isInitialized;
+    using Base::lastAttacker;
     using Base::lastAttackIdx;
     using Base::lastDamageTime;
+    using Base::nearbyItemSpawner;
     using Base::nextCoverChangeTime;
+    using Base::otherTeam;
     using Base::potentialTargets;
     using Base::ReactToDamage;
+    using Base::reprojectBlendWeight;
     using Base::spawnPoint;
     using Base::targetCoverPosition;
     using Base::targetIsVisible;
@@ -32,7 +41,30 @@ public:
 };
 
 using ProbeBot = Probe<AvatarBot>;
-using ProbeDeathmatchBot = Probe<DeathmatchBot>;
+
+/// A deathmatch bot, with its brain open too.
+class ProbeDeathmatchBot : public Probe<DeathmatchBot> {
+public:
+    using DeathmatchBot::leftPistol;
+    using DeathmatchBot::rightPistol;
+    using DeathmatchBot::UpdateBrain;
+};
+
+/// A monster that stands where it is put and is aimed at a marker above it.
+struct StillMonster : MonsterBase {
+    Ref<Object> GetAimingTransform() const override { return aim; }
+    Ref<Object> aim;
+};
+
+/// Reaches the spawn point of any avatar.
+struct SpawnPointAccess : AvatarBase {
+    static constexpr auto member = &SpawnPointAccess::spawnPoint;
+};
+
+/// Puts any avatar in the game as a match would, at a point of its own: one without a spawn point is out of it.
+inline void GiveSpawnPoint(AvatarBase& avatar, Ref<SpawnPoint> point) {
+    avatar.*SpawnPointAccess::member = point;
+}
 
 /// One client in a room of its own, which owns every bot, with the bots' performances loaded.
 class BotRig : public testing::Test {
@@ -40,8 +72,16 @@ protected:
     BotRig() {
         Types::RegisterAs<ProbeBot>("ProbeBot");
         Types::RegisterAs<ProbeDeathmatchBot>("ProbeDeathmatchBot");
+        Types::RegisterAs<StillMonster>("StillMonster");
+        // A whole bot, body and all, whose insides a test may read.
+        stage.DefineTemplate("ProbeShooter",
+                             R"({"template": "Bots/Bot", "AvatarAnimations": {"avatarType": "ShootoutBot"},
+            "ProbeBot": {"weaponPrefab": "@Weapons/SixShooter", "usesLocomotion": false}})");
         Network::Client().SetOffline(true);
         Network::Client().CreateRoom("alone");
+        // The bullets and their effects.
+        stage.Add(
+            R"({"template": "Game/Effects", "ObjectPool": {"objectCaches": [{"template": "@Bullets/Bullet", "cacheSize": 24}]}})");
         // The first bot of each kind builds the library that the others share.
         for (const char* kind : {"Bots/ShootoutBot", "Bots/DeathmatchBot"}) {
             DestroyImmediate(stage.Add(fmt::format(R"({{"template": "{}"}})", kind)));
@@ -67,6 +107,31 @@ protected:
         return stage.Add<SpawnPoint>(
             fmt::format(R"({{"SpawnPoint": {{"coverMask": {}, "coverHeight": [{}, {}, {}]}}}})", coverMask,
                         coverHeight.x, coverHeight.y, coverHeight.z));
+    }
+
+    StillMonster& Monster(Vec3 position, float aimHeight = 1.5f) {
+        StillMonster& monster = stage.Add<StillMonster>(fmt::format(
+            R"({{"position": [{}, {}, {}], "StillMonster": {{}}, "children": [{{"name": "Aim", "position": [0, {}, 0]}}]}})",
+            position.x, position.y, position.z, aimHeight));
+        monster.health = 100.0f;
+        monster.aim = monster.GetObject().Find("Aim");
+        MonsterBase::ActiveMonsters.Add(&monster);
+        return monster;
+    }
+
+    /// In the game as a match puts it there: spawned where it stands, at a point of its own that offers no cover.
+    template <class T>
+    T& InGame(T& avatar) {
+        const Vec3 at = avatar.Position();
+        const Ref<SpawnPoint> point = &stage.Add<SpawnPoint>(fmt::format(
+            R"({{"position": [{}, {}, {}], "SpawnPoint": {{"coverMask": [], "enableInvulnerability": false}}}})", at.x,
+            at.y, at.z));
+        // A manager lists the points there are when it is made, so each new point gets a new one.
+        stage.Add(R"({"NetView": {}, "SpawnManager": {}})");
+        int index = 0;
+        while (SpawnManager::GetSpawnPoint(index) && SpawnManager::GetSpawnPoint(index) != point) ++index;
+        avatar.SpawnAt(index, true);
+        return avatar;
     }
 
     Stage stage;

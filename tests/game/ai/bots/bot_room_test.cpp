@@ -1,0 +1,66 @@
+#include "engine/net/network.h"
+#include "game/ai/bots/deathmatch_bot.h"
+#include "support/room.h"
+
+namespace qh {
+namespace {
+
+using BotState = AvatarBot::BotState;
+
+constexpr const char* kYard = R"({"name": "Yard", "NavSurface": {"size": [44, 6, 44]}, "children": [
+    {"name": "Ground", "position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [40, 1, 40]}},
+    {"name": "NW", "position": [-15, 0, 15], "BotNode": {}},
+    {"name": "NE", "position": [15, 0, 15], "BotNode": {}},
+    {"name": "SW", "position": [-15, 0, -15], "BotNode": {}},
+    {"name": "SE", "position": [15, 0, -15], "BotNode": {}}]})";
+
+Ref<DeathmatchBot> BotWithId(int id) {
+    const Ref<NetView> view = NetView::Find(id);
+    return view ? view->GetComponent<DeathmatchBot>() : nullptr;
+}
+
+TEST(BotsInARoom, PoseTheirHandsFromEveryCopyAndCarryOnUnderTheNextMaster) {
+    Room room(2);
+    room.Each([](Stage& stage) {
+        stage.Add(kYard);
+        stage.Add(
+            R"({"template": "Game/Effects", "ObjectPool": {"objectCaches": [{"template": "@Bullets/Bullet", "cacheSize": 8}]}})");
+    });
+    room.Join();
+    const int id = room.On(0, [] {
+        const Ref<Object> bot = Network::InstantiateRoomObject("Bots/DeathmatchBot", {-10, 0, -10}, kIdentity);
+        return bot ? bot->GetComponent<NetView>()->ViewId() : 0;
+    });
+    ASSERT_NE(id, 0);
+    room.Run(3.0f);
+    room.Each([&](Stage& stage) {
+        // Each copy draws its pistols when it spawns, and tells the others.
+        EXPECT_FALSE(stage.log.Contains("Dropped hand poses")) << room.Me();
+        ASSERT_TRUE(BotWithId(id));
+        EXPECT_EQ(BotWithId(id)->IsMine(), room.Me() == 0);
+    });
+    EXPECT_EQ(room.On(0, [&] { return int(BotWithId(id)->CurrentState()); }), int(BotState::Roam));
+    room.On(1, [&] {
+        const Ref<DeathmatchBot> copy = BotWithId(id);
+        EXPECT_EQ(copy->Weapons().Count(), 2) << "the owner's guns, listed here too";
+        copy->ChangeState(BotState::Attacking, true);
+        EXPECT_EQ(copy->CurrentState(), BotState::Undefined) << "only the owner decides";
+    });
+
+    room.Kill(0);
+    ASSERT_TRUE(room.Until(1, [] { return Network::IsMasterClient(); }, 6.0f));
+    Vec3 from = kZero;
+    room.On(1, [&] { from = BotWithId(id)->Position(); });
+    EXPECT_TRUE(room.Until(
+        1,
+        [&] {
+            const Ref<DeathmatchBot> bot = BotWithId(id);
+            return bot && bot->IsMine() && bot->CurrentState() == BotState::Roam &&
+                   Distance(bot->Position(), from) > 3.0f;
+        },
+        10.0f))
+        << "the new master runs the bot, which walks on";
+}
+
+}  // namespace
+}  // namespace qh

@@ -1,0 +1,98 @@
+#include "game/ai/bots/avatar_bot.h"
+
+#include "game/ai/bots/bot_rig.h"
+#include "game/match/item_spawner.h"
+#include "game/weapons/weapon.h"
+
+namespace qh {
+namespace {
+
+using BotState = AvatarBot::BotState;
+
+class BotWeapons : public BotRig {
+protected:
+    AvatarBot& Shooter(std::string_view fields = "{}") {
+        return InGame(
+            stage.Add<AvatarBot>(fmt::format(R"({{"template": "Bots/ShootoutBot", "AvatarBot": {}}})", fields)));
+    }
+    ItemSpawner& Stand(Vec3 position) {
+        ItemSpawner& stand = stage.Add<ItemSpawner>(fmt::format(
+            R"({{"template": "Match/WeaponStand", "position": [{}, {}, {}]}})", position.x, position.y, position.z));
+        stage.Step(2);
+        return stand;
+    }
+};
+
+TEST_F(BotWeapons, ABotHolstersTwoGunsAtMostAndTakesABetterOneIntoItsRightHand) {
+    AvatarBot& bot = Shooter(R"({"weaponCount": 3})");
+    stage.Step(2);
+    EXPECT_EQ(bot.Weapons().Count(), 2);
+    EXPECT_EQ(stage.log.Count("[AvatarBot] InitWeapons: enumerating an invalid weapon index"), 1);
+    bot.SyncWeapons(false);
+    EXPECT_TRUE(stage.log.Contains("synced 2 weapon(s)")) << "the list rebuilt from the holsters";
+    for (const Ref<Weapon>& weapon : bot.Weapons()) {
+        ASSERT_TRUE(weapon && weapon->CurrentAttachPoint());
+        EXPECT_TRUE(weapon->CurrentAttachPoint()->IsHolsterType());
+    }
+
+    ItemSpawner& stand = Stand({0, 0, 1});
+    ASSERT_TRUE(stand.IsAvailable());
+    bot.GrabItem(&stand);
+    ASSERT_TRUE(bot.CurrentPickupWeapon());
+    EXPECT_EQ(bot.CurrentPickupWeapon()->CurrentAttachPoint()->pointType, AttachPointType::RightHandAnchor);
+    EXPECT_EQ(bot.CurrentWeaponRating(), ItemRating::Good);
+    EXPECT_FALSE(stand.IsAvailable()) << "one pickup empties the stand";
+    bot.ChangeCoverState(AvatarBot::CoverState::StandingLeft, true);
+    ASSERT_TRUE(bot.StartAttack());
+    EXPECT_EQ(bot.CurrentRecording()->name.substr(0, 11), "bot_attack2") << "a picked-up gun has its own attacks";
+
+    // Holstering the picked-up gun gets rid of it, and the bot is back to its own.
+    const Ref<Weapon> pickup = bot.CurrentPickupWeapon();
+    bot.HolsterWeapon(pickup, AttachPointType::ThirdPersonRightHolster, true);
+    stage.Step();
+    EXPECT_FALSE(pickup);
+    EXPECT_FALSE(bot.CurrentPickupWeapon());
+}
+
+TEST_F(BotWeapons, ABotWalksToAPickupUntilItCanReachItAndForgetsOneThatIsTaken) {
+    ProbeBot& bot = InGame(AddBot());
+    ItemSpawner& stand = Stand({0, 0, 1.6f});
+    bot.ChangeState(BotState::Roam, true);
+    bot.SetWeaponPickup(&stand);
+    EXPECT_TRUE(bot.PendingWeaponPickup());
+    EXPECT_TRUE(bot.CheckPendingWeaponPickup());
+    EXPECT_EQ(bot.CurrentState(), BotState::Roam) << "1.6 m is out of reach";
+    bot.GetObject().SetPosition({0, 0, 0.2f});
+    EXPECT_TRUE(bot.CheckPendingWeaponPickup());
+    EXPECT_EQ(bot.CurrentState(), BotState::GrabWeapon);
+    EXPECT_TRUE(bot.CurrentRecording()) << "the pickup performance plays";
+
+    bot.ChangeState(BotState::Roam, true);
+    bot.SetWeaponPickup(&stand);
+    ProbeBot& other = InGame(AddBot({0, 0, 2}));
+    EXPECT_TRUE(stand.GiveItem(Ref<AvatarBot>(&other))) << "another takes it first";
+    stage.Step();
+    EXPECT_FALSE(bot.CheckPendingWeaponPickup());
+    EXPECT_FALSE(bot.PendingWeaponPickup());
+}
+
+TEST_F(BotWeapons, AVariationInTheCreationDataIsNoName) {
+    stage.DefineTemplate("NamedBot", R"({"template": "Bots/ShootoutBot", "AvatarBuilder": {}})");
+    struct Case {
+        Value::List data;
+        std::string name;
+    };
+    for (const auto& [data, name] : {
+             Case{{Value(std::string("Zeke"))}, "Zeke"},
+             Case{{Value(3), Value(std::string("Mabel"))}, "NamedBot(Clone)"},
+         }) {
+        const Ref<Object> made = Network::InstantiateRoomObject("NamedBot", kZero, kIdentity, data);
+        ASSERT_TRUE(made);
+        stage.Step();
+        EXPECT_EQ(made->Name(), name);
+        EXPECT_EQ(made->GetComponent<AvatarBot>()->PlayerName(), name);
+    }
+}
+
+}  // namespace
+}  // namespace qh

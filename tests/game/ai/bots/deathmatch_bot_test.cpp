@@ -1,0 +1,141 @@
+#include "game/ai/bots/deathmatch_bot.h"
+
+#include <set>
+
+#include "engine/navigation/nav_agent.h"
+#include "game/ai/bots/bot_rig.h"
+#include "game/body/avatar_body.h"
+#include "game/match/item_spawner.h"
+
+namespace qh {
+namespace {
+
+using BotState = AvatarBot::BotState;
+
+/// A walled yard with waypoints at its corners and sides, a wall across the middle that blocks sight, and a stand
+/// with a better gun on it.
+constexpr const char* kYard = R"({"name": "Yard", "NavSurface": {"size": [44, 6, 44]}, "children": [
+    {"name": "Ground", "position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [40, 1, 40]}},
+    {"name": "Wall", "position": [0, 1.5, 0], "layer": "PlayerClip", "BoxCollider": {"size": [12, 3, 0.4]}},
+    {"name": "NW", "position": [-15, 0, 15], "BotNode": {}},
+    {"name": "NE", "position": [15, 0, 15], "BotNode": {}},
+    {"name": "SW", "position": [-15, 0, -15], "BotNode": {}},
+    {"name": "SE", "position": [15, 0, -15], "BotNode": {}},
+    {"name": "N", "position": [0, 0, 12], "BotNode": {}},
+    {"name": "S", "position": [0, 0, -12], "BotNode": {}}]})";
+
+class Deathmatch : public BotRig {
+protected:
+    /// A whole bot, with body, pistols and agent.
+    DeathmatchBot& Fighter(Vec3 position, float yaw = 0.0f) {
+        return InGame(stage.Add<DeathmatchBot>(
+            fmt::format(R"({{"template": "Bots/DeathmatchBot", "position": [{}, {}, {}], "rotation": [0, {}, 0]}})",
+                        position.x, position.y, position.z, yaw)));
+    }
+};
+
+TEST_F(Deathmatch, GoalsWithoutABrainOfTheirOwnAreSkipped) {
+    ProbeDeathmatchBot& bot = AddBot<ProbeDeathmatchBot>();
+    bot.isInitialized = true;
+    struct Case {
+        AvatarBot::Mode mode;
+        std::vector<BotGoal> longTerm;
+        BotGoal nearTerm;
+    };
+    for (const auto& [mode, longTerm, nearTerm] : {
+             Case{AvatarBot::Mode::Guard, {BotGoal::Guard, BotGoal::UpgradeWeapon}, BotGoal::UpgradeWeapon},
+             Case{AvatarBot::Mode::NPC, {BotGoal::StandAround}, BotGoal::Undefined},
+             Case{AvatarBot::Mode::Deathmatch, {BotGoal::UpgradeWeapon, BotGoal::Roam}, BotGoal::UpgradeWeapon},
+         }) {
+        bot.mode = mode;
+        bot.SetupDefaultGoals();
+        ASSERT_EQ(bot.LongTermGoals().Count(), static_cast<int>(longTerm.size()));
+        for (int i = 0; i < bot.LongTermGoals().Count(); ++i) EXPECT_EQ(bot.LongTermGoals()[i], longTerm[i]);
+        bot.UpdateBrain();
+        EXPECT_EQ(bot.NearTermGoals().Current(), nearTerm) << EnumName(mode);
+    }
+    EXPECT_EQ(bot.CurrentState(), BotState::Roam) << "the upgrade goal sends the bot walking";
+}
+
+TEST_F(Deathmatch, AttackersCloseEnoughOrWeakEnoughTakeThePlaceOfTheTarget) {
+    ProbeDeathmatchBot& bot = AddBot<ProbeDeathmatchBot>();
+    ProbeBot& target = InGame(AddBot({0, 0, 20}));
+    bot.Target().SetTarget(Ref<AvatarBase>(&target));
+    struct Case {
+        float metres;
+        float health;
+        int wins;  // of 400
+        int slack;
+    };
+    for (const auto& [metres, health, wins, slack] : {
+             Case{11.0f, 100.0f, 400, 0},   // nearer than 0.6 of the distance: always
+             Case{13.0f, 100.0f, 160, 45},  // only on the 40 % branch, where 0.7 of the distance counts
+             Case{13.0f, 40.0f, 400, 0},    // weaker than half the target: also on the other branch
+             Case{15.0f, 100.0f, 0, 0},
+         }) {
+        ProbeBot& attacker = InGame(AddBot({metres, 0, 0}));
+        attacker.health = health;
+        int won = 0;
+        for (int i = 0; i < 400; ++i) won += bot.CheckHigherPriorityTarget(&attacker);
+        EXPECT_NEAR(won, wins, slack) << metres << " m with health " << health;
+    }
+    EXPECT_FALSE(bot.CheckHigherPriorityTarget(&target)) << "the target itself";
+    EXPECT_FALSE(bot.CheckHigherPriorityTarget(nullptr));
+}
+
+TEST_F(Deathmatch, SeeTheEnemiesThatTheyFaceAndThatNoWallHides) {
+    stage.Add(kYard);
+    DeathmatchBot& bot = Fighter({0, 0, -5}, 90.0f);  // facing +x, toward the one in view
+    DeathmatchBot& behindWall = Fighter({0, 0, 5}, 180.0f);
+    DeathmatchBot& inView = Fighter({8, 0, -5}, 270.0f);
+    DeathmatchBot& behindBot = Fighter({-8, 0, -5}, 90.0f);
+    stage.Run(0.5f);
+    EXPECT_TRUE(bot.PotentialTargets().Contains(&inView));
+    EXPECT_FALSE(bot.PotentialTargets().Contains(&behindWall)) << "the wall blocks the ray";
+    EXPECT_FALSE(bot.PotentialTargets().Contains(&behindBot)) << "behind the bot";
+    EXPECT_TRUE(bot.Target() == &inView);
+}
+
+TEST_F(Deathmatch, BotsRoamTheYardFetchABetterGunAndTakeEachOtherOnWithoutStickingAnywhere) {
+    stage.Add(kYard);
+    ItemSpawner& stand = stage.Add<ItemSpawner>(R"({"template": "Match/WeaponStand", "position": [-6, 0, -8]})");
+    DeathmatchBot& first = Fighter({-10, 0, -10});
+    DeathmatchBot& second = Fighter({10, 0, 10}, 180.0f);
+    const std::array<DeathmatchBot*, 2> bots{&first, &second};
+
+    // A roaming bot keeps going: in any 5 s that it roams it gets somewhere.
+    std::array<Vec3, 2> roamFrom{};
+    std::array<float, 2> roamSince{-1.0f, -1.0f};
+    std::array<std::set<BotState>, 2> states;
+    bool upgraded = false;
+    bool fought = false;
+    for (int frame = 0; frame < 60 * 72; ++frame) {
+        stage.Step();
+        fought |= first.health < first.defaultHealth || second.health < second.defaultHealth;
+        upgraded |= first.CurrentWeaponRating() == ItemRating::Good || second.CurrentWeaponRating() == ItemRating::Good;
+        for (int i = 0; i < 2; ++i) {
+            states[i].insert(bots[i]->CurrentState());
+            if (bots[i]->CurrentState() != BotState::Roam) {
+                roamSince[i] = -1.0f;
+            } else if (roamSince[i] < 0.0f) {
+                roamSince[i] = Time::Now();
+                roamFrom[i] = bots[i]->Position();
+            } else if (Time::Now() - roamSince[i] >= 5.0f) {
+                EXPECT_GT(Distance(bots[i]->Position(), roamFrom[i]), 1.0f)
+                    << "bot " << i << " stuck at " << Time::Now();
+                roamSince[i] = Time::Now();
+                roamFrom[i] = bots[i]->Position();
+            }
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(states[i].contains(BotState::Roam)) << i;
+        EXPECT_TRUE(states[i].contains(BotState::Combat)) << i;
+    }
+    EXPECT_TRUE(upgraded) << "the stand holds a better gun than the pistols";
+    EXPECT_TRUE(fought) << "they found each other and hit";
+    (void)stand;
+}
+
+}  // namespace
+}  // namespace qh
