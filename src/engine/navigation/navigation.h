@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "engine/base/math.h"
 
@@ -15,10 +16,20 @@ struct NavHit {
     float distance = 0.0f;  ///< Metres from the point that was asked about.
 };
 
+/// Ground that one can walk all over, through open links in either direction.
+struct NavPiece {
+    float area = 0.0f;  ///< Square metres, seen from above.
+    Vec3 point;         ///< A place on it.
+};
+
 namespace Navigation {
 
 /// The nearest point of the scene's mesh within `radius`.
 std::optional<NavHit> SamplePosition(Vec3 point, float radius, int areaMask = kAllAreas);
+/// The pieces of the scene's mesh between which there is no way, largest first.
+std::vector<NavPiece> Pieces();
+/// Which of `Pieces()` holds the nearest point within `radius`; -1 for none.
+int PieceAt(Vec3 point, float radius);
 
 }  // namespace Navigation
 

@@ -33,6 +33,7 @@ void RegisterFlowTypes() {
     RegisterTargetNodes();
     RegisterEnvironmentNodes();
     RegisterInterfaceNodes();
+    RegisterGameModeNodes();
 }
 
 }  // namespace qh

@@ -52,6 +52,28 @@ TEST_F(NavigationTest, SamplesTheNearestPointWithinARadius) {
     EXPECT_THAT(stage.log.Lines(Log::Level::Warning), testing::IsEmpty());
 }
 
+TEST_F(NavigationTest, TellsThePiecesOfTheMeshThatOpenLinksJoin) {
+    const Vec3 yard{3, 0, -5}, bank{0, 0, 19}, island{20, 0, -8};
+    std::vector<NavPiece> pieces = Navigation::Pieces();
+    ASSERT_EQ(pieces.size(), 3u)
+        << "the bank lies beyond the western link; the island and the house's roof stand alone";
+    EXPECT_NEAR(pieces[1].area, 4.2f * 4.2f, 1.0f) << "the island, less a body's width all round";
+    EXPECT_NEAR(pieces[2].area, 3.2f * 3.2f, 1.0f);
+    EXPECT_EQ(Navigation::PieceAt({-7, 6, 5}, 0.5f), 2);
+    EXPECT_GT(pieces[0].area, 300.0f);
+    EXPECT_EQ(Navigation::PieceAt(island, 0.5f), 1);
+    EXPECT_EQ(Navigation::PieceAt(pieces[1].point, 0.1f), 1);
+    EXPECT_EQ(Navigation::PieceAt(yard, 0.5f), 0);
+    EXPECT_EQ(Navigation::PieceAt(bank, 0.5f), 0);
+    EXPECT_EQ(Navigation::PieceAt({0, 0, 11.5f}, 0.5f), -1) << "over the chasm";
+
+    Link("WestLink").SetEnabled(false);
+    pieces = Navigation::Pieces();
+    ASSERT_EQ(pieces.size(), 4u) << "a closed link joins nothing";
+    EXPECT_NE(Navigation::PieceAt(bank, 0.5f), Navigation::PieceAt(yard, 0.5f));
+    EXPECT_EQ(Navigation::PieceAt(yard, 0.5f), 0);
+}
+
 TEST_F(NavigationTest, TwentyAgentsPassOneDoorAndOneLink) {
     std::vector<NavAgent*> agents;
     const auto goalOf = [](int i) { return Vec3(float(i % 5) * 3 - 6, 0, float(i / 5) * 2 + 16); };

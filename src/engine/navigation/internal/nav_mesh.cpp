@@ -63,6 +63,75 @@ Vec3 NavMesh::NormalAt(const MeshPoint& point) const {
     return kUp;
 }
 
+NavMesh::Pieces NavMesh::FindPieces() const {
+    const dtMeshTile* tile = std::as_const(*mesh).getTile(0);
+    const std::span<const dtPoly> polygons(tile->polys, size_t(tile->header->polyCount));
+    const auto passable = [&](size_t index) { return (polygons[index].flags & (kGroundFlag | kLinkFlag)) != 0; };
+
+    // A link leads one way, but joins its two ends into one piece all the same.
+    std::vector<int> root(polygons.size());
+    for (size_t i = 0; i < root.size(); ++i) root[i] = int(i);
+    const auto find = [&](int index) {
+        while (root[size_t(index)] != index) index = root[size_t(index)] = root[size_t(root[size_t(index)])];
+        return index;
+    };
+    for (size_t i = 0; i < polygons.size(); ++i) {
+        if (!passable(i)) continue;
+        for (unsigned link = polygons[i].firstLink; link != DT_NULL_LINK; link = tile->links[link].next) {
+            const int next = PolygonIndex(tile->links[link].ref);
+            if (next >= 0 && passable(size_t(next))) root[size_t(find(int(i)))] = find(next);
+        }
+    }
+
+    Pieces found;
+    found.pieceOf.assign(polygons.size(), -1);
+    std::vector<int> pieceOfRoot(polygons.size(), -1);
+    for (size_t i = 0; i < polygons.size(); ++i) {
+        const dtPoly& polygon = polygons[i];
+        if (!(polygon.flags & kGroundFlag)) continue;
+        int& piece = pieceOfRoot[size_t(find(int(i)))];
+        if (piece < 0) {
+            piece = int(found.pieces.size());
+            found.pieces.emplace_back();
+        }
+        found.pieceOf[i] = piece;
+        Vec3 middle;
+        float twice = 0.0f;
+        for (unsigned v = 0; v < polygon.vertCount; ++v) {
+            const Vec3 a = PointAt(tile->verts, polygon.verts[v]);
+            const Vec3 b = PointAt(tile->verts, polygon.verts[(v + 1) % polygon.vertCount]);
+            twice += a.x * b.z - b.x * a.z;
+            middle += a / float(polygon.vertCount);
+        }
+        NavPiece& grown = found.pieces[size_t(piece)];
+        if (grown.area == 0.0f) grown.point = middle;
+        grown.area += std::abs(twice) * 0.5f;
+    }
+
+    std::vector<int> order(found.pieces.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    std::ranges::stable_sort(order,
+                             [&](int a, int b) { return found.pieces[size_t(a)].area > found.pieces[size_t(b)].area; });
+    std::vector<int> rank(order.size());
+    std::vector<NavPiece> sorted;
+    for (size_t i = 0; i < order.size(); ++i) {
+        rank[size_t(order[i])] = int(i);
+        sorted.push_back(found.pieces[size_t(order[i])]);
+    }
+    for (int& piece : found.pieceOf) {
+        if (piece >= 0) piece = rank[size_t(piece)];
+    }
+    found.pieces = std::move(sorted);
+    return found;
+}
+
+int NavMesh::PolygonIndex(dtPolyRef polygon) const {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* found = nullptr;
+    if (dtStatusFailed(mesh->getTileAndPolyByRef(polygon, &tile, &found))) return -1;
+    return int(found - tile->polys);
+}
+
 bool NavMesh::LinkConnects(int index) const {
     const dtMeshTile* tile = nullptr;
     const dtPoly* polygon = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/math.h"
+#include "engine/navigation/navigation.h"
 
 namespace qh {
 
@@ -31,6 +32,15 @@ public:
 
     std::optional<MeshPoint> Nearest(Vec3 point, float radius) const;
     Vec3 NormalAt(const MeshPoint& point) const;
+
+    struct Pieces {
+        std::vector<NavPiece> pieces;  ///< Largest first.
+        std::vector<int> pieceOf;      ///< For each polygon of the tile; -1 for a link.
+    };
+    /// Splits the ground where neither walking nor an open link joins it.
+    Pieces FindPieces() const;
+    /// The polygon's index within its tile.
+    int PolygonIndex(dtPolyRef polygon) const;
 
     /// Whether both ends of a link met the mesh.
     bool LinkConnects(int index) const;

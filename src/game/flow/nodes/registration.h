@@ -7,5 +7,6 @@ void RegisterSceneNodes();
 void RegisterTargetNodes();
 void RegisterEnvironmentNodes();
 void RegisterInterfaceNodes();
+void RegisterGameModeNodes();
 
 }  // namespace qh::ActionFlowData
