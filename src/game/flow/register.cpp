@@ -34,6 +34,7 @@ void RegisterFlowTypes() {
     RegisterEnvironmentNodes();
     RegisterInterfaceNodes();
     RegisterGameModeNodes();
+    RegisterRoomNodes();
 }
 
 }  // namespace qh

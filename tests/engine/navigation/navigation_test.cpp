@@ -267,3 +267,20 @@ TEST(NavSurfaceTest, RefusesWhatItCannotBake) {
 
 }  // namespace
 }  // namespace qh
+
+namespace qh {
+namespace {
+
+TEST(NavigationLimits, AShapeThatRisesOutOfThemIsSolidAllTheWayUp) {
+    Stage stage;
+    stage.Add(R"({"name": "Level", "NavSurface": {"size": [20, 2, 20]}, "children": [
+        {"name": "Ground", "position": [0, -0.5, 0], "BoxCollider": {"size": [20, 1, 20]}},
+        {"name": "Tent", "position": [3, 1, 0], "BoxCollider": {"size": [3, 2, 3]}}]})");
+    EXPECT_FALSE(Navigation::SamplePosition({3, 0, 0}, 0.5f)) << "inside the tent";
+    EXPECT_FALSE(Navigation::SamplePosition({3, 1, 0}, 0.6f)) << "on the tent, out of the limits";
+    EXPECT_TRUE(Navigation::SamplePosition({-3, 0, 0}, 0.5f));
+    EXPECT_EQ(Navigation::Pieces().size(), 1u);
+}
+
+}  // namespace
+}  // namespace qh

@@ -89,8 +89,10 @@ bool Baker::RasteriseSolid(const BakeInput::Shape& shape) {
     const glm::ivec2 first = cellOf(own.min);
     const glm::ivec2 count = cellOf(own.max) - first + 1;
     const Vec3 min = extent.min + Vec3(first.x, 0, first.y) * settings.cellSize;
-    const Vec3 max{min.x + float(count.x) * settings.cellSize, extent.max.y,
+    // The skin reaches the shape's own top, so that a shape which rises out of the limits still fills its columns.
+    const Vec3 max{min.x + float(count.x) * settings.cellSize, std::max(extent.max.y, own.max.y + kCellHeight),
                    min.z + float(count.y) * settings.cellSize};
+    const int ceiling = std::max(FloorToInt((extent.max.y - extent.min.y) / kCellHeight), 1);
 
     const Owned<rcHeightfield> skin{rcAllocHeightfield(), rcFreeHeightField};
     if (!rcCreateHeightfield(&context, *skin, count.x, count.y, &min.x, &max.x, settings.cellSize, kCellHeight) ||
@@ -102,8 +104,11 @@ bool Baker::RasteriseSolid(const BakeInput::Shape& shape) {
         if (!bottom) continue;
         const rcSpan* top = bottom;
         while (top->next) top = top->next;
-        if (!rcAddSpan(&context, *voxels, first.x + i % count.x, first.y + i / count.x, bottom->smin, top->smax,
-                       top->area, 1)) {
+        // A top beyond the limits is no ground to stand on.
+        const bool cut = top->smax > unsigned(ceiling);
+        if (bottom->smin >= unsigned(ceiling)) continue;
+        if (!rcAddSpan(&context, *voxels, first.x + i % count.x, first.y + i / count.x, bottom->smin,
+                       cut ? ceiling : top->smax, cut ? RC_NULL_AREA : top->area, 1)) {
             return false;
         }
     }

@@ -8,5 +8,6 @@ void RegisterTargetNodes();
 void RegisterEnvironmentNodes();
 void RegisterInterfaceNodes();
 void RegisterGameModeNodes();
+void RegisterRoomNodes();
 
 }  // namespace qh::ActionFlowData

@@ -1,0 +1,175 @@
+#include "engine/navigation/navigation.h"
+#include "engine/net/network.h"
+#include "engine/physics/physics.h"
+#include "game/ai/bots/bot_node.h"
+#include "game/avatar/avatar_player.h"
+#include "game/match/game_mode.h"
+#include "game/match/game_variables_manager.h"
+#include "game/match/item_spawner.h"
+#include "game/match/ready_up_trigger.h"
+#include "game/match/respawn_anchor.h"
+#include "game/match/spawn_manager.h"
+#include "game/match/spawn_point.h"
+#include "game/net/net_manager.h"
+#include "support/stage.h"
+
+namespace qh {
+namespace {
+
+using Type = SpawnPoint::SpawnType;
+using Cover = SpawnPoint::CoverMask;
+
+struct Level {
+    std::string_view scene;
+    GameModeType mode;
+    int redPlaces, bluePlaces, freePlaces;  ///< player spawn points of each team
+    int readyRings;
+    bool roams;  ///< its bots walk between waypoints
+};
+
+void PrintTo(const Level& level, std::ostream* out) {
+    *out << level.scene;
+}
+
+std::string Describe(const std::vector<NavPiece>& pieces) {
+    std::string text;
+    for (const NavPiece& piece : pieces) text += fmt::format(" {:.1f} m2 at {};", piece.area, piece.point);
+    return text;
+}
+
+bool Has(Cover mask, Cover pose) {
+    return (mask & pose) != Cover::None;
+}
+
+/// Each shipped level, loaded as a player would find it, before anyone has arrived.
+class ALevel : public testing::TestWithParam<Level> {
+protected:
+    ALevel() {
+        stage.Load(GetParam().scene);
+        NetManager::TakeOffline();
+        stage.Run(1.5f);
+    }
+
+    /// Ground that a figure can stand on, in the piece of the mesh that holds everything else.
+    static bool OnTheGround(Vec3 point, float within = 0.3f) { return Navigation::PieceAt(point, within) == 0; }
+
+    static std::vector<Ref<SpawnPoint>> Points(Type type) {
+        std::vector<Ref<SpawnPoint>> points;
+        for (const Ref<SpawnPoint>& point : SpawnManager::AllPoints()) {
+            if (point && point->pointType == type) points.push_back(point);
+        }
+        return points;
+    }
+
+    Stage stage;
+};
+
+TEST_P(ALevel, WaitsForPlayersInItsMode) {
+    ASSERT_TRUE(AvatarPlayer::LocalPlayerHasSpawned());
+    EXPECT_EQ(AvatarPlayer::GetLocalAvatar()->GetSpawnPoint()->pointType, Type::Lobby);
+    ASSERT_TRUE(GameMode::IsValid());
+    EXPECT_EQ(GameMode::CurrentGameType(), GetParam().mode);
+    EXPECT_TRUE(GameMode::WaitingForPlayers());
+    EXPECT_TRUE(GameMode::Get()->allowBots);
+    EXPECT_GE(GameVariablesManager::KillCount(), 10);
+
+    stage.Run(12.0f);
+    EXPECT_TRUE(GameMode::WaitingForPlayers()) << "nobody has readied, so nobody plays";
+    EXPECT_EQ(GameMode::Get()->ReadyPlayers().Count(), 0);
+}
+
+TEST_P(ALevel, IsOnePieceOfGroundThatHoldsEveryPlaceAndEveryStand) {
+    const std::vector<NavPiece> pieces = Navigation::Pieces();
+    ASSERT_EQ(pieces.size(), 1u) << "what nobody can reach only strands a bot:" << Describe(pieces);
+
+    int red = 0, blue = 0, free = 0;
+    for (const Ref<SpawnPoint>& point : Points(Type::Player)) {
+        EXPECT_TRUE(OnTheGround(point->position())) << point->GetObject().Path();
+        (point->team == Team::Red ? red : point->team == Team::Blue ? blue : free) += 1;
+    }
+    EXPECT_EQ(red, GetParam().redPlaces);
+    EXPECT_EQ(blue, GetParam().bluePlaces);
+    EXPECT_EQ(free, GetParam().freePlaces);
+    EXPECT_EQ(Points(Type::Lobby).size(), 8u) << "everyone who takes part arrives somewhere";
+    for (const Ref<SpawnPoint>& point : Points(Type::Lobby)) {
+        EXPECT_TRUE(OnTheGround(point->position())) << point->GetObject().Path();
+    }
+
+    int rings = 0;
+    for (const Ref<ReadyUpTrigger>& ring : Scenes::FindAll<ReadyUpTrigger>()) {
+        ++rings;
+        EXPECT_EQ(ring->gameMode, GameMode::Get()) << ring->GetObject().Path();
+        EXPECT_TRUE(OnTheGround(ring->Position())) << ring->GetObject().Path();
+    }
+    EXPECT_EQ(rings, GetParam().readyRings);
+
+    // A stand is reached when a hand gets to its gun from the ground beside it. Its height band is the one bots
+    // walk in, or their sector lists never hold it.
+    for (const Ref<ItemSpawner>& stand : Scenes::FindAll<ItemSpawner>(Inactive::Include)) {
+        EXPECT_TRUE(stand->IsEnabled()) << stand->GetObject().Path() << " turned itself off";
+        EXPECT_GT(stand->GetItemRating(), ItemRating::Default) << stand->GetObject().Path() << " offers nothing better";
+        if (stand->GetObject().IsActive()) {
+            EXPECT_TRUE(OnTheGround(stand->Position(), 0.9f)) << stand->GetObject().Path();
+            EXPECT_EQ(std::floor(stand->Position().y), 0.0f) << stand->GetObject().Path();
+        }
+    }
+    for (const Ref<ItemSpawnPoint>& place : Scenes::FindAll<ItemSpawnPoint>(Inactive::Include)) {
+        EXPECT_TRUE(OnTheGround(place->Position(), 0.9f)) << place->GetObject().Path();
+    }
+}
+
+TEST_P(ALevel, LetsBotsRoamAllOfIt) {
+    const FastList<Ref<BotNode>>& waypoints = BotNode::AllWaypoints;
+    if (!GetParam().roams) {
+        EXPECT_EQ(waypoints.Count(), 0);
+        return;
+    }
+    ASSERT_GE(waypoints.Count(), 8);
+    for (const Ref<BotNode>& waypoint : waypoints) {
+        EXPECT_TRUE(OnTheGround(waypoint->Position(), 0.1f)) << waypoint->GetObject().Path() << " is not in the open";
+        float nearest = kInfinity;
+        for (const Ref<BotNode>& other : waypoints) {
+            if (other != waypoint) nearest = std::min(nearest, Distance(waypoint->Position(), other->Position()));
+        }
+        EXPECT_LT(nearest, 8.0f) << waypoint->GetObject().Path() << " stands apart";
+    }
+    // Whatever a bot goes for lies near a waypoint, so that roaming passes by it.
+    std::vector<Vec3> goals;
+    for (const Ref<SpawnPoint>& point : Points(Type::Player)) goals.push_back(point->position());
+    for (const Ref<ItemSpawner>& stand : Scenes::FindAll<ItemSpawner>()) goals.push_back(stand->Position());
+    for (const Vec3 goal : goals) {
+        float nearest = kInfinity;
+        for (const Ref<BotNode>& waypoint : waypoints) nearest = std::min(nearest, Distance(goal, waypoint->Position()));
+        EXPECT_LT(nearest, 6.0f) << fmt::format("{}", goal);
+    }
+}
+
+/// A place with cover hides a crouching bot from every enemy place, and lets it lean or stand out to shoot.
+TEST_P(ALevel, HidesACrouchingBotAndLetsItShootStandingUp) {
+    for (const Ref<SpawnPoint>& point : Points(Type::Player)) {
+        if (point->coverMask == Cover::None) continue;
+        const std::string name = point->GetObject().Path();
+        EXPECT_TRUE(Has(point->coverMask, Cover::Crouched)) << name;
+        ASSERT_FALSE(point->ValidAttackPositions().empty()) << name << " has no enemies";
+
+        Cover canShoot = Cover::None;
+        for (const auto& [enemy, poses] : point->ValidAttackPositions()) {
+            EXPECT_FALSE(Has(poses, Cover::Crouched)) << name << " is in the open to " << enemy->GetObject().Path();
+            canShoot = canShoot | (poses & point->coverMask);
+
+            const Vec3 head = point->position() + Vec3(0.0f, 1.0f, 0.0f);
+            const Vec3 enemyHead = enemy->position() + Vec3(0.0f, 1.5f, 0.0f);
+            const std::optional<RaycastHit> hit = Physics::Raycast(Ray(head, enemyHead - head), 2.5f);
+            EXPECT_TRUE(hit) << name << ": nothing within reach stands between its head and " << enemy->GetObject().Path();
+        }
+        EXPECT_NE(canShoot, Cover::None) << name << " cannot shoot from any pose it offers";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ALevel,
+                         testing::Values(Level{"alpine_dm", GameModeType::Deathmatch, 0, 0, 12, 8, true},
+                                         Level{"saloon", GameModeType::Shootout, 4, 4, 0, 8, false}),
+                         [](const testing::TestParamInfo<Level>& info) { return std::string(info.param.scene); });
+
+}  // namespace
+}  // namespace qh
