@@ -1,9 +1,9 @@
 #include "game/match/respawn_anchor.h"
 
+#include "engine/net/network.h"
 #include "engine/physics/collider.h"
 #include "game/match/game_mode.h"
 #include "game/match/item_spawner_manager.h"
-#include "support/bare_avatar.h"
 #include "support/hands.h"
 #include "support/player.h"
 
@@ -93,7 +93,7 @@ TEST_F(Anchors, APlayerWithoutTeamSwitchesListeningOffUntilTheNextRoundAndOthers
     EXPECT_FALSE(manager->ActiveAnchor());
 
     GameMode::OnRoundStarted.Raise(nullptr);
-    BareAvatar& other = BareAvatar::AddRemote();
+    AvatarBase& other = AddStranger();
     AvatarBase::OnPlayerDied.Raise(&other, kForward);
     Die(Team::Blue, kZero);
     EXPECT_EQ(manager->ActiveAnchor(), Anchor("Blue"));
@@ -105,7 +105,7 @@ TEST_F(Anchors, APickupRespawnsThePlayerAndTheRoundsEndTakesTheWeaponBack) {
     const Ref<Object> spare = &Anchor("Blue")->ActiveSpawners()[1]->GetObject();
 
     // Another's return leaves the dead player's choice alone.
-    BareAvatar& other = BareAvatar::AddRemote();
+    AvatarBase& other = AddStranger();
     AvatarBase::OnPlayerRespawned.Raise(&other, true);
     EXPECT_TRUE(spare->IsActive());
 

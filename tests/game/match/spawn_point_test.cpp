@@ -2,7 +2,6 @@
 
 #include "game/flow/action_flow.h"
 #include "game/match/spawn_manager.h"
-#include "support/bare_avatar.h"
 #include "support/hands.h"
 
 namespace qh {
@@ -89,7 +88,7 @@ TEST(SpawnPoints, ArrivalsAndLeavingsStartTheirFlowsAndABotStartsOnlyTheLeaving)
         return names;
     };
 
-    BareAvatar& bot = BareAvatar::AddRemote();
+    AvatarBase& bot = AddStranger();
     point->ActivateForBot(&bot);
     EXPECT_EQ(point->avatar, &bot);
     EXPECT_EQ(running(), "");

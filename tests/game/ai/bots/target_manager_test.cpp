@@ -2,7 +2,7 @@
 
 #include "game/ai/bots/bot_rig.h"
 #include "game/match/modes/horde_survival_base.h"
-#include "support/bare_avatar.h"
+#include "support/hands.h"
 
 namespace qh {
 namespace {
@@ -38,7 +38,7 @@ protected:
         return bot;
     }
     AvatarBase& Player(Vec3 position) {
-        BareAvatar& player = BareAvatar::AddRemote();
+        AvatarBase& player = AddStranger();
         player.GetObject().SetPosition(position);
         return InGame(player);
     }
