@@ -1,5 +1,5 @@
-#include "game/core/layer_matrix.h"
 #include "game/game.h"
+#include "game/core/layer_matrix.h"
 #include "game/registration.h"
 
 namespace qh {
