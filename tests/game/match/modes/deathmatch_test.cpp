@@ -24,9 +24,6 @@ struct CountedDeathmatch : Deathmatch {
     bool failSpawns = false;
 };
 
-/// The local player of a client in the room, with the statistics of the mode.
-struct FighterPlayer : Fighting<AvatarPlayer> {};
-
 constexpr std::string_view kDeathmatch = R"({"name": "Match", "NetView": {}, "CountedDeathmatch": {
     "numPlayersAndBots": 8, "allowBots": true, "botPrefabs": ["@FighterBot", "@FighterBot2", "@FighterBot3"],
     "defaultRoundTimeoutSecs": 300, "delayBeforeStartSecs": 5}})";
@@ -34,8 +31,8 @@ constexpr std::string_view kDeathmatch = R"({"name": "Match", "NetView": {}, "Co
 void DefineDeathmatch(Stage& stage) {
     DefineMatch(stage);
     Types::Register<CountedDeathmatch>();
-    stage.DefineTemplate("FighterBot2", R"({"NetView": {}, "FighterBot": {}})");
-    stage.DefineTemplate("FighterBot3", R"({"NetView": {}, "FighterBot": {}})");
+    stage.DefineTemplate("FighterBot2", R"({"NetView": {}, "AvatarBot": {}})");
+    stage.DefineTemplate("FighterBot3", R"({"NetView": {}, "AvatarBot": {}})");
     stage.Add(R"({"template": "Game/GameVariables"})");
     NetworkTypes::RegisterNetworkType<GameMode::GameModeData>(65, "GameMode.GameModeData");
 }
@@ -154,8 +151,7 @@ protected:
         room.Each([&](Stage& stage) {
             DefineDeathmatch(stage);
             AddHands(stage);
-            Types::Register<FighterPlayer>();
-            stage.DefineTemplate("Gunfighter", R"({"NetView": {}, "FighterPlayer": {"entType": "Player"}})");
+            stage.DefineTemplate("Gunfighter", R"({"NetView": {}, "AvatarPlayer": {"entType": "Player"}})");
             mode = &stage.Add<CountedDeathmatch>(kDeathmatch);
             mode->allowBots = false;
         });
@@ -239,8 +235,7 @@ protected:
         room.Each([&](Stage& stage) {
             DefineDeathmatch(stage);
             AddHands(stage);
-            Types::Register<FighterPlayer>();
-            stage.DefineTemplate("Gunfighter", R"({"NetView": {}, "FighterPlayer": {"entType": "Player"}})");
+            stage.DefineTemplate("Gunfighter", R"({"NetView": {}, "AvatarPlayer": {"entType": "Player"}})");
             mode = &stage.Add<CountedDeathmatch>(kRunningDeathmatch);
         });
         Enter(0);
