@@ -4,6 +4,7 @@
 #include "game/app/profile/player_profile.h"
 #include "game/app/profile/save_game.h"
 #include "game/match/match_fixture.h"
+#include "game/match/ready_up_trigger.h"
 #include "support/hands.h"
 #include "support/room.h"
 
@@ -226,32 +227,47 @@ constexpr std::string_view kRunningDeathmatch = R"({"name": "Match", "NetView": 
     "autoStartRound": true, "autoRestartRound": true, "delayBeforeStartSecs": 3, "delayToShowScoresSecs": 4,
     "defaultRoundTimeoutSecs": 20}})";
 
-/// Clients 0 and 1 ready up for the running free-for-all; client 2 may come later.
+/// Clients 0 and 1 ready up at the level's pads for the running free-for-all; client 2 may come later.
 class ADeathmatchWithBots : public testing::Test {
 protected:
     static constexpr float kRoundSecs = 20.0f;
+    static constexpr Vec3 kPads[] = {{5.0f, 0.0f, 0.0f}, {-5.0f, 0.0f, 0.0f}};
 
     void SetUp() override {
         room.Each([&](Stage& stage) {
             DefineDeathmatch(stage);
             AddHands(stage);
-            stage.DefineTemplate("Gunfighter", R"({"NetView": {}, "AvatarPlayer": {"entType": "Player"}})");
             mode = &stage.Add<CountedDeathmatch>(kRunningDeathmatch);
+            Object& lobby = stage.Add(R"({"name": "Lobby", "active": false})");
+            for (size_t i = 0; i < std::size(kPads); ++i) {
+                Object& pad = stage.Add(R"({"template": "Match/ReadyPad", "active": false})");
+                pad.SetParent(&lobby);
+                pad.SetPosition(kPads[i]);
+                pads[i] = pad.GetComponent<ReadyUpTrigger>();
+                pads[i]->gameMode = mode;
+                pad.SetActive(true);
+            }
+            lobby.SetActive(true);
+            // As the level's flows do, the pads are put away while a round runs: the round's respawn takes the players
+            // off them, and a player who steps off a pad leaves the match.
+            GameMode::OnRoundStarted.Subscribe(&stage, [&lobby](Ref<GameMode>) { lobby.SetActive(false); });
+            GameMode::OnGameModeRestarted.Subscribe(&stage, [&lobby](Ref<GameMode>) { lobby.SetActive(true); });
         });
         Enter(0);
         Enter(1);
         room.Run(0.5f);  // each avatar arrives everywhere
         for (int client = 0; client < 2; ++client) {
-            room.On(client, [&] { mode->SetPlayerReady(AvatarPlayer::GetLocalAvatar(), Team::Undefined, true); });
+            room.On(client, [&] { AvatarPlayer::GetLocalAvatar()->GetObject().SetPosition(kPads[size_t(client)]); });
         }
-        ASSERT_TRUE(AllEntered([&] { return mode->ReadyPlayers().Count() == 2; }, 1.0f));
+        ASSERT_TRUE(AllEntered(
+            [&] { return mode->ReadyPlayers().Count() == 2 && pads[0]->IsTaken() && pads[1]->IsTaken(); }, 1.0f));
         Entered([] { EXPECT_TRUE(GameMode::WaitingForPlayers()); });
     }
     void Enter(int client) {
         entered[size_t(client)] = true;
         room.Join(client);
         avatars[size_t(client)] = room.On(client, [&] {
-            const Ref<Object> avatar = Network::Instantiate("Gunfighter", kZero, kIdentity);
+            const Ref<Object> avatar = Network::Instantiate("Fighter", kZero, kIdentity);
             mode->ActivateGameMode();
             GameVariablesManager::SetKillCount(3);
             return avatar->GetComponent<AvatarBase>()->ViewID();
@@ -296,6 +312,7 @@ protected:
 
     Room room{3, {.delayMs = 40}};
     Ref<CountedDeathmatch> mode;
+    std::array<Ref<ReadyUpTrigger>, 2> pads;
     std::array<int, 3> avatars{};
     std::vector<int> bots;
     std::array<bool, 3> entered{};
@@ -399,7 +416,7 @@ TEST_F(ADeathmatchWithBots, ALateJoinerHasTeamsScoresAndClockWithinASecond) {
 TEST_F(ADeathmatchWithBots, WhenTheMasterIsKilledTheBotsFightOnAndTheRoundEndsOnTime) {
     Enter(2);
     room.Run(0.5f);
-    room.On(2, [&] { mode->SetPlayerReady(AvatarPlayer::GetLocalAvatar(), Team::Undefined, true); });
+    room.On(2, [&] { mode->SetPlayerReady(AvatarPlayer::GetLocalAvatar(), Team::Undefined, true); });  // by script
     ASSERT_TRUE(AllEntered([&] { return mode->ReadyPlayers().Count() == 3; }, 1.0f));
     ASSERT_TRUE(RoundStartsWithBots());
     ASSERT_EQ(bots.size(), 1u);
