@@ -248,8 +248,8 @@ protected:
                 pad.SetActive(true);
             }
             lobby.SetActive(true);
-            // As the level's flows do, the pads are put away while a round runs: the round's respawn takes the players
-            // off them, and a player who steps off a pad leaves the match.
+            // A level's flows put its pads away while a round runs: the round's respawn takes the players off them,
+            // and a player who steps off a pad leaves the match.
             GameMode::OnRoundStarted.Subscribe(&stage, [&lobby](Ref<GameMode>) { lobby.SetActive(false); });
             GameMode::OnGameModeRestarted.Subscribe(&stage, [&lobby](Ref<GameMode>) { lobby.SetActive(true); });
         });
