@@ -8,6 +8,9 @@ namespace qh {
 class AvatarBase;
 class NetStream;
 
+/// The codes of the game's own raised events.
+enum class EvQuillhaven : uint8_t { SyncGameData = 10 };
+
 /// One avatar's counters in a match. Only the avatar's owner changes them; each change marks a bit, and the owner
 /// sends what is marked to the other clients as event 10, where the copy of the avatar reads it.
 class GameModeStats {
@@ -27,7 +30,7 @@ public:
     };
 
     /// The event code of the statistics message.
-    static constexpr uint8_t kEventCode = 10;
+    static constexpr uint8_t kEventCode = uint8_t(EvQuillhaven::SyncGameData);
 
     virtual ~GameModeStats() = default;
 

@@ -4,6 +4,7 @@
 
 #include "engine/net/network.h"
 #include "engine/scene/time.h"
+#include "game/flow/action_flow.h"
 #include "game/ui/ui_event_state.h"
 #include "support/hands.h"
 #include "support/room.h"
@@ -11,11 +12,13 @@
 namespace qh {
 namespace {
 
-/// The station with its walk-up panel, whose type the panels' own folder does not register yet.
+/// The station with its walk-up panel, whose type the panels' own folder does not register yet, and a launch flow
+/// that runs until it is stopped.
 std::string StationJson(int maxPlayers) {
     Types::Register<UIEventState>();
-    return fmt::format(R"({{"name": "Station", "NetView": {{}}, "EventLauncher": {{"maxPlayers": {}}},
-        "UIEventState": {{"walkUpDistance": 2}}}})",
+    return fmt::format(R"({{"name": "Station", "NetView": {{}}, "EventLauncher": {{"maxPlayers": {},
+        "launchActions": "#launch"}}, "UIEventState": {{"walkUpDistance": 2}},
+        "ActionFlow#launch": {{"nodes": ["WaitForBool"]}}}})",
                        maxPlayers);
 }
 
@@ -104,7 +107,7 @@ TEST_F(StationInARoom, ThreePlayersGetOneRoomNameAndStartTheirLaunchesInTurn) {
         room.Step();
         room.Each([&] {
             if (arrived < 0.0f && station->GetNumJoined() == 0) arrived = Time::Now();
-            if (arrived >= 0.0f && started < 0.0f && !station->IsPendingLaunch()) started = Time::Now();
+            if (arrived >= 0.0f && started < 0.0f && station->launchActions->IsRunning()) started = Time::Now();
         });
     }
     const std::vector<std::string> names = room.Each([&] { return station->GetRoomGUID(); });
@@ -119,6 +122,7 @@ TEST_F(StationInARoom, ThreePlayersGetOneRoomNameAndStartTheirLaunchesInTurn) {
     room.Each([&] {
         EXPECT_EQ(station->GetNumPlayersLaunched(), 3);
         EXPECT_EQ(station->GetNumJoined(), 0);
+        EXPECT_FALSE(station->IsPendingLaunch());
     });
 }
 
@@ -127,7 +131,7 @@ TEST_F(StationInARoom, APlayerWhoWalkedOutOfReachIsNotLaunchedButLeavesTheList) 
         room.On(client, [&] { station->JoinEvent(AvatarPlayer::GetLocalAvatar()); });
         room.Run(0.3f);
     }
-    room.On(1, [] { AvatarPlayer::GetLocalAvatar()->GetObject().SetPosition({0, 0, 3}); });
+    room.On(1, [] { AvatarPlayer::GetLocalAvatar()->Teleport({0, 0, 3}); });
     room.On(2, [&] { station->LaunchEvent(); });
     room.Step();
     EXPECT_TRUE(room.On(2, [&] { return station->IsPendingLaunch(); }));
@@ -136,6 +140,8 @@ TEST_F(StationInARoom, APlayerWhoWalkedOutOfReachIsNotLaunchedButLeavesTheList) 
     EXPECT_EQ(room.Each([&] { return station->IsPendingLaunch(); }), (std::vector<bool>{true, false, true}));
     room.Run(2.5f);
     EXPECT_EQ(room.Each([&] { return station->IsPendingLaunch(); }), std::vector<bool>(3, false));
+    EXPECT_EQ(room.Each([&] { return station->launchActions->IsRunning(); }), (std::vector<bool>{true, false, true}))
+        << "only those within reach launch";
 }
 
 }  // namespace

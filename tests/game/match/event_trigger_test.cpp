@@ -24,11 +24,7 @@ TEST(AWalkUpVolume, ShowsTheStationNearAndOffersItsControlsToAPlayerStandingClos
     Stage stage;
     Types::Register<Panel>();
     AddHands(stage);
-    const Ref<AvatarPlayer> avatar = &SpawnBareAvatar(stage);
-    // The bare avatar has no body; a capsule stands in for the one that a player's body gives it.
-    Object& capsule = Object::Create("Capsule", &avatar->GetObject());
-    capsule.SetLayer(Layer::Player);
-    capsule.AddComponent<CapsuleCollider>();
+    const Ref<AvatarPlayer> avatar = &SpawnLocalPlayer(stage);
     Panel& panel = stage.Add<Panel>(R"({"name": "Station", "position": [0, 0, 6], "Panel": {}})");
     const Ref<SphereCollider> volume = EventTrigger::InitTrigger(&panel, 3.0f, 1.5f);
     ASSERT_TRUE(volume);
@@ -49,7 +45,8 @@ TEST(AWalkUpVolume, ShowsTheStationNearAndOffersItsControlsToAPlayerStandingClos
         {0.0f, false, false},  // out of the volume
     };
     for (const Step& step : steps) {
-        avatar->GetObject().SetPosition({0, 0, step.z});
+        // The local player stands where the rig puts its head, so it moves with the rig.
+        avatar->Teleport({0, 0, step.z});
         stage.Run(1.0f);
         EXPECT_EQ(panel.shown, step.shown) << step.z;
         EXPECT_EQ(panel.controls, step.controls) << step.z;

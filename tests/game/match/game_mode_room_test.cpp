@@ -225,9 +225,13 @@ TEST_F(MatchInARoom, WhenTheMasterGoesTheRoundStillEndsOnTime) {
 
 TEST_F(MatchInARoom, WhatOnlyTheMasterSendsIsTakenFromNoOneElse) {
     ASSERT_TRUE(StartRound());
+    const std::vector<int> allReady = room.Each([&] { return mode->allReady; });
     room.On(1, [&] {
-        mode->netView->CallByName("SendGameModeMessage", To::Others, {int(GameMode::NetworkMsg::RoundOver)});
-        mode->netView->CallByName("SendGameModeMessage", To::Others, {int(GameMode::NetworkMsg::SyncKills), 50, 50});
+        using enum GameMode::NetworkMsg;
+        mode->netView->CallByName("SendGameModeMessage", To::Others, {int(RoundOver)});
+        mode->netView->CallByName("SendGameModeMessage", To::Others, {int(SyncKills), 50, 50});
+        mode->netView->CallByName("SendGameModeMessage", To::Others, {int(BroadcastAllowBots), 0});
+        mode->netView->CallByName("SendGameModeMessage", To::Others, {int(AllPlayersReady)});
         mode->netView->CallByName("OnSetServerState", To::Others, {int(State::RoundOver)});
     });
     room.On(0, [&] { mode->netView->CallByName("OnSetServerState", To::Others, {int(State::RoundOver) + 5}); });
@@ -236,7 +240,12 @@ TEST_F(MatchInARoom, WhatOnlyTheMasterSendsIsTakenFromNoOneElse) {
         EXPECT_TRUE(GameMode::RoundStarted());
         EXPECT_FALSE(GameVariablesManager::GameOver());
         EXPECT_EQ(GameMode::RedTeamKills(), 0);
+        EXPECT_TRUE(mode->allowBots);
+        EXPECT_EQ(mode->allReady, allReady[size_t(room.Me())]);
     });
+    // A request to switch the bots off is anyone's to make, and the master's to carry out for all.
+    room.On(1, [&] { mode->ToggleAllowBots(); });
+    EXPECT_TRUE(AllEntered([&] { return !mode->allowBots && mode->ReadyPlayers().Count() == 2; }, 1.0f));
 }
 
 }  // namespace

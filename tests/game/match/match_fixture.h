@@ -10,23 +10,6 @@
 
 namespace qh {
 
-/// Gives an avatar the statistics of the mode that readies it, and starts them again with each round.
-template <class Base>
-struct Fighting : Base {
-    void SetCurrentGameMode(Ref<GameMode> mode, bool active) override {
-        const bool joins = active && mode != Base::currentGameMode;
-        Base::SetCurrentGameMode(mode, active);
-        if (!joins) return;
-        Base::stats = GameMode::GetGameModeStats();
-        GameMode::OnRoundStarted.Unsubscribe(this);
-        GameMode::OnRoundStarted.Subscribe(this, [this](Ref<GameMode> started) {
-            if (started && started->IsAvatarReady(this)) Base::stats->ResetData(false);
-        });
-    }
-};
-struct Fighter : Fighting<AvatarPlayer> {};
-struct FighterBot : Fighting<AvatarBot> {};
-
 /// A race to the kill count, which tells what it is asked to do with bots.
 struct KillRace : GameMode {
     bool CheckEndRound() override {
@@ -50,11 +33,12 @@ struct KillRace : GameMode {
 };
 
 inline void DefineMatch(Stage& stage) {
-    Types::Register<Fighter, FighterBot, KillRace>();
+    Types::Register<KillRace>();
     NetworkTypes::RegisterNetworkType<GameMode::GameModeData>(65, "GameMode.GameModeData");
+    // A player and a bot of the least that the match needs of them: no body, no figure, no guns.
     stage.DefineTemplate("Fighter", R"({"layer": "Player", "SphereCollider": {"radius": 0.3}, "NetView": {},
-        "Fighter": {"entType": "Player"}})");
-    stage.DefineTemplate("FighterBot", R"({"NetView": {}, "FighterBot": {}})");
+        "AvatarPlayer": {"entType": "Player"}})");
+    stage.DefineTemplate("FighterBot", R"({"NetView": {}, "AvatarBot": {}})");
 }
 
 /// A free-for-all of up to four, with bots to fill it and a limit of 30 s.

@@ -10,9 +10,6 @@ namespace {
 
 using enum Team;
 
-/// The local player, with the statistics of the mode that readies it.
-struct FighterPlayer : Fighting<AvatarPlayer> {};
-
 struct Award {
     std::string_view mode;
     Team team;
@@ -35,8 +32,7 @@ TEST_P(RoundEnd, AwardsTheLocalPlayersExperienceAndLeaderboards) {
     Stage stage;
     AddHands(stage);
     DefineMatch(stage);
-    Types::Register<FighterPlayer>();
-    stage.DefineTemplate("Gunfighter", R"({"NetView": {}, "FighterPlayer": {"entType": "Player"}})");
+    stage.DefineTemplate("Gunfighter", R"({"NetView": {}, "AvatarPlayer": {"entType": "Player"}})");
     stage.Add(R"({"template": "Game/GameVariables"})");
     Network::Client().SetOffline(true);
     Network::Client().JoinOrCreateRoom("match", {});

@@ -2,6 +2,8 @@
 
 #include "game/ai/bots/target_manager.h"
 #include "game/match/match_fixture.h"
+#include "support/hands.h"
+#include "support/room.h"
 
 namespace qh {
 namespace {
@@ -90,6 +92,88 @@ TEST_F(AShootout, EndsWhenEitherTeamReachesTheCountAndNamesTheWinner) {
 
     mode->Data().redTeamKills = 4;
     EXPECT_EQ(mode->GetOutcome(), "Bad Guys Win!");
+}
+
+/// Two teams of two that start by themselves: clients 0 and 1 take red and blue, bots the other places, and the race
+/// is to three kills of a team.
+class AShootoutRoom : public testing::Test {
+protected:
+    void SetUp() override {
+        room.Each([&](Stage& stage) {
+            DefineMatch(stage);
+            AddHands(stage);
+            stage.Add(R"({"template": "Game/GameVariables"})");
+            mode = &stage.Add<Shootout>(R"({"name": "Match", "NetView": {}, "Shootout": {
+                "numPlayersAndBots": 4, "allowBots": true, "botFillMode": "FillRoom", "botPrefabs": ["@FighterBot"],
+                "autoStartRound": true, "delayBeforeStartSecs": 2, "defaultRoundTimeoutSecs": 60}})");
+        });
+        for (int client = 0; client < 2; ++client) {
+            room.Join(client);
+            players[size_t(client)] = room.On(client, [&] {
+                const Ref<Object> avatar = Network::Instantiate("Fighter", kZero, kIdentity);
+                mode->ActivateGameMode();
+                GameVariablesManager::SetKillCount(3);
+                return avatar->GetComponent<AvatarBase>()->ViewID();
+            });
+        }
+        room.Run(0.5f);
+        room.On(0, [&] { mode->SetPlayerReady(AvatarPlayer::GetLocalAvatar(), Red, true); });
+        room.On(1, [&] { mode->SetPlayerReady(AvatarPlayer::GetLocalAvatar(), Blue, true); });
+    }
+    /// The bot of a team, by its view id.
+    int BotOf(Team team) {
+        return room.On(0, [&] {
+            for (const Ref<AvatarBase>& avatar : mode->ReadyPlayers()) {
+                if (avatar && avatar->IsBot() && avatar->CurrentTeam() == team) return avatar->ViewID();
+            }
+            return -1;
+        });
+    }
+    /// The same death, as every client that sees it registers it.
+    void Kill(int killer, int target) {
+        room.Each([&] {
+            mode->RegisterKill(AvatarBase::FindAvatar(killer), AvatarBase::FindAvatar(target), WeaponType::Hellfire,
+                               1.0f);
+        });
+        room.Step();
+    }
+
+    Room room{2, {.delayMs = 40}};
+    Ref<Shootout> mode;
+    std::array<int, 2> players{};
+};
+
+TEST_F(AShootoutRoom, BotsMakeUpTheTeamsWhoseKillsCountOnEveryClientUntilOneReachesTheCount) {
+    ASSERT_TRUE(room.Until([&] { return GameMode::RoundStarted() && mode->ReadyPlayers().Count() == 4; }, 4.0f));
+    const int redBot = BotOf(Red);
+    const int blueBot = BotOf(Blue);
+    ASSERT_NE(redBot, -1);
+    ASSERT_NE(blueBot, -1);
+    room.Run(4.5f);
+    room.Each([&] {
+        EXPECT_EQ(mode->GetPlayers(Red).Count(), 2);
+        EXPECT_EQ(mode->GetPlayers(Blue).Count(), 2);
+        const Ref<AvatarBase> redPlayer = AvatarBase::FindAvatar(players[0]);
+        EXPECT_FALSE(GameMode::IsValidDamage(redPlayer, AvatarBase::FindAvatar(redBot))) << "no friendly fire";
+        EXPECT_TRUE(GameMode::IsValidDamage(redPlayer, AvatarBase::FindAvatar(blueBot)));
+    });
+
+    Kill(players[0], blueBot);
+    Kill(redBot, players[1]);
+    Kill(players[1], redBot);
+    room.Run(0.5f);
+    room.Each([&] {
+        EXPECT_TRUE(GameMode::RoundStarted());
+        EXPECT_EQ(GameMode::RedTeamKills(), 2);
+        EXPECT_EQ(GameMode::BlueTeamKills(), 1);
+        EXPECT_EQ(mode->GetOutcome(), "Bad Guys Win!");
+    });
+    Kill(players[0], players[1]);
+    EXPECT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 0.5f)) << "the red team's third kill ends it";
+
+    // 10 a kill; 150 for the winning team, else 75; and 100 for the best kill-death rank.
+    const std::vector<int> xp = room.Each([] { return AvatarPlayer::GetLocalAvatar()->XPEarned(); });
+    EXPECT_EQ(xp, (std::vector<int>{20 + 150 + 100, 10 + 75}));
 }
 
 }  // namespace

@@ -1,0 +1,118 @@
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/base/files.h"
+#include "engine/graph/blackboard.h"
+#include "engine/host/engine.h"
+#include "engine/net/network.h"
+#include "engine/scene/frame.h"
+#include "engine/scene/scenes.h"
+#include "engine/scene/time.h"
+#include "game/avatar/avatar_base.h"
+#include "game/game.h"
+#include "game/match/game_mode.h"
+#include "game/net/net_manager.h"
+#include "support/allocations.h"
+
+namespace qh {
+namespace {
+
+/// The process's resident memory, in megabytes.
+double ResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0.0;
+}
+
+/// Each avatar's life and place, which change when it dies or spawns; in a list kept for it, so that reading them
+/// allocates nothing.
+void ReadLives(std::vector<std::pair<bool, int>>& lives) {
+    lives.clear();
+    for (const Ref<AvatarBase>& avatar : AvatarBase::allAvatars) {
+        if (avatar) lives.emplace_back(avatar->IsDead(), avatar->SpawnIndex());
+    }
+}
+
+/// The remote calls run here so far: a shot, a hit, a kill or a respawn each makes one.
+int CallsRun() {
+    int calls = 0;
+    for (const auto& [name, count] : Network::CallCounts()) calls += count;
+    return calls;
+}
+
+double Percentile(std::vector<double> values, double share) {
+    if (values.empty()) return 0.0;
+    std::ranges::sort(values);
+    return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
+}
+
+/// The mining camp as a headless player on the fast path meets it: one player and seven bots who roam, fetch guns from
+/// the stands and fight until the round ends at the kill count or the time limit, and then the next. One iteration
+/// is one frame without drawing. A frame is quiet when no avatar died or spawned in it or in the frame before, and no
+/// remote call ran in it: nobody fired, hit, died or came back.
+void FrameOfAFullDeathmatch(benchmark::State& state) {
+    std::string folder = std::filesystem::temp_directory_path() / "quillhaven-bench-XXXXXX";
+    if (!mkdtemp(folder.data())) return state.SkipWithError("no data folder");
+    Files::SetDataDir(folder);
+    InstallEngine();
+    InstallGame();
+    Scenes::LoadNow("alpine_dm");
+    Blackboard::FindGlobal("levelGlobals")->SetValue("fastPath", true);
+    NetManager::TakeOffline();
+    const auto step = [] { Frame::Step(Time::kFrameStep); };
+    for (int frame = 0; frame < 72 * 20 && !(GameMode::RoundStarted() && GameMode::Get()->ReadyPlayers().Count() == 8);
+         ++frame) {
+        step();
+    }
+    if (!GameMode::RoundStarted()) return state.SkipWithError("the round did not start");
+    for (int frame = 0; frame < 72 * 10; ++frame) step();  // the bots spread out and arm themselves
+
+    std::vector<double> frameMs;
+    std::vector<double> quietAllocations;
+    frameMs.reserve(size_t(state.max_iterations));
+    quietAllocations.reserve(size_t(state.max_iterations));
+    std::vector<std::pair<bool, int>> lives;
+    std::vector<std::pair<bool, int>> livesBefore;
+    lives.reserve(64);
+    livesBefore.reserve(64);
+    ReadLives(livesBefore);
+    int quietFramesAllocating = 0;
+    bool lastQuiet = false;
+    for (auto _ : state) {
+        const int callsBefore = CallsRun();
+        const int64_t allocationsBefore = Allocations();
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        const auto end = std::chrono::steady_clock::now();
+        const auto allocated = double(Allocations() - allocationsBefore);
+        frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        ReadLives(lives);
+        const bool quiet = lives == livesBefore && CallsRun() == callsBefore;
+        std::swap(lives, livesBefore);
+        if (quiet && lastQuiet) {
+            quietAllocations.push_back(allocated);
+            quietFramesAllocating += allocated > 0.0;
+        }
+        lastQuiet = quiet;
+    }
+    state.counters["median_ms"] = Percentile(frameMs, 0.5);
+    state.counters["p99_ms"] = Percentile(frameMs, 0.99);
+    state.counters["quiet_frames"] = double(quietAllocations.size());
+    state.counters["quiet_frames_allocating"] = quietFramesAllocating;
+    state.counters["quiet_median_allocations"] = Percentile(quietAllocations, 0.5);
+    state.counters["quiet_max_allocations"] = Percentile(quietAllocations, 1.0);
+    state.counters["resident_mb"] = ResidentMegabytes();
+    state.counters["ready"] = double(GameMode::Get()->ReadyPlayers().Count());
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(FrameOfAFullDeathmatch)->Unit(benchmark::kMicrosecond)->Iterations(72 * 60);
+
+}  // namespace
+}  // namespace qh
