@@ -78,7 +78,7 @@ void Eyes::OnLateFrame() {
         nextBlinkTime = now + shut + (isDouble ? 2.0f * shut : Random::Range(timeBetweenBlinks.x, timeBetweenBlinks.y));
         // Only the lids' own tweens: others on this object, such as a face or a dissolve, go on.
         eyeLidTween.Cancel();
-        eyeLidTween = Tweens::Value(&GetObject(), 0.0f, 100.0f, eyeLidTransition, {this, &Eyes::UpdateEyeLids})
+        eyeLidTween = Tweens::Value(&GetObject(), 0.0f, 100.0f, eyeLidTransition, LidsCallback())
                           .SetEase(Ease::easeInOutQuad)
                           .OnComplete({this, [this, shut] { OpenEyeLids(shut); }});
     }
@@ -142,6 +142,12 @@ void Eyes::LookAt(Object& eye, Vec3 axis, Vec3 position) {
     eye.SetRotation(Lerp(kIdentity, turn, lookAtWeight) * eye.Rotation());
 }
 
+Callback<float> Eyes::LidsCallback() {
+    // A lambda that holds no more than the pointer fits inside the callback, so a blink allocates nothing; a member
+    // function's pointer would not.
+    return {this, [this](float weight) { UpdateEyeLids(weight); }};
+}
+
 void Eyes::UpdateEyeLids(float weight) {
     if (!mesh) return;
     mesh->SetBlendShapeWeight(leftEyeBlendIdx, weight);
@@ -150,10 +156,9 @@ void Eyes::UpdateEyeLids(float weight) {
 
 void Eyes::OpenEyeLids(float blinkDuration) {
     // The lids rest a little closed until the next blink.
-    eyeLidTween =
-        Tweens::Value(&GetObject(), 100.0f, Random::Value() * 10.0f, eyeLidTransition, {this, &Eyes::UpdateEyeLids})
-            .SetEase(Ease::easeInOutQuad)
-            .SetDelay(blinkDuration);
+    eyeLidTween = Tweens::Value(&GetObject(), 100.0f, Random::Value() * 10.0f, eyeLidTransition, LidsCallback())
+                      .SetEase(Ease::easeInOutQuad)
+                      .SetDelay(blinkDuration);
 }
 
 }  // namespace qh

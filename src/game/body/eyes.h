@@ -61,6 +61,7 @@ public:
 private:
     void OnStart() override;
     void OnLateFrame() override;
+    Callback<float> LidsCallback();
 
     Vec3 leftEyeForward = kForward;
     Vec3 rightEyeForward = kForward;

@@ -63,7 +63,8 @@ void ModelBuilder::BlendFace(const FacePose& pose) {
     lastBlendId.Cancel();
     lastBlendId = {};
     if (pose.blendTime <= 0.0f) return UpdatePose(1.0f);
-    lastBlendId = Tweens::Value(&GetObject(), 0.0f, 1.0f, pose.blendTime, {this, &ModelBuilder::UpdatePose});
+    // Holding the pointer alone, the step fits inside the callback: a change of face allocates nothing.
+    lastBlendId = Tweens::Value(&GetObject(), 0.0f, 1.0f, pose.blendTime, {this, [this](float t) { UpdatePose(t); }});
 }
 
 void ModelBuilder::UpdatePose(float t) {

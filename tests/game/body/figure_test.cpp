@@ -1,3 +1,6 @@
+#include "engine/animation/animator.h"
+#include "engine/render/camera.h"
+#include "engine/render/render.h"
 #include "engine/render/renderer.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/scene/templates.h"
@@ -94,6 +97,100 @@ TEST(FigureSets, EveryVariationShowsTheSetOfItsBaseCharacterWithItsHatOnTheHead)
     const Ref<Object> bot = Templates::Find("Bots/Bot");
     EXPECT_TRUE(bot->GetComponentInChildren<CharacterBuilder>(Inactive::Include)) << "bots come as characters";
     EXPECT_FALSE(bot->GetComponentInChildren<AvatarBuilder>(Inactive::Include));
+}
+
+/// Ten figures in a row at dusk, seen from the front as a player would see them across a street.
+class LineUp : public testing::Test {
+protected:
+    static constexpr int kCount = 10, kWidth = 640, kHeight = 360;
+    static constexpr float kSpacing = 0.85f;
+
+    void SetUp() override { ASSERT_TRUE(Render::StartOffScreen()); }
+    void TearDown() override { Render::Stop(); }
+
+    LineUp() {
+        std::string objects = R"([{"template": "Town/Dusk"}, {"template": "Town/Desert"},
+            {"name": "Eye", "tag": "MainCamera", "Camera": {}, "position": [0, 1.05, 4.3], "rotation": [0, 180, 0]})";
+        for (int i = 0; i < kCount; ++i) {
+            objects += fmt::format(R"(, {{"template": "Characters/Figure", "name": "F{}", "position": [{}, 0, 0]}})", i,
+                                   (float(i) - float(kCount - 1) / 2.0f) * kSpacing);
+        }
+        stage.DefineScene("LineUp", objects + "]");
+        stage.Load("LineUp");
+        for (int i = 0; i < kCount; ++i) {
+            builders.push_back(Scenes::FindObject(fmt::format("F{}", i))->GetComponent<AvatarBuilder>());
+        }
+    }
+
+    /// Dresses the figures, lets them stand a moment, and gives how far the colour at each point of each changes
+    /// when their renderers are drawn (0 to about 1.7), in the order of `kParts`.
+    std::vector<std::vector<float>> Dress(const std::vector<CharacterVariation>& variations) {
+        for (size_t i = 0; i < variations.size(); ++i) builders[i]->SetupCharacter(nullptr, variations[i]);
+        stage.Run(0.5f);
+        const auto draw = [&](bool shown) {
+            for (const Ref<AvatarBuilder>& builder : builders)
+                for (const Ref<Renderer>& renderer : builder->GetComponentsInChildren<Renderer>())
+                    renderer->SetEnabled(shown);
+            return Render::Capture(kWidth, kHeight);
+        };
+        const Texture without = draw(false), with = draw(true);
+        const Camera& eye = *Camera::Main();
+        std::vector<std::vector<float>> cover;
+        for (size_t i = 0; i < variations.size(); ++i) {
+            const Animator& animator = *builders[i]->GetComponent<Animator>();
+            const auto bone = [&](HumanoidBone which) { return animator.Bone(which)->Position(); };
+            const Vec3 points[] = {bone(HumanoidBone::Head),
+                                   bone(HumanoidBone::Head) + Vec3(0, 0.2f, 0),
+                                   bone(HumanoidBone::Chest),
+                                   bone(HumanoidBone::Hips),
+                                   bone(HumanoidBone::LeftHand),
+                                   bone(HumanoidBone::RightHand),
+                                   bone(HumanoidBone::LeftLowerLeg),
+                                   bone(HumanoidBone::RightLowerLeg),
+                                   bone(HumanoidBone::Chest) + Vec3(kSpacing / 2.0f, 0, 0)};
+            std::vector<float>& each = cover.emplace_back();
+            for (const Vec3& point : points) {
+                const Vec3 at = eye.WorldToViewport(point);
+                const int x = ToInt(at.x * kWidth), y = ToInt(at.y * kHeight);
+                each.push_back(Distance(Vec3(with.GetPixel(x, y).ToVec4()), Vec3(without.GetPixel(x, y).ToVec4())));
+            }
+        }
+        return cover;
+    }
+
+    static constexpr std::array<std::string_view, 9> kParts{
+        "head", "hat", "chest", "hips", "left hand", "right hand", "left shin", "right shin", "beside"};
+
+    Stage stage;
+    std::vector<Ref<AvatarBuilder>> builders;
+};
+
+TEST_F(LineUp, EveryVariationStandsAsAWholePersonWithAHatOnAndNothingBeside) {
+    std::vector<CharacterVariation> all;
+    for (const EnumMember& member : EnumMembers<CharacterVariation>()) {
+        if (CharacterVariation(member.value) != CharacterVariation::Undefined)
+            all.push_back(CharacterVariation(member.value));
+    }
+    for (size_t first = 0; first < all.size(); first += kCount) {
+        const std::vector<CharacterVariation> row(all.begin() + first,
+                                                  all.begin() + std::min(first + kCount, all.size()));
+        const std::vector<std::vector<float>> cover = Dress(row);
+        for (size_t i = 0; i < row.size(); ++i) {
+            for (size_t part = 0; part < kParts.size(); ++part) {
+                if (kParts[part] == "beside") {
+                    EXPECT_LT(cover[i][part], 0.01f) << EnumName(row[i]);
+                } else {
+                    EXPECT_GT(cover[i][part], 0.025f) << EnumName(row[i]) << ": the " << kParts[part];
+                }
+            }
+        }
+    }
+
+    // One of each kind, for the eye: with QUILLHAVEN_PICTURE=FILE.png the row is kept there.
+    using enum CharacterVariation;
+    Dress({Spirit_Male_01, Kestrune_Female_01a, Gunsmith_01, Widow_01, Spirit_01, Gunsmith_02, Sheriff_03, Sheriff_01,
+           Outlaw_02a, Outlaw_01});
+    if (const char* file = std::getenv("QUILLHAVEN_PICTURE")) Render::SaveScreenshot(file, 960, 540);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "body.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
+#include "engine/render/render.h"
+#include "engine/render/renderer.h"
 #include "engine/xr/simulated_devices.h"
 #include "engine/xr/tracked_rig.h"
 #include "game/app/game_manager.h"
+#include "game/app/profile/player_profile.h"
 #include "game/avatar/avatar_player.h"
 #include "game/weapons/damage/damage_params.h"
 #include "game/weapons/weapon.h"
@@ -14,9 +18,10 @@ namespace {
 
 using enum Controller;
 using enum AttachPointType;
+using Character = PlayerProfile::Character;
 
 /// A yard with three places to stand, facing the same way.
-constexpr std::string_view kYard = R"([{"template": "__Game__"}, {"template": "Town/Desert"},
+constexpr std::string_view kYard = R"([{"template": "__Game__"}, {"template": "Town/Dusk"}, {"template": "Town/Desert"},
     {"template": "Player/DefaultPlayerCamera"},
     {"name": "Pools", "ScenePool": {}},
     {"name": "SpawnManager", "NetView": {}, "SpawnManager": {"defaultSpawnGroup": "Team"}},
@@ -24,20 +29,6 @@ constexpr std::string_view kYard = R"([{"template": "__Game__"}, {"template": "T
       {"template": "Match/SpawnPoint", "name": "West", "position": [-2, 0, 0]},
       {"template": "Match/SpawnPoint", "name": "Middle", "position": [0, 0, 0]},
       {"template": "Match/SpawnPoint", "name": "East", "position": [2, 0, 0]}]}])";
-
-/// A player's avatar: the figure, a gun holstered on each hip, and the points that the hands hang guns from.
-constexpr std::string_view kAvatar = R"({"template": "Humanoid/Body", "NetView": {},
- "AvatarPlayer": {"handModelType": "Outlaw", "weaponPrefab": "@Weapons/SixShooter", "weaponCount": 2},
- "overrides": {
-   "Model/Hips": {"children": [
-     {"name": "RightHip", "position": [0.2, 0.1, 0], "rotation": [80, 0, 0],
-      "Holster": {"pointType": "ThirdPersonRightHolster"}},
-     {"name": "LeftHip", "position": [-0.2, 0.1, 0], "rotation": [80, 0, 0],
-      "Holster": {"pointType": "ThirdPersonLeftHolster"}}]},
-   "Model/Hips/Spine/Chest/RightShoulder/RightUpperArm/RightLowerArm/RightHand/RightHandAnchor":
-     {"AttachPoint": {"pointType": "RightHandAnchor"}},
-   "Model/Hips/Spine/Chest/LeftShoulder/LeftUpperArm/LeftLowerArm/LeftHand/LeftHandAnchor":
-     {"AttachPoint": {"pointType": "LeftHandAnchor"}}}})";
 
 /// Where a client's player has their head and hands, in the world.
 struct Pose {
@@ -48,12 +39,19 @@ struct Pose {
 /// then sees everyone's figure.
 class Figures : public testing::Test {
 protected:
-    void Arrive(std::initializer_list<int> clients) {
+    /// `dress` gives each client's player the character and variation that they chose.
+    void Arrive(std::initializer_list<int> clients,
+                const std::function<std::pair<Character, CharacterVariation>(int)>& dress = {}) {
         for (const int client : clients) {
-            room.On(client, [](Stage& stage) {
+            room.On(client, [&](Stage& stage) {
                 stage.DefineScene("yard", kYard);
-                stage.DefineTemplate("Player/Player_Male", kAvatar);
                 stage.Load("yard");
+                if (!dress) return;
+                stage.Step();  // the game manager reads the saved profile at its start
+                const auto [character, variation] = dress(client);
+                PlayerProfile& profile = *GameManager::UserProfile();
+                ASSERT_TRUE(profile.SetSelectedCharacter(character));
+                ASSERT_TRUE(profile.SetCharacterVariation(character, variation));
             });
             // In the room, the game drops the player in.
             room.Join(client);
@@ -104,6 +102,20 @@ protected:
         });
     }
 
+    /// Both guns hang at the figure's hips, one on each side.
+    static void ExpectGunsAtTheHips(const AvatarBody& figure) {
+        const AvatarBase& avatar = *figure.GetComponent<AvatarBase>();
+        const Object& hips = BoneOf(figure, HumanoidBone::Hips);
+        for (const auto [holster, side] : {std::pair{ThirdPersonLeftHolster, -1.0f}, {ThirdPersonRightHolster, 1.0f}}) {
+            const Ref<Weapon> gun = avatar.GetWeapon(holster);
+            ASSERT_TRUE(gun) << EnumName(holster);
+            EXPECT_TRUE(gun->GetObject().IsActive());
+            const Vec3 off = gun->Position() - hips.Position();
+            EXPECT_LT(Length(off), 0.4f) << EnumName(holster);
+            EXPECT_GT(side * Dot(off, figure.GetObject().Right()), 0.1f) << EnumName(holster);
+        }
+    }
+
     /// What a client sees of another's figure, in the order of `Part`.
     static std::vector<Vec3> Seen(const AvatarBody& figure) {
         const auto at = [&](HumanoidBone bone) { return BoneOf(figure, bone).Position(); };
@@ -138,18 +150,7 @@ TEST_F(Figures, EachSeesTheOthersHeadHandsFingersLegsAndGunsAndOnlyTheirOwnArms)
                     EXPECT_EQ(figure.body->Parent(), &TrackedRig::Current()->GetObject());
                     continue;
                 }
-                // Both guns hang at the figure's hips, one on each side.
-                const AvatarBase& avatar = *figure.GetComponent<AvatarBase>();
-                const Object& hips = BoneOf(figure, HumanoidBone::Hips);
-                for (const auto [holster, side] :
-                     {std::pair{ThirdPersonLeftHolster, -1.0f}, {ThirdPersonRightHolster, 1.0f}}) {
-                    const Ref<Weapon> gun = avatar.GetWeapon(holster);
-                    ASSERT_TRUE(gun) << EnumName(holster);
-                    EXPECT_TRUE(gun->GetObject().IsActive());
-                    const Vec3 off = gun->Position() - hips.Position();
-                    EXPECT_LT(Length(off), 0.4f) << EnumName(holster);
-                    EXPECT_GT(side * Dot(off, figure.GetObject().Right()), 0.1f) << EnumName(holster);
-                }
+                ExpectGunsAtTheHips(figure);
             }
         });
 
@@ -237,6 +238,7 @@ TEST_F(Figures, ALateJoinerSeesEveryoneWhereTheyStand) {
             const AvatarBody& figure = FigureOf(owner);
             EXPECT_TRUE(figure.IsVisible());
             EXPECT_FALSE(figure.body);
+            ExpectGunsAtTheHips(figure);
             return Seen(figure);
         });
         EXPECT_LT(Distance(seen[kHead], tracked.eye), 0.15f) << "client " << owner;
@@ -281,6 +283,116 @@ TEST_F(Figures, ALethalHitLeavesARagdollOnTheGroundEverywhere) {
     });
     const std::vector<Vec3> lying = room.Each([] { return BoneOf(FigureOf(1), HumanoidBone::Hips).Position(); });
     for (const Vec3& hips : lying) EXPECT_THAT(hips, IsNear(lying.front(), 0.5f)) << "it falls alike everywhere";
+}
+
+/// The onlooker's view, drawn as their headset shows it.
+struct Onlooker {
+    /// Stands the player's head at a point of the world, turned to that heading, with the hands low at the sides.
+    static void StandAt(Vec3 eye, float yaw) {
+        const TrackedRig& rig = *TrackedRig::Current();
+        const Quat space = rig.centerEyeAnchor->Parent()->Rotation();
+        DeviceState& state = SimulatedDevices::Get().state;
+        state.head.position += glm::conjugate(space) * (eye - rig.centerEyeAnchor->Position());
+        state.head.rotation = glm::conjugate(space) * Euler(0.0f, yaw, 0.0f);
+        state[Left].pose = state.head * TrackedPose{{-0.25f, -0.8f, 0.1f}, kIdentity};
+        state[Right].pose = state.head * TrackedPose{{0.25f, -0.8f, 0.1f}, kIdentity};
+    }
+
+    /// How far the colour at each point changes when the figures' own renderers are drawn, from 0 to about 1.7.
+    static std::vector<float> Cover(const std::vector<Ref<AvatarBody>>& figures, const std::vector<Vec3>& points) {
+        const auto draw = [&](bool figuresShown) {
+            for (const Ref<AvatarBody>& figure : figures)
+                for (const Ref<Renderer>& renderer : figure->Model()->GetComponentsInChildren<Renderer>())
+                    renderer->SetEnabled(figuresShown);
+            return Render::Capture(kWidth, kHeight);
+        };
+        const Texture without = draw(false), with = draw(true);
+        const Camera& eyes = *Camera::Main();
+        std::vector<float> cover;
+        for (const Vec3& point : points) {
+            const Vec3 at = eyes.WorldToViewport(point);
+            const int x = ToInt(at.x * kWidth), y = ToInt(at.y * kHeight);
+            cover.push_back(Distance(Vec3(with.GetPixel(x, y).ToVec4()), Vec3(without.GetPixel(x, y).ToVec4())));
+        }
+        return cover;
+    }
+
+    /// With QUILLHAVEN_PICTURE=FILE.png, keeps the view as FILE-VIEW.png.
+    static void Keep(std::string_view view) {
+        const char* file = std::getenv("QUILLHAVEN_PICTURE");
+        if (!file) return;
+        std::filesystem::path path(file);
+        Render::SaveScreenshot(
+            path.replace_filename(fmt::format("{}-{}{}", path.stem().string(), view, path.extension().string())));
+    }
+
+    static constexpr int kWidth = 320, kHeight = 180;
+};
+
+TEST_F(Figures, AnOnlookerSeesEachPlayerAsAWholeFigureFromTheFrontAndTheSide) {
+    // A man, a woman, and one who looks at them.
+    Arrive({0, 1, 2}, [](int client) {
+        constexpr std::array<std::pair<Character, CharacterVariation>, 3> chosen{
+            {{Character::Outlaw, CharacterVariation::Outlaw_03},
+             {Character::Widow, CharacterVariation::Widow_02},
+             {Character::Gunsmith, CharacterVariation::Gunsmith_01}}};
+        return chosen.at(size_t(client));
+    });
+    const auto look = [&](std::string_view view) {
+        return room.On(2, [&](Stage& stage) {
+            const std::vector<Ref<AvatarBody>> figures{&FigureOf(0), &FigureOf(1)};
+            Vec3 middle = kZero;
+            for (const Ref<AvatarBody>& figure : figures) middle += figure->Position() / 2.0f;
+            Onlooker::StandAt(middle + Vec3(0.0f, 1.6f, 3.4f), 180.0f);
+            stage.Run(0.5f);
+            const Vec3 aside = 0.75f * Camera::Main()->GetObject().Right() + Vec3(0.0f, 0.1f, 0.0f);
+            // Each figure covers its head, chest, hips, hands and feet, and the hat above; beside it is the yard.
+            std::vector<Vec3> points;
+            for (const Ref<AvatarBody>& figure : figures) {
+                for (const HumanoidBone bone :
+                     {HumanoidBone::Head, HumanoidBone::Chest, HumanoidBone::Hips, HumanoidBone::LeftHand,
+                      HumanoidBone::RightHand, HumanoidBone::LeftLowerLeg, HumanoidBone::RightLowerLeg})
+                    points.push_back(BoneOf(*figure, bone).Position());
+                points.push_back(BoneOf(*figure, HumanoidBone::Head).Position() + Vec3(0.0f, 0.2f, 0.0f));
+                points.push_back(BoneOf(*figure, HumanoidBone::Chest).Position() + aside);
+            }
+            Onlooker::Keep(view);
+            return Onlooker::Cover(figures, points);
+        });
+    };
+    const std::vector<std::string> parts{"head",      "chest",      "hips", "left hand", "right hand",
+                                         "left shin", "right shin", "hat",  "beside"};
+    const auto expectWhole = [&](const std::vector<float>& cover, std::string_view view) {
+        ASSERT_EQ(cover.size(), 2 * parts.size()) << view;
+        for (size_t i = 0; i < cover.size(); ++i) {
+            const std::string& part = parts[i % parts.size()];
+            if (part == "beside") {
+                EXPECT_LT(cover[i], 0.02f) << view << ": nothing floats beside figure " << i / parts.size();
+            } else {
+                EXPECT_GT(cover[i], 0.05f) << view << ": the " << part << " of figure " << i / parts.size();
+            }
+        }
+    };
+    room.Run(2.0f);  // past the fade from black
+    ASSERT_TRUE(room.On(2, [] { return Render::StartOffScreen(); }));
+    expectWhole(look("front"), "from the front");
+
+    // Both turn to their right; their legs follow, and the onlooker sees them side on.
+    for (const int client : {0, 1}) {
+        room.On(client, [] {
+            TrackedPose& head = SimulatedDevices::Get().state.head;
+            head.rotation = Euler(0.0f, 90.0f, 0.0f) * head.rotation;
+        });
+    }
+    room.Run(2.0f);
+    room.On(2, [] {
+        for (const int client : {0, 1}) {
+            // The legs turn until the head is within their dead zone of 36 degrees.
+            EXPECT_GT(Dot(FigureOf(client).Model()->Forward(), kRight), 0.5f) << "the figure turned after the head";
+        }
+    });
+    expectWhole(look("side"), "from the side");
+    room.On(2, [] { Render::Stop(); });
 }
 
 }  // namespace

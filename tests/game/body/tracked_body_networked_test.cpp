@@ -170,6 +170,23 @@ TEST_F(NetworkedBody, AHandLocksOntoAPointThatAMovingObjectCarries) {
     EXPECT_EQ(point.Parent(), body.cameraRigProxy) << "taken back once the lock has faded";
 }
 
+TEST_F(NetworkedBody, TheEyeHeightScalesARemoteBodyUnlessItIsNoNumber) {
+    body.Spawn(nullptr, 1.78f, false);
+    stage.Step();
+    const Vec3 spawned = body.GetObject().LocalScale();
+    body.SetCameraHeight(1.6f);
+    const Vec3 scaled = body.GetObject().LocalScale();
+    EXPECT_NEAR(scaled.y / spawned.y, 1.6f / 1.78f, 1e-5f);
+    EXPECT_EQ(scaled.x, scaled.z);
+    EXPECT_EQ(scaled.x, scaled.y);
+
+    // A peer's height that is no number leaves the body as it is.
+    body.SetCameraHeight(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(body.GetObject().LocalScale(), scaled);
+    stage.Step(2);
+    EXPECT_TRUE(IsFinite(BoneOf(body, HumanoidBone::Head).Position()));
+}
+
 TEST(LocalBody, HidesAndRunsNoIKUntilThePlayerDiesAndSeesTheirBodyFall) {
     Stage stage;
     stage.DefineTemplate("LocalAvatar", R"({"template": "Humanoid/Body", "NetView": {}, "AvatarPlayer": {}})");
