@@ -17,9 +17,15 @@ using enum Controller;
 
 /// An avatar that a test may look inside.
 struct Sitter : AvatarBase {
+    using AvatarBase::HideCharacterModels;
     using AvatarBase::isInvulnerable;
     using AvatarBase::networkLeftHandPos;
+    using AvatarBase::OnKillPlayer;
+    using AvatarBase::OnSetIKMode;
     using AvatarBase::OnSetInvulnerable;
+    using AvatarBase::OnUnlockPoseableHand;
+    using AvatarBase::OnUpdateStats;
+    using AvatarBase::PlayGesture;
 };
 
 constexpr std::string_view kSitter = R"({"NetView": {}, "Sitter": {"weaponPrefab": "@Weapons/SixShooter"},
@@ -58,6 +64,11 @@ protected:
             hit.headShot = headShot;
             avatars[size_t(target)]->OnDamaged(hit);
         });
+    }
+    static int Calls(std::string_view name) {
+        const auto& counts = Network::CallCounts();
+        const auto found = counts.find(name);
+        return found == counts.end() ? 0 : found->second;
     }
     bool AllSee(int target, float health) {
         return room.Until([&] { return avatars[size_t(target)]->health == health; }, 2.0f);
@@ -153,6 +164,37 @@ TEST_F(AvatarsInARoom, ForgedAndPoisonedCallsChangeNothing) {
         EXPECT_EQ(avatars[2]->LeftHandPose(), HandPose::Open);
         EXPECT_FALSE(avatars[2]->IsAvatarInvulnerable());
         EXPECT_EQ(avatars[2]->Kills(), 0);
+    });
+
+    // What only the owner, or only the master, may say: client 1 is neither.
+    room.On(1, [&] {
+        const Ref<NetView> view = avatars[2]->netView;
+        view->Call(&Sitter::OnSetIKMode, To::All, uint8_t(IKMode::RifleLeft));
+        view->Call(&Sitter::OnUnlockPoseableHand, To::All, HandID::Left);
+        view->Call(&Sitter::PlayGesture, To::All, Gesture::TauntDance);
+        view->Call(&Sitter::HideCharacterModels, To::All, true);
+        view->Call(&Sitter::OnUpdateStats, To::All);
+    });
+    room.On(2, [&] { avatars[2]->SetIKMode(IKMode::RifleRight); });
+    room.Run(0.5f);
+    room.Each([&] {
+        for (const std::string_view call :
+             {"OnSetIKMode", "OnUnlockPoseableHand", "PlayGesture", "HideCharacterModels", "OnUpdateStats"}) {
+            EXPECT_EQ(Calls(call), call == "OnSetIKMode" ? 1 : 0) << call << ": the owner's alone";
+        }
+    });
+
+    // A kill may come from whoever decides the hit; one that points nowhere still kills, once, and throws nothing.
+    std::optional<Vec3> thrown;
+    room.Each([&](Stage& stage) {
+        AvatarBase::OnPlayerDied.Subscribe(&stage, [&](Ref<AvatarBase>, Vec3 hit) { thrown = hit; });
+    });
+    room.On(1, [&] { avatars[2]->netView->Call(&Sitter::OnKillPlayer, To::All, Vec3(NAN), 0, WeaponType::Hellfire); });
+    room.Run(0.5f);
+    room.Each([&] {
+        EXPECT_TRUE(avatars[2]->IsDead());
+        ASSERT_TRUE(thrown);
+        EXPECT_EQ(*thrown, kZero);
     });
 }
 
