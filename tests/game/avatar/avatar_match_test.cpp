@@ -120,7 +120,17 @@ TEST_F(AMatchInARoom, ALethalHitKillsOnceEverywhereAndTheRespawnIsImmuneForAWhil
     Shoot(2, 60.0f);
     Shoot(2, 60.0f);
     ASSERT_TRUE(room.Until([&] { return Find(2)->IsDead() && Find(1)->Kills() == 1 && Find(2)->Deaths() == 1; }));
-    room.Run(1.0f);
+    // A flying hat flutters down like a leaf, and is slowest at the top of each swing: follow its whole flight.
+    std::optional<Vec3> tossedAt;
+    float topSpeed = 0.0f;
+    for (int frame = 0; frame < 72; ++frame) {
+        room.Step();
+        room.Each([&] {
+            if (!hat || hat->GetObject().Parent()) return;
+            if (!tossedAt) tossedAt = hat->Position();
+            topSpeed = std::max(topSpeed, Length(hat->GetComponent<RigidBody>()->Velocity()));
+        });
+    }
     room.Each([&] {
         const AvatarBody& body = *Find(2)->Body();
         EXPECT_EQ(deaths, 1);
@@ -134,7 +144,11 @@ TEST_F(AMatchInARoom, ALethalHitKillsOnceEverywhereAndTheRespawnIsImmuneForAWhil
         })) << "a ragdoll";
         ASSERT_TRUE(hat);
         EXPECT_FALSE(hat->GetObject().Parent()) << "the hat flies";
-        EXPECT_GT(Length(hat->GetComponent<RigidBody>()->Velocity()), 0.5f);
+        EXPECT_FALSE(hat->GetComponent<RigidBody>()->IsKinematic());
+        EXPECT_EQ(hat->GetObject().GetLayer(), Layer::Default) << "and can be shot";
+        ASSERT_TRUE(tossedAt);
+        EXPECT_GT(topSpeed, 0.5f);
+        EXPECT_GT(Distance(hat->Position(), *tossedAt), 0.5f);
     });
 
     // The owner asks the master, which brings it back after the respawn time, immune.

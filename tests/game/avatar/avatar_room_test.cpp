@@ -1,21 +1,31 @@
+#include "engine/audio/sound.h"
 #include "engine/net/network.h"
+#include "game/app/game_manager.h"
 #include "game/avatar/avatar_base.h"
 #include "game/hands/attach_point.h"
 #include "game/match/game_mode_stats.h"
 #include "game/weapons/weapon.h"
 #include "support/hands.h"
+#include "support/player.h"
 #include "support/room.h"
 
 namespace qh {
 namespace {
 
 using enum AttachPointType;
+using enum Controller;
 
 /// An avatar that a test may look inside.
 struct Sitter : AvatarBase {
+    using AvatarBase::HideCharacterModels;
     using AvatarBase::isInvulnerable;
     using AvatarBase::networkLeftHandPos;
+    using AvatarBase::OnKillPlayer;
+    using AvatarBase::OnSetIKMode;
     using AvatarBase::OnSetInvulnerable;
+    using AvatarBase::OnUnlockPoseableHand;
+    using AvatarBase::OnUpdateStats;
+    using AvatarBase::PlayGesture;
 };
 
 constexpr std::string_view kSitter = R"({"NetView": {}, "Sitter": {"weaponPrefab": "@Weapons/SixShooter"},
@@ -54,6 +64,11 @@ protected:
             hit.headShot = headShot;
             avatars[size_t(target)]->OnDamaged(hit);
         });
+    }
+    static int Calls(std::string_view name) {
+        const auto& counts = Network::CallCounts();
+        const auto found = counts.find(name);
+        return found == counts.end() ? 0 : found->second;
     }
     bool AllSee(int target, float health) {
         return room.Until([&] { return avatars[size_t(target)]->health == health; }, 2.0f);
@@ -150,6 +165,37 @@ TEST_F(AvatarsInARoom, ForgedAndPoisonedCallsChangeNothing) {
         EXPECT_FALSE(avatars[2]->IsAvatarInvulnerable());
         EXPECT_EQ(avatars[2]->Kills(), 0);
     });
+
+    // What only the owner, or only the master, may say: client 1 is neither.
+    room.On(1, [&] {
+        const Ref<NetView> view = avatars[2]->netView;
+        view->Call(&Sitter::OnSetIKMode, To::All, uint8_t(IKMode::RifleLeft));
+        view->Call(&Sitter::OnUnlockPoseableHand, To::All, HandID::Left);
+        view->Call(&Sitter::PlayGesture, To::All, Gesture::TauntDance);
+        view->Call(&Sitter::HideCharacterModels, To::All, true);
+        view->Call(&Sitter::OnUpdateStats, To::All);
+    });
+    room.On(2, [&] { avatars[2]->SetIKMode(IKMode::RifleRight); });
+    room.Run(0.5f);
+    room.Each([&] {
+        for (const std::string_view call :
+             {"OnSetIKMode", "OnUnlockPoseableHand", "PlayGesture", "HideCharacterModels", "OnUpdateStats"}) {
+            EXPECT_EQ(Calls(call), call == "OnSetIKMode" ? 1 : 0) << call << ": the owner's alone";
+        }
+    });
+
+    // A kill may come from whoever decides the hit; one that points nowhere still kills, once, and throws nothing.
+    std::optional<Vec3> thrown;
+    room.Each([&](Stage& stage) {
+        AvatarBase::OnPlayerDied.Subscribe(&stage, [&](Ref<AvatarBase>, Vec3 hit) { thrown = hit; });
+    });
+    room.On(1, [&] { avatars[2]->netView->Call(&Sitter::OnKillPlayer, To::All, Vec3(NAN), 0, WeaponType::Hellfire); });
+    room.Run(0.5f);
+    room.Each([&] {
+        EXPECT_TRUE(avatars[2]->IsDead());
+        ASSERT_TRUE(thrown);
+        EXPECT_EQ(*thrown, kZero);
+    });
 }
 
 TEST_F(AvatarsInARoom, HandPosesGoOutOnChangeAndAnOverridePoseInOneUpdate) {
@@ -196,6 +242,77 @@ TEST_F(AvatarsInARoom, WeaponsGoIntoTheHolstersAndRemoteCopiesHideThem) {
     });
     room.On(2, [&] { Network::Destroy(&avatars[2]->GetObject()); });
     EXPECT_TRUE(room.Until([&] { return !avatars[2] && Grabbable::AllItems.Count() == 4; }));
+}
+
+/// The real player of client 0, gun in hand, at a thin wall a little ahead of the eyes; client 1 watches.
+class APlayerAtAWall : public testing::Test {
+protected:
+    void SetUp() override {
+        room.Each([&](Stage& stage) {
+            AddHands(stage);
+            stage.Add(R"({"name": "Ground", "position": [0, -0.5, 0],
+                          "BoxCollider": {"size": [40, 1, 40], "walkable": true}})");
+            stage.Add(R"({"name": "Wall", "position": [0, 1.5, 0.7],
+                          "BoxCollider": {"size": [4, 3, 0.05], "walkable": true}})");
+        });
+        room.Join();
+        room.On(0, [&](Stage& stage) {
+            avatar = &SpawnLocalPlayer(stage);
+            GameManager::Instance()->EnableLocomotion = true;
+            ASSERT_TRUE(stage.RunUntil([&] { return avatar->IsLocomotionInitialized(); }, 1.0f));
+            player.ReachToHolster(Right);
+            player.Grip(Right);
+            player.Rest(Right);
+            ASSERT_TRUE(HandOf(Right).HoldingWeapon());
+        });
+        ASSERT_TRUE(room.Until([&] { return AvatarBase::allAvatars.Count() == 1; }));
+        room.Run(0.3f);
+    }
+    /// Holds the gun out there, aimed along the floor past the wall, and pulls the trigger.
+    void ShootFrom(Vec3 hand) {
+        room.On(0, [&] {
+            player.Reach(Right, hand);
+            player.Aim(Right, hand + Vec3(0.0f, 0.0f, 10.0f));
+            player.Wait(0.6f);
+            player.Pull(Right);
+            clicked = SoundRef::Find("guns/six_shooter_altdryfire").Emitter() >= 0;
+        });
+        room.Run(0.3f);
+    }
+    int Shots() {
+        const auto& counts = Network::CallCounts();
+        const auto found = counts.find("OnFireProjectile");
+        return found == counts.end() ? 0 : found->second;
+    }
+
+    Room room{2, {.delayMs = 30}};
+    Player player;
+    Ref<AvatarPlayer> avatar;
+    bool clicked = false;
+};
+
+TEST_F(APlayerAtAWall, AMuzzleThroughTheWallDryFiresAndAGunBeforeItShoots) {
+    const int loaded = room.On(0, [&] { return HandOf(Right).CurrentWeapon()->bullets; });
+    ShootFrom({0.2f, 1.5f, 0.9f});
+    room.On(0, [&] {
+        const Ref<Weapon> gun = HandOf(Right).CurrentWeapon();
+        ASSERT_TRUE(gun);
+        EXPECT_GT(gun->MuzzlePosition().z, 0.75f) << "the muzzle is through";
+        EXPECT_TRUE(HandOf(Right).FenceDryFire);
+        EXPECT_EQ(gun->bullets, loaded);
+        EXPECT_TRUE(clicked) << "it clicks as at a fence";
+    });
+    room.Each([&] { EXPECT_EQ(Shots(), 0) << "nothing goes out"; });
+
+    ShootFrom({0.2f, 1.5f, 0.3f});
+    room.On(0, [&] {
+        const Ref<Weapon> gun = HandOf(Right).CurrentWeapon();
+        EXPECT_LT(gun->MuzzlePosition().z, 0.65f) << "the muzzle is back on this side";
+        EXPECT_FALSE(HandOf(Right).FenceDryFire);
+        EXPECT_EQ(gun->bullets, loaded - 1);
+        EXPECT_FALSE(clicked);
+    });
+    room.Each([&] { EXPECT_EQ(Shots(), 1) << "the shot reaches everyone"; });
 }
 
 }  // namespace

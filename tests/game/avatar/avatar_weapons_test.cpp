@@ -80,6 +80,11 @@ TEST_F(LocalWeapons, AttachPointsAreFoundOnceAndItemsGoOnlyWhereThereIsRoom) {
     EXPECT_FALSE(avatar.GiveItem(gun, RightHandAnchor));
     EXPECT_EQ(avatar.GetWeaponCount(), 1) << "the holstered ones hang from the camera rig";
     EXPECT_TRUE(avatar.HasWeapons());
+
+    const Ref<Object> worn = avatar.GiveItem(gun, ThirdPersonRightHolster);
+    ASSERT_TRUE(worn);
+    avatar.HideHolsteredWeapons(true);
+    EXPECT_TRUE(worn->IsActive()) << "the local player's guns are never hidden";
 }
 
 }  // namespace
