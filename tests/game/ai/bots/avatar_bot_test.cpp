@@ -1,9 +1,11 @@
 #include "game/ai/bots/avatar_bot.h"
 
+#include <algorithm>
 #include <set>
 
 #include "game/ai/bots/bot_rig.h"
 #include "game/match/game_mode.h"
+#include "game/match/spawn_manager.h"
 
 namespace qh {
 namespace {
@@ -163,38 +165,68 @@ TEST_F(Bots, TurnOnTheirAttackerWhenHitInCoverAndIgnoreThemselves) {
     EXPECT_TRUE(bot.Target() == &enemy);
 }
 
-TEST_F(Bots, FaceOffFromCoverAttackingHidingReloadingAndHitting) {
-    stage.Add(
-        R"({"name": "Ground", "position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [30, 1, 30]}})");
-    const auto shooter = [&](float z, float yaw) -> AvatarBot& {
-        return InGame(stage.Add<AvatarBot>(fmt::format(
-            R"({{"template": "Bots/ShootoutBot", "position": [0, 0, {}], "rotation": [0, {}, 0],
-                 "AvatarBot": {{"health": 1000, "defaultHealth": 1000}}}})",
-            z, yaw)));
-    };
-    AvatarBot& north = shooter(6.0f, 180.0f);
-    AvatarBot& south = shooter(-6.0f, 0.0f);
-    stage.Step(2);
-    north.Target().SetTarget(Ref<AvatarBase>(&south));
-    south.Target().SetTarget(Ref<AvatarBase>(&north));
-    north.ChangeState(BotState::Attacking, true);
-    south.ChangeState(BotState::Attacking, true);
-
-    std::set<BotState> states;
-    for (int frame = 0; frame < 40 * 72 && !north.IsDead() && !south.IsDead(); ++frame) {
-        stage.Step();
-        states.insert(north.CurrentState());
-        states.insert(south.CurrentState());
-    }
-    EXPECT_TRUE(states.contains(BotState::Attacking));
-    EXPECT_TRUE(states.contains(BotState::InCover));
-    EXPECT_TRUE(states.contains(BotState::Reload));
-    EXPECT_TRUE(north.health < north.defaultHealth || south.health < south.defaultHealth) << "they hit each other";
-}
-
 struct CrouchedStart : GameMode {
+    using GameMode::data;
     bool BotsRespawnCrouched() override { return true; }
 };
+
+TEST_F(Bots, FaceOffFromCoverAttackingHidingReloadingAndHitting) {
+    // Two teams' points 12 m apart, each behind a crate that hides a crouched bot and not a standing one.
+    stage.Add(
+        R"({"name": "Ground", "position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [30, 1, 30]}})");
+    const auto point = [&](float z, float yaw, Team side) -> SpawnPoint& {
+        stage.Add(
+            fmt::format(R"({{"name": "Crate", "position": [0, 0.55, {}], "BoxCollider": {{"size": [2, 1.1, 0.4]}}}})",
+                        z - std::copysign(1.2f, z)));
+        return stage.Add<SpawnPoint>(fmt::format(
+            R"({{"position": [0, 0, {}], "rotation": [0, {}, 0],
+                 "SpawnPoint": {{"team": "{}", "coverMask": ["Crouched", "Standing"], "enableInvulnerability": false}}}})",
+            z, yaw, EnumName(side)));
+    };
+    const std::array<Ref<SpawnPoint>, 2> points{&point(6.0f, 180.0f, Team::Red), &point(-6.0f, 0.0f, Team::Blue)};
+    stage.Add(R"({"NetView": {}, "SpawnManager": {}})");
+    // A match in which bots come back crouched, as in a Shootout.
+    Types::RegisterAs<CrouchedStart>("CrouchedStart");
+    CrouchedStart& mode = stage.Add<CrouchedStart>(R"({"NetView": {}, "CrouchedStart": {}})");
+    mode.ActivateGameMode();
+    stage.Step();
+    mode.data->serverState = GameMode::ServerState::RoundStarted;
+    const int line = static_cast<int>(points[0]->ValidAttackPositions().at(points[1]));
+    ASSERT_EQ(line & 0b000111, 0) << "a crouched bot does not see over the crates";
+    ASSERT_NE(line & int(CoverState::Standing), 0) << "a standing one does";
+
+    std::array<AvatarBot*, 2> bots{};
+    for (int i = 0; i < 2; ++i) {
+        bots[i] = &stage.Add<AvatarBot>(
+            R"({"template": "Bots/ShootoutBot", "AvatarBot": {"health": 1000, "defaultHealth": 1000}})");
+        bots[i]->SetPlayerTeam(i == 0 ? Team::Red : Team::Blue);
+        mode.AddReadyPlayer(bots[i]);
+        int index = 0;
+        while (SpawnManager::GetSpawnPoint(index) != points[i]) ++index;
+        bots[i]->SpawnAt(index, true);
+        bots[i]->OnRespawn(false, true);  // as at the start of a round
+        EXPECT_EQ(bots[i]->CurrentCoverState(), CoverState::Crouched) << i << " comes in behind its crate";
+    }
+    stage.Run(1.5f);
+    for (int i = 0; i < 2; ++i) bots[i]->Target().SetTarget(Ref<AvatarBase>(bots[1 - i]));
+
+    // What each did, in which pose.
+    std::array<std::set<std::pair<BotState, CoverState>>, 2> seen;
+    for (int frame = 0; frame < 40 * 72 && !bots[0]->IsDead() && !bots[1]->IsDead(); ++frame) {
+        stage.Step();
+        for (int i = 0; i < 2; ++i) seen[i].insert({bots[i]->CurrentState(), bots[i]->CurrentCoverState()});
+    }
+    for (int i = 0; i < 2; ++i) {
+        const auto did = [&](BotState state) {
+            return std::ranges::any_of(seen[i], [&](const auto& entry) { return entry.first == state; });
+        };
+        EXPECT_TRUE(seen[i].contains({BotState::Attacking, CoverState::Standing})) << i << " stands up to shoot";
+        EXPECT_TRUE(seen[i].contains({BotState::InCover, CoverState::Crouched})) << i << " ducks behind its crate";
+        EXPECT_TRUE(did(BotState::Reload)) << i;
+        EXPECT_FALSE(seen[i].contains({BotState::Attacking, CoverState::Crouched})) << i << " shoots over the crate";
+        EXPECT_LT(bots[1 - i]->health, bots[1 - i]->defaultHealth) << i << " hits the other";
+    }
+}
 
 TEST_F(Bots, ComeBackAsTheirSpawnPointAndTheModeHaveThem) {
     ProbeBot& bot = AddBot();
