@@ -6,6 +6,7 @@
 #include "game/ai/bots/bot_rig.h"
 #include "game/body/avatar_body.h"
 #include "game/match/item_spawner.h"
+#include "support/hands.h"
 
 namespace qh {
 namespace {
@@ -135,6 +136,28 @@ TEST_F(Deathmatch, BotsRoamTheYardFetchABetterGunAndTakeEachOtherOnWithoutSticki
     EXPECT_TRUE(upgraded) << "the stand holds a better gun than the pistols";
     EXPECT_TRUE(fought) << "they found each other and hit";
     (void)stand;
+}
+
+TEST_F(Deathmatch, BotsHuntThePlayerAsTheyHuntEachOther) {
+    // The yard without its wall, and the player in the middle of it.
+    std::string open = kYard;
+    open.erase(open.find(R"({"name": "Wall")"), open.find(R"({"name": "NW")") - open.find(R"({"name": "Wall")"));
+    stage.Add(open);
+    AddHands(stage);
+    AvatarPlayer& player = SpawnLocalPlayer(stage);
+    ASSERT_THAT(player.GetVisTestTransform(false)->Position(), IsNear({0, 1.78f, 0}, 0.5f)) << "where it stands";
+    const float full = player.health;
+    std::array<DeathmatchBot*, 2> bots{&Fighter({-12, 0, -4}, 90.0f), &Fighter({12, 0, -4}, 270.0f)};
+
+    std::array<bool, 2> huntedPlayer{};
+    float lowest = full;
+    for (int frame = 0; frame < 30 * 72 && !player.IsDead(); ++frame) {
+        stage.Step();
+        lowest = std::min(lowest, player.health);
+        for (int i = 0; i < 2; ++i) huntedPlayer[i] |= bots[i]->Target() == &player;
+    }
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(huntedPlayer[i]) << "bot " << i << " takes the player on";
+    EXPECT_TRUE(player.IsDead() || lowest < full) << "and hits";
 }
 
 }  // namespace
