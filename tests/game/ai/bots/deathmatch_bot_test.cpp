@@ -3,8 +3,10 @@
 #include <set>
 
 #include "engine/navigation/nav_agent.h"
+#include "game/ai/bots/bot_node.h"
 #include "game/ai/bots/bot_rig.h"
 #include "game/body/avatar_body.h"
+#include "game/core/game_utils.h"
 #include "game/match/item_spawner.h"
 #include "support/hands.h"
 
@@ -108,34 +110,45 @@ TEST_F(Deathmatch, BotsRoamTheYardFetchABetterGunAndTakeEachOtherOnWithoutSticki
     std::array<Vec3, 2> roamFrom{};
     std::array<float, 2> roamSince{-1.0f, -1.0f};
     std::array<std::set<BotState>, 2> states;
-    bool upgraded = false;
-    bool fought = false;
+    std::set<std::string> reached;  // waypoints that a bot came within 3 m of
+    std::array<bool, 2> hit{};
+    Ref<DeathmatchBot> upgraded;
+    bool standEmptied = false;
     for (int frame = 0; frame < 60 * 72; ++frame) {
         stage.Step();
-        fought |= first.health < first.defaultHealth || second.health < second.defaultHealth;
-        upgraded |= first.CurrentWeaponRating() == ItemRating::Good || second.CurrentWeaponRating() == ItemRating::Good;
         for (int i = 0; i < 2; ++i) {
-            states[i].insert(bots[i]->CurrentState());
-            if (bots[i]->CurrentState() != BotState::Roam) {
+            DeathmatchBot& bot = *bots[i];
+            hit[i] |= bot.health < bot.defaultHealth;
+            if (!upgraded && bot.CurrentWeaponRating() == ItemRating::Good) {
+                upgraded = &bot;
+                standEmptied = !stand.IsAvailable();
+            }
+            for (const Ref<BotNode>& node : BotNode::AllWaypoints) {
+                if (GameUtils::DistanceFrom2D(node->GetObject(), bot.GetObject()) < 3.0f) {
+                    reached.insert(node->Name());
+                }
+            }
+            states[i].insert(bot.CurrentState());
+            if (bot.CurrentState() != BotState::Roam) {
                 roamSince[i] = -1.0f;
             } else if (roamSince[i] < 0.0f) {
                 roamSince[i] = Time::Now();
-                roamFrom[i] = bots[i]->Position();
+                roamFrom[i] = bot.Position();
             } else if (Time::Now() - roamSince[i] >= 5.0f) {
-                EXPECT_GT(Distance(bots[i]->Position(), roamFrom[i]), 1.0f)
-                    << "bot " << i << " stuck at " << Time::Now();
+                EXPECT_GT(Distance(bot.Position(), roamFrom[i]), 1.0f) << "bot " << i << " stuck at " << Time::Now();
                 roamSince[i] = Time::Now();
-                roamFrom[i] = bots[i]->Position();
+                roamFrom[i] = bot.Position();
             }
         }
     }
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(states[i].contains(BotState::Roam)) << i;
         EXPECT_TRUE(states[i].contains(BotState::Combat)) << i;
+        EXPECT_TRUE(hit[1 - i]) << "bot " << i << " hits the other";
     }
-    EXPECT_TRUE(upgraded) << "the stand holds a better gun than the pistols";
-    EXPECT_TRUE(fought) << "they found each other and hit";
-    (void)stand;
+    EXPECT_GE(reached.size(), 5u) << "they roam the whole yard, between fights and respawns";
+    ASSERT_TRUE(upgraded) << "the stand holds a better gun than the pistols";
+    EXPECT_TRUE(standEmptied) << "the gun came off the stand";
 }
 
 TEST_F(Deathmatch, BotsHuntThePlayerAsTheyHuntEachOther) {
