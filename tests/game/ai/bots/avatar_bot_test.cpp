@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/net/net_stream.h"
 #include "game/ai/bots/bot_rig.h"
 #include "game/match/game_mode.h"
 #include "game/match/spawn_manager.h"
@@ -226,6 +227,26 @@ TEST_F(Bots, FaceOffFromCoverAttackingHidingReloadingAndHitting) {
         EXPECT_FALSE(seen[i].contains({BotState::Attacking, CoverState::Crouched})) << i << " shoots over the crate";
         EXPECT_LT(bots[1 - i]->health, bots[1 - i]->defaultHealth) << i << " hits the other";
     }
+}
+
+TEST_F(Bots, TakeAnUpdateOfTheirStreamWholeOrNotAtAll) {
+    AvatarBot& bot = stage.Add<AvatarBot>(R"({"template": "Bots/ShootoutBot"})");
+    stage.Step(2);
+    const Vec3 cover = bot.TargetCoverPosition();
+    const auto update = [](float health, Vec3 coverOffset) {
+        return NetStream(Value::List{ToValue(0), ToValue(health), ToValue(coverOffset), ToValue(kIdentity)});
+    };
+    const NetStream cut(Value::List{ToValue(0), ToValue(50.0f), ToValue(Vec3(0, 1, 0))});
+    for (NetStream stream : {cut, update(NAN, {0, 1, 0}), update(50.0f, Vec3(NAN))}) {
+        bot.OnStream(stream);
+        EXPECT_EQ(bot.health, 100.0f);
+        EXPECT_EQ(bot.TargetCoverPosition(), cover);
+    }
+    EXPECT_TRUE(stage.log.Contains("Serialization error!")) << "the short one";
+    NetStream fine = update(50.0f, {0, 1, 0});
+    bot.OnStream(fine);
+    EXPECT_EQ(bot.health, 50.0f);
+    EXPECT_EQ(bot.TargetCoverPosition(), Vec3(0, 1, 0));
 }
 
 TEST_F(Bots, ComeBackAsTheirSpawnPointAndTheModeHaveThem) {
