@@ -172,16 +172,18 @@ struct CrouchedStart : GameMode {
 };
 
 TEST_F(Bots, FaceOffFromCoverAttackingHidingReloadingAndHitting) {
-    // Two teams' points 12 m apart, each behind a crate that hides a crouched bot and not a standing one.
+    // Two teams' points 12 m apart, each behind a crate that hides a crouched bot, stepped aside or not, and not a
+    // standing one.
     stage.Add(
         R"({"name": "Ground", "position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [30, 1, 30]}})");
     const auto point = [&](float z, float yaw, Team side) -> SpawnPoint& {
         stage.Add(
-            fmt::format(R"({{"name": "Crate", "position": [0, 0.55, {}], "BoxCollider": {{"size": [2, 1.1, 0.4]}}}})",
+            fmt::format(R"({{"name": "Crate", "position": [0, 0.55, {}], "BoxCollider": {{"size": [3, 1.1, 0.4]}}}})",
                         z - std::copysign(1.2f, z)));
         return stage.Add<SpawnPoint>(fmt::format(
             R"({{"position": [0, 0, {}], "rotation": [0, {}, 0],
-                 "SpawnPoint": {{"team": "{}", "coverMask": ["Crouched", "Standing"], "enableInvulnerability": false}}}})",
+                 "SpawnPoint": {{"team": "{}", "coverMask": ["Crouched", "CrouchedLeft", "CrouchedRight", "Standing"],
+                               "enableInvulnerability": false}}}})",
             z, yaw, EnumName(side)));
     };
     const std::array<Ref<SpawnPoint>, 2> points{&point(6.0f, 180.0f, Team::Red), &point(-6.0f, 0.0f, Team::Blue)};
@@ -199,7 +201,7 @@ TEST_F(Bots, FaceOffFromCoverAttackingHidingReloadingAndHitting) {
     std::array<AvatarBot*, 2> bots{};
     for (int i = 0; i < 2; ++i) {
         bots[i] = &stage.Add<AvatarBot>(
-            R"({"template": "Bots/ShootoutBot", "AvatarBot": {"health": 1000, "defaultHealth": 1000}})");
+            R"({"template": "Bots/ShootoutBot", "AvatarBot": {"health": 3000, "defaultHealth": 3000}})");
         bots[i]->SetPlayerTeam(i == 0 ? Team::Red : Team::Blue);
         mode.AddReadyPlayer(bots[i]);
         int index = 0;
@@ -211,20 +213,17 @@ TEST_F(Bots, FaceOffFromCoverAttackingHidingReloadingAndHitting) {
     stage.Run(1.5f);
     for (int i = 0; i < 2; ++i) bots[i]->Target().SetTarget(Ref<AvatarBase>(bots[1 - i]));
 
-    // What each did, in which pose.
-    std::array<std::set<std::pair<BotState, CoverState>>, 2> seen;
+    // What each did, crouched or standing.
+    std::array<std::set<std::pair<BotState, bool>>, 2> seen;
     for (int frame = 0; frame < 40 * 72 && !bots[0]->IsDead() && !bots[1]->IsDead(); ++frame) {
         stage.Step();
-        for (int i = 0; i < 2; ++i) seen[i].insert({bots[i]->CurrentState(), bots[i]->CurrentCoverState()});
+        for (int i = 0; i < 2; ++i) seen[i].insert({bots[i]->CurrentState(), bots[i]->IsStanding()});
     }
     for (int i = 0; i < 2; ++i) {
-        const auto did = [&](BotState state) {
-            return std::ranges::any_of(seen[i], [&](const auto& entry) { return entry.first == state; });
-        };
-        EXPECT_TRUE(seen[i].contains({BotState::Attacking, CoverState::Standing})) << i << " stands up to shoot";
-        EXPECT_TRUE(seen[i].contains({BotState::InCover, CoverState::Crouched})) << i << " ducks behind its crate";
-        EXPECT_TRUE(did(BotState::Reload)) << i;
-        EXPECT_FALSE(seen[i].contains({BotState::Attacking, CoverState::Crouched})) << i << " shoots over the crate";
+        EXPECT_TRUE(seen[i].contains({BotState::Attacking, true})) << i << " stands up to shoot";
+        EXPECT_FALSE(seen[i].contains({BotState::Attacking, false})) << i << " shoots over the crate, not into it";
+        EXPECT_TRUE(seen[i].contains({BotState::InCover, false})) << i << " ducks behind its crate";
+        EXPECT_TRUE(seen[i].contains({BotState::Reload, true}) || seen[i].contains({BotState::Reload, false})) << i;
         EXPECT_LT(bots[1 - i]->health, bots[1 - i]->defaultHealth) << i << " hits the other";
     }
 }
@@ -300,12 +299,15 @@ TEST_F(Bots, TurnOnTheMonsterThatHitsThemWhenTheirTargetIsStaleOrTheyAreInCover)
 TEST_F(Bots, AimWithAnErrorThatShrinksNearTheTargetAndWithTime) {
     struct Case {
         float metres;
-        float least, most;  // of the largest error drawn in the first second: about a quarter of it within 5 m
+        // Of the largest error drawn in the first second: within 5 m a quarter to a third of it, as the head rises.
+        float least, most;
     };
-    for (const auto& [metres, least, most] : {Case{5.0f, 0.15f, 0.32f}, Case{10.0f, 0.6f, 1.0f}}) {
+    for (const auto& [metres, least, most] : {Case{5.0f, 0.15f, 0.4f}, Case{10.0f, 0.6f, 1.0f}}) {
         ProbeBot& bot = InGame(stage.Add<ProbeBot>(R"({"template": "ProbeShooter"})"));
-        ProbeBot& enemy = InGame(
-            stage.Add<ProbeBot>(fmt::format(R"({{"template": "ProbeShooter", "position": [0, 0, {}]}})", metres)));
+        // Sturdy enough to stand where it is through every shot of the test.
+        ProbeBot& enemy = InGame(stage.Add<ProbeBot>(fmt::format(
+            R"({{"template": "ProbeShooter", "position": [0, 0, {}], "ProbeBot": {{"health": 5000, "defaultHealth": 5000}}}})",
+            metres)));
         stage.Step(2);
         bot.Target().SetTarget(Ref<AvatarBase>(&enemy));
         bot.ChangeState(BotState::Attacking, true);

@@ -3,10 +3,8 @@
 #include <set>
 
 #include "engine/navigation/nav_agent.h"
-#include "game/ai/bots/bot_node.h"
 #include "game/ai/bots/bot_rig.h"
 #include "game/body/avatar_body.h"
-#include "game/core/game_utils.h"
 #include "game/match/item_spawner.h"
 #include "support/hands.h"
 
@@ -25,7 +23,9 @@ constexpr const char* kYard = R"({"name": "Yard", "NavSurface": {"size": [44, 6,
     {"name": "SW", "position": [-15, 0, -15], "BotNode": {}},
     {"name": "SE", "position": [15, 0, -15], "BotNode": {}},
     {"name": "N", "position": [0, 0, 12], "BotNode": {}},
-    {"name": "S", "position": [0, 0, -12], "BotNode": {}}]})";
+    {"name": "S", "position": [0, 0, -12], "BotNode": {}},
+    {"name": "E", "position": [15, 0, 0], "BotNode": {}},
+    {"name": "W", "position": [-15, 0, 0], "BotNode": {}}]})";
 
 class Deathmatch : public BotRig {
 protected:
@@ -110,7 +110,9 @@ TEST_F(Deathmatch, BotsRoamTheYardFetchABetterGunAndTakeEachOtherOnWithoutSticki
     std::array<Vec3, 2> roamFrom{};
     std::array<float, 2> roamSince{-1.0f, -1.0f};
     std::array<std::set<BotState>, 2> states;
-    std::set<std::string> reached;  // waypoints that a bot came within 3 m of
+    std::array<float, 2> travelled{};       // metres walked
+    std::array<std::set<int>, 2> quarters;  // of the yard, that each was in
+    std::array<Vec3, 2> last{first.Position(), second.Position()};
     std::array<bool, 2> hit{};
     Ref<DeathmatchBot> upgraded;
     bool standEmptied = false;
@@ -123,11 +125,11 @@ TEST_F(Deathmatch, BotsRoamTheYardFetchABetterGunAndTakeEachOtherOnWithoutSticki
                 upgraded = &bot;
                 standEmptied = !stand.IsAvailable();
             }
-            for (const Ref<BotNode>& node : BotNode::AllWaypoints) {
-                if (GameUtils::DistanceFrom2D(node->GetObject(), bot.GetObject()) < 3.0f) {
-                    reached.insert(node->Name());
-                }
-            }
+            // A respawn puts the bot back at its point: no walk.
+            const float step = Distance(bot.Position(), last[i]);
+            if (step < 1.0f) travelled[i] += step;
+            last[i] = bot.Position();
+            quarters[i].insert((bot.Position().x > 0.0f ? 1 : 0) + (bot.Position().z > 0.0f ? 2 : 0));
             states[i].insert(bot.CurrentState());
             if (bot.CurrentState() != BotState::Roam) {
                 roamSince[i] = -1.0f;
@@ -146,7 +148,13 @@ TEST_F(Deathmatch, BotsRoamTheYardFetchABetterGunAndTakeEachOtherOnWithoutSticki
         EXPECT_TRUE(states[i].contains(BotState::Combat)) << i;
         EXPECT_TRUE(hit[1 - i]) << "bot " << i << " hits the other";
     }
-    EXPECT_GE(reached.size(), 5u) << "they roam the whole yard, between fights and respawns";
+    // At 5.5 m/s a minute is 330 m: most of it is spent on the move, fights included.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_GT(travelled[i], 150.0f) << "bot " << i << " keeps on the move";
+        EXPECT_GE(quarters[i].size(), 3u) << "bot " << i << " roams the yard";
+    }
+    quarters[0].merge(quarters[1]);
+    EXPECT_EQ(quarters[0].size(), 4u) << "between them, the whole yard";
     ASSERT_TRUE(upgraded) << "the stand holds a better gun than the pistols";
     EXPECT_TRUE(standEmptied) << "the gun came off the stand";
 }
