@@ -92,7 +92,9 @@ bool Baker::RasteriseSolid(const BakeInput::Shape& shape) {
     // The skin reaches the shape's own top, so that a shape which rises out of the limits still fills its columns.
     const Vec3 max{min.x + float(count.x) * settings.cellSize, std::max(extent.max.y, own.max.y + kCellHeight),
                    min.z + float(count.y) * settings.cellSize};
-    const int ceiling = std::max(FloorToInt((extent.max.y - extent.min.y) / kCellHeight), 1);
+    // The extent ends a cell above the highest top within the limits, and rounding may raise that top by a cell:
+    // only what reaches above both is out of the limits.
+    const int ceiling = std::max(CeilToInt((extent.max.y - extent.min.y) / kCellHeight) + 1, 1);
 
     const Owned<rcHeightfield> skin{rcAllocHeightfield(), rcFreeHeightField};
     if (!rcCreateHeightfield(&context, *skin, count.x, count.y, &min.x, &max.x, settings.cellSize, kCellHeight) ||

@@ -5,7 +5,7 @@
 namespace qh {
 
 void CoverState::Describe(Type<CoverState>& type) {
-    type.Field("coverState", &CoverState::coverState);
+    type.Field("coverState", &CoverState::coverState).Field("coverAnimations", &CoverState::coverAnimations);
 }
 
 void CoverState::OnStateEnter(Animator& animator, const AnimatorStateInfo& /*info*/, int layer) {

@@ -2,6 +2,7 @@
 
 #include "engine/animation/animator_state.h"
 #include "game/ai/bots/avatar_bot.h"
+#include "game/avatar/recording/avatar_animations.h"
 
 namespace qh {
 
@@ -13,6 +14,7 @@ public:
     void OnStateEnter(Animator& animator, const AnimatorStateInfo& info, int layer) override;
 
     AvatarBot::CoverState coverState = AvatarBot::CoverState::None;
+    AnimRecList coverAnimations;  ///< the performances of that pose
 };
 
 }  // namespace qh

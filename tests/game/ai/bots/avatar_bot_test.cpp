@@ -1,9 +1,12 @@
 #include "game/ai/bots/avatar_bot.h"
 
+#include <algorithm>
 #include <set>
 
+#include "engine/net/net_stream.h"
 #include "game/ai/bots/bot_rig.h"
 #include "game/match/game_mode.h"
+#include "game/match/spawn_manager.h"
 
 namespace qh {
 namespace {
@@ -163,38 +166,87 @@ TEST_F(Bots, TurnOnTheirAttackerWhenHitInCoverAndIgnoreThemselves) {
     EXPECT_TRUE(bot.Target() == &enemy);
 }
 
-TEST_F(Bots, FaceOffFromCoverAttackingHidingReloadingAndHitting) {
-    stage.Add(
-        R"({"name": "Ground", "position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [30, 1, 30]}})");
-    const auto shooter = [&](float z, float yaw) -> AvatarBot& {
-        return InGame(stage.Add<AvatarBot>(fmt::format(
-            R"({{"template": "Bots/ShootoutBot", "position": [0, 0, {}], "rotation": [0, {}, 0],
-                 "AvatarBot": {{"health": 1000, "defaultHealth": 1000}}}})",
-            z, yaw)));
-    };
-    AvatarBot& north = shooter(6.0f, 180.0f);
-    AvatarBot& south = shooter(-6.0f, 0.0f);
-    stage.Step(2);
-    north.Target().SetTarget(Ref<AvatarBase>(&south));
-    south.Target().SetTarget(Ref<AvatarBase>(&north));
-    north.ChangeState(BotState::Attacking, true);
-    south.ChangeState(BotState::Attacking, true);
-
-    std::set<BotState> states;
-    for (int frame = 0; frame < 40 * 72 && !north.IsDead() && !south.IsDead(); ++frame) {
-        stage.Step();
-        states.insert(north.CurrentState());
-        states.insert(south.CurrentState());
-    }
-    EXPECT_TRUE(states.contains(BotState::Attacking));
-    EXPECT_TRUE(states.contains(BotState::InCover));
-    EXPECT_TRUE(states.contains(BotState::Reload));
-    EXPECT_TRUE(north.health < north.defaultHealth || south.health < south.defaultHealth) << "they hit each other";
-}
-
 struct CrouchedStart : GameMode {
+    using GameMode::data;
     bool BotsRespawnCrouched() override { return true; }
 };
+
+TEST_F(Bots, FaceOffFromCoverAttackingHidingReloadingAndHitting) {
+    // Two teams' points 12 m apart, each behind a crate that hides a crouched bot, stepped aside or not, and not a
+    // standing one.
+    stage.Add(
+        R"({"name": "Ground", "position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [30, 1, 30]}})");
+    const auto point = [&](float z, float yaw, Team side) -> SpawnPoint& {
+        stage.Add(
+            fmt::format(R"({{"name": "Crate", "position": [0, 0.55, {}], "BoxCollider": {{"size": [3, 1.1, 0.4]}}}})",
+                        z - std::copysign(1.2f, z)));
+        return stage.Add<SpawnPoint>(fmt::format(
+            R"({{"position": [0, 0, {}], "rotation": [0, {}, 0],
+                 "SpawnPoint": {{"team": "{}", "coverMask": ["Crouched", "CrouchedLeft", "CrouchedRight", "Standing"],
+                               "enableInvulnerability": false}}}})",
+            z, yaw, EnumName(side)));
+    };
+    const std::array<Ref<SpawnPoint>, 2> points{&point(6.0f, 180.0f, Team::Red), &point(-6.0f, 0.0f, Team::Blue)};
+    stage.Add(R"({"NetView": {}, "SpawnManager": {}})");
+    // A match in which bots come back crouched, as in a Shootout.
+    Types::RegisterAs<CrouchedStart>("CrouchedStart");
+    CrouchedStart& mode = stage.Add<CrouchedStart>(R"({"NetView": {}, "CrouchedStart": {}})");
+    mode.ActivateGameMode();
+    stage.Step();
+    mode.data->serverState = GameMode::ServerState::RoundStarted;
+    const int line = static_cast<int>(points[0]->ValidAttackPositions().at(points[1]));
+    ASSERT_EQ(line & 0b000111, 0) << "a crouched bot does not see over the crates";
+    ASSERT_NE(line & int(CoverState::Standing), 0) << "a standing one does";
+
+    std::array<AvatarBot*, 2> bots{};
+    for (int i = 0; i < 2; ++i) {
+        bots[i] = &stage.Add<AvatarBot>(
+            R"({"template": "Bots/ShootoutBot", "AvatarBot": {"health": 3000, "defaultHealth": 3000}})");
+        bots[i]->SetPlayerTeam(i == 0 ? Team::Red : Team::Blue);
+        mode.AddReadyPlayer(bots[i]);
+        int index = 0;
+        while (SpawnManager::GetSpawnPoint(index) != points[i]) ++index;
+        bots[i]->SpawnAt(index, true);
+        bots[i]->OnRespawn(false, true);  // as at the start of a round
+        EXPECT_EQ(bots[i]->CurrentCoverState(), CoverState::Crouched) << i << " comes in behind its crate";
+    }
+    stage.Run(1.5f);
+    for (int i = 0; i < 2; ++i) bots[i]->Target().SetTarget(Ref<AvatarBase>(bots[1 - i]));
+
+    // What each did, crouched or standing.
+    std::array<std::set<std::pair<BotState, bool>>, 2> seen;
+    for (int frame = 0; frame < 40 * 72 && !bots[0]->IsDead() && !bots[1]->IsDead(); ++frame) {
+        stage.Step();
+        for (int i = 0; i < 2; ++i) seen[i].insert({bots[i]->CurrentState(), bots[i]->IsStanding()});
+    }
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(seen[i].contains({BotState::Attacking, true})) << i << " stands up to shoot";
+        EXPECT_FALSE(seen[i].contains({BotState::Attacking, false})) << i << " shoots over the crate, not into it";
+        EXPECT_TRUE(seen[i].contains({BotState::InCover, false})) << i << " ducks behind its crate";
+        EXPECT_TRUE(seen[i].contains({BotState::Reload, true}) || seen[i].contains({BotState::Reload, false})) << i;
+        EXPECT_LT(bots[1 - i]->health, bots[1 - i]->defaultHealth) << i << " hits the other";
+    }
+}
+
+TEST_F(Bots, TakeAnUpdateOfTheirStreamWholeOrNotAtAll) {
+    AvatarBot& bot = stage.Add<AvatarBot>(R"({"template": "Bots/ShootoutBot"})");
+    stage.Step(2);
+    const Vec3 cover = bot.TargetCoverPosition();
+    const auto update = [](float health, Vec3 coverOffset) {
+        return NetStream(Value::List{ToValue(0), ToValue(health), ToValue(coverOffset), ToValue(kIdentity)});
+    };
+    const NetStream cut(Value::List{ToValue(0), ToValue(50.0f), ToValue(Vec3(0, 1, 0))});
+    for (NetStream stream : {cut, update(NAN, {0, 1, 0}), update(50.0f, Vec3(NAN))}) {
+        bot.OnStream(stream);
+        EXPECT_EQ(bot.health, 100.0f);
+        EXPECT_EQ(bot.TargetCoverPosition(), cover);
+    }
+    EXPECT_TRUE(stage.log.Contains("Serialization error!")) << "the short one";
+    NetStream fine = update(50.0f, {0, 1, 0});
+    bot.OnStream(fine);
+    EXPECT_EQ(bot.health, 50.0f);
+    EXPECT_EQ(bot.TargetCoverPosition(), Vec3(0, 1, 0));
+}
 
 TEST_F(Bots, ComeBackAsTheirSpawnPointAndTheModeHaveThem) {
     ProbeBot& bot = AddBot();
@@ -247,12 +299,15 @@ TEST_F(Bots, TurnOnTheMonsterThatHitsThemWhenTheirTargetIsStaleOrTheyAreInCover)
 TEST_F(Bots, AimWithAnErrorThatShrinksNearTheTargetAndWithTime) {
     struct Case {
         float metres;
-        float least, most;  // of the largest error drawn in the first second: about a quarter of it within 5 m
+        // Of the largest error drawn in the first second: within 5 m a quarter to a third of it, as the head rises.
+        float least, most;
     };
-    for (const auto& [metres, least, most] : {Case{5.0f, 0.15f, 0.32f}, Case{10.0f, 0.6f, 1.0f}}) {
+    for (const auto& [metres, least, most] : {Case{5.0f, 0.15f, 0.4f}, Case{10.0f, 0.6f, 1.0f}}) {
         ProbeBot& bot = InGame(stage.Add<ProbeBot>(R"({"template": "ProbeShooter"})"));
-        ProbeBot& enemy = InGame(
-            stage.Add<ProbeBot>(fmt::format(R"({{"template": "ProbeShooter", "position": [0, 0, {}]}})", metres)));
+        // Sturdy enough to stand where it is through every shot of the test.
+        ProbeBot& enemy = InGame(stage.Add<ProbeBot>(fmt::format(
+            R"({{"template": "ProbeShooter", "position": [0, 0, {}], "ProbeBot": {{"health": 5000, "defaultHealth": 5000}}}})",
+            metres)));
         stage.Step(2);
         bot.Target().SetTarget(Ref<AvatarBase>(&enemy));
         bot.ChangeState(BotState::Attacking, true);

@@ -3,6 +3,7 @@
 #include "engine/navigation/nav_agent.h"
 #include "game/ai/bots/bot_node.h"
 #include "game/ai/bots/bot_rig.h"
+#include "game/core/game_utils.h"
 
 namespace qh {
 namespace {
@@ -108,13 +109,20 @@ TEST_F(BotWalking, ARoamingBotWalksFromWaypointToWaypoint) {
         "AvatarBot": {"usesLocomotion": true}})");
     stage.Step(2);
     bot.SetRoamingMode();
-    std::set<std::string> visited;
-    for (int i = 0; i < 30 * 72; ++i) {
+    // With every waypoint behind it, the farthest of three others may well be the one it came from: count the legs.
+    int legs = 0;
+    Ref<Object> heading;
+    for (int i = 0; i < 40 * 72; ++i) {
         stage.Step();
-        if (bot.RoamingTarget().transform) visited.insert(bot.RoamingTarget().transform->Name());
+        const Ref<Object> next = bot.RoamingTarget().transform;
+        if (heading && next != heading) {
+            ++legs;
+            EXPECT_LT(GameUtils::DistanceFrom2D(*heading, bot.GetObject()), 3.0f) << "it got there first";
+        }
+        heading = next;
         ASSERT_EQ(bot.CurrentState(), BotState::Roam);
     }
-    EXPECT_GE(visited.size(), 3u) << "it reached one waypoint after another";
+    EXPECT_GE(legs, 3) << "it reached one waypoint after another";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/net/network.h"
 #include "game/ai/bots/deathmatch_bot.h"
+#include "game/match/spawn_manager.h"
 #include "support/room.h"
 
 namespace qh {
@@ -12,7 +13,10 @@ constexpr const char* kYard = R"({"name": "Yard", "NavSurface": {"size": [44, 6,
     {"name": "NW", "position": [-15, 0, 15], "BotNode": {}},
     {"name": "NE", "position": [15, 0, 15], "BotNode": {}},
     {"name": "SW", "position": [-15, 0, -15], "BotNode": {}},
-    {"name": "SE", "position": [15, 0, -15], "BotNode": {}}]})";
+    {"name": "SE", "position": [15, 0, -15], "BotNode": {}},
+    {"name": "West", "position": [-10, 0, -10], "SpawnPoint": {"enableInvulnerability": false}},
+    {"name": "East", "position": [15, 0, 15], "SpawnPoint": {"enableInvulnerability": false}},
+    {"name": "Spawns", "NetView": {}, "SpawnManager": {}}]})";
 
 Ref<DeathmatchBot> BotWithId(int id) {
     const Ref<NetView> view = NetView::Find(id);
@@ -27,10 +31,13 @@ TEST(BotsInARoom, PoseTheirHandsFromEveryCopyAndCarryOnUnderTheNextMaster) {
             R"({"template": "Game/Effects", "ObjectPool": {"objectCaches": [{"template": "@Bullets/Bullet", "cacheSize": 8}]}})");
     });
     room.Join();
-    const int id = room.On(0, [] {
-        const Ref<Object> bot = Network::InstantiateRoomObject("Bots/DeathmatchBot", {-10, 0, -10}, kIdentity);
-        return bot ? bot->GetComponent<NetView>()->ViewId() : 0;
-    });
+    const auto spawn = [&](Vec3 at) {
+        return room.On(0, [at] {
+            const Ref<Object> bot = Network::InstantiateRoomObject("Bots/DeathmatchBot", at, kIdentity);
+            return bot ? bot->GetComponent<NetView>()->ViewId() : 0;
+        });
+    };
+    const int id = spawn({-10, 0, -10});
     ASSERT_NE(id, 0);
     room.Run(3.0f);
     room.Each([&](Stage& stage) {
@@ -47,6 +54,22 @@ TEST(BotsInARoom, PoseTheirHandsFromEveryCopyAndCarryOnUnderTheNextMaster) {
         EXPECT_EQ(copy->CurrentState(), BotState::Undefined) << "only the owner decides";
     });
 
+    // A rival far off in the other corner, for after the hand-off.
+    const int rival = spawn({15, 0, 15});
+    ASSERT_NE(rival, 0);
+    room.Run(0.5f);
+    // As a match puts its bots in the game: each at a point, on every client.
+    room.On(0, [&] {
+        for (const int bot : {id, rival}) {
+            EXPECT_TRUE(SpawnManager::RequestSpawnPosition(bot, Team::Undefined, SpawnGroup::All, "", true));
+        }
+    });
+    room.Run(0.5f);
+    room.On(1, [&] {
+        EXPECT_EQ(BotWithId(id)->health, BotWithId(id)->defaultHealth) << "they have not met yet";
+        EXPECT_EQ(BotWithId(rival)->health, BotWithId(rival)->defaultHealth);
+    });
+
     room.Kill(0);
     ASSERT_TRUE(room.Until(1, [] { return Network::IsMasterClient(); }, 6.0f));
     Vec3 from = kZero;
@@ -60,6 +83,15 @@ TEST(BotsInARoom, PoseTheirHandsFromEveryCopyAndCarryOnUnderTheNextMaster) {
         },
         10.0f))
         << "the new master runs the bot, which walks on";
+    EXPECT_TRUE(room.Until(
+        1,
+        [&] {
+            const Ref<DeathmatchBot> bot = BotWithId(id);
+            const Ref<DeathmatchBot> other = BotWithId(rival);
+            return bot && other && (bot->health < bot->defaultHealth || other->health < other->defaultHealth);
+        },
+        20.0f))
+        << "and the bots fight on";
 }
 
 }  // namespace

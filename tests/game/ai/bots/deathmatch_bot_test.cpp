@@ -6,6 +6,7 @@
 #include "game/ai/bots/bot_rig.h"
 #include "game/body/avatar_body.h"
 #include "game/match/item_spawner.h"
+#include "support/hands.h"
 
 namespace qh {
 namespace {
@@ -22,7 +23,9 @@ constexpr const char* kYard = R"({"name": "Yard", "NavSurface": {"size": [44, 6,
     {"name": "SW", "position": [-15, 0, -15], "BotNode": {}},
     {"name": "SE", "position": [15, 0, -15], "BotNode": {}},
     {"name": "N", "position": [0, 0, 12], "BotNode": {}},
-    {"name": "S", "position": [0, 0, -12], "BotNode": {}}]})";
+    {"name": "S", "position": [0, 0, -12], "BotNode": {}},
+    {"name": "E", "position": [15, 0, 0], "BotNode": {}},
+    {"name": "W", "position": [-15, 0, 0], "BotNode": {}}]})";
 
 class Deathmatch : public BotRig {
 protected:
@@ -107,34 +110,75 @@ TEST_F(Deathmatch, BotsRoamTheYardFetchABetterGunAndTakeEachOtherOnWithoutSticki
     std::array<Vec3, 2> roamFrom{};
     std::array<float, 2> roamSince{-1.0f, -1.0f};
     std::array<std::set<BotState>, 2> states;
-    bool upgraded = false;
-    bool fought = false;
+    std::array<float, 2> travelled{};       // metres walked
+    std::array<std::set<int>, 2> quarters;  // of the yard, that each was in
+    std::array<Vec3, 2> last{first.Position(), second.Position()};
+    std::array<bool, 2> hit{};
+    Ref<DeathmatchBot> upgraded;
+    bool standEmptied = false;
     for (int frame = 0; frame < 60 * 72; ++frame) {
         stage.Step();
-        fought |= first.health < first.defaultHealth || second.health < second.defaultHealth;
-        upgraded |= first.CurrentWeaponRating() == ItemRating::Good || second.CurrentWeaponRating() == ItemRating::Good;
         for (int i = 0; i < 2; ++i) {
-            states[i].insert(bots[i]->CurrentState());
-            if (bots[i]->CurrentState() != BotState::Roam) {
+            DeathmatchBot& bot = *bots[i];
+            hit[i] |= bot.health < bot.defaultHealth;
+            if (!upgraded && bot.CurrentWeaponRating() == ItemRating::Good) {
+                upgraded = &bot;
+                standEmptied = !stand.IsAvailable();
+            }
+            // A respawn puts the bot back at its point: no walk.
+            const float step = Distance(bot.Position(), last[i]);
+            if (step < 1.0f) travelled[i] += step;
+            last[i] = bot.Position();
+            quarters[i].insert((bot.Position().x > 0.0f ? 1 : 0) + (bot.Position().z > 0.0f ? 2 : 0));
+            states[i].insert(bot.CurrentState());
+            if (bot.CurrentState() != BotState::Roam) {
                 roamSince[i] = -1.0f;
             } else if (roamSince[i] < 0.0f) {
                 roamSince[i] = Time::Now();
-                roamFrom[i] = bots[i]->Position();
+                roamFrom[i] = bot.Position();
             } else if (Time::Now() - roamSince[i] >= 5.0f) {
-                EXPECT_GT(Distance(bots[i]->Position(), roamFrom[i]), 1.0f)
-                    << "bot " << i << " stuck at " << Time::Now();
+                EXPECT_GT(Distance(bot.Position(), roamFrom[i]), 1.0f) << "bot " << i << " stuck at " << Time::Now();
                 roamSince[i] = Time::Now();
-                roamFrom[i] = bots[i]->Position();
+                roamFrom[i] = bot.Position();
             }
         }
     }
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(states[i].contains(BotState::Roam)) << i;
         EXPECT_TRUE(states[i].contains(BotState::Combat)) << i;
+        EXPECT_TRUE(hit[1 - i]) << "bot " << i << " hits the other";
     }
-    EXPECT_TRUE(upgraded) << "the stand holds a better gun than the pistols";
-    EXPECT_TRUE(fought) << "they found each other and hit";
-    (void)stand;
+    // At 5.5 m/s a minute is 330 m: most of it is spent on the move, fights included.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_GT(travelled[i], 150.0f) << "bot " << i << " keeps on the move";
+        EXPECT_GE(quarters[i].size(), 3u) << "bot " << i << " roams the yard";
+    }
+    quarters[0].merge(quarters[1]);
+    EXPECT_EQ(quarters[0].size(), 4u) << "between them, the whole yard";
+    ASSERT_TRUE(upgraded) << "the stand holds a better gun than the pistols";
+    EXPECT_TRUE(standEmptied) << "the gun came off the stand";
+}
+
+TEST_F(Deathmatch, BotsHuntThePlayerAsTheyHuntEachOther) {
+    // The yard without its wall, and the player in the middle of it.
+    std::string open = kYard;
+    open.erase(open.find(R"({"name": "Wall")"), open.find(R"({"name": "NW")") - open.find(R"({"name": "Wall")"));
+    stage.Add(open);
+    AddHands(stage);
+    AvatarPlayer& player = SpawnLocalPlayer(stage);
+    ASSERT_THAT(player.GetVisTestTransform(false)->Position(), IsNear({0, 1.78f, 0}, 0.5f)) << "where it stands";
+    const float full = player.health;
+    std::array<DeathmatchBot*, 2> bots{&Fighter({-12, 0, -4}, 90.0f), &Fighter({12, 0, -4}, 270.0f)};
+
+    std::array<bool, 2> huntedPlayer{};
+    float lowest = full;
+    for (int frame = 0; frame < 30 * 72 && !player.IsDead(); ++frame) {
+        stage.Step();
+        lowest = std::min(lowest, player.health);
+        for (int i = 0; i < 2; ++i) huntedPlayer[i] |= bots[i]->Target() == &player;
+    }
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(huntedPlayer[i]) << "bot " << i << " takes the player on";
+    EXPECT_TRUE(player.IsDead() || lowest < full) << "and hits";
 }
 
 }  // namespace
