@@ -20,8 +20,11 @@
 #include "game/match/game_mode.h"
 #include "game/match/item_spawner.h"
 #include "game/net/net_manager.h"
+#include "game/weapons/bullets/bullet.h"
 #include "support/allocations.h"
 
+extern "C" volatile int qh_tracing = 0;
+extern "C" volatile int qh_traced = 0;
 namespace qh {
 namespace {
 
@@ -34,6 +37,11 @@ std::vector<int> Happenings() {
     for (const Ref<AvatarBot>& bot : AvatarBot::allBots) state.push_back(bot ? int(bot->CurrentWeaponRating()) : -2);
     for (const Ref<ItemSpawner>& stand : Scenes::FindAll<ItemSpawner>()) state.push_back(stand->IsAvailable());
     return state;
+}
+
+/// Bullets in flight: a shot takes one from the pool.
+size_t Bullets() {
+    return Scenes::FindAll<Bullet>().size();
 }
 
 /// The peak of this process's resident memory, in megabytes.
@@ -77,20 +85,31 @@ void DeathmatchInTheCamp(benchmark::State& state) {
     std::vector<float> milliseconds;
     milliseconds.reserve(state.max_iterations);
     int64_t quietAllocations = 0, quietFrames = 0, eventfulFrames = 0, worstQuiet = 0;
+    int64_t silentAllocations = 0, silentFrames = 0, worstSilent = 0;
     std::vector<int> before = Happenings();
+    size_t flying = Bullets();
     for (auto _ : state) {
         const int64_t allocations = Allocations();
         const Clock::time_point start = Clock::now();
+        qh_tracing = flying == 0 && qh_traced < 30;
         Frame::Step(Time::kFrameStep);
+        qh_traced += qh_tracing;
+        qh_tracing = 0;
         milliseconds.push_back(std::chrono::duration<float, std::milli>(Clock::now() - start).count());
         const int64_t made = Allocations() - allocations;
 
         state.PauseTiming();
         std::vector<int> after = Happenings();
+        const size_t flew = std::exchange(flying, Bullets());
         if (after == before) {
             ++quietFrames;
             quietAllocations += made;
             worstQuiet = std::max(worstQuiet, made);
+            if (flew == 0 && flying == 0) {
+                ++silentFrames;
+                silentAllocations += made;
+                worstSilent = std::max(worstSilent, made);
+            }
         } else {
             ++eventfulFrames;
         }
@@ -103,6 +122,10 @@ void DeathmatchInTheCamp(benchmark::State& state) {
     state.counters["eventful_frames"] = float(eventfulFrames);
     state.counters["quiet_allocations"] = float(quietAllocations);
     state.counters["worst_quiet_frame_allocations"] = float(worstQuiet);
+    // Of the quiet frames, those in which no bullet flew either.
+    state.counters["silent_frames"] = float(silentFrames);
+    state.counters["silent_allocations"] = float(silentAllocations);
+    state.counters["worst_silent_frame_allocations"] = float(worstSilent);
     state.counters["kills"] = float(GameMode::TotalKills());
     state.counters["peak_MB"] = PeakMegabytes();
     Application::Shutdown();
