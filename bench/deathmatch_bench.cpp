@@ -23,8 +23,6 @@
 #include "game/weapons/bullets/bullet.h"
 #include "support/allocations.h"
 
-extern "C" volatile int qh_tracing = 0;
-extern "C" volatile int qh_traced = 0;
 namespace qh {
 namespace {
 
@@ -91,10 +89,7 @@ void DeathmatchInTheCamp(benchmark::State& state) {
     for (auto _ : state) {
         const int64_t allocations = Allocations();
         const Clock::time_point start = Clock::now();
-        qh_tracing = flying == 0 && qh_traced < 30;
         Frame::Step(Time::kFrameStep);
-        qh_traced += qh_tracing;
-        qh_tracing = 0;
         milliseconds.push_back(std::chrono::duration<float, std::milli>(Clock::now() - start).count());
         const int64_t made = Allocations() - allocations;
 
