@@ -282,5 +282,13 @@ TEST(NavigationLimits, AShapeThatRisesOutOfThemIsSolidAllTheWayUp) {
     EXPECT_EQ(Navigation::Pieces().size(), 1u);
 }
 
+TEST(NavigationLimits, GroundThatIsTheTallestShapeWithinThemStaysGround) {
+    Stage stage;
+    stage.Add(R"({"name": "Field", "NavSurface": {"size": [20, 6, 20]}, "children": [
+        {"name": "Ground", "position": [0, -0.5, 0], "BoxCollider": {"size": [18, 1, 18]}}]})");
+    EXPECT_TRUE(Navigation::SamplePosition({0, 0, 0}, 0.3f));
+    EXPECT_EQ(Navigation::Pieces().size(), 1u);
+}
+
 }  // namespace
 }  // namespace qh
