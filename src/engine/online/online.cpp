@@ -118,7 +118,10 @@ bool IsInitialized() {
 
 void Pump() {
     Poll();
-    for (const auto& deliver : std::exchange(deliveries, {})) deliver();
+    // An empty queue is not swapped out, because a fresh one allocates, and this runs every frame.
+    if (!deliveries.empty()) {
+        for (const auto& deliver : std::exchange(deliveries, {})) deliver();
+    }
     SystemVoice::Pump();
     if (connection) connection->Flush();
 }

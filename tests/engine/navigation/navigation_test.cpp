@@ -282,12 +282,12 @@ TEST(NavigationLimits, AShapeThatRisesOutOfThemIsSolidAllTheWayUp) {
     EXPECT_EQ(Navigation::Pieces().size(), 1u);
 }
 
-TEST(NavigationLimits, GroundThatIsTheHighestShapeInsideThemIsWalkable) {
+TEST(NavigationLimits, GroundThatIsTheTallestShapeWithinThemStaysGround) {
     Stage stage;
-    stage.Add(R"({"name": "Field", "NavSurface": {"size": [64, 6, 64]}, "children": [
-        {"name": "Ground", "position": [0, -0.5, 0], "BoxCollider": {"size": [60, 1, 60]}}]})");
-    EXPECT_TRUE(Navigation::SamplePosition({5, 0, 5}, 0.5f));
-    EXPECT_FALSE(stage.log.Contains("No mesh"));
+    stage.Add(R"({"name": "Field", "NavSurface": {"size": [20, 6, 20]}, "children": [
+        {"name": "Ground", "position": [0, -0.5, 0], "BoxCollider": {"size": [18, 1, 18]}}]})");
+    EXPECT_TRUE(Navigation::SamplePosition({0, 0, 0}, 0.3f));
+    EXPECT_EQ(Navigation::Pieces().size(), 1u);
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <map>
+#include <set>
+
 #include "engine/graph/blackboard.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/avatar/avatar_player.h"
@@ -44,28 +47,50 @@ TEST_F(ADeathmatch, FillsWithBotsThatRoamTheCampAndFetchBetterGuns) {
     stage.Run(3.5f);
     EXPECT_TRUE(GameMode::IsValidDamage(AvatarPlayer::GetLocalAvatar(), Bots().front()));
 
-    // No code frees a stuck bot, so the camp must never hold one: each keeps moving, or is fighting or dead.
+    // No code frees a stuck bot, so the camp must never hold one: a roaming bot keeps moving, and no living bot
+    // stands in one place for long, whatever it is doing.
+    const Ref<AvatarPlayer> player = AvatarPlayer::GetLocalAvatar();
     std::map<Ref<AvatarBot>, Vec3> lastSeen;
-    std::map<Ref<AvatarBot>, float> stillFor;
-    std::map<Ref<AvatarBot>, float> travelled;
-    bool upgraded = false;
-    for (float t = 0.0f; t < 60.0f; t += 1.0f) {
-        stage.Run(1.0f);
+    std::map<Ref<AvatarBot>, float> roamingStill, stillFor, travelled;
+    std::map<Ref<AvatarBot>, ItemRating> rating;
+    std::set<std::pair<int, int>> visited;  // the camp's nine parts, 12 m square, that a living bot has been in
+    int upgrades = 0, playerTargeted = 0;
+    for (int second = 0; second < 90; ++second) {
+        for (int frame = 0; frame < 72; ++frame) {
+            stage.Step();
+            for (const Ref<AvatarBot>& bot : Bots()) {
+                const ItemRating held = std::exchange(rating[bot], bot->CurrentWeaponRating());
+                upgrades += bot->CurrentWeaponRating() > std::max(held, ItemRating::Default);
+            }
+        }
+        for (const Ref<AvatarBot>& bot : Bots()) playerTargeted += bot->Target().avatarTarget == player;
         for (const Ref<AvatarBot>& bot : Bots()) {
             const Vec3 here = bot->Position();
             const auto seen = lastSeen.find(bot);
             const float moved = seen == lastSeen.end() ? 0.0f : Distance(here, seen->second);
             lastSeen[bot] = here;
             travelled[bot] += moved;
-            const bool busy = bot->IsDead() || bot->CurrentState() != AvatarBot::BotState::Roam;
-            stillFor[bot] = moved > 0.3f || busy ? 0.0f : stillFor[bot] + 1.0f;
-            EXPECT_LT(stillFor[bot], 8.0f) << bot->Name() << " is stuck at " << fmt::format("{}", here);
-            upgraded |= bot->CurrentWeaponRating() > ItemRating::Default;
-            if (int(t) % 10 == 0) fmt::print("DBG {} {} state {} items {} pending {} rating {} goals {}\n", t, bot->Name(), EnumName(bot->CurrentState()), bot->CurrentSectorItems() ? bot->CurrentSectorItems()->Count() : -1, bot->PendingWeaponPickup(), int(bot->CurrentWeaponRating()), int(bot->NearTermGoals().Current())); if (int(t) % 10 == 0) fmt::print("DBG2 visible {} engaged {} potential {}\n", bot->TargetIsVisible(), bot->TargetIsEngaged(), bot->PotentialTargets().Count());
+            const bool roaming = !bot->IsDead() && bot->CurrentState() == AvatarBot::BotState::Roam;
+            roamingStill[bot] = moved > 0.3f || !roaming ? 0.0f : roamingStill[bot] + 1.0f;
+            stillFor[bot] = moved > 0.3f || bot->IsDead() ? 0.0f : stillFor[bot] + 1.0f;
+            EXPECT_LT(roamingStill[bot], 6.0f) << bot->Name() << " roams nowhere from " << fmt::format("{}", here);
+            EXPECT_LT(stillFor[bot], 15.0f)
+                << bot->Name() << " is stuck at " << fmt::format("{}", here) << " in " << EnumName(bot->CurrentState());
+            if (!bot->IsDead()) visited.emplace(FloorToInt(here.x / 12.0f + 1.5f), FloorToInt(here.z / 12.0f + 1.5f));
         }
     }
-    for (const auto& [bot, metres] : travelled) EXPECT_GT(metres, 40.0f) << bot->Name() << " hardly roams";
-    EXPECT_TRUE(upgraded) << "no bot fetched a better gun from a stand";
+    for (const auto& [bot, metres] : travelled) {
+        if (bot) EXPECT_GT(metres, 60.0f) << bot->Name() << " hardly roams";
+    }
+    for (int x = 0; x < 3; ++x) {
+        for (int z = 0; z < 3; ++z) EXPECT_TRUE(visited.contains({x, z})) << "no bot came to part " << x << ", " << z;
+    }
+    EXPECT_GE(upgrades, 1) << "no bot fetched a better gun from a stand";
+
+    int botKills = 0;
+    for (const Ref<AvatarBot>& bot : Bots()) botKills += bot->GetProps<GameModeStats>()->Kills();
+    EXPECT_GT(botKills, 3) << "the bots hardly fight";
+    EXPECT_GT(playerTargeted, 0) << "no bot went for the player";
 }
 
 TEST_F(ADeathmatch, EndsAtTheKillCountOrTheTimeLimitAndStartsTheNextRound) {
@@ -91,7 +116,8 @@ TEST_F(ADeathmatch, EndsAtTheKillCountOrTheTimeLimitAndStartsTheNextRound) {
     ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 5.0f));
     EXPECT_EQ(GameMode::TotalKills(), 0);
     EXPECT_TRUE(stage.RunUntil([] { return GameMode::Get()->ReadyPlayers().Count() == 8; }, 2.0f));
-    EXPECT_TRUE(GameMode::Get()->IsAvatarReady(AvatarPlayer::GetLocalAvatar())) << "the player stays in from round to round";
+    EXPECT_TRUE(GameMode::Get()->IsAvatarReady(AvatarPlayer::GetLocalAvatar()))
+        << "the player stays in from round to round";
 }
 
 }  // namespace

@@ -139,7 +139,8 @@ TEST_P(ALevel, LetsBotsRoamAllOfIt) {
     for (const Ref<ItemSpawner>& stand : Scenes::FindAll<ItemSpawner>()) goals.push_back(stand->Position());
     for (const Vec3 goal : goals) {
         float nearest = kInfinity;
-        for (const Ref<BotNode>& waypoint : waypoints) nearest = std::min(nearest, Distance(goal, waypoint->Position()));
+        for (const Ref<BotNode>& waypoint : waypoints)
+            nearest = std::min(nearest, Distance(goal, waypoint->Position()));
         EXPECT_LT(nearest, 6.0f) << fmt::format("{}", goal);
     }
 }
@@ -160,7 +161,8 @@ TEST_P(ALevel, HidesACrouchingBotAndLetsItShootStandingUp) {
             const Vec3 head = point->position() + Vec3(0.0f, 1.0f, 0.0f);
             const Vec3 enemyHead = enemy->position() + Vec3(0.0f, 1.5f, 0.0f);
             const std::optional<RaycastHit> hit = Physics::Raycast(Ray(head, enemyHead - head), 2.5f);
-            EXPECT_TRUE(hit) << name << ": nothing within reach stands between its head and " << enemy->GetObject().Path();
+            EXPECT_TRUE(hit) << name << ": nothing within reach stands between its head and "
+                             << enemy->GetObject().Path();
         }
         EXPECT_NE(canShoot, Cover::None) << name << " cannot shoot from any pose it offers";
     }

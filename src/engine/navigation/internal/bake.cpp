@@ -92,9 +92,9 @@ bool Baker::RasteriseSolid(const BakeInput::Shape& shape) {
     // The skin reaches the shape's own top, so that a shape which rises out of the limits still fills its columns.
     const Vec3 max{min.x + float(count.x) * settings.cellSize, std::max(extent.max.y, own.max.y + kCellHeight),
                    min.z + float(count.y) * settings.cellSize};
-    // The extent ends a cell above the highest top within the limits, and rounding may raise that top by a cell:
-    // only what reaches above both is out of the limits.
-    const int ceiling = std::max(CeilToInt((extent.max.y - extent.min.y) / kCellHeight) + 1, 1);
+    // Only a shape that the limits cut off is cut: the extent's top is one cell above the tallest shape otherwise.
+    const bool risesOut = own.max.y > extent.max.y - 0.5f * kCellHeight;
+    const int ceiling = std::max(FloorToInt((extent.max.y - extent.min.y) / kCellHeight), 1);
 
     const Owned<rcHeightfield> skin{rcAllocHeightfield(), rcFreeHeightField};
     if (!rcCreateHeightfield(&context, *skin, count.x, count.y, &min.x, &max.x, settings.cellSize, kCellHeight) ||
@@ -107,8 +107,8 @@ bool Baker::RasteriseSolid(const BakeInput::Shape& shape) {
         const rcSpan* top = bottom;
         while (top->next) top = top->next;
         // A top beyond the limits is no ground to stand on.
-        const bool cut = top->smax > unsigned(ceiling);
-        if (bottom->smin >= unsigned(ceiling)) continue;
+        const bool cut = risesOut && top->smax > unsigned(ceiling);
+        if (risesOut && bottom->smin >= unsigned(ceiling)) continue;
         if (!rcAddSpan(&context, *voxels, first.x + i % count.x, first.y + i / count.x, bottom->smin,
                        cut ? ceiling : top->smax, cut ? RC_NULL_AREA : top->area, 1)) {
             return false;

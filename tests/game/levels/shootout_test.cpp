@@ -1,0 +1,75 @@
+#include <map>
+#include <set>
+
+#include "engine/graph/blackboard.h"
+#include "game/ai/bots/avatar_bot.h"
+#include "game/avatar/avatar_player.h"
+#include "game/match/game_mode.h"
+#include "game/match/spawn_point.h"
+#include "game/net/net_manager.h"
+#include "support/stage.h"
+
+namespace qh {
+namespace {
+
+using BotState = AvatarBot::BotState;
+
+/// One player on the red side of the saloon on the fast path; bots fill both sides to four.
+class TheSaloon : public testing::Test {
+protected:
+    TheSaloon() {
+        stage.Load("saloon");
+        Blackboard::FindGlobal("levelGlobals")->SetValue("fastPath", true);
+        NetManager::TakeOffline();
+    }
+
+    static std::vector<Ref<AvatarBot>> Bots() {
+        std::vector<Ref<AvatarBot>> bots;
+        for (const Ref<AvatarBot>& bot : AvatarBot::allBots) {
+            if (bot && GameMode::Get()->IsAvatarReady(bot)) bots.push_back(bot);
+        }
+        return bots;
+    }
+
+    Stage stage;
+};
+
+TEST_F(TheSaloon, PutsEachBotBehindTheCoverOfItsSideWhereItHidesShootsAndReloads) {
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 6.0f));
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::Get()->ReadyPlayers().Count() == 8; }, 2.0f));
+    EXPECT_EQ(AvatarPlayer::GetLocalAvatar()->CurrentTeam(), Team::Red);
+    ASSERT_EQ(Bots().size(), 7u);
+
+    std::map<Ref<AvatarBot>, std::set<BotState>> seen;
+    std::map<Ref<AvatarBot>, int> wrongSide, open, away;  // seconds spent so
+    for (int second = 0; second < 40; ++second) {
+        for (int frame = 0; frame < 72; ++frame) {
+            stage.Step();
+            for (const Ref<AvatarBot>& bot : Bots()) seen[bot].insert(bot->CurrentState());
+        }
+        for (const Ref<AvatarBot>& bot : Bots()) {
+            if (bot->IsDead()) continue;
+            const Ref<SpawnPoint> place = bot->GetSpawnPoint();
+            ASSERT_TRUE(place) << bot->Name();
+            wrongSide[bot] += place->team != bot->CurrentTeam();
+            open[bot] += place->coverMask == SpawnPoint::CoverMask::None;
+            away[bot] += Distance(bot->Position(), place->position()) > 1.5f;
+        }
+    }
+    int red = 0, blue = 0;
+    for (const Ref<AvatarBot>& bot : Bots()) {
+        for (const BotState state : {BotState::InCover, BotState::Attacking, BotState::Reload}) {
+            EXPECT_TRUE(seen[bot].contains(state)) << bot->Name() << " was never " << EnumName(state);
+        }
+        EXPECT_EQ(wrongSide[bot], 0) << bot->Name() << " fought from the other side's cover";
+        EXPECT_EQ(open[bot], 0) << bot->Name() << " had nothing to hide behind";
+        EXPECT_EQ(away[bot], 0) << bot->Name() << " left its cover";
+        (bot->CurrentTeam() == Team::Red ? red : blue) += 1;
+    }
+    EXPECT_EQ(red, 3);
+    EXPECT_EQ(blue, 4);
+    EXPECT_GT(GameMode::RedTeamKills() + GameMode::BlueTeamKills(), 0) << "nobody hit anybody across the room";
+}
+
+}  // namespace
+}  // namespace qh
