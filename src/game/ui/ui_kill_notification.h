@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/audio/sound.h"
 #include "engine/scene/component.h"
 #include "game/core/weapon_type.h"
 
@@ -22,7 +21,7 @@ public:
         int fadeStartIndex = -1;
         int fadeEndIndex = -1;
     };
-    static inline const NotificationData EMPTY{};
+    static const NotificationData EMPTY;
 
     static void Describe(Type<UIKillNotification>& type);
 
@@ -66,23 +65,6 @@ private:
     std::vector<NotificationData> notificationList;
     int activeNotifications = 0;
     std::string textBuilder;  ///< kept for its capacity
-};
-
-/// Pops up with a sting whenever the local player kills another avatar, naming the victim.
-class UIKillIcon : public Component {
-public:
-    static void Describe(Type<UIKillIcon>& type);
-
-    SoundRef killStingerSound;
-    Ref<TextMesh> targetName;
-    std::string killedTextFormat = "ui/message/you_killed";
-    Ref<ActionFlow> showActions;
-    Ref<ActionFlow> hideActions;
-
-private:
-    void OnCreate() override;
-    void OnDestroy() override;
-    void OnLocalPlayerGotKill(Ref<AvatarBase> killer, Ref<AvatarBase> victim);
 };
 
 }  // namespace qh
