@@ -49,7 +49,8 @@ TEST_F(AnAvatarLoader, ShowsAPooledCopyAndLoadsAVariationOnlyWhenItChanges) {
 }
 
 TEST_F(AnAvatarLoader, WithoutAPoolOrAProfileItStillShowsWhatItCan) {
-    UIAvatarLoader& loader = stage.Add<UIAvatarLoader>(R"({"name": "Loader", "UIAvatarLoader": {"prefab": "@Figure"}})");
+    UIAvatarLoader& loader =
+        stage.Add<UIAvatarLoader>(R"({"name": "Loader", "UIAvatarLoader": {"prefab": "@Figure"}})");
     stage.Step();
     ASSERT_TRUE(loader.CurrentObject());
     EXPECT_TRUE(loader.CurrentObject()->IsActive());

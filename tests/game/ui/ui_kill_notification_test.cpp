@@ -9,7 +9,8 @@ namespace {
 class AKillFeed : public APanelMatch {
 protected:
     AKillFeed() {
-        AddMatch(R"({"name": "Feed", "UIKillNotification": {"text": "Text", "showActions": "#show", "hideActions": "#hide"},
+        AddMatch(
+            R"({"name": "Feed", "UIKillNotification": {"text": "Text", "showActions": "#show", "hideActions": "#hide"},
                      "ActionFlow#show": {"actionName": "show", "nodes": [{"EnableObject": {"actionTarget": "Shown"}}]},
                      "ActionFlow#hide": {"actionName": "hide", "nodes": [{"DisableObject": {"actionTarget": "Shown"}}]},
                      "children": [{"name": "Text", "TextMesh": {}}, {"name": "Shown", "active": false}]},
