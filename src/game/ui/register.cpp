@@ -11,6 +11,7 @@
 #include "game/ui/ui_radial_gauge.h"
 #include "game/ui/ui_respawn_now.h"
 #include "game/ui/ui_scoreboard.h"
+#include "game/ui/ui_scoreboard_in_world.h"
 #include "game/ui/ui_scoreboard_mini.h"
 #include "game/ui/ui_spectator_logo.h"
 #include "game/ui/ui_start_round.h"
@@ -22,6 +23,8 @@ void RegisterUITypes() {
     Types::Register<UIClientState, UIStartRound, UIRadialGauge, UIRadialButton>();
     Types::Register<UIScoreBoardBase, UIScoreBoardShootout, UIInGameScoreBoard, UIScoreBoardDeathmatch,
                     UIScoreBoardQuickdraw, UIScoreBoardHorde, UIScoreBoardSurvival>();
+    Types::Register<UIScoreBoardInWorld, UIScoreBoardInWorldDeathmatch, UIScoreboardAnchor, UIScoreCounter,
+                    UIScoreBoardOLD>();
     Types::Register<UIScoreBoardMiniBase, UIScoreBoardDeathmatchMini, UIScoreBoardShootoutMini,
                     UIScoreBoardQuickdrawMini, UIScoreBoardHordeMini, UIScoreBoardSurvivalMini>();
     Types::Register<UIKillNotification, UIKillIcon, UIRespawnNow, UILivesCounter, UISpectatorLogo>();
