@@ -87,6 +87,21 @@ TEST_F(ALobby, ShowingTwiceSubscribesOnceAndAHiddenPanelLiftsNoOtherBlock) {
     EXPECT_TRUE(GameManager::InhibitPausing);
 }
 
+TEST_F(APanelMatch, TheHordeLobbyFitsAMarkOrTwoBlanksBeforeEveryFullLengthName) {
+    AddMatch(R"({"name": "Horde", "UIWaitingForPlayersHorde": {"gameModeParent": "..", "numGamePlayers": 4,
+                   "modeName": "Mode", "mapName": "Map", "timerLabel": "Label", "timeRemaining": "Time",
+                   "namesText": "Names", "scoreText": "Scores"},
+                 "ActionFlow#show": {"actionName": "show"}, "ActionFlow#hide": {"actionName": "hide"},
+                 "children": [{"name": "Mode", "TextMesh": {}}, {"name": "Map", "TextMesh": {}}, {"name": "Label", "TextMesh": {}},
+                   {"name": "Time", "TextMesh": {}}, {"name": "Names", "TextMesh": {}}, {"name": "Scores", "TextMesh": {}}]})");
+    SpawnMe(true)->name = "Desdemona Fairweathr";  // four rows of 20 characters and their two before
+    for (const char* name : {"Abigail Montgomery-X", "Bartholomew Quincy-Y", "Cornelius Whitfield-Z"}) Enter(name);
+    UIClientState& panel = *mode->GetObject().Find("Horde")->GetComponent<UIClientState>();
+    panel.Refresh();
+    EXPECT_EQ(Shown(mode->GetObject(), "Horde/Names"),
+              "  Abigail Montgomery-X\n  Bartholomew Quincy-Y\n  Cornelius Whitfie...\n> Desdemona Fairweathr\n");
+}
+
 TEST_F(ALobby, APanelWithoutItsTextsIsSwitchedOff) {
     stage.Add(R"({"name": "Bare", "children": [{"name": "Lobby", "UIWaitingForPlayersDeathmatch": {}}]})");
     EXPECT_TRUE(stage.log.Contains("[UIWaitingForPlayersBase] properties not properly defined!  Disabling..."));
