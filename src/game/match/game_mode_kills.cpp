@@ -16,6 +16,7 @@
 #include "game/match/spawn_manager.h"
 #include "game/match/spawn_point.h"
 #include "game/presentation/effects/fx_manager.h"
+#include "game/ui/ui_kill_notification.h"
 
 namespace qh {
 namespace {
@@ -73,6 +74,7 @@ void GameMode::RegisterKill(Ref<Damageable> killer, Ref<Damageable> target, Weap
         if (const auto stats = targetAvatar->GetProps<GameModeStats>()) stats->SetTimesDied(stats->TimesDied() + 1);
     }
     OnRegisterKill(killer, target, killWeapon, scoreMultiplier);
+    if (targetAvatar) UIKillNotification::AddKillNotification(killerAvatar, killWeapon, targetAvatar);
 }
 
 void GameMode::OnRegisterKill(Ref<Damageable> killer, Ref<Damageable> target, WeaponType killWeapon,

@@ -7,6 +7,7 @@
 #include "game/match/modes/shootout.h"
 #include "game/match/player_score.h"
 #include "game/match/ready_up_trigger.h"
+#include "game/match/score_counter.h"
 #include "game/match/spawn_manager.h"
 #include "game/match/team_trigger.h"
 #include "game/match/team_trigger_group.h"
@@ -20,7 +21,7 @@ void RegisterMatchTypes() {
                     EventLauncher, EventTrigger, EventNotifier, UndertakerRooms>();
     Types::Register<GameMode, GameVariablesManager, ReadyUpTrigger, TeamTrigger, TeamTriggerGroup, PlayerScore,
                     PlayerScore_PointsScore>();
-    Types::Register<Deathmatch, Shootout>();
+    Types::Register<Deathmatch, Shootout, ScoreCounter>();
 }
 
 }  // namespace qh

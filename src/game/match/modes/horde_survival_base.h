@@ -14,6 +14,21 @@ public:
     /// The active mode when it is a wave mode.
     static Ref<HordeSurvivalBase> GetHordeMode() { return GameMode::Get<HordeSurvivalBase>(); }
 
+    /// The wave's index plus 1; 0 without a wave mode.
+    static int WaveID() {
+        if (GetHordeMode()) Unbuilt();
+        return 0;
+    }
+    static bool FinalWaveComplete() {
+        if (GetHordeMode()) Unbuilt();
+        return false;
+    }
+    /// The lives that the team has left; 0 without a wave mode.
+    static int SharedLives() {
+        if (GetHordeMode()) Unbuilt();
+        return 0;
+    }
+
     /// The current wave's boss phase; `None` without a wave.
     EBossMetaState BossMetaState() const {
         Unbuilt();

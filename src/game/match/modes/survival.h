@@ -7,6 +7,12 @@ namespace qh {
 class Survival : public HordeSurvivalBase {
 public:
     struct GameModeData : HordeSurvivalBase::GameModeData {};
+
+    /// The soul gates opened so far; 0 without a Survival mode.
+    static int NumGatesOpened() {
+        if (GameMode::Get<Survival>()) Unbuilt();
+        return 0;
+    }
 };
 
 }  // namespace qh

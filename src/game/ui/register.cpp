@@ -1,0 +1,36 @@
+#include "game/registration.h"
+#include "game/ui/diorama_man.h"
+#include "game/ui/ui_avatar_icon.h"
+#include "game/ui/ui_avatar_loader.h"
+#include "game/ui/ui_client_state.h"
+#include "game/ui/ui_kill_icon.h"
+#include "game/ui/ui_kill_notification.h"
+#include "game/ui/ui_lives_counter.h"
+#include "game/ui/ui_mesh_loader.h"
+#include "game/ui/ui_radial_button.h"
+#include "game/ui/ui_radial_gauge.h"
+#include "game/ui/ui_respawn_now.h"
+#include "game/ui/ui_scoreboard.h"
+#include "game/ui/ui_scoreboard_in_world.h"
+#include "game/ui/ui_scoreboard_mini.h"
+#include "game/ui/ui_spectator_logo.h"
+#include "game/ui/ui_start_round.h"
+#include "game/ui/ui_waiting_for_players.h"
+
+namespace qh {
+
+void RegisterUITypes() {
+    Types::Register<UIClientState, UIStartRound, UIRadialGauge, UIRadialButton>();
+    Types::Register<UIScoreBoardBase, UIScoreBoardShootout, UIInGameScoreBoard, UIScoreBoardDeathmatch,
+                    UIScoreBoardQuickdraw, UIScoreBoardHorde, UIScoreBoardSurvival>();
+    Types::Register<UIScoreBoardInWorld, UIScoreBoardInWorldDeathmatch, UIScoreboardAnchor, UIScoreCounter,
+                    UIScoreBoardOLD>();
+    Types::Register<UIScoreBoardMiniBase, UIScoreBoardDeathmatchMini, UIScoreBoardShootoutMini,
+                    UIScoreBoardQuickdrawMini, UIScoreBoardHordeMini, UIScoreBoardSurvivalMini>();
+    Types::Register<UIKillNotification, UIKillIcon, UIRespawnNow, UILivesCounter, UISpectatorLogo>();
+    Types::Register<UIAvatarLoader, UIAvatarIcon, UIMeshLoader, DioramaMan>();
+    Types::Register<UIWaitingForPlayersBase, UIWaitingForPlayersShootout, UIWaitingForPlayersDeathmatch,
+                    UIWaitingForPlayersQuickdraw, UIWaitingForPlayersHorde, UIWaitingForPlayersSurvival>();
+}
+
+}  // namespace qh

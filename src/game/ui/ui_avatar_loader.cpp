@@ -1,0 +1,204 @@
+#include "game/ui/ui_avatar_loader.h"
+
+#include "engine/render/texture.h"
+#include "game/app/game_manager.h"
+#include "game/body/avatar_builder.h"
+#include "game/body/character_builder.h"
+#include "game/core/game_utils.h"
+#include "game/core/pools/object_pool.h"
+#include "game/core/pools/scene_pool.h"
+#include "game/presentation/effects/fx_manager.h"
+#include "game/ui/ui_avatar_icon.h"
+
+namespace qh {
+
+void UIAvatarLoader::CharPrefab::Describe(Type<CharPrefab>& type) {
+    type.Field("character", &CharPrefab::character).Field("prefab", &CharPrefab::prefab);
+}
+
+void UIAvatarLoader::CharVariation::Describe(Type<CharVariation>& type) {
+    type.Field("variation", &CharVariation::variation)
+        .Field("name", &CharVariation::name)
+        .Field("texture", &CharVariation::texture);
+}
+
+void UIAvatarLoader::Describe(Type<UIAvatarLoader>& type) {
+    type.Field("prefab", &UIAvatarLoader::prefab)
+        .Field("meshOffset", &UIAvatarLoader::meshOffset)
+        .Field("meshAngles", &UIAvatarLoader::meshAngles)
+        .Field("autoUpdateWhenProfileChanges", &UIAvatarLoader::autoUpdateWhenProfileChanges)
+        .Field("respawnSound", &UIAvatarLoader::respawnSound)
+        .Field("respawnFXPrefab", &UIAvatarLoader::respawnFXPrefab)
+        .Field("playFxWhenEmpty", &UIAvatarLoader::playFxWhenEmpty)
+        .Field("scenePool", &UIAvatarLoader::scenePool)
+        .Field("charPrefabs", &UIAvatarLoader::charPrefabs)
+        .Field("avatarIconPrefab", &UIAvatarLoader::avatarIconPrefab)
+        .Field("unlockedIcons", &UIAvatarLoader::unlockedIcons)
+        .Field("lockedIcons", &UIAvatarLoader::lockedIcons)
+        .Field("variations", &UIAvatarLoader::variations)
+        .Field("selectedCharacter", &UIAvatarLoader::selectedCharacter)
+        .Field("selectedVariation", &UIAvatarLoader::selectedVariation);
+}
+
+void UIAvatarLoader::OnCreate() {
+    GameManager::OnPreSceneLoad.Subscribe(this, &UIAvatarLoader::OnPreSceneLoad);
+}
+
+void UIAvatarLoader::OnDestroy() {
+    GameManager::OnPreSceneLoad.Unsubscribe(this);
+}
+
+void UIAvatarLoader::OnEnable() {
+    if (prefab != lastPrefab && lastPrefab) LoadObject(prefab);
+    if (autoUpdateWhenProfileChanges) {
+        PlayerProfile::OnAvatarSelectionUpdated.Subscribe(this, &UIAvatarLoader::OnAvatarSelectionUpdated);
+    }
+}
+
+void UIAvatarLoader::OnDisable() {
+    PlayerProfile::OnAvatarSelectionUpdated.Unsubscribe(this);
+}
+
+void UIAvatarLoader::OnStart() {
+    if (prefab) LoadObject(prefab);
+    if (!avatarIconPrefab) return;
+    const auto makeIcons = [&](const std::vector<Ref<Object>>& places, bool canShowLocked) {
+        for (const Ref<Object>& place : places) {
+            if (!place) continue;
+            const Ref<UIAvatarIcon> icon = GameUtils::Instantiate<UIAvatarIcon>(avatarIconPrefab, place);
+            if (!icon) continue;
+            icon->canShowLocked = canShowLocked;
+            icon->HideImmediately();
+            avatarIcons.Add(icon);
+        }
+    };
+    makeIcons(unlockedIcons, false);
+    makeIcons(lockedIcons, true);
+}
+
+void UIAvatarLoader::ReleaseObject() {
+    if (!currentObject) return;
+    if (scenePool) {
+        scenePool->Release(currentObject);
+    } else {
+        ObjectPool::Release(currentObject);
+    }
+    currentObject = nullptr;
+}
+
+void UIAvatarLoader::LoadObject(Ref<Object> prefabToLoad) {
+    ReleaseObject();
+    if (prefabToLoad) {
+        currentObject = scenePool ? scenePool->InstantiateFromPool(prefabToLoad, Position(), Rotation())
+                                  : ObjectPool::Instantiate(prefabToLoad, Position(), Rotation());
+    }
+    if (currentObject) {
+        currentObject->SetParent(&GetObject());
+        currentObject->SetLocalPose(meshOffset, Quat(glm::radians(meshAngles)));
+        if (const Ref<AvatarBuilder> builder =
+                currentObject->GetComponentInChildren<AvatarBuilder>(Inactive::Include)) {
+            builder->SetupCharacter(nullptr, selectedVariation);
+        } else if (const Ref<CharacterBuilder> character =
+                       currentObject->GetComponentInChildren<CharacterBuilder>(Inactive::Include)) {
+            character->SetupCharacter(nullptr, selectedVariation);
+        }
+        currentObject->SetActive(true);  // a pool hands its copies out inactive
+    }
+    if (prefabToLoad || playFxWhenEmpty) {
+        respawnSound.PlayAt(Position());
+        if (respawnFXPrefab) FXManager::StartFX(respawnFXPrefab, Position(), Rotation(), nullptr, 2.0f);
+    }
+    lastPrefab = prefabToLoad;
+}
+
+void UIAvatarLoader::Clear() {
+    prefab = nullptr;
+    lastVariation = CharacterVariation::Undefined;
+    LoadObject(nullptr);
+    HideIcons();
+}
+
+void UIAvatarLoader::HideIcons() {
+    for (const Ref<UIAvatarIcon>& icon : avatarIcons) {
+        if (icon) icon->Hide();
+    }
+}
+
+void UIAvatarLoader::PickPrefab() {
+    const CharacterBase base = PlayerProfile::GetBaseCharacter(selectedVariation);
+    for (const CharPrefab& entry : charPrefabs) {
+        if (entry.character == base) {
+            prefab = entry.prefab;
+            return;
+        }
+    }
+}
+
+void UIAvatarLoader::OnVariationSelected(CharacterVariation variation, bool saveToProfile) {
+    if (variation == selectedVariation && lastVariation != CharacterVariation::Undefined) return;
+    if (saveToProfile) {
+        if (const Ref<PlayerProfile> profile = GameManager::UserProfile()) {
+            profile->SetCharacterVariation(selectedCharacter, variation);
+        }
+    }
+    selectedVariation = variation;
+    PickPrefab();
+    if (selectedVariation == lastVariation) return;
+    LoadObject(prefab);
+    lastVariation = selectedVariation;
+}
+
+void UIAvatarLoader::SetCharacter(PlayerProfile::Character character) {
+    selectedCharacter = character;
+    if (const Ref<PlayerProfile> profile = GameManager::UserProfile()) {
+        profile->SetSelectedCharacter(character);
+        selectedVariation = profile->GetCharacterVariation(character);
+    }
+    PickPrefab();
+    if (selectedVariation == lastVariation) return;
+    LoadObject(prefab);
+    lastVariation = selectedVariation;
+    HideIcons();
+    if (!avatarIcons.IsEmpty()) CallAfter(0.6f, &UIAvatarLoader::UpdateAvatarIcons);
+}
+
+void UIAvatarLoader::SetPrefab(Ref<Object> prefabToLoad) {
+    prefab = prefabToLoad;
+    if (prefab != lastPrefab) LoadObject(prefab);
+}
+
+void UIAvatarLoader::OnAvatarSelectionUpdated(PlayerProfile::Character character, CharacterVariation variation) {
+    if (character == selectedCharacter && variation != selectedVariation) OnVariationSelected(variation, false);
+}
+
+const UIAvatarLoader::CharVariation* UIAvatarLoader::FindVariation(CharacterVariation variation) const {
+    for (const CharVariation& entry : variations) {
+        if (entry.variation == variation) return &entry;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Texture> UIAvatarLoader::FindVariationThumbnail(CharacterVariation variation) const {
+    const CharVariation* entry = FindVariation(variation);
+    return entry ? entry->texture : nullptr;
+}
+
+void UIAvatarLoader::UpdateAvatarIcons() {
+    if (avatarIcons.IsEmpty()) return;
+    int next = 0;
+    for (const CharacterVariation variation : avail) {
+        if (next >= avatarIcons.size) return;
+        const CharVariation* entry = FindVariation(variation);
+        if (!entry || !avatarIcons[next]) continue;
+        avatarIcons[next++]->Init(this, variation, entry->name, entry->texture, false);
+    }
+    while (next < avatarIcons.size && !(avatarIcons[next] && avatarIcons[next]->canShowLocked)) ++next;
+    for (const CharacterVariation variation : locked) {
+        if (next >= avatarIcons.size) return;
+        const CharVariation* entry = FindVariation(variation);
+        if (!entry || !avatarIcons[next]) continue;
+        avatarIcons[next++]->Init(this, variation, entry->name, entry->texture, true);
+    }
+}
+
+}  // namespace qh

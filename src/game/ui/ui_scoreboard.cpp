@@ -1,0 +1,266 @@
+#include "game/ui/ui_scoreboard.h"
+
+#include "engine/render/text/text_mesh.h"
+#include "engine/xr/controllers.h"
+#include "game/app/game_manager.h"
+#include "game/app/localization.h"
+#include "game/avatar/avatar_base.h"
+#include "game/core/game_utils.h"
+#include "game/match/game_mode.h"
+#include "game/match/game_mode_stats.h"
+#include "game/match/modes/survival.h"
+#include "game/match/player_score.h"
+
+namespace qh {
+namespace {
+
+void SetText(const Ref<TextMesh>& text, std::string_view value) {
+    ScoreColumns::SetText(text, value);
+}
+
+}  // namespace
+
+void UIScoreBoardBase::Describe(Type<UIScoreBoardBase>& type) {
+    type.Base<UIClientState>()
+        .Field("modeName", &UIScoreBoardBase::modeName)
+        .Field("mapDisplayName", &UIScoreBoardBase::mapDisplayName)
+        .Field("mapName", &UIScoreBoardBase::mapName)
+        .Field("timeRemaining", &UIScoreBoardBase::timeRemaining)
+        .Field("numGamePlayers", &UIScoreBoardBase::numGamePlayers);
+}
+
+void UIScoreBoardBase::OnCreate() {
+    UIClientState::OnCreate();
+    autoRefresh = false;
+    columns.Initialize(numGamePlayers);
+}
+
+void UIScoreBoardBase::OnDisable() {
+    UIClientState::OnDisable();
+    GameModeStats::OnUpdated.Unsubscribe(this, &UIScoreBoardBase::GameModeStats_OnUpdated);
+}
+
+void UIScoreBoardBase::SubscribeToEvents() {
+    UIClientState::SubscribeToEvents();
+    GameMode::OnShowScoreboardUI.Subscribe(this, &UIScoreBoardBase::ShowScoreboardEventHandler);
+}
+
+void UIScoreBoardBase::UnsubscribeFromEvents() {
+    UIClientState::UnsubscribeFromEvents();
+    GameMode::OnShowScoreboardUI.Unsubscribe(this, &UIScoreBoardBase::ShowScoreboardEventHandler);
+}
+
+void UIScoreBoardBase::ShowScoreboardEventHandler(Ref<GameMode> gameMode, ScoreboardType sbType, bool show) {
+    if (sbType != ScoreboardType::EndRound || gameMode != gameModeParent) return;
+    if (show) {
+        Show();
+    } else {
+        Hide();
+    }
+}
+
+// Only a change of visibility takes the pause block and the statistics subscription, so that a second show does
+// not subscribe twice and a hidden board does not lift another panel's block.
+void UIScoreBoardBase::Show() {
+    if (isVisible) return;
+    UIClientState::Show();
+    GameManager::InhibitPausing = true;
+    GameModeStats::OnUpdated.Subscribe(this, &UIScoreBoardBase::GameModeStats_OnUpdated);
+}
+
+void UIScoreBoardBase::Hide() {
+    if (!isVisible) return;
+    UIClientState::Hide();
+    GameManager::InhibitPausing = false;
+    GameModeStats::OnUpdated.Unsubscribe(this, &UIScoreBoardBase::GameModeStats_OnUpdated);
+}
+
+void UIScoreBoardBase::GameModeStats_OnUpdated(Ref<AvatarBase> /*player*/) {
+    Refresh();
+}
+
+void UIScoreBoardBase::OnLateFrame() {
+    UIClientState::OnLateFrame();
+    if (!GameMode::RoundOver() || !timeRemaining) return;
+    const int seconds = GameMode::WaitTimeRemaining();
+    WriteSeconds(seconds, float(seconds));
+}
+
+void UIScoreBoardBase::WriteSeconds(int seconds, float shownSecs) {
+    if (seconds == lastSeconds) return;
+    timeRemainingStr = GameUtils::FormatTime(shownSecs);
+    SetText(timeRemaining, timeRemainingStr);
+    lastSeconds = seconds;
+}
+
+void UIScoreBoardBase::BuildSortedPlayers(const FastList<Ref<AvatarBase>>& players, Comparer comparer) {
+    sortedPlayers.Clear();
+    for (const Ref<AvatarBase>& player : players) {
+        if (player) sortedPlayers.Add(player);
+    }
+    sortedPlayers.Sort(comparer ? comparer : &UIClientState::SortPlayersByKillsDeathsName);
+}
+
+void UIScoreBoardShootout::Describe(Type<UIScoreBoardShootout>& type) {
+    type.Base<UIScoreBoardBase>()
+        .Field("numPlayersPerTeam", &UIScoreBoardShootout::numPlayersPerTeam)
+        .Field("blueTeamIndicator", &UIScoreBoardShootout::blueTeamIndicator)
+        .Field("blueTeamTotalKills", &UIScoreBoardShootout::blueTeamTotalKills)
+        .Field("blueTeamNames", &UIScoreBoardShootout::blueTeamNames)
+        .Field("blueTeamKills", &UIScoreBoardShootout::blueTeamKills)
+        .Field("blueTeamDeaths", &UIScoreBoardShootout::blueTeamDeaths)
+        .Field("redTeamIndicator", &UIScoreBoardShootout::redTeamIndicator)
+        .Field("redTeamTotalKills", &UIScoreBoardShootout::redTeamTotalKills)
+        .Field("redTeamNames", &UIScoreBoardShootout::redTeamNames)
+        .Field("redTeamKills", &UIScoreBoardShootout::redTeamKills)
+        .Field("redTeamDeaths", &UIScoreBoardShootout::redTeamDeaths);
+}
+
+void UIScoreBoardShootout::Refresh() {
+    UIClientState::Refresh();
+    const Ref<GameMode> mode = GameMode::Get();
+    if (!mode) return;
+    GameUtils::SetActiveSelf(blueTeamIndicator, false);
+    GameUtils::SetActiveSelf(redTeamIndicator, false);
+    BuildSortedPlayers(mode->BlueTeamPlayers());
+    columns.UpdateScores(sortedPlayers, numPlayersPerTeam, blueTeamNames, blueTeamKills, blueTeamDeaths);
+    BuildSortedPlayers(mode->RedTeamPlayers());
+    columns.UpdateScores(sortedPlayers, numPlayersPerTeam, redTeamNames, redTeamKills, redTeamDeaths);
+    SetText(blueTeamTotalKills, std::to_string(GameMode::BlueTeamKills()));
+    SetText(redTeamTotalKills, std::to_string(GameMode::RedTeamKills()));
+}
+
+void UIInGameScoreBoard::ShowScoreboardEventHandler(Ref<GameMode> gameMode, ScoreboardType sbType, bool show) {
+    if (sbType != ScoreboardType::InGame || gameMode != gameModeParent) return;
+    if (show) {
+        Show();
+    } else {
+        Hide();
+    }
+}
+
+void UIInGameScoreBoard::Show() {
+    const bool wasVisible = isVisible;
+    UIScoreBoardBase::Show();
+    if (!wasVisible) AvatarBase::OnKilledOrDied.Subscribe(this, &UIInGameScoreBoard::OnKilledOrDied);
+}
+
+void UIInGameScoreBoard::Hide() {
+    const bool wasVisible = isVisible;
+    UIScoreBoardBase::Hide();
+    if (wasVisible) AvatarBase::OnKilledOrDied.Unsubscribe(this, &UIInGameScoreBoard::OnKilledOrDied);
+}
+
+void UIInGameScoreBoard::Refresh() {}
+
+void UIInGameScoreBoard::OnDisable() {
+    UIScoreBoardBase::OnDisable();
+    AvatarBase::OnKilledOrDied.Unsubscribe(this, &UIInGameScoreBoard::OnKilledOrDied);
+}
+
+void UIInGameScoreBoard::OnLateFrame() {
+    UIScoreBoardBase::OnLateFrame();
+    if (!GameMode::RoundStarted()) return;
+    if (Controllers::WentDown(Controller::LeftRemote, Button::Touchpad)) {
+        Show();
+    } else {
+        Hide();
+    }
+    const float remaining = GameMode::RoundTimerRemaining();
+    WriteSeconds(int(std::ceil(remaining)), remaining);
+}
+
+void UIScoreBoardDeathmatch::Describe(Type<UIScoreBoardDeathmatch>& type) {
+    type.Base<UIScoreBoardBase>()
+        .Field("playerIndicator", &UIScoreBoardDeathmatch::playerIndicator)
+        .Field("playerIndicatorLineOffset", &UIScoreBoardDeathmatch::playerIndicatorLineOffset)
+        .Field("namesText", &UIScoreBoardDeathmatch::namesText)
+        .Field("killsText", &UIScoreBoardDeathmatch::killsText)
+        .Field("deathsText", &UIScoreBoardDeathmatch::deathsText);
+}
+
+void UIScoreBoardDeathmatch::Refresh() {
+    if (!isVisible) return;
+    UIClientState::Refresh();
+    const Ref<GameMode> mode = GameMode::Get();
+    if (!mode) return;
+    GameUtils::SetActiveSelf(playerIndicator, false);
+    BuildSortedPlayers(mode->ReadyPlayers());
+    columns.UpdateScores(sortedPlayers, numGamePlayers, namesText, killsText, deathsText);
+}
+
+void UIScoreBoardQuickdraw::Describe(Type<UIScoreBoardQuickdraw>& type) {
+    type.Base<UIScoreBoardBase>()
+        .Field("playerIndicator", &UIScoreBoardQuickdraw::playerIndicator)
+        .Field("playerIndicatorLineOffset", &UIScoreBoardQuickdraw::playerIndicatorLineOffset)
+        .Field("namesText", &UIScoreBoardQuickdraw::namesText)
+        .Field("killsText", &UIScoreBoardQuickdraw::killsText)
+        .Field("deathsText", &UIScoreBoardQuickdraw::deathsText)
+        .Field("scoresText", &UIScoreBoardQuickdraw::scoresText);
+}
+
+void UIScoreBoardQuickdraw::Refresh() {
+    if (!isVisible) return;
+    UIClientState::Refresh();
+    const Ref<GameMode> mode = GameMode::Get();
+    if (!mode) return;
+    GameUtils::SetActiveSelf(playerIndicator, false);
+    BuildSortedPlayers(mode->ReadyPlayers());
+    columns.UpdateScores(sortedPlayers, numGamePlayers, namesText, killsText, deathsText, scoresText);
+}
+
+void UIScoreBoardHorde::Describe(Type<UIScoreBoardHorde>& type) {
+    type.Base<UIScoreBoardBase>()
+        .Field("timeElapsed", &UIScoreBoardHorde::timeElapsed)
+        .Field("wavesSurvived", &UIScoreBoardHorde::wavesSurvived)
+        .Field("teamScore", &UIScoreBoardHorde::teamScore)
+        .Field("playerIndicator", &UIScoreBoardHorde::playerIndicator)
+        .Field("namesText", &UIScoreBoardHorde::namesText)
+        .Field("scoresText", &UIScoreBoardHorde::scoresText)
+        .Field("resultsText", &UIScoreBoardHorde::resultsText)
+        .Field("winText", &UIScoreBoardHorde::winText)
+        .Field("loseText", &UIScoreBoardHorde::loseText);
+}
+
+void UIScoreBoardHorde::Refresh() {
+    UIClientState::Refresh();
+    const Ref<GameMode> mode = GameMode::Get();
+    if (!mode) return;
+    GameUtils::SetActiveSelf(playerIndicator, false);
+    BuildSortedPlayers(mode->ReadyPlayers(), &UIClientState::SortPlayersByScorePointsName);
+    const int sum = columns.UpdateNamesAndScores(sortedPlayers, numGamePlayers, namesText, scoresText);
+    if (sum < 0) return;
+    SetText(wavesSurvived, std::to_string(std::max(0, HordeSurvivalBase::WaveID())));
+    SetText(teamScore, std::to_string(sum));
+    ScoreColumns::WriteWaveResults(timeElapsed, resultsText, winText, loseText);
+}
+
+void UIScoreBoardSurvival::Describe(Type<UIScoreBoardSurvival>& type) {
+    type.Base<UIScoreBoardBase>()
+        .Field("timeElapsed", &UIScoreBoardSurvival::timeElapsed)
+        .Field("wavesSurvived", &UIScoreBoardSurvival::wavesSurvived)
+        .Field("teamScore", &UIScoreBoardSurvival::teamScore)
+        .Field("playerIndicator", &UIScoreBoardSurvival::playerIndicator)
+        .Field("gamePlayers", &UIScoreBoardSurvival::gamePlayers)
+        .Field("resultsText", &UIScoreBoardSurvival::resultsText)
+        .Field("winText", &UIScoreBoardSurvival::winText)
+        .Field("loseText", &UIScoreBoardSurvival::loseText);
+}
+
+void UIScoreBoardSurvival::Refresh() {
+    UIClientState::Refresh();
+    const Ref<GameMode> mode = GameMode::Get();
+    if (!mode) return;
+    GameUtils::SetActiveSelf(playerIndicator, false);
+    BuildSortedPlayers(mode->ReadyPlayers(), &UIClientState::SortPlayersByScorePointsName);
+    const int sum =
+        ScoreColumns::WritePointRows(sortedPlayers, gamePlayers, playerIndicator,
+                                     [](const AvatarBase& player) { return std::to_string(player.Score()); });
+    ScoreColumns::WriteWaveResults(timeElapsed, resultsText, winText, loseText);
+    SetText(teamScore, std::to_string(sum));
+    if (GameMode::Get<Survival>()) {
+        SetText(wavesSurvived, std::to_string(std::max(0, Survival::NumGatesOpened() - 1)));
+    }
+}
+
+}  // namespace qh
