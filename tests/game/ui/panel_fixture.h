@@ -21,7 +21,7 @@ struct Entrant : AvatarBase {
 };
 
 /// The local player, under a name of its own.
-struct NamedFighter : Fighter {
+struct NamedFighter : AvatarPlayer {
     const std::string& PlayerName() const override { return name; }
     std::string name = "Me";
 };
