@@ -1,5 +1,5 @@
-#include "game/core/layer_matrix.h"
 #include "game/game.h"
+#include "game/core/layer_matrix.h"
 #include "game/registration.h"
 
 namespace qh {
@@ -19,6 +19,7 @@ void InstallGame() {
     RegisterMotionTypes();
     RegisterMatchTypes();
     RegisterBotsTypes();
+    RegisterUITypes();
 }
 
 }  // namespace qh

@@ -16,5 +16,6 @@ void RegisterAvatarTypes();
 void RegisterMotionTypes();
 void RegisterMatchTypes();
 void RegisterBotsTypes();
+void RegisterUITypes();
 
 }  // namespace qh
