@@ -165,7 +165,7 @@ struct GetPreferredGameMode : ActionNode {
     }
 
     void SaveMode() {
-        if (saveToGameMode.IsUnset() || saveToGameMode.Get().empty()) return;
+        if (saveToGameMode.IsUnset()) return;
         const std::string name = ToLower(EnumName(preferredMode));
         saveToGameMode.Set(name);
         Log::Info("[GetPreferredGameMode] Setting {} to '{}'", saveToGameMode.Get(), name);
