@@ -120,21 +120,20 @@ Status RoomInfoUpdate::OnExecute() {
         if (playerInfo.empty()) return MarkCompleted();
         const auto& table = players.Count() == 2 ? sortOrders2 : sortOrders4;
         const int seatCount = static_cast<int>(playerInfo.size());
+        for (PlayerInfo& seat : playerInfo) {
+            if (seat.label) seat.label->SetText("");
+            seat.player = nullptr;
+        }
         // Only as many seats as the tables have columns, and only seats that the level has.
-        for (int i = 0; i < std::min(seatCount, kSeats); ++i) {
+        for (int i = 0; i < std::min({seatCount, kSeats, players.Count()}); ++i) {
             const int s = table[row][i];
             if (s >= seatCount) continue;
             PlayerInfo& seat = playerInfo[s];
-            if (i < players.Count()) {
-                if (seat.label) seat.label->SetText(players[i]->Nickname());
-                seat.player = players[i];
-                if (assignTeams.Get() && Network::IsMasterClient()) {
-                    Log::Error("[RoomInfoUpdate] Master client assigning player '{}' to Team {}",
-                               players[i]->Nickname(), EnumName(seat.team));
-                }
-            } else {
-                if (seat.label) seat.label->SetText("");
-                seat.player = nullptr;
+            if (seat.label) seat.label->SetText(players[i]->Nickname());
+            seat.player = players[i];
+            if (assignTeams.Get() && Network::IsMasterClient()) {
+                Log::Error("[RoomInfoUpdate] Master client assigning player '{}' to Team {}", players[i]->Nickname(),
+                           EnumName(seat.team));
             }
         }
     }
