@@ -336,8 +336,6 @@ struct QueryGameMode : ActionNode {
 };
 
 struct LeaveGame : ActionCallbackNode {
-    static void Describe(Type<LeaveGame>& type) { type.Base<ActionCallbackNode>(); }
-
     Status OnExecute() override {
         if (IsRunning()) return CompleteIfFinished();
         Platform::LeaveRoom(Completion());
@@ -365,8 +363,6 @@ struct LeaveRoom : ActionNode {
 
 /// Leaves the hub's room once, and goes on when the client is back on the master server.
 struct LeaveTown : ActionNode {
-    static void Describe(Type<LeaveTown>& type) { type.Base<ActionNode>(); }
-
     void OnGraphStarted() override { leftRoom = false; }
 
     Status OnExecute() override {
@@ -416,10 +412,11 @@ struct ChangeGamePrivacy : ActionBranchedCallbackNode {
     Bindable<RoomPrivacy> privacy{RoomPrivacy::Public};
 };
 
-struct IsRoomOwner : ActionBranchedNode {
-    static void Describe(Type<IsRoomOwner>& type) { type.Base<ActionNode>(); }
-
-    Status OnExecute() override { return Branch(Platform::CurrentRoom() && Platform::IsRoomOwner()); }
+struct IsRoomOwner : ActionBranchedCallbackNode {
+    Status OnExecute() override {
+        wasSuccessful = Platform::CurrentRoom() && Platform::IsRoomOwner();
+        return MarkCompleted();
+    }
 };
 
 /// Link 0 when the room is full, link 1 when it is not.
@@ -475,14 +472,10 @@ struct WaitForPlayers : ActionNode {
 
 /// Tried again each frame until the avatar is made.
 struct DropInPlayer : ActionNode {
-    static void Describe(Type<DropInPlayer>& type) { type.Base<ActionNode>(); }
-
     Status OnExecute() override { return NetManager::DropInNetworkPlayer(false) ? MarkCompleted() : MarkFailure(); }
 };
 
 struct DropInVoipPlayer : ActionNode {
-    static void Describe(Type<DropInVoipPlayer>& type) { type.Base<ActionNode>(); }
-
     Status OnExecute() override {
         NetManager::DropInVoipPlayer();
         return MarkCompleted();
