@@ -1,3 +1,4 @@
+#include "engine/base/enum.h"
 #include "engine/graph/blackboard.h"
 #include "engine/net/backend.h"
 #include "engine/render/text/text_mesh.h"
@@ -261,6 +262,42 @@ TEST(ConnectionRoom, LeavingTheHubTakesOneStepAndWaitsForTheMasterServer) {
     EXPECT_TRUE(town.Until([] { return NetManager::GetPlayerCount() == 2; }));
     EXPECT_EQ(checkFull("Horde"), "full");
     EXPECT_EQ(checkFull("Shootout"), "free");
+}
+
+/// Runs a search to its end, and gives the way it went, the mode it was left with and the room.
+std::string Search(Town& town, int client, const std::string& node) {
+    return town.On(client, [&](Stage& stage) {
+        const Ref<ActionFlow> flow = stage.Add<ActionFlow>(R"({"ActionFlow": {"nodes": [)" + node + R"(, "links": [
+            [{"SetVar<text>": {"variable": "$way", "variableValue": "found"}}],
+            [{"SetVar<text>": {"variable": "$way", "variableValue": "lost"}}]]}]},
+            "Blackboard": {"variables": {"text": {"way": ""}, "GameModeType": {"mode": "Shootout"}}},
+            "children": [{"name": "Station", "NetView": {}, "EventLauncher": {"maxPlayers": 1}}]})");
+        flow->StartActions();
+        stage.RunUntil([&] { return !flow->IsRunning(); });
+        const Blackboard& board = *flow->GetBlackboard();
+        const auto mode = Network::InRoom() ? FindProperty<std::string>(Network::Client().Room().properties, "gamemode")
+                                            : std::nullopt;
+        return fmt::format("{} {} {}", board.GetValue<std::string>("way"),
+                           EnumName(board.GetValue<GameModeType>("mode")), mode.value_or("-"));
+    });
+}
+
+TEST(ConnectionRoom, SearchesMeetInOneRoomAndAStationsPlayersInTheirOwn) {
+    Town town(2, {.delayMs = 30});
+    town.Arrive({0, 1});
+    town.StepOut();
+    const std::string saloon = R"({"FindRoom": {"levelName": "saloon", "gameMode": "Shootout"})";
+    EXPECT_EQ(Search(town, 0, saloon), "found Shootout Shootout");
+    EXPECT_EQ(Search(town, 1, saloon), "found Shootout Shootout");
+    const std::vector<std::string> rooms = town.Each(NetManager::GetRoomName);
+    EXPECT_EQ(rooms[0], rooms[1]);
+
+    town.StepOut();
+    const std::string station = R"({"FindEvent": {"eventLauncher": "Station", "gameMode": "$mode", "levelName": )";
+    EXPECT_EQ(Search(town, 0, station + R"("Courthouse_Horde"})"), "found Horde Horde");
+    EXPECT_EQ(Search(town, 1, station + R"("courthouse_horde"})"), "found Shootout Shootout")
+        << "names keep their case";
+    EXPECT_THAT(town.Each(NetManager::GetPlayerCount), ElementsAre(1, 1)) << "a private station's room is its own";
 }
 
 }  // namespace

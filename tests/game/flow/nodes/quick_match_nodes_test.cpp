@@ -154,5 +154,23 @@ TEST_F(QuickMatch, AnInviteIsTakenWhateverIsHeardOfOthersAfterIt) {
         4);
 }
 
+TEST_F(QuickMatch, AWiderSearchFindsThoseWhoLookForTheAddedMode) {
+    Start(0, Picks(R"({"JoinQuickMatch": {"gameMode": "Shootout"})", {"found", "lost"}));
+    Ref<ActionFlow> search;
+    users.On(0, [&] { search = flow; });
+    users.Run(0.5f);
+    Start(0, Picks(R"({"ExpandQuickMatchSearch": {"additionalGameMode": "Deathmatch"})", {"wider", "same"}));
+    EXPECT_TRUE(users.Until(0, [&] { return !flow->GetBlackboard()->GetValue<std::string>("pick").empty(); }));
+    EXPECT_EQ(Text(0, "pick"), "wider");
+    users.On(0, [&] { flow = search; });
+
+    Start(1, Picks(R"({"JoinQuickMatch": {"gameMode": "Deathmatch"})", {"found", "lost"}));
+    EXPECT_TRUE(users.Until([&] { return !flow->GetBlackboard()->GetValue<std::string>("pick").empty(); }));
+    EXPECT_THAT(users.Each([&] { return flow->GetBlackboard()->GetValue<std::string>("pick"); }),
+                ElementsAre("found", "found"));
+    const std::vector<uint64_t> rooms = users.Each([] { return Platform::CurrentRoom()->id; });
+    EXPECT_EQ(rooms[0], rooms[1]);
+}
+
 }  // namespace
 }  // namespace qh
