@@ -136,10 +136,8 @@ struct GetPreferredGameMode : ActionNode {
         finished = false;
         timeOutTime = Time::Now() + timeOutSecs;
         preferredMode = JoinQuickMatch::currentSearchMode;
-        // The platform's room record names its members but not what each searched for, so the search's own mode
-        // stands.
-        if (Platform::CurrentRoom()) {
-            Log::Error("[GetPreferredGameMode] Preferred game mode = {}", EnumName(preferredMode));
+        if (const Platform::RoomPtr room = Platform::CurrentRoom()) {
+            if (!room->matchedUsers.empty()) ChooseAgreedMode(room->matchedUsers);
             if (Platform::IsRoomOwner()) {
                 Platform::CancelQuickMatchSearch(
                     {this, [this, asked = run](bool success) { OnCancelled(asked, success); }}, true);
@@ -151,6 +149,33 @@ struct GetPreferredGameMode : ActionNode {
         SaveMode();
         // Without a room the node stays where it is, and starts again next frame.
         return Platform::CurrentRoom() ? status : status = Status::Resting;
+    }
+
+    /// The first mode, in the order of the bits, that every matched player searched for. A player without modes, or
+    /// a set that has nothing in common with the players before, starts the agreement afresh.
+    void ChooseAgreedMode(const std::vector<Online::MatchedUser>& users) {
+        static constexpr std::pair<GameModeType, int> kBits[] = {{Shootout, 1}, {Robbery, 2},     {QuickDraw, 4},
+                                                                 {Horde, 8},    {Deathmatch, 16}, {Survival, 32}};
+        int combined = 0;
+        for (const Online::MatchedUser& user : users) {
+            const auto entry = user.data.find("game_mode");
+            const int bits = entry == user.data.end() ? 0 : entry->second;
+            combined = combined == 0 ? bits : combined & bits;
+            std::string modes;
+            for (const auto& [mode, bit] : kBits) {
+                if (bits & bit) modes += " " + EnumName(mode);
+            }
+            Log::Error("   User: {} GameModes: {} Bits: {}", user.user.name, modes, bits);
+        }
+        Log::Error("   GameModeBits = {}", combined);
+        for (const GameModeType mode : {Shootout, Robbery, Horde, QuickDraw, Deathmatch, Survival}) {
+            const int bit = std::ranges::find(kBits, mode, &std::pair<GameModeType, int>::first)->second;
+            if (combined & bit) {
+                preferredMode = mode;
+                break;
+            }
+        }
+        Log::Error("[GetPreferredGameMode] Preferred game mode = {}", EnumName(preferredMode));
     }
 
     void OnCancelled(int asked, bool success) {

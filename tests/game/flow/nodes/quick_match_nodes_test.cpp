@@ -172,5 +172,36 @@ TEST_F(QuickMatch, AWiderSearchFindsThoseWhoLookForTheAddedMode) {
     EXPECT_EQ(rooms[0], rooms[1]);
 }
 
+// Matched with the modes Shootout and Horde, Horde, and QuickDraw and Horde, the three agree on Horde.
+TEST(QuickMatchOfThree, PlayersAgreeOnTheModeThatEachSearchedFor) {
+    Room users(3, {.delayMs = 20});
+    Ref<ActionFlow> flow;
+    const std::vector<Platform::GameModes> searches = {{GameModeType::Shootout, GameModeType::Horde},
+                                                       {GameModeType::Horde},
+                                                       {GameModeType::QuickDraw, GameModeType::Horde}};
+    users.Each([&](Stage& stage) {
+        stage.Add(kPlatformAlone);
+        EXPECT_TRUE(stage.RunUntil(Platform::IsLoggedIn));
+    });
+    for (int client = 0; client < 3; ++client) {
+        users.On(client, [&](Stage& stage) {
+            Platform::JoinQuickMatch2(searches[client], nullptr);
+            stage.Run(0.3f);
+        });
+    }
+    EXPECT_TRUE(
+        users.Until([] { return Platform::CurrentRoom() && Platform::CurrentRoom()->matchedUsers.size() == 3; }));
+    users.Each([&](Stage& stage) {
+        flow = stage.Add<ActionFlow>(R"({"ActionFlow": {"nodes": [)" +
+                                     Picks(R"({"GetPreferredGameMode": {})", kModeLinks) + R"(]},
+            "Blackboard": {"variables": {"text": {"pick": ""}}}})");
+        flow->StartActions();
+    });
+    EXPECT_TRUE(users.Until([&] { return !flow->GetBlackboard()->GetValue<std::string>("pick").empty(); }));
+    EXPECT_THAT(users.Each([&] { return flow->GetBlackboard()->GetValue<std::string>("pick"); }),
+                ElementsAre("Horde", "Horde", "Horde"));
+    users.On(0, [](Stage& stage) { EXPECT_EQ(stage.log.Count("   GameModeBits = 8"), 1); });
+}
+
 }  // namespace
 }  // namespace qh
