@@ -3,6 +3,7 @@
 #include "game/flow/action_flow.h"
 #include "game/match/game_variables_manager.h"
 #include "game/platform/platform.h"
+#include "game/ui/ui_next_map.h"
 #include "support/room.h"
 
 namespace qh {
@@ -115,6 +116,33 @@ TEST_F(GameInfo, AStartedMatchAndAChosenNextMapAreTold) {
         EXPECT_FALSE(GameVariablesManager::EnableNextMap());
     });
     EXPECT_EQ(Run(1, check), "failure") << "the choice is used once";
+}
+
+// The owner of the platform room tells those who look for rooms what comes next; a guest only shows it.
+TEST_F(GameInfo, TheOwnersNextMapIsWrittenIntoTheRoom) {
+    users.Each([&](Stage& stage) {
+        GameVariablesManager::SetKillCount(12);
+        GameVariablesManager::SetDefaultRoundTimeOut(240.0f);
+        GameVariablesManager::SetLevelNameShort("saloon");
+        stage.Add(R"({"NetView": {}, "GameMode": {"currentType": "Shootout"}})");
+        stage
+            .Add<UINextMap>(R"({"NetView": {}, "UINextMap": {"shootoutMaps": ["Saloon", "Train Depot", "Fort"],
+            "shootoutMapNames": ["saloon", "traindepot", "fort_shootout"]}})")
+            .CycleNextMap();
+        stage.Run(0.5f);
+    });
+    const auto entries = users.Each([] {
+        const Online::DataStore& store = Platform::CurrentRoom()->dataStore;
+        std::string text;
+        for (const char* key : {"gamemode", "killcount", "timelimit", "levelname"}) {
+            const auto found = store.find(key);
+            text += found == store.end() ? "-" : found->second;
+            text += " ";
+        }
+        return text + GameVariablesManager::NextLevelName();
+    });
+    EXPECT_THAT(entries, ElementsAre("Shootout 12 240 traindepot traindepot", "Shootout 12 240 traindepot traindepot"));
+    users.On(1, [](Stage& stage) { EXPECT_EQ(stage.log.Count("SetCurrentRoomInfo called when not room owner"), 0); });
 }
 
 }  // namespace
