@@ -264,6 +264,35 @@ TEST(ConnectionRoom, LeavingTheHubTakesOneStepAndWaitsForTheMasterServer) {
     EXPECT_EQ(checkFull("Shootout"), "free");
 }
 
+// A single-player map goes offline and comes back, and a level waits until everyone's avatar is there.
+TEST(ConnectionRoom, TheNetworkGoesOfflineAndBackAndTheLevelWaitsForEveryAvatar) {
+    Town town(2, {.delayMs = 30});
+    town.Arrive({0, 1});
+    const std::string way = town.On(0, [](Stage& stage) {
+        const Ref<ActionFlow> flow = stage.Add<ActionFlow>(R"({"ActionFlow": {"nodes": ["TakeNetworkOffline",
+            {"TakeNetworkOnline": {}, "links": [[{"SetVar<text>": {"variable": "$way", "variableValue": "online"}}],
+                                              [{"SetVar<text>": {"variable": "$way", "variableValue": "stuck"}}]]}]},
+            "Blackboard": {"variables": {"text": {"way": ""}}}})");
+        flow->StartActions();
+        stage.RunUntil([&] { return !flow->IsRunning(); }, 20.0f);
+        return flow->GetBlackboard()->GetValue<std::string>("way");
+    });
+    EXPECT_EQ(way, "online");
+    town.On(0, [] {
+        EXPECT_FALSE(Network::IsOffline());
+        EXPECT_TRUE(Network::Client().IsConnectedAndReady());
+    });
+
+    town.On(0, [] { NetManager::JoinNamedRoom(std::string(Town::kHubRoom), 10, ""); });
+    EXPECT_TRUE(town.Until([] { return NetManager::GetPlayerCount() == 2; }));
+    const bool waited = town.On(1, [](Stage& stage) {
+        const Ref<ActionFlow> flow = stage.Add<ActionFlow>(R"({"ActionFlow": {"nodes": ["WaitForPlayers"]}})");
+        flow->StartActions();
+        return stage.RunUntil([&] { return !flow->IsRunning(); }, 5.0f);
+    });
+    EXPECT_TRUE(waited);
+}
+
 /// Runs a search to its end, and gives the way it went, the mode it was left with and the room.
 std::string Search(Town& town, int client, const std::string& node) {
     return town.On(client, [&](Stage& stage) {
