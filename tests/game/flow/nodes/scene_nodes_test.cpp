@@ -58,5 +58,24 @@ TEST(SceneRoom, TheMasterHandsItsRoleOnAndLeavesTheOthersTogether) {
     });
 }
 
+TEST(SceneRoom, OnlyTheMasterTakesEveryoneToAScene) {
+    Town town(2, {.delayMs = 30});
+    town.Each([](Stage& stage) { stage.DefineScene("mine", R"([{"template": "__Game__"}])"); });
+    town.Arrive({0, 1});
+    const auto load = [&](int client, const char* fields) {
+        town.On(client, [&](Stage& stage) {
+            stage
+                .Add<ActionFlow>(std::string(R"({"ActionFlow": {"nodes": [{"LoadNetworkScene": {"sceneName": "mine")") +
+                                 fields + "}}]}}")
+                .StartActions();
+        });
+        town.Run(3.0f);
+        return town.Each([] { return GameManager::CurrentSceneName(); });
+    };
+    EXPECT_THAT(load(1, ""), ElementsAre("townhub", "townhub"));
+    EXPECT_THAT(load(1, R"(, "localPlayerOnly": true)"), ElementsAre("townhub", "mine"));
+    EXPECT_THAT(load(0, ""), ElementsAre("mine", "mine"));
+}
+
 }  // namespace
 }  // namespace qh
