@@ -103,10 +103,10 @@ struct CreateGame : ActionBranchedCallbackNode {
 
 /// What FindRoom and FindEvent share: a search that completes or times out on the game clock.
 struct RoomSearch : ActionBranchedCallbackNode {
-    Status WaitForRoom(std::string_view tag) {
+    Status WaitForRoom(std::string_view timeOutError) {
         if (IsFinished()) return MarkCompleted();
         if (Time::Now() > timeOutTime) {
-            Log::Error("[{}] Timed out waiting for find room!", tag);
+            Log::Error("{}", timeOutError);
             wasSuccessful = false;
             return MarkCompleted();
         }
@@ -141,7 +141,7 @@ struct FindRoom : RoomSearch {
     static void Describe(Type<FindRoom>& type) { DescribeSearch(type.Base<ActionCallbackNode>()); }
 
     Status OnExecute() override {
-        if (IsRunning()) return WaitForRoom("FindRoom");
+        if (IsRunning()) return WaitForRoom("[FindRoom] Timed out waiting for find room!");
         if (IsNoneAndEmpty(levelName)) {
             Log::Error("[FindRoom] Error - invalid room level");
             return MarkError();
@@ -179,7 +179,7 @@ struct FindEvent : RoomSearch {
     }
 
     Status OnExecute() override {
-        if (IsRunning()) return WaitForRoom("FindEvent");
+        if (IsRunning()) return WaitForRoom("[FindEvent] Timed out waiting for find room!");
         if (!eventLauncher) {
             Log::Error("[FindEvent] Error - invalid event launcher");
             return MarkError();
@@ -254,9 +254,9 @@ struct JoinRoom : ActionNode {
 struct StationNode : ActionNode {
     Ref<EventLauncher> eventLauncher;
 
-    Status Drive(std::string_view tag, const std::function<void(EventLauncher&)>& act) {
+    Status Drive(std::string_view missingError, const std::function<void(EventLauncher&)>& act) {
         if (!eventLauncher) {
-            Log::Error("[{}] EventLauncher not specified!", tag);
+            Log::Error("{}", missingError);
             return MarkFailure();
         }
         act(*eventLauncher);
@@ -273,7 +273,7 @@ struct JoinEvent : StationNode {
     static void Describe(Type<JoinEvent>& type) { DescribeStation(type); }
 
     Status OnExecute() override {
-        return Drive("JoinEvent", [](EventLauncher& station) {
+        return Drive("[JoinEvent] EventLauncher not specified!", [](EventLauncher& station) {
             if (const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar()) station.JoinEvent(local);
         });
     }
@@ -283,7 +283,7 @@ struct LeaveEvent : StationNode {
     static void Describe(Type<LeaveEvent>& type) { DescribeStation(type); }
 
     Status OnExecute() override {
-        return Drive("LeaveEvent", [](EventLauncher& station) {
+        return Drive("[LeaveEvent] EventLauncher not specified!", [](EventLauncher& station) {
             if (const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar()) station.LeaveEvent(local);
         });
     }
@@ -293,7 +293,7 @@ struct LaunchEvent : StationNode {
     static void Describe(Type<LaunchEvent>& type) { DescribeStation(type); }
 
     Status OnExecute() override {
-        return Drive("LaunchEvent", [](EventLauncher& station) {
+        return Drive("[LaunchEvent] EventLauncher not specified!", [](EventLauncher& station) {
             if (station.CanLaunch()) station.LaunchEvent();
         });
     }

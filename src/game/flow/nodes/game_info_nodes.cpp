@@ -304,9 +304,9 @@ struct SyncGamePrefs : ActionNode {
 
 /// What the three that step the panel share: only the master steps it, and every client goes on.
 struct NextMapStep : ActionNode {
-    Status Step(std::string_view tag, void (*step)(UINextMap&, const NextMapStep&)) {
+    Status Step(std::string_view missingError, void (*step)(UINextMap&, const NextMapStep&)) {
         if (!nextMap) {
-            Log::Error("[{}] Missing reference to UINextMap!", tag);
+            Log::Error("{}", missingError);
             return MarkFailure();
         }
         if (Network::IsMasterClient()) step(*nextMap, *this);
@@ -320,7 +320,8 @@ struct CycleNextMap : NextMapStep {
     static void Describe(Type<CycleNextMap>& type) { type.Base<ActionNode>().Field("nextMap", &CycleNextMap::nextMap); }
 
     Status OnExecute() override {
-        return Step("CycleNextMap", [](UINextMap& panel, const NextMapStep&) { panel.CycleNextMap(); });
+        return Step("[CycleNextMap] Missing reference to UINextMap!",
+                    [](UINextMap& panel, const NextMapStep&) { panel.CycleNextMap(); });
     }
 };
 
@@ -330,7 +331,8 @@ struct CycleNextMode : NextMapStep {
     }
 
     Status OnExecute() override {
-        return Step("CycleNextMode", [](UINextMap& panel, const NextMapStep&) { panel.CycleNextMode(); });
+        return Step("[CycleNextMode] Missing reference to UINextMap!",
+                    [](UINextMap& panel, const NextMapStep&) { panel.CycleNextMode(); });
     }
 };
 
@@ -342,9 +344,10 @@ struct RandomizeNextMap : NextMapStep {
     }
 
     Status OnExecute() override {
-        return Step("RandomizeNextMap", [](UINextMap& panel, const NextMapStep& node) {
-            panel.RandomizeNextMap(static_cast<const RandomizeNextMap&>(node).randomizeGameMode.Get());
-        });
+        return Step("[RandomizeNextMap] Missing reference to UINextMap!",
+                    [](UINextMap& panel, const NextMapStep& node) {
+                        panel.RandomizeNextMap(static_cast<const RandomizeNextMap&>(node).randomizeGameMode.Get());
+                    });
     }
 
     Bindable<bool> randomizeGameMode{true};

@@ -189,6 +189,9 @@ TEST_F(Connection, WhatIsMissingIsRetriedEachFrameOrStopsTheFlow) {
         {R"("LaunchEvent")", "[LaunchEvent] EventLauncher not specified!", 4},
         {R"("PrepTownEvent")", "[PrepTownEvent] eventSpawnPointParent not specified!", 4},
         {R"({"LoadNetworkScene": {"sceneName": "$"}})", "[LoadNetworkScene] Error - invalid scene name", 4},
+        {R"("CycleNextMap")", "[CycleNextMap] Missing reference to UINextMap!", 4},
+        {R"("RandomizeNextMap")", "[RandomizeNextMap] Missing reference to UINextMap!", 4},
+        {R"("EnableNextMap")", "[EnableNextMap] Missing nextMapUI!", 4},
         {R"({"FindRoom": {"levelName": "$"}})", "[FindRoom] Error - invalid room level", 1},
         {R"("FindEvent")", "[FindEvent] Error - invalid event launcher", 1},
     };
