@@ -28,6 +28,13 @@ enum class JoinPolicy { Everyone = 1, FriendsOfMembers = 2, InvitedUsers = 4 };
 enum class Joinability { Unknown, AreIn, CanJoin, IsFull, IsLocked, PolicyPrevents };
 enum class RoomType { Matchmaking, Private };
 
+/// A user whom matchmaking seated in a room, with the data of the search that brought them.
+struct MatchedUser {
+    User user;
+    std::map<std::string, int32_t> data;
+    auto Fields() { return std::tie(user, data); }
+};
+
 /// A group of users. They play in a room of the relay, which the game names after this one's id.
 struct Room {
     Id id = 0;
@@ -41,9 +48,10 @@ struct Room {
     JoinPolicy joinPolicy = JoinPolicy::Everyone;
     Joinability joinability = Joinability::Unknown;  ///< for the user who was sent this record
     RoomType type = RoomType::Private;
+    std::vector<MatchedUser> matchedUsers;  ///< in the order in which they were seated
     auto Fields() {
         return std::tie(id, applicationId, name, description, maxUsers, owner, users, dataStore, joinPolicy,
-                        joinability, type);
+                        joinability, type, matchedUsers);
     }
 };
 

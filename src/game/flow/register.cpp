@@ -3,6 +3,7 @@
 #include "game/flow/action_flow.h"
 #include "game/flow/general/registration.h"
 #include "game/flow/nodes/registration.h"
+#include "game/platform/platform.h"
 #include "game/registration.h"
 
 namespace qh {
@@ -11,6 +12,7 @@ void RegisterFlowTypes() {
     Types::Register<ActionFlow, ActionManager>();
     Blackboard::RegisterType<GameModeType>();
     Blackboard::RegisterType<Team>();
+    Blackboard::RegisterType<RoomPrivacy>();
 
     using namespace ActionFlowData;
     RegisterBranchNodes();
@@ -35,6 +37,10 @@ void RegisterFlowTypes() {
     RegisterInterfaceNodes();
     RegisterGameModeNodes();
     RegisterRoomNodes();
+    RegisterConnectionNodes();
+    RegisterQuickMatchNodes();
+    RegisterGameInfoNodes();
+    RegisterRoomMonitorNodes();
 }
 
 }  // namespace qh

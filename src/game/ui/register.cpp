@@ -7,6 +7,7 @@
 #include "game/ui/ui_kill_notification.h"
 #include "game/ui/ui_lives_counter.h"
 #include "game/ui/ui_mesh_loader.h"
+#include "game/ui/ui_next_map.h"
 #include "game/ui/ui_radial_button.h"
 #include "game/ui/ui_radial_gauge.h"
 #include "game/ui/ui_respawn_now.h"
@@ -31,6 +32,7 @@ void RegisterUITypes() {
     Types::Register<UIAvatarLoader, UIAvatarIcon, UIMeshLoader, DioramaMan>();
     Types::Register<UIWaitingForPlayersBase, UIWaitingForPlayersShootout, UIWaitingForPlayersDeathmatch,
                     UIWaitingForPlayersQuickdraw, UIWaitingForPlayersHorde, UIWaitingForPlayersSurvival>();
+    Types::Register<UINextMap>();
 }
 
 }  // namespace qh

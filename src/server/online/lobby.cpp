@@ -103,6 +103,7 @@ online::Room Lobby::View(const Room& room, UserId viewer) const {
     view.name = fmt::format("{}'s room", view.owner->name);
     for (const Seat& seat : room.seats) {
         if (seat.taken) view.users.push_back(directory.Describe(seat.user));
+        if (seat.search) view.matchedUsers.push_back({directory.Describe(seat.user), seat.search->data});
     }
     return view;
 }
@@ -134,7 +135,7 @@ MaybeRoom Lobby::Handle(UserId user, const CreatePrivateRoom& request) {
 MaybeRoom Lobby::Handle(UserId user, const JoinRoom& request) {
     Room& room = Find(request.room);
     if (Seat* held = SeatOf(room, user)) {
-        *held = {user, true, request.subscribe};
+        *held = {user, true, request.subscribe, held->search};
         return Publish(room, user);
     }
     const Joinability joinability = JoinabilityOf(room, user);

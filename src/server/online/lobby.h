@@ -35,6 +35,7 @@ private:
         UserId user = 0;
         bool taken = false;  ///< otherwise it is held for a matched user
         bool subscribed = false;
+        std::optional<online::Criteria> search;  ///< what a user whom matchmaking seated looked for
     };
     struct Room {
         online::Id id = 0;

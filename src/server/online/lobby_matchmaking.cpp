@@ -31,7 +31,7 @@ bool Lobby::Matches(const Enqueue& search, Id application, const std::string& po
 bool Lobby::TrySeat(Room& room, const Ticket& ticket) {
     if (!room.criteria || room.locked || room.seats.size() >= room.maxUsers) return false;
     if (!Matches(ticket.search, room.application, room.pool, *room.criteria)) return false;
-    AddSeat(room, {ticket.user});
+    AddSeat(room, {.user = ticket.user, .search = ticket.search.criteria});
     directory.Notify(ticket.user, MatchFound{View(room, ticket.user)});
     return true;
 }
@@ -61,7 +61,7 @@ Done Lobby::Handle(UserId user, const Enqueue& request) {
     Room& room = Open(request.application, catalog.pools.at(request.pool));
     room.pool = request.pool;
     room.criteria = first.search.criteria;
-    AddSeat(room, {first.user});
+    AddSeat(room, {.user = first.user, .search = first.search.criteria});
     directory.Notify(first.user, MatchFound{View(room, first.user)});
     TrySeat(room, ticket);
     FillFromQueue(room);

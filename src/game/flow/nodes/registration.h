@@ -9,5 +9,9 @@ void RegisterEnvironmentNodes();
 void RegisterInterfaceNodes();
 void RegisterGameModeNodes();
 void RegisterRoomNodes();
+void RegisterConnectionNodes();
+void RegisterQuickMatchNodes();
+void RegisterGameInfoNodes();
+void RegisterRoomMonitorNodes();
 
 }  // namespace qh::ActionFlowData

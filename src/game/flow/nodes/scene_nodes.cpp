@@ -1,10 +1,12 @@
-#include "engine/base/unbuilt.h"
 #include "engine/net/network.h"
 #include "engine/scene/scenes.h"
 #include "game/app/game_manager.h"
+#include "game/app/game_settings.h"
 #include "game/app/startup.h"
-#include "game/flow/action_node.h"
+#include "game/avatar/avatar_player.h"
+#include "game/flow/node_kinds.h"
 #include "game/flow/nodes/registration.h"
+#include "game/match/game_mode.h"
 #include "game/net/net_manager.h"
 
 namespace qh::ActionFlowData {
@@ -82,7 +84,14 @@ struct ReturnToTown : ActionNode {
 
     void LeaveGameMode() {
         Log::Error("[ReturnToTown] Leaving game mode");
-        Unbuilt();  // a ready local avatar leaves its mode, which is given a second for that
+        const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar();
+        const Ref<GameMode> mode = GameMode::Get();
+        if (local && mode && mode->IsAvatarReady(local)) {
+            local->SetInhibitDyingWhenLeaving(true);
+            Log::Error("[ReturnToTown]   .. leaving game mode");
+            mode->LeaveGameMode(local);
+            waitUntilTime = Time::Now() + 1.0f;
+        }
         leftGameMode = true;
         if (GameManager::UserProfile()) GameManager::UserProfile()->newUser = false;
     }
@@ -110,10 +119,70 @@ struct ReturnToTown : ActionNode {
     float waitUntilTime = 0.0f;
 };
 
+/// Takes everyone in the room to a scene; only the master's word counts. Or takes this client alone.
+struct LoadNetworkScene : ActionNode {
+    static void Describe(Type<LoadNetworkScene>& type) {
+        type.Base<ActionNode>()
+            .Field("sceneName", &LoadNetworkScene::sceneName)
+            .Field("localPlayerOnly", &LoadNetworkScene::localPlayerOnly);
+    }
+
+    Status OnExecute() override {
+        if (sceneName.IsUnset() || sceneName.Get().empty()) {
+            Log::Error("[LoadNetworkScene] Error - invalid scene name");
+            return MarkFailure();
+        }
+        if (localPlayerOnly) {
+            GameManager::LoadNetworkLevel(sceneName.Get());
+        } else if (Network::IsMasterClient() && GameManager::Instance()) {
+            Log::Info("[LoadNetworkScene] Initiating scene change to -> {}", sceneName.Get());
+            GameManager::Instance()->SendLoadLevel(sceneName.Get(), false);
+        }
+        return MarkCompleted();
+    }
+
+    Bindable<std::string> sceneName;
+    bool localPlayerOnly = false;
+};
+
+struct ExitGame : ActionNode {
+    Status OnExecute() override {
+        Log::Error("[ExitGame] Exiting game from action: {}/{}", Agent().Name(), Flow().actionName);
+        GameManager::QuitGame();
+        return MarkCompleted();
+    }
+};
+
+struct IsLoadingFromTown : ActionBranchedNode {
+    Status OnExecute() override { return Branch(GameManager::IsLoadingFromTown); }
+};
+
+struct IsReturningToTown : ActionBranchedNode {
+    Status OnExecute() override { return Branch(GameManager::IsReloadingTown); }
+};
+
+struct StartSpectator : ActionNode {};
+
+struct IsSpectatorMode : ActionBranchedNode {
+    Status OnExecute() override { return Branch(GameSettings::GetBool(GameSettings::spectator_mode)); }
+};
+
+/// Link 0 while the player is at the headset, link 1 once it has been without focus that long.
+struct CheckAFKTimeout : ActionBranchedNode {
+    static void Describe(Type<CheckAFKTimeout>& type) {
+        type.Base<ActionNode>().Field("timeOutSecs", &CheckAFKTimeout::timeOutSecs);
+    }
+
+    Status OnExecute() override { return Branch(GameManager::VRFocusLostTime() < timeOutSecs); }
+
+    float timeOutSecs = 20.0f;
+};
+
 }  // namespace
 
 void RegisterSceneNodes() {
-    RegisterNodes<FinishStartupLoad, LoadScene, ReturnToTown>();
+    RegisterNodes<FinishStartupLoad, LoadScene, ReturnToTown, LoadNetworkScene, ExitGame, IsLoadingFromTown,
+                  IsReturningToTown, StartSpectator, IsSpectatorMode, CheckAFKTimeout>();
 }
 
 }  // namespace qh::ActionFlowData
