@@ -93,5 +93,29 @@ TEST_F(LocalWeapons, AttachPointsAreFoundOnceAndItemsGoOnlyWhereThereIsRoom) {
     EXPECT_TRUE(worn->IsActive()) << "the local player's guns are never hidden";
 }
 
+TEST_F(LocalWeapons, ARecordedFrameDrawsAndHolstersAGunOnlyWhileTheAvatarLives) {
+    using Bits = AvatarRecorder::FrameBits;
+    AvatarPlayer& avatar = Spawn();
+    const Ref<Object> worn = avatar.GiveItem(Templates::Find("Weapons/SixShooter"), ThirdPersonRightHolster);
+    ASSERT_TRUE(worn);
+    const Ref<Grabbable> gun = worn->GetComponent<Grabbable>();
+    AvatarRecorder::AvatarFrame draw, holster;
+    draw.Set(Bits::RightGunGrabbed);
+    holster.Set(Bits::RightGunHolstered);
+
+    avatar.SetPlaybackFrame(&draw, true, true);
+    EXPECT_EQ(avatar.GetItem(RightHandAnchor), gun);
+    avatar.SetPlaybackFrame(&holster, true, true);
+    EXPECT_EQ(avatar.GetItem(ThirdPersonRightHolster), gun);
+    EXPECT_FALSE(avatar.GetItem(RightHandAnchor));
+
+    avatar.KillOffPlayer();
+    stage.Step();
+    ASSERT_TRUE(avatar.IsDead());
+    avatar.SetPlaybackFrame(&draw, true, true);
+    EXPECT_EQ(avatar.GetItem(ThirdPersonRightHolster), gun) << "the dead draw nothing";
+    EXPECT_FALSE(avatar.GetItem(RightHandAnchor));
+}
+
 }  // namespace
 }  // namespace qh
