@@ -6,6 +6,8 @@
 #include "game/body/avatar_body.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_mode_stats.h"
+#include "game/match/spawn_manager.h"
+#include "game/match/spawn_point.h"
 #include "support/hands.h"
 
 namespace qh {
@@ -182,6 +184,34 @@ TEST_F(Avatars, ARootWithinAMetreGlidesToItsTargetAndFurtherJumpsAndTheHeadComes
     EXPECT_THAT(avatar.Position(), IsWithin(1e-5f, far));
     EXPECT_LT(Angle(avatar.Rotation(), turned), 0.01f);
     EXPECT_LT(Angle(avatar.networkCenterEyeRot, turned), 0.01f) << "and turns with it";
+}
+
+TEST_F(Avatars, FiringEndsASpawnsProtectionUnlessThePointItselfProtects) {
+    stage.Add(R"({"name": "Points", "children": [
+        {"name": "Guarded", "SpawnPoint": {"enableInvulnerability": true}},
+        {"name": "Open", "position": [5, 0, 0], "SpawnPoint": {}}]})");
+    stage.Add(R"({"name": "Spawns", "NetView": {}, "SpawnManager": {}})");
+    stage.Step();
+    const auto index = [](std::string_view name) {
+        for (int i = 0; SpawnManager::GetSpawnPoint(i); ++i) {
+            if (SpawnManager::GetSpawnPoint(i)->Name() == name) return i;
+        }
+        return -1;
+    };
+    Sitter& avatar = Spawn();
+
+    avatar.SpawnAt(index("Guarded"), false);
+    EXPECT_TRUE(avatar.IsAvatarInvulnerable());
+    avatar.CheckResetInvulnerability();
+    EXPECT_TRUE(avatar.IsAvatarInvulnerable()) << "the point keeps it safe";
+
+    avatar.RespawnAt(index("Open"), false);
+    avatar.OnRespawn(true, false);
+    EXPECT_TRUE(avatar.IsAvatarInvulnerable());
+    avatar.CheckResetInvulnerability();
+    EXPECT_FALSE(avatar.IsAvatarInvulnerable()) << "a shot ends it at once";
+    stage.Run(GameMode::InvulnerabilityTime() + 0.5f);
+    EXPECT_FALSE(avatar.IsAvatarInvulnerable());
 }
 
 TEST_F(Avatars, AnUpdateThatIsNotFiniteIsDroppedWhole) {
