@@ -141,6 +141,8 @@ Ref<Object> AvatarBase::GiveItem(Ref<Object> itemPrefab, AttachPointType pointTy
     const Ref<Object> spawned = Network::Instantiate(Network::NameOf(*itemPrefab), kZero, kIdentity);
     const Ref<Grabbable> item = spawned ? spawned->GetComponent<Grabbable>() : nullptr;
     if (!item) {
+        // Something that cannot be held would stand at the origin on every client.
+        if (spawned) Network::Destroy(spawned);
         Log::Error("[AvatarBase] Could not spawn item {} on character!", itemPrefab->Name());
         return nullptr;
     }

@@ -238,8 +238,7 @@ void GameMode::StartRespawnFX(Ref<AvatarBase> avatar, bool /*respawn*/) {
     const bool colocation = game && game->EnableColocation;
     if ((avatar->IsPlayerType() && !colocation) || RoundStarted()) {
         const Ref<Object> effect = red ? theGameMode->redTeamSpawnFxPrefab : theGameMode->blueTeamSpawnFxPrefab;
-        const Quat rotation = spawnPoint ? spawnPoint->Rotation() : avatar->Rotation();
-        FXManager::StartFX(effect, avatar->Position(), rotation, nullptr, 3.5f);
+        FXManager::StartFX(effect, avatar->Position(), avatar->SpawnRotation(), nullptr, 3.5f);
         if (RoundStarted()) theGameMode->respawnSound.PlayAt(avatar->Position());
     }
     avatar->StartDissolveFX(red ? theGameMode->redTeamDissolveColor : theGameMode->blueTeamDissolveColor);

@@ -233,14 +233,18 @@ void GameMode::ValidateTeams() {
         const int redSurplus = std::max(0, red - half);
         const int blueSurplus = std::max(0, blue - half);
         botsToRemove.Clear();
-        for (const Ref<AvatarBase>& avatar : data->readyPlayers) {
-            if (botsToRemove.Count() >= redSurplus) break;
-            if (IsBotOf(avatar, Team::Red)) botsToRemove.AddUnique(avatar);
-        }
-        for (const Ref<AvatarBase>& avatar : data->readyPlayers) {
-            if (botsToRemove.Count() >= redSurplus + blueSurplus) break;
-            if (IsBotOf(avatar, Team::Blue)) botsToRemove.AddUnique(avatar);
-        }
+        // Each team gives up only its own surplus: red bots that are not there must not cost blue ones.
+        const auto collect = [this](Team side, int surplus) {
+            int collected = 0;
+            for (const Ref<AvatarBase>& avatar : data->readyPlayers) {
+                if (collected >= surplus) break;
+                if (!IsBotOf(avatar, side)) continue;
+                botsToRemove.Add(avatar);
+                ++collected;
+            }
+        };
+        collect(Team::Red, redSurplus);
+        collect(Team::Blue, blueSurplus);
         const FastList<Ref<AvatarBase>> leaving = botsToRemove;
         for (const Ref<AvatarBase>& bot : leaving) DespawnBot(bot);
     }

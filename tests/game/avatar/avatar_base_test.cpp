@@ -3,14 +3,19 @@
 #include "engine/net/network.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/app/game_manager.h"
+#include "game/body/avatar_body.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_mode_stats.h"
+#include "game/match/spawn_manager.h"
+#include "game/match/spawn_point.h"
 #include "support/hands.h"
 
 namespace qh {
 namespace {
 
 struct Sitter : AvatarBase {
+    using AvatarBase::networkCenterEyePos;
+    using AvatarBase::networkCenterEyeRot;
     using AvatarBase::subscribedToNetEvents;
 };
 
@@ -32,6 +37,7 @@ protected:
                 "children": [{{"name": "Body", "AvatarBody": {{}}}}]}})",
                                                    type));
         }
+        stage.DefineTemplate("Walker", R"({"template": "Humanoid/Body", "NetView": {}, "Sitter": {}})");
         Network::Client().SetOffline(true);
         Network::Client().JoinOrCreateRoom("saloon", {});
     }
@@ -158,6 +164,54 @@ TEST_F(Avatars, HitsOnTheImmuneOrTheDeadChangeNothingAndOneDeathBringsItBackAlon
     stage.Step(2);
     EXPECT_FALSE(avatar.IsDead());
     EXPECT_EQ(deaths, 2);
+}
+
+TEST_F(Avatars, ARootWithinAMetreGlidesToItsTargetAndFurtherJumpsAndTheHeadComesAlong) {
+    Sitter& avatar = *Network::Instantiate("Walker", kZero, kIdentity)->GetComponent<Sitter>();
+    stage.Step(2);
+    ASSERT_TRUE(avatar.Body() && avatar.Body()->isAlive);
+    avatar.networkCenterEyePos = Vec3(0.0f, 1.7f, 0.0f);
+
+    avatar.Interpolate(Vec3(0.9f, 0.0f, 0.0f), kIdentity);
+    const float glided = avatar.Position().x;
+    EXPECT_GT(glided, 0.1f);
+    EXPECT_LT(glided, 0.8f);
+    EXPECT_THAT(avatar.networkCenterEyePos, IsWithin(1e-5f, Vec3(glided, 1.7f, 0.0f))) << "the head moves with it";
+
+    const Quat turned = AngleAxis(90.0f, kUp);
+    const Vec3 far = Vec3(glided + 1.1f, 0.0f, 0.0f);
+    avatar.Interpolate(far, turned);
+    EXPECT_THAT(avatar.Position(), IsWithin(1e-5f, far));
+    EXPECT_LT(Angle(avatar.Rotation(), turned), 0.01f);
+    EXPECT_LT(Angle(avatar.networkCenterEyeRot, turned), 0.01f) << "and turns with it";
+}
+
+TEST_F(Avatars, FiringEndsASpawnsProtectionUnlessThePointItselfProtects) {
+    stage.Add(R"({"name": "Points", "children": [
+        {"name": "Guarded", "SpawnPoint": {"enableInvulnerability": true}},
+        {"name": "Open", "position": [5, 0, 0], "SpawnPoint": {}}]})");
+    stage.Add(R"({"name": "Spawns", "NetView": {}, "SpawnManager": {}})");
+    stage.Step();
+    const auto index = [](std::string_view name) {
+        for (int i = 0; SpawnManager::GetSpawnPoint(i); ++i) {
+            if (SpawnManager::GetSpawnPoint(i)->Name() == name) return i;
+        }
+        return -1;
+    };
+    Sitter& avatar = Spawn();
+
+    avatar.SpawnAt(index("Guarded"), false);
+    EXPECT_TRUE(avatar.IsAvatarInvulnerable());
+    avatar.CheckResetInvulnerability();
+    EXPECT_TRUE(avatar.IsAvatarInvulnerable()) << "the point keeps it safe";
+
+    avatar.RespawnAt(index("Open"), false);
+    avatar.OnRespawn(true, false);
+    EXPECT_TRUE(avatar.IsAvatarInvulnerable());
+    avatar.CheckResetInvulnerability();
+    EXPECT_FALSE(avatar.IsAvatarInvulnerable()) << "a shot ends it at once";
+    stage.Run(GameMode::InvulnerabilityTime() + 0.5f);
+    EXPECT_FALSE(avatar.IsAvatarInvulnerable());
 }
 
 TEST_F(Avatars, AnUpdateThatIsNotFiniteIsDroppedWhole) {

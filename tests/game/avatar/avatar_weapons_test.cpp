@@ -1,8 +1,10 @@
 #include "engine/net/network.h"
+#include "engine/scene/scenes.h"
 #include "engine/scene/templates.h"
 #include "game/app/game_manager.h"
 #include "game/app/profile/player_profile.h"
 #include "game/avatar/avatar_player.h"
+#include "game/avatar/avatar_recorder.h"
 #include "game/hands/attach_point.h"
 #include "game/weapons/weapon.h"
 #include "support/hands.h"
@@ -21,6 +23,7 @@ protected:
             "children": [{"name": "Body", "AvatarBody": {}},
               {"name": "RightHand", "AttachPoint": {"pointType": "RightHandAnchor"}},
               {"name": "RightHip", "AttachPoint": {"pointType": "ThirdPersonRightHolster"}}]})");
+        stage.DefineTemplate("Lamp", R"({"NetView": {}})");
         Network::Client().SetOffline(true);
         Network::Client().JoinOrCreateRoom("range", {});
     }
@@ -78,6 +81,9 @@ TEST_F(LocalWeapons, AttachPointsAreFoundOnceAndItemsGoOnlyWhereThereIsRoom) {
     EXPECT_EQ(avatar.GetItem(RightHandAnchor), given->GetComponent<Grabbable>());
     EXPECT_EQ(avatar.GetWeapon(RightHandAnchor), given->GetComponent<Weapon>());
     EXPECT_FALSE(avatar.GiveItem(gun, RightHandAnchor));
+    EXPECT_FALSE(avatar.GiveItem(Templates::Find("Lamp"), ThirdPersonRightHolster));
+    stage.Step(2);
+    EXPECT_FALSE(Scenes::FindObject("Lamp(Clone)")) << "what cannot be held does not stay behind";
     EXPECT_EQ(avatar.GetWeaponCount(), 1) << "the holstered ones hang from the camera rig";
     EXPECT_TRUE(avatar.HasWeapons());
 
@@ -85,6 +91,30 @@ TEST_F(LocalWeapons, AttachPointsAreFoundOnceAndItemsGoOnlyWhereThereIsRoom) {
     ASSERT_TRUE(worn);
     avatar.HideHolsteredWeapons(true);
     EXPECT_TRUE(worn->IsActive()) << "the local player's guns are never hidden";
+}
+
+TEST_F(LocalWeapons, ARecordedFrameDrawsAndHolstersAGunOnlyWhileTheAvatarLives) {
+    using Bits = AvatarRecorder::FrameBits;
+    AvatarPlayer& avatar = Spawn();
+    const Ref<Object> worn = avatar.GiveItem(Templates::Find("Weapons/SixShooter"), ThirdPersonRightHolster);
+    ASSERT_TRUE(worn);
+    const Ref<Grabbable> gun = worn->GetComponent<Grabbable>();
+    AvatarRecorder::AvatarFrame draw, holster;
+    draw.Set(Bits::RightGunGrabbed);
+    holster.Set(Bits::RightGunHolstered);
+
+    avatar.SetPlaybackFrame(&draw, true, true);
+    EXPECT_EQ(avatar.GetItem(RightHandAnchor), gun);
+    avatar.SetPlaybackFrame(&holster, true, true);
+    EXPECT_EQ(avatar.GetItem(ThirdPersonRightHolster), gun);
+    EXPECT_FALSE(avatar.GetItem(RightHandAnchor));
+
+    avatar.KillOffPlayer();
+    stage.Step();
+    ASSERT_TRUE(avatar.IsDead());
+    avatar.SetPlaybackFrame(&draw, true, true);
+    EXPECT_EQ(avatar.GetItem(ThirdPersonRightHolster), gun) << "the dead draw nothing";
+    EXPECT_FALSE(avatar.GetItem(RightHandAnchor));
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ struct Fill {
     int redHumans, redBots, blueHumans;
     std::vector<Team> spawned;
     int botsLeft;
+    int blueBots = 0;
 };
 
 TEST_F(AMatch, TeamsAreFilledByTheFillMode) {
@@ -92,7 +93,8 @@ TEST_F(AMatch, TeamsAreFilledByTheFillMode) {
         {8, FillRoom, 2, 0, 2, {Red, Red, Blue, Blue}, 0},
         {8, BalanceTeams, 3, 0, 3, {}, 0},
         {7, FillRed, 1, 0, 0, {Red, Red}, 0},
-        {8, FillRoom, 5, 0, 2, {Blue}, 0},  // red is one over, and that takes a blue bot away
+        {8, FillRoom, 5, 0, 2, {Blue}, 0},     // red is one over, and that takes a blue bot away
+        {8, BalanceTeams, 5, 0, 2, {}, 2, 3},  // blue gives up one bot, though red has none to give up
     };
     for (const Fill& fill : cases) {
         mode->maxTotalAvatars = fill.cap;
@@ -101,6 +103,7 @@ TEST_F(AMatch, TeamsAreFilledByTheFillMode) {
         for (int i = 0; i < fill.redHumans; ++i) Ready(Red);
         for (int i = 0; i < fill.blueHumans; ++i) Ready(Blue);
         for (int i = 0; i < fill.redBots; ++i) Ready(Red, "FighterBot");
+        for (int i = 0; i < fill.blueBots; ++i) Ready(Blue, "FighterBot");
         mode->ValidateTeams();
         EXPECT_EQ(mode->spawned, fill.spawned) << int(fill.fillMode) << " with cap " << fill.cap;
         EXPECT_EQ(mode->ReadyPlayers().Count(), fill.redHumans + fill.blueHumans + fill.botsLeft);
