@@ -15,6 +15,7 @@
 #include "game/body/eyes.h"
 #include "game/body/legs/body_animated_locomotion.h"
 #include "game/body/legs/body_culling.h"
+#include "game/body/prop.h"
 #include "game/motion/flex.h"
 
 namespace qh {
@@ -99,6 +100,17 @@ void TrackedBodyReplacement::AdoptModel(Object& oldModel, Animator& newAnimator)
     if (grounder) grounder->ik = ik;
     if (const Ref<BodyCulling> culling = newModel.GetComponent<BodyCulling>()) culling->ik = ik;
     if (locomotion && walking) locomotion->Initiate(animator, ik, dynamic_cast<AvatarBody*>(this));
+    // The hats of the old model go with it; the new model's own, where it has them, are worn in their place.
+    for (Ref<Prop>& prop : props) {
+        if (!prop || !prop->GetObject().IsWithin(oldModel)) continue;
+        const Ref<Object> worn = remap(Ref<Object>(&prop->GetObject()));
+        Ref<Prop> counterpart;
+        for (Component& present : worn->Components()) {
+            if (&present.GetType() == &prop->GetType()) counterpart = dynamic_cast<Prop*>(&present);
+        }
+        prop = counterpart;
+        if (prop) prop->GetObject().SetLayer(Layer(ignoreRaycastLayer));
+    }
     if (initiated) {
         ikControllerLeftHand.Initiate(ik, HandID::Left, leftHandProxy, newAnimator.Bone(HumanoidBone::LeftHand));
         ikControllerRightHand.Initiate(ik, HandID::Right, rightHandProxy, newAnimator.Bone(HumanoidBone::RightHand));

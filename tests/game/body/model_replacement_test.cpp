@@ -119,7 +119,7 @@ TEST_F(ModelReplacement, FindsBonesByTheirParentsNamesAndSaysWhatIsMissing) {
     EXPECT_TRUE(stage.log.Contains("One of the chain transforms not found in Flex"));
 }
 
-TEST(AReplacedModel, StillStepsAfterItsPlayerAndKeepsItsFeetOnTheGround) {
+TEST(AReplacedModel, StillStepsAfterItsPlayerAndLosesItsHatAtADeath) {
     Stage stage;
     AvatarBody& body = AddBody(stage);
     body.interpolate = false;
@@ -147,6 +147,13 @@ TEST(AReplacedModel, StillStepsAfterItsPlayerAndKeepsItsFeetOnTheGround) {
         stage.Step();
     }
     EXPECT_GT(model->Position().z, 1.0f);
+
+    const Ref<Object> hat = BoneOf(body, HumanoidBone::Head).Find("Hat");
+    ASSERT_TRUE(hat && hat->IsActive());
+    EXPECT_EQ(hat->GetLayer(), Layer::IgnoreRaycast) << "a worn hat is kept out of rays";
+    body.Kill(Vec3(0, 0, 2));
+    stage.Run(0.5f);
+    EXPECT_FALSE(hat->Parent()) << "the new model's hat flies off at a death";
 }
 
 }  // namespace
