@@ -87,6 +87,8 @@ void TrackedBodyReplacement::AdoptModel(Object& oldModel, Animator& newAnimator)
         }
     }
 
+    // The body steps its animator by hand, before the solve: one that the engine stepped too would undo the pose.
+    if (const Ref<Animator> old = oldModel.GetComponent<Animator>()) newAnimator.SetEnabled(old->IsEnabled());
     animator = &newAnimator;
     ik = remap(ik);
     grounder = remap(grounder);

@@ -119,10 +119,11 @@ TEST_F(ModelReplacement, FindsBonesByTheirParentsNamesAndSaysWhatIsMissing) {
     EXPECT_TRUE(stage.log.Contains("One of the chain transforms not found in Flex"));
 }
 
-TEST(AReplacedModel, StillStepsAfterItsPlayerAndLosesItsHatAtADeath) {
+TEST(AReplacedModel, StillStepsAndReachesAfterItsPlayerAndLosesItsHatAtADeath) {
     Stage stage;
     AvatarBody& body = AddBody(stage);
     body.interpolate = false;
+    body.ikControllerLeftHand.isTracked = body.ikControllerRightHand.isTracked = true;
     body.Spawn(nullptr, 1.78f, false);
     stage.Step(2);
 
@@ -147,6 +148,9 @@ TEST(AReplacedModel, StillStepsAfterItsPlayerAndLosesItsHatAtADeath) {
         stage.Step();
     }
     EXPECT_GT(model->Position().z, 1.0f);
+    stage.Run(1.0f);
+    EXPECT_LT(Distance(BoneOf(body, HumanoidBone::RightHand).Position(), body.rightHandProxy->Position()), 0.15f)
+        << "the solver poses it, and the animation does not undo the pose";
 
     const Ref<Object> hat = BoneOf(body, HumanoidBone::Head).Find("Hat");
     ASSERT_TRUE(hat && hat->IsActive());
