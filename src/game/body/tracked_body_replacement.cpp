@@ -90,6 +90,8 @@ void TrackedBodyReplacement::AdoptModel(Object& oldModel, Animator& newAnimator)
     // The body steps its animator by hand, before the solve: one that the engine stepped too would undo the pose.
     if (const Ref<Animator> old = oldModel.GetComponent<Animator>()) newAnimator.SetEnabled(old->IsEnabled());
     animator = &newAnimator;
+    // A hidden body keeps its new model hidden until it is shown.
+    if (!oldModel.IsActiveSelf()) newModel.SetActive(false);
     ik = remap(ik);
     grounder = remap(grounder);
     leftHandLimit = remap(leftHandLimit);

@@ -23,6 +23,8 @@ protected:
         : body(stage.Add<AvatarBody>(R"({"name": "Body", "AvatarBody": {},
             "children": [{"name": "Model", "template": "Characters/Figure"}]})")) {
         stage.Step();
+        body.Spawn(nullptr, 1.78f, false);  // shown, as a remote player's
+        stage.Step(2);
         oldModel = body.GetObject().Find("Model");
     }
 
@@ -158,6 +160,18 @@ TEST(AReplacedModel, StillStepsAndReachesAfterItsPlayerAndLosesItsHatAtADeath) {
     body.Kill(Vec3(0, 0, 2));
     stage.Run(0.5f);
     EXPECT_FALSE(hat->Parent()) << "the new model's hat flies off at a death";
+}
+
+TEST(AReplacedModel, StaysHiddenWhileTheBodyIsHidden) {
+    Stage stage;
+    AvatarBody& body = AddBody(stage);
+    stage.Step();
+    ASSERT_FALSE(body.IsVisible()) << "not spawned yet";
+    body.UpdateFBX(*Templates::Find("Characters/Figure"));
+    EXPECT_FALSE(body.Model()->IsActiveSelf());
+    body.Spawn(nullptr, 1.78f, false);
+    stage.Step(2);
+    EXPECT_TRUE(body.IsVisible() && body.Model()->IsActive()) << "and shows at the spawn";
 }
 
 }  // namespace
