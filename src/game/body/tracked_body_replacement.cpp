@@ -11,7 +11,11 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
 #include "game/avatar/avatar_player_events.h"
+#include "game/body/avatar_body.h"
 #include "game/body/eyes.h"
+#include "game/body/legs/body_animated_locomotion.h"
+#include "game/body/legs/body_culling.h"
+#include "game/body/prop.h"
 #include "game/motion/flex.h"
 
 namespace qh {
@@ -64,8 +68,12 @@ void TrackedBodyReplacement::AdoptModel(Object& oldModel, Animator& newAnimator)
         const Ref<Object> target = remap(old);
         if (target == old) continue;
         for (Component& component : old->Components()) {
+            // What the body drives on its model: without the legs, the ground and the culling the new model would
+            // stand where it was while its player walks on.
             const bool carried = dynamic_cast<Solver*>(&component) || dynamic_cast<HitReactionIK*>(&component) ||
-                                 dynamic_cast<Eyes*>(&component);
+                                 dynamic_cast<Eyes*>(&component) || dynamic_cast<GroundIK*>(&component) ||
+                                 dynamic_cast<BodyCulling*>(&component) ||
+                                 dynamic_cast<BodyAnimatedLocomotion*>(&component);
             if (!carried) continue;
             const TypeInfo& type = component.GetType();
             Component* existing = nullptr;
@@ -79,14 +87,34 @@ void TrackedBodyReplacement::AdoptModel(Object& oldModel, Animator& newAnimator)
         }
     }
 
+    // The body steps its animator by hand, before the solve: one that the engine stepped too would undo the pose.
+    if (const Ref<Animator> old = oldModel.GetComponent<Animator>()) newAnimator.SetEnabled(old->IsEnabled());
     animator = &newAnimator;
+    // A hidden body keeps its new model hidden until it is shown.
+    if (!oldModel.IsActiveSelf()) newModel.SetActive(false);
     ik = remap(ik);
     grounder = remap(grounder);
     leftHandLimit = remap(leftHandLimit);
     rightHandLimit = remap(rightHandLimit);
     hitReaction = remap(hitReaction);
     eyes = remap(eyes);
+    const bool walking = locomotion && locomotion->IsInitiated();
+    locomotion = remap(locomotion);
     if (hitReaction) hitReaction->ik = ik;
+    if (grounder) grounder->ik = ik;
+    if (const Ref<BodyCulling> culling = newModel.GetComponent<BodyCulling>()) culling->ik = ik;
+    if (locomotion && walking) locomotion->Initiate(animator, ik, dynamic_cast<AvatarBody*>(this));
+    // The hats of the old model go with it; the new model's own, where it has them, are worn in their place.
+    for (Ref<Prop>& prop : props) {
+        if (!prop || !prop->GetObject().IsWithin(oldModel)) continue;
+        const Ref<Object> worn = remap(Ref<Object>(&prop->GetObject()));
+        Ref<Prop> counterpart;
+        for (Component& present : worn->Components()) {
+            if (&present.GetType() == &prop->GetType()) counterpart = dynamic_cast<Prop*>(&present);
+        }
+        prop = counterpart;
+        if (prop) prop->GetObject().SetLayer(Layer(ignoreRaycastLayer));
+    }
     if (initiated) {
         ikControllerLeftHand.Initiate(ik, HandID::Left, leftHandProxy, newAnimator.Bone(HumanoidBone::LeftHand));
         ikControllerRightHand.Initiate(ik, HandID::Right, rightHandProxy, newAnimator.Bone(HumanoidBone::RightHand));

@@ -1,5 +1,7 @@
+#include "body.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/ik/full_body_ik.h"
+#include "engine/animation/ik/ground_ik.h"
 #include "engine/animation/ik/hit_reaction_ik.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
@@ -7,6 +9,8 @@
 #include "engine/scene/templates.h"
 #include "game/avatar/avatar_player_events.h"
 #include "game/body/avatar_body.h"
+#include "game/body/legs/body_animated_locomotion.h"
+#include "game/body/legs/body_culling.h"
 #include "game/motion/flex.h"
 #include "support/stage.h"
 
@@ -19,6 +23,8 @@ protected:
         : body(stage.Add<AvatarBody>(R"({"name": "Body", "AvatarBody": {},
             "children": [{"name": "Model", "template": "Characters/Figure"}]})")) {
         stage.Step();
+        body.Spawn(nullptr, 1.78f, false);  // shown, as a remote player's
+        stage.Step(2);
         oldModel = body.GetObject().Find("Model");
     }
 
@@ -113,6 +119,59 @@ TEST_F(ModelReplacement, FindsBonesByTheirParentsNamesAndSaysWhatIsMissing) {
     EXPECT_TRUE(stage.log.Contains("No Transform named Hips found on the new Animator, can not copy a Rigidbody."));
     EXPECT_TRUE(stage.log.Contains("Left hand bone not found on the new model"));
     EXPECT_TRUE(stage.log.Contains("One of the chain transforms not found in Flex"));
+}
+
+TEST(AReplacedModel, StillStepsAndReachesAfterItsPlayerAndLosesItsHatAtADeath) {
+    Stage stage;
+    AvatarBody& body = AddBody(stage);
+    body.interpolate = false;
+    body.ikControllerLeftHand.isTracked = body.ikControllerRightHand.isTracked = true;
+    body.Spawn(nullptr, 1.78f, false);
+    stage.Step(2);
+
+    body.UpdateFBX(*Templates::Find("Characters/Figure"));
+    const Ref<Object> model = body.Model();
+    ASSERT_TRUE(model && body.locomotion);
+    EXPECT_EQ(&body.locomotion->GetObject(), model.Get()) << "the legs come across";
+    const Ref<GroundIK> ground = model->GetComponent<GroundIK>();
+    const Ref<BodyCulling> culling = model->GetComponent<BodyCulling>();
+    ASSERT_TRUE(ground && culling);
+    EXPECT_EQ(ground->ik, body.ik);
+    EXPECT_EQ(culling->ik, body.ik);
+    EXPECT_FALSE(body.ik->IsEnabled()) << "the body alone steps its solver";
+
+    // The head walks 1.5 m ahead; the model must go along under it, not stay where it was.
+    const float scale = body.GetObject().LocalScale().x;
+    for (int frame = 0; frame < 108; ++frame) {
+        const Vec3 at(0, 0, frame / 72.0f);
+        body.SetProxyAnchor(Anchor::CenterEye, at + Vec3(0, 1.65f * scale, 0.1f), kIdentity);
+        body.SetProxyAnchor(Anchor::LeftHand, at + Vec3(-0.25f, 1.0f * scale, 0.2f), kIdentity);
+        body.SetProxyAnchor(Anchor::RightHand, at + Vec3(0.25f, 1.0f * scale, 0.2f), kIdentity);
+        stage.Step();
+    }
+    EXPECT_GT(model->Position().z, 1.0f);
+    stage.Run(1.0f);
+    EXPECT_LT(Distance(BoneOf(body, HumanoidBone::RightHand).Position(), body.rightHandProxy->Position()), 0.15f)
+        << "the solver poses it, and the animation does not undo the pose";
+
+    const Ref<Object> hat = BoneOf(body, HumanoidBone::Head).Find("Hat");
+    ASSERT_TRUE(hat && hat->IsActive());
+    EXPECT_EQ(hat->GetLayer(), Layer::IgnoreRaycast) << "a worn hat is kept out of rays";
+    body.Kill(Vec3(0, 0, 2));
+    stage.Run(0.5f);
+    EXPECT_FALSE(hat->Parent()) << "the new model's hat flies off at a death";
+}
+
+TEST(AReplacedModel, StaysHiddenWhileTheBodyIsHidden) {
+    Stage stage;
+    AvatarBody& body = AddBody(stage);
+    stage.Step();
+    ASSERT_FALSE(body.IsVisible()) << "not spawned yet";
+    body.UpdateFBX(*Templates::Find("Characters/Figure"));
+    EXPECT_FALSE(body.Model()->IsActiveSelf());
+    body.Spawn(nullptr, 1.78f, false);
+    stage.Step(2);
+    EXPECT_TRUE(body.IsVisible() && body.Model()->IsActive()) << "and shows at the spawn";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ public:
     void OnRespawn(Ref<SpawnPoint> spawnPoint);
     /// The step that the engine runs late in each frame while this is enabled.
     void LateUpdate();
+    bool IsInitiated() const { return initiated; }
 
     float RunningWeight() const { return runningWeight; }
     /// What the running weight is smoothed toward; crouching writes 0.
