@@ -127,7 +127,7 @@ TEST_F(StationInARoom, APlayerWhoWalkedOutOfReachIsNotLaunchedButLeavesTheList) 
         room.On(client, [&] { station->JoinEvent(AvatarPlayer::GetLocalAvatar()); });
         room.Run(0.3f);
     }
-    room.On(1, [] { AvatarPlayer::GetLocalAvatar()->GetObject().SetPosition({0, 0, 3}); });
+    room.On(1, [] { AvatarPlayer::GetLocalAvatar()->Teleport({0, 0, 3}); });
     room.On(2, [&] { station->LaunchEvent(); });
     room.Step();
     EXPECT_TRUE(room.On(2, [&] { return station->IsPendingLaunch(); }));

@@ -24,6 +24,8 @@ TEST(AWalkUpVolume, ShowsTheStationNearAndOffersItsControlsToAPlayerStandingClos
     Stage stage;
     Types::Register<Panel>();
     AddHands(stage);
+    // Ground, or the player falls and is put back at its spawn point.
+    stage.Add(R"({"position": [0, -0.5, 0], "BoxCollider": {"size": [40, 1, 40], "walkable": true}})");
     const Ref<AvatarPlayer> avatar = &SpawnBareAvatar(stage);
     // The bare avatar has no body; a capsule stands in for the one that a player's body gives it.
     Object& capsule = Object::Create("Capsule", &avatar->GetObject());
@@ -49,7 +51,7 @@ TEST(AWalkUpVolume, ShowsTheStationNearAndOffersItsControlsToAPlayerStandingClos
         {0.0f, false, false},  // out of the volume
     };
     for (const Step& step : steps) {
-        avatar->GetObject().SetPosition({0, 0, step.z});
+        avatar->Teleport({0, 0, step.z});  // the local player stands where its camera rig does
         stage.Run(1.0f);
         EXPECT_EQ(panel.shown, step.shown) << step.z;
         EXPECT_EQ(panel.controls, step.controls) << step.z;
