@@ -14,7 +14,11 @@ namespace {
 class Spectators : public testing::Test {
 protected:
     void SetUp() override {
-        room.Each([&](Stage& stage) { AddHands(stage); });
+        room.Each([&](Stage& stage) {
+            AddHands(stage);
+            // It sees each hand-off of the master role through.
+            stage.Add(R"({"NetManager": {"connectOnStartUp": false, "autoDropInPlayers": false}})");
+        });
         room.Join();
         room.Each([&] {
             if (room.Me() == 0) {
@@ -51,14 +55,31 @@ TEST_F(Spectators, OnlyTheWatcherIsMarkedAndItPassesTheMasterRoleToTheFirstPlaye
         EXPECT_EQ(stage.log.Count("UNABLE to transfer host"), 0) << "nobody else asks to hand it on";
         EXPECT_EQ(AvatarPlayer::GetNumPlayers(), 2);
     });
+
+    // When that player vanishes the server gives the role to the watcher, the longest present, who passes it on.
+    room.Kill(1);
+    EXPECT_TRUE(room.Until(
+        [] {
+            const Ref<NetPlayer> master = Network::Client().MasterClient();
+            return Network::Client().Players().size() == 2 && master && master->ActorNumber() == 3;
+        },
+        8.0f));
+    room.Run(1.0f);
+    room.Each([&] { EXPECT_EQ(Network::Client().MasterClient()->ActorNumber(), 3) << room.Me(); });
 }
 
 TEST_F(Spectators, AWatcherTakesNoHarmAndShowsItselfWhenItSpawnsButNotAtAStrangersWord) {
+    // A lethal hit from a player, on the player's client and on every other; then the room has its say.
     room.Each([&] {
-        DamageParams hit(nullptr, WeaponType::Dynamite, 50000.0f, kZero, kZero);
+        const Ref<AvatarBase> shooter = AvatarPlayer::FindByActorID(2);
+        DamageParams hit(shooter, WeaponType::Dynamite, 50000.0f, shooter->Position(), Spectator()->Position());
         EXPECT_FALSE(Spectator()->OnDamaged(hit));
+    });
+    room.Run(0.5f);
+    room.Each([&] {
         EXPECT_EQ(Spectator()->health, 10000.0f);
         EXPECT_FALSE(Spectator()->IsDead());
+        EXPECT_FALSE(Network::CallCounts().contains("OnDamageDealt") || Network::CallCounts().contains("OnKillPlayer"));
         EXPECT_FALSE(Spectator()->IsVisible()) << "it starts hidden";
     });
 
