@@ -1,6 +1,7 @@
 #include "game/avatar/avatar_player.h"
 #include "engine/net/network.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/xr/tracked_rig.h"
 #include "game/app/game_manager.h"
 #include "game/app/profile/player_profile.h"
@@ -146,6 +147,21 @@ TEST_F(Players, TheRegistryAnswersForWhatItDoesNotHold) {
     EXPECT_EQ(AvatarPlayer::GetNumPlayers(), 0);
     EXPECT_FALSE(AvatarPlayer::GetLocalAvatar());
     EXPECT_FALSE(AvatarPlayer::GetLocalPlayer());
+}
+
+TEST_F(Players, ARigThatCannotWalkSaysSoOnceAndLeavesThePlayerStanding) {
+    AddHands(stage);
+    const Ref<TrackedRig> rig = SceneCamera::FindCameraRig(CameraType::Main);
+    DestroyImmediate(rig->GetComponent<RigidBody>());
+    int respawns = 0;
+    AvatarBase::OnPlayerRespawned.Subscribe(&stage, [&](Ref<AvatarBase>, bool) { ++respawns; });
+    const AvatarPlayer& avatar = SpawnLocalPlayer(stage);
+    GameManager::Instance()->EnableLocomotion = true;
+    stage.Run(3.0f);  // with no ground below, where a walking player would have fallen
+    EXPECT_EQ(
+        stage.log.Count("[AvatarPlayer] camera prefab NOT set up correctly for locomotion.  Disabling locomotion"), 1);
+    EXPECT_FALSE(avatar.IsLocomotionInitialized());
+    EXPECT_EQ(respawns, 0) << "no fall without locomotion";
 }
 
 TEST_F(Players, AnAvatarPlacedInASceneSwitchesItselfOff) {
