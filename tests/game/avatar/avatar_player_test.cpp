@@ -1,4 +1,5 @@
 #include "game/avatar/avatar_player.h"
+#include "engine/base/enum.h"
 #include "engine/net/network.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
@@ -6,6 +7,7 @@
 #include "game/app/game_manager.h"
 #include "game/app/profile/player_profile.h"
 #include "game/match/spawn_manager.h"
+#include "game/match/spawn_point.h"
 #include "game/presentation/camera/scene_camera.h"
 #include "game/weapons/damage/damage_params.h"
 #include "support/hands.h"
@@ -115,6 +117,23 @@ TEST_F(Locomotion, TwoSecondsOfFallingBringThePlayerBackToItsPoint) {
     EXPECT_THAT(avatar->Position(), IsNear(kZero, 0.1f));
     EXPECT_NEAR(Eye().Position().y, 1.78f, 0.1f);
     EXPECT_EQ(respawns, 1);
+}
+
+TEST_F(Locomotion, NobodyFallingFromAPointThatHidesAvatarsIsBroughtBack) {
+    for (const SpawnPoint::SpawnType hiding : {SpawnPoint::SpawnType::Spectator, SpawnPoint::SpawnType::EndRound}) {
+        avatar->GetSpawnPoint()->pointType = hiding;
+        int respawns = 0;
+        AvatarBase::OnPlayerRespawned.Subscribe(&stage, [&](Ref<AvatarBase>, bool) { ++respawns; });
+        Scenes::FindObject("Ground")->GetComponent<BoxCollider>()->SetSize({10, 1, 10});
+        avatar->Teleport({0.0f, 0.0f, 6.0f});
+        stage.Run(3.0f);
+        EXPECT_FALSE(avatar->IsGrounded());
+        EXPECT_EQ(respawns, 0) << EnumName(hiding);
+        AvatarBase::OnPlayerRespawned.Unsubscribe(&stage);
+        avatar->GetSpawnPoint()->pointType = SpawnPoint::SpawnType::Lobby;
+        avatar->Teleport(kZero);
+        stage.Run(0.5f);
+    }
 }
 
 /// The player alone in a room, without locomotion.
