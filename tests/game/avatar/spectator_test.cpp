@@ -1,6 +1,7 @@
 #include "engine/net/network.h"
 #include "game/avatar/avatar_player.h"
 #include "game/avatar/avatar_spectator.h"
+#include "game/avatar/spectator_camera_manager.h"
 #include "game/avatar/spectator_extensions.h"
 #include "game/match/spawn_manager.h"
 #include "game/weapons/damage/damage_params.h"
@@ -97,6 +98,51 @@ TEST_F(Spectators, AWatcherTakesNoHarmAndShowsItselfWhenItSpawnsButNotAtAStrange
     room.Each([&] { EXPECT_TRUE(room.Me() == 0 || Spectator()->IsVisible()) << "only its owner hides it"; });
     room.On(0, [&] { Spectator()->Hide(); });
     EXPECT_TRUE(room.Until([&] { return !Spectator()->IsVisible(); }));
+}
+
+/// Points at the world's origin, n of them, switched without fades.
+SpectatorCameraManager& CameraPoints(Stage& stage, int n) {
+    std::vector<std::string> points;
+    for (int i = 0; i < n; ++i) points.push_back(fmt::format(R"({{"name": "Point{}"}})", i));
+    std::vector<std::string> refs;
+    for (int i = 0; i < n; ++i) refs.push_back(fmt::format(R"("Point{}")", i));
+    return stage.Add<SpectatorCameraManager>(
+        fmt::format(R"({{"children": [{}], "SpectatorCameraManager": {{"cameraPoints": [{}], "cameraFadeSeconds": 0,
+                        "debugIgnoreRoundCheck": true, "cameraSmoothing": 0.2, "smoothAccelerationSeconds": 2}}}})",
+                    fmt::join(points, ","), fmt::join(refs, ",")));
+}
+
+TEST(SpectatorCameras, AReshuffleNeverShowsThePointJustShownAgainWhereThereIsAnother) {
+    Stage stage;
+    for (const int n : {1, 2, 3}) {
+        SpectatorCameraManager& cameras = CameraPoints(stage, n);
+        std::vector<int> shown;
+        for (int jump = 0; jump < 60; ++jump) shown.push_back(cameras.JumpToNextCameraPoint());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            ASSERT_TRUE(shown[i] >= 0 && shown[i] < n) << n;
+            if (i % size_t(n) == 0 && i > 0 && n > 1) EXPECT_NE(shown[i], shown[i - 1]) << n << " at " << i;
+        }
+        for (int point = 0; point < n; ++point) EXPECT_EQ(std::ranges::count(shown, point), 60 / n) << n;
+        EXPECT_EQ(cameras.CurrentCameraSmoothing(), 1.0f) << "right after a jump";
+        DestroyImmediate(&cameras.GetObject());
+    }
+}
+
+TEST(SpectatorCameras, AnOverrideShowsBeforeTheRoundAndASecondManagerLeaves) {
+    Stage stage;
+    SpectatorCameraManager& cameras = CameraPoints(stage, 3);
+    cameras.debugIgnoreRoundCheck = false;
+    EXPECT_EQ(cameras.CurrentCameraPoint(), -1) << "no round";
+    cameras.debugOverrideIndex = 2;
+    EXPECT_EQ(cameras.CurrentCameraPoint(), 2);
+    cameras.smoothAccelerationSeconds = 0.0f;
+    EXPECT_EQ(cameras.CurrentCameraSmoothing(), 0.2f);
+
+    const Ref<SpectatorCameraManager> second = &CameraPoints(stage, 1);
+    stage.Step();
+    EXPECT_FALSE(second);
+    EXPECT_EQ(SpectatorCameraManager::Instance(), &cameras);
+    EXPECT_TRUE(stage.log.Contains("Additional SpectatorCameraManager detected!"));
 }
 
 }  // namespace
