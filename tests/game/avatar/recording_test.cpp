@@ -1,13 +1,17 @@
 #include "engine/animation/ik/full_body_ik.h"
 #include "engine/base/enum.h"
 #include "engine/net/network.h"
+#include "engine/render/text/text_mesh.h"
 #include "engine/scene/content.h"
 #include "engine/scene/text_asset.h"
 #include "game/avatar/avatar_player.h"
 #include "game/avatar/avatar_recorder.h"
 #include "game/avatar/recording/avatar_animations.h"
+#include "game/avatar/recording/ui_recorder_info.h"
 #include "game/body/avatar_body.h"
+#include "game/core/game_utils.h"
 #include "support/hands.h"
+#include "support/player.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -303,6 +307,37 @@ TEST_F(PerformanceRecorder, AStoredPerformancePlaysFrameByFrameOntoThePuppetsHea
     recorder->PlayRecording();
     stage.Run(0.5f);
     EXPECT_GT(recorder->PlaybackFrame(), 10) << "and a third starts it again";
+}
+
+TEST_F(PerformanceRecorder, ThePanelOffersSavingOrCancellingOnlyWhilePlayingAndTellsTheTimes) {
+    Player player;
+    UIRecorderInfo& panel = stage.Add<UIRecorderInfo>(
+        R"({"UIRecorderInfo": {"hint": "/Hint", "currentTime": "/Now", "nugget": "/Nugget"}, "children": [
+            {"name": "Hint", "TextMesh": {}}, {"name": "Now", "TextMesh": {}}, {"name": "Nugget", "position": [0, 0.1, 0]}]})");
+    panel.avatarRecorder = recorder;
+    const auto hint = [&] { return panel.hint->Text(); };
+    stage.Step();
+    EXPECT_EQ(hint(), "Press [A] to start recording");
+    player.Press(Controller::Left, Button::One);
+    EXPECT_TRUE(recorder->IsMirroring()) << "no cancelling while mirroring";
+
+    for (int i = 0; i < 60; ++i) recorder->frameData.Add({.ftime = float(i) / 30.0f});
+    recorder->PlayRecording();
+    stage.Step();
+    EXPECT_EQ(hint(), "Press [B] to save recording, [A] to re-record\n[X] to cancel");
+    player.Press(Controller::Right, Button::Two);
+    EXPECT_TRUE(recorder->IsMirroring());
+    EXPECT_EQ(hint(), "Saved: ");
+    player.Wait(4.1f);
+    EXPECT_EQ(hint(), "Press [A] to start recording");
+
+    recorder->PlayRecording();
+    player.Wait(0.5f);
+    EXPECT_FALSE(recorder->IsMirroring());
+    player.Press(Controller::Left, Button::One);
+    EXPECT_TRUE(recorder->IsMirroring()) << "cancelled";
+    EXPECT_EQ(panel.currentTime->Text(), GameUtils::FormatTime(0.0f));
+    EXPECT_EQ(panel.nugget->LocalPosition(), Vec3(-0.439f, 0.1f, 0.0f));
 }
 
 TEST(RecorderPuppet, TheBotsBodyTakesTheHeadAndHandsOfEachStoredFrame) {
