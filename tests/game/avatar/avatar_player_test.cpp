@@ -6,6 +6,7 @@
 #include "engine/xr/tracked_rig.h"
 #include "game/app/game_manager.h"
 #include "game/app/profile/player_profile.h"
+#include "game/hands/hand.h"
 #include "game/match/spawn_manager.h"
 #include "game/match/spawn_point.h"
 #include "game/presentation/camera/scene_camera.h"
@@ -134,6 +135,20 @@ TEST_F(Locomotion, NobodyFallingFromAPointThatHidesAvatarsIsBroughtBack) {
         avatar->Teleport(kZero);
         stage.Run(0.5f);
     }
+}
+
+TEST_F(Locomotion, AHandReachingThroughAWallCannotFireUntilItIsBack) {
+    stage.Add(R"({"name": "Wall", "position": [0, 1.5, 0.6], "BoxCollider": {"size": [3, 2, 0.1], "walkable": true}})");
+    stage.Step(4);
+    EXPECT_FALSE(HandOf(Right).FenceDryFire || HandOf(Left).FenceDryFire);
+    player.Reach(Right, {0.25f, 1.5f, 0.9f});
+    stage.Step(4);  // each hand is tested every second step
+    EXPECT_TRUE(HandOf(Right).FenceDryFire);
+    EXPECT_TRUE(HandOf(Right).ForceDryFire());
+    EXPECT_FALSE(HandOf(Left).FenceDryFire);
+    player.Rest(Right);
+    stage.Step(4);
+    EXPECT_FALSE(HandOf(Right).FenceDryFire);
 }
 
 /// The player alone in a room, without locomotion.
