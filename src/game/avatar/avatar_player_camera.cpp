@@ -97,10 +97,8 @@ void AvatarPlayer::CalculateAvatarHeight(bool throwOutHighestAndLowest, bool set
     std::vector<float> samples = heightSamples;
     heightSamples.clear();
     std::ranges::sort(samples);
-    if (throwOutHighestAndLowest && samples.size() >= 3) {
-        samples.pop_back();
-        samples.erase(samples.begin());
-    }
+    if (throwOutHighestAndLowest && !samples.empty()) samples.pop_back();
+    if (throwOutHighestAndLowest && !samples.empty()) samples.erase(samples.begin());
     // Callers sample first; a mean of nothing would be no height at all.
     if (samples.empty()) return;
     float sum = 0.0f;

@@ -85,6 +85,17 @@ void TrackedBody::OnCreate() {
     locomotion = animator->GetComponent<BodyAnimatedLocomotion>();
 }
 
+void TrackedBody::OrientHandAnchor(Object& hand, std::string_view name, Vec3 rotationOffset) {
+    const Ref<Object> anchor = hand.Find(name);
+    if (!anchor) return;
+    anchor->SetLocalRotation(glm::conjugate(Euler(rotationOffset)));
+    // A reset of the pose must keep what a held item's aim depends on.
+    const auto found = std::ranges::find(children, anchor);
+    if (found != children.end() && found != children.begin()) {
+        defaultLocalRotations[size_t(found - children.begin()) - 1] = anchor->LocalRotation();
+    }
+}
+
 void TrackedBody::OnStart() {
     isAlive = true;
     Object& model = animator->GetObject();
@@ -112,12 +123,8 @@ void TrackedBody::OnStart() {
     leftHandLock = &CreateAt("LeftHandLock", cameraRigProxy, leftHand->Position(), rotation);
     rightHandLock = &CreateAt("RightHandLock", cameraRigProxy, rightHand->Position(), rotation);
 
-    if (const Ref<Object> anchor = leftHand->Find("LeftHandAnchor")) {
-        anchor->SetLocalRotation(glm::conjugate(Euler(ikControllerLeftHand.rotationOffset)));
-    }
-    if (const Ref<Object> anchor = rightHand->Find("RightHandAnchor")) {
-        anchor->SetLocalRotation(glm::conjugate(Euler(ikControllerRightHand.rotationOffset)));
-    }
+    OrientHandAnchor(*leftHand, "LeftHandAnchor", ikControllerLeftHand.rotationOffset);
+    OrientHandAnchor(*rightHand, "RightHandAnchor", ikControllerRightHand.rotationOffset);
 
     headTarget = &CreateAt("Head Target", &GetObject(), head->Position(), head->Rotation());
     leftArmTarget = &CreateAt("Left Arm Target", &GetObject(), leftHand->Position(), leftHand->Rotation());

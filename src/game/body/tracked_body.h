@@ -99,6 +99,8 @@ protected:
     virtual void AfterBodyIK();
 
     void ApplyIKMode();
+    /// Turns the hand bone's anchor child so that what it holds takes the tracked hand's rotation.
+    void OrientHandAnchor(Object& hand, std::string_view name, Vec3 rotationOffset);
 
     Ref<GroundIK> grounder;
     Ref<Object> leftHandLock;

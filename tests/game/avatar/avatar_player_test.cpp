@@ -1,10 +1,14 @@
 #include "game/avatar/avatar_player.h"
+#include "engine/base/enum.h"
 #include "engine/net/network.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/xr/tracked_rig.h"
 #include "game/app/game_manager.h"
 #include "game/app/profile/player_profile.h"
+#include "game/hands/hand.h"
 #include "game/match/spawn_manager.h"
+#include "game/match/spawn_point.h"
 #include "game/presentation/camera/scene_camera.h"
 #include "game/weapons/damage/damage_params.h"
 #include "support/hands.h"
@@ -116,6 +120,37 @@ TEST_F(Locomotion, TwoSecondsOfFallingBringThePlayerBackToItsPoint) {
     EXPECT_EQ(respawns, 1);
 }
 
+TEST_F(Locomotion, NobodyFallingFromAPointThatHidesAvatarsIsBroughtBack) {
+    for (const SpawnPoint::SpawnType hiding : {SpawnPoint::SpawnType::Spectator, SpawnPoint::SpawnType::EndRound}) {
+        avatar->GetSpawnPoint()->pointType = hiding;
+        int respawns = 0;
+        AvatarBase::OnPlayerRespawned.Subscribe(&stage, [&](Ref<AvatarBase>, bool) { ++respawns; });
+        Scenes::FindObject("Ground")->GetComponent<BoxCollider>()->SetSize({10, 1, 10});
+        avatar->Teleport({0.0f, 0.0f, 6.0f});
+        stage.Run(3.0f);
+        EXPECT_FALSE(avatar->IsGrounded());
+        EXPECT_EQ(respawns, 0) << EnumName(hiding);
+        AvatarBase::OnPlayerRespawned.Unsubscribe(&stage);
+        avatar->GetSpawnPoint()->pointType = SpawnPoint::SpawnType::Lobby;
+        avatar->Teleport(kZero);
+        stage.Run(0.5f);
+    }
+}
+
+TEST_F(Locomotion, AHandReachingThroughAWallCannotFireUntilItIsBack) {
+    stage.Add(R"({"name": "Wall", "position": [0, 1.5, 0.6], "BoxCollider": {"size": [3, 2, 0.1], "walkable": true}})");
+    stage.Step(4);
+    EXPECT_FALSE(HandOf(Right).FenceDryFire || HandOf(Left).FenceDryFire);
+    player.Reach(Right, {0.25f, 1.5f, 0.9f});
+    stage.Step(4);  // each hand is tested every second step
+    EXPECT_TRUE(HandOf(Right).FenceDryFire);
+    EXPECT_TRUE(HandOf(Right).ForceDryFire());
+    EXPECT_FALSE(HandOf(Left).FenceDryFire);
+    player.Rest(Right);
+    stage.Step(4);
+    EXPECT_FALSE(HandOf(Right).FenceDryFire);
+}
+
 /// The player alone in a room, without locomotion.
 class Players : public testing::Test {
 protected:
@@ -146,6 +181,21 @@ TEST_F(Players, TheRegistryAnswersForWhatItDoesNotHold) {
     EXPECT_EQ(AvatarPlayer::GetNumPlayers(), 0);
     EXPECT_FALSE(AvatarPlayer::GetLocalAvatar());
     EXPECT_FALSE(AvatarPlayer::GetLocalPlayer());
+}
+
+TEST_F(Players, ARigThatCannotWalkSaysSoOnceAndLeavesThePlayerStanding) {
+    AddHands(stage);
+    const Ref<TrackedRig> rig = SceneCamera::FindCameraRig(CameraType::Main);
+    DestroyImmediate(rig->GetComponent<RigidBody>());
+    int respawns = 0;
+    AvatarBase::OnPlayerRespawned.Subscribe(&stage, [&](Ref<AvatarBase>, bool) { ++respawns; });
+    const AvatarPlayer& avatar = SpawnLocalPlayer(stage);
+    GameManager::Instance()->EnableLocomotion = true;
+    stage.Run(3.0f);  // with no ground below, where a walking player would have fallen
+    EXPECT_EQ(
+        stage.log.Count("[AvatarPlayer] camera prefab NOT set up correctly for locomotion.  Disabling locomotion"), 1);
+    EXPECT_FALSE(avatar.IsLocomotionInitialized());
+    EXPECT_EQ(respawns, 0) << "no fall without locomotion";
 }
 
 TEST_F(Players, AnAvatarPlacedInASceneSwitchesItselfOff) {

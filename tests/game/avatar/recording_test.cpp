@@ -1,11 +1,17 @@
+#include "engine/animation/ik/full_body_ik.h"
+#include "engine/base/enum.h"
 #include "engine/net/network.h"
+#include "engine/render/text/text_mesh.h"
 #include "engine/scene/content.h"
 #include "engine/scene/text_asset.h"
 #include "game/avatar/avatar_player.h"
 #include "game/avatar/avatar_recorder.h"
 #include "game/avatar/recording/avatar_animations.h"
+#include "game/avatar/recording/ui_recorder_info.h"
 #include "game/body/avatar_body.h"
+#include "game/core/game_utils.h"
 #include "support/hands.h"
+#include "support/player.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -301,6 +307,80 @@ TEST_F(PerformanceRecorder, AStoredPerformancePlaysFrameByFrameOntoThePuppetsHea
     recorder->PlayRecording();
     stage.Run(0.5f);
     EXPECT_GT(recorder->PlaybackFrame(), 10) << "and a third starts it again";
+}
+
+TEST_F(PerformanceRecorder, ThePanelOffersSavingOrCancellingOnlyWhilePlayingAndTellsTheTimes) {
+    Player player;
+    UIRecorderInfo& panel = stage.Add<UIRecorderInfo>(
+        R"({"UIRecorderInfo": {"hint": "/Hint", "currentTime": "/Now", "nugget": "/Nugget"}, "children": [
+            {"name": "Hint", "TextMesh": {}}, {"name": "Now", "TextMesh": {}}, {"name": "Nugget", "position": [0, 0.1, 0]}]})");
+    panel.avatarRecorder = recorder;
+    const auto hint = [&] { return panel.hint->Text(); };
+    stage.Step();
+    EXPECT_EQ(hint(), "Press [A] to start recording");
+    player.Press(Controller::Left, Button::One);
+    EXPECT_TRUE(recorder->IsMirroring()) << "no cancelling while mirroring";
+
+    for (int i = 0; i < 60; ++i) recorder->frameData.Add({.ftime = float(i) / 30.0f});
+    recorder->PlayRecording();
+    stage.Step();
+    EXPECT_EQ(hint(), "Press [B] to save recording, [A] to re-record\n[X] to cancel");
+    player.Press(Controller::Right, Button::Two);
+    EXPECT_TRUE(recorder->IsMirroring());
+    EXPECT_EQ(hint(), "Saved: ");
+    player.Wait(4.1f);
+    EXPECT_EQ(hint(), "Press [A] to start recording");
+
+    recorder->PlayRecording();
+    player.Wait(0.5f);
+    EXPECT_FALSE(recorder->IsMirroring());
+    player.Press(Controller::Left, Button::One);
+    EXPECT_TRUE(recorder->IsMirroring()) << "cancelled";
+    EXPECT_EQ(panel.currentTime->Text(), GameUtils::FormatTime(0.0f));
+    EXPECT_EQ(panel.nugget->LocalPosition(), Vec3(-0.439f, 0.1f, 0.0f));
+}
+
+TEST(RecorderPuppet, TheBotsBodyTakesTheHeadAndHandsOfEachStoredFrame) {
+    Stage stage;
+    AddHands(stage);
+    const Ref<AvatarRecorder> recorder = stage.Add<AvatarRecorder>(R"({"AvatarRecorder": {}})");
+    SpawnLocalPlayer(stage);
+    ASSERT_TRUE(recorder->Puppet() && recorder->Puppet()->IsBot());
+    // Without a network manager nobody asks the spawn manager, so the puppet is placed as its answer would place it.
+    recorder->Puppet()->SpawnAt(0, true);
+    stage.Run(1.0f);
+    const auto clip = AvatarRecorder::LoadRecording(TextAsset::Find("recordings/bots/bot_attack_standing.json"));
+    ASSERT_TRUE(clip && clip->frameData.size() > 20u);
+    for (const auto& frame : clip->frameData) recorder->frameData.Add(frame);
+    recorder->PlayRecording();
+    recorder->PauseRecording();
+
+    AvatarBody& body = *recorder->Puppet()->Body();
+    std::vector<Vec3> rightHands;
+    for (int frame = 0; frame <= 20; ++frame) {
+        stage.Step();
+        ASSERT_EQ(recorder->PlaybackFrame(), frame);
+        if (frame % 10 == 0) {
+            stage.Run(0.5f);  // the body eases toward what it was given
+            const AvatarRecorder::AvatarFrame& stored = clip->frameData[size_t(frame)];
+            const Object& rig = *body.cameraRigProxy;
+            EXPECT_THAT(body.centerEyeProxy->Position(), IsNear(rig.TransformPoint(stored.campos), 0.01f)) << frame;
+            EXPECT_THAT(body.GetAvatarTransform(HumanoidBone::Head)->Position(),
+                        IsNear(body.ik->spine.headTarget->Position(), 0.03f))
+                << frame;
+            for (const auto& [bone, position, rotation, controller] :
+                 {std::tuple{HumanoidBone::LeftHand, stored.lhp, stored.lhr, &body.ikControllerLeftHand},
+                  std::tuple{HumanoidBone::RightHand, stored.rhp, stored.rhr, &body.ikControllerRightHand}}) {
+                const Vec3 wanted =
+                    rig.TransformPoint(position) + rig.Rotation() * rotation * controller->positionOffset;
+                EXPECT_THAT(body.GetAvatarTransform(bone)->Position(), IsNear(wanted, 0.04f))
+                    << frame << EnumName(bone);
+            }
+            rightHands.push_back(body.GetAvatarTransform(HumanoidBone::RightHand)->Position());
+        }
+        recorder->StepRecording();
+    }
+    EXPECT_GT(Distance(rightHands.front(), rightHands.back()), 0.2f) << "the hands move as stored";
 }
 
 TEST_F(PerformanceRecorder, PausedPlaybackStepsToTheLastFrameAndNoFurtherAndAnEmptyListPlaysNothing) {

@@ -2,6 +2,8 @@
 #include "game/avatar/avatar_player.h"
 #include "game/avatar/triggers/avatar_trigger.h"
 #include "game/avatar/triggers/avatar_trigger_group.h"
+#include "game/avatar/triggers/avatar_volumes.h"
+#include "support/hands.h"
 #include "support/room.h"
 
 namespace qh {
@@ -129,6 +131,45 @@ TEST(AvatarTriggers, ADelayedTriggerWaitsAndAOnceOnlyTriggerIgnoresWhatComesAfte
     EXPECT_FALSE(once.CurrentAvatar());
     StepTo(stage, *walker, {0, 0, 10});
     EXPECT_FALSE(once.CurrentAvatar()) << "a disabled trigger still hears contacts, and ignores them";
+}
+
+/// The real local player on open ground, whose collision shape is its camera rig's, beside its avatar.
+class LocalPlayerAtTriggers : public testing::Test {
+protected:
+    void SetUp() override {
+        AddHands(stage);
+        stage.Add(R"({"position": [0, -0.5, 0], "BoxCollider": {"size": [40, 1, 40], "walkable": true}})");
+        player = &SpawnLocalPlayer(stage);
+        stage.Run(0.5f);
+    }
+    void WalkTo(Vec3 place) {
+        player->Teleport(place);
+        stage.Run(0.5f);
+    }
+
+    Stage stage;
+    Ref<AvatarPlayer> player;
+};
+
+TEST_F(LocalPlayerAtTriggers, APadKnowsThePlayerWhoStepsOnAndOff) {
+    const AvatarTrigger& pad = stage.Add<AvatarTrigger>(
+        R"({"position": [0, 1, 10], "BoxCollider": {"size": [2, 2, 2]}, "AvatarTrigger": {}})");
+    WalkTo({0, 0, 10});
+    EXPECT_EQ(pad.CurrentAvatar(), player);
+    WalkTo(kZero);
+    EXPECT_FALSE(pad.CurrentAvatar());
+}
+
+TEST_F(LocalPlayerAtTriggers, AKillTriggerKillsTheLocalPlayerOfItsTeamOrOfAny) {
+    player->SetPlayerTeam(Team::Blue);
+    for (const auto& [team, kills] : {std::pair{"Red", false}, {"Undefined", true}}) {
+        stage.Add(fmt::format(R"({{"position": [0, 1, 10], "BoxCollider": {{"size": [2, 2, 2]}},
+                                   "AvatarKillTrigger": {{"team": "{}"}}}})",
+                              team));
+        WalkTo({0, 0, 10});
+        EXPECT_EQ(player->IsDead(), kills) << team;
+        if (!kills) WalkTo(kZero);
+    }
 }
 
 }  // namespace

@@ -66,6 +66,20 @@ TEST_F(Body, TheProxiesDriveTheSolverUntilHeadAndHandsReachTheirTargets) {
     }
 }
 
+TEST_F(Body, WhatAHandHoldsAimsAsTheControllerDoesAlsoOnceTheModelIsShownAgain) {
+    const float scale = body.GetObject().LocalScale().x;
+    const Quat aim = Euler(5, 50, 0);
+    for (int shown = 0; shown < 2; ++shown) {
+        Track({0.0f, 1.65f * scale, 0.1f}, kIdentity, {-0.25f, 1.3f * scale, 0.4f}, {0.25f, 1.3f * scale, 0.4f}, aim);
+        stage.Run(0.5f);
+        for (const char* anchor : {"LeftHandAnchor", "RightHandAnchor"}) {
+            EXPECT_LT(Angle(body.Model()->FindDescendant(anchor)->Rotation(), aim), 3.0f) << anchor << shown;
+        }
+        body.ShowModels(false);
+        body.ShowModels(true);
+    }
+}
+
 TEST_F(Body, TheHeadTargetStaysBetweenCrouchAndEyeHeightAndTheHandsMoveWithIt) {
     body.headIKTarget = HeadIKTarget::HeadTarget6DOF;
     const Vec3 right(0.3f, 1.2f, 0.4f);

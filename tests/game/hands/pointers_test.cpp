@@ -4,6 +4,7 @@
 #include "engine/render/effects/particle_system.h"
 #include "engine/render/effects/ribbon_renderer.h"
 #include "engine/window/keys.h"
+#include "engine/xr/tracked_rig.h"
 #include "game/app/game_manager.h"
 #include "game/hands/hand_controller.h"
 #include "game/hands/pointers/camera_recenter_node.h"
@@ -29,8 +30,12 @@ protected:
         stage.Step(2);
         GameManager::Instance()->EnableLocomotion = true;
         // The hub drops the local player in once it has its room.
-        stage.RunUntil([] { return AvatarPlayer::LocalPlayerHasSpawned(); }, 2.0f);
+        EXPECT_TRUE(stage.RunUntil([] { return AvatarPlayer::LocalPlayerHasSpawned(); }, 2.0f));
         avatar = AvatarPlayer::GetLocalAvatar();
+        EXPECT_TRUE(avatar && avatar->Body()) << "the player in its figure";
+        // It arrives at one of the hub's points, chosen at random; the aims below are from the middle of the street.
+        avatar->Teleport(kZero);
+        stage.Step(2);
         pointer = HandOf(Left).GetComponentInChildren<TeleportPointer>();
         TeleportPointer::ToggleTeleport();
         TeleportPointer::OnTeleportActive.Subscribe(&stage, [this](bool active) { events.push_back(active); });
@@ -73,6 +78,11 @@ TEST_F(HubTeleport, LandsOnlyOnWalkableGround) {
     EXPECT_NEAR(avatar->Position().y, 0.01f, 1e-3f);
     EXPECT_GT(avatar->Position().z, 8.0f);
     EXPECT_FALSE(Line().IsEnabled() || Ring().IsActive());
+    const Object& eye = *avatar->CameraRig()->centerEyeAnchor;
+    EXPECT_THAT(Flattened(eye.Position()), IsNear(Flattened(ring), 0.2f)) << "the player looks from there";
+    stage.Run(3.0f);
+    EXPECT_TRUE(avatar->IsGrounded()) << "and stands there";
+    EXPECT_THAT(avatar->Position(), IsNear(ring, 0.2f));
 }
 
 TEST_F(HubTeleport, NeedsLocomotionAndAPushAlongTheStickAndIsCancelledBySwitchingItOff) {

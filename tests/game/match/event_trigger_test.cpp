@@ -24,6 +24,8 @@ TEST(AWalkUpVolume, ShowsTheStationNearAndOffersItsControlsToAPlayerStandingClos
     Stage stage;
     Types::Register<Panel>();
     AddHands(stage);
+    // Ground, or the player falls and is put back at its spawn point.
+    stage.Add(R"({"position": [0, -0.5, 0], "BoxCollider": {"size": [40, 1, 40], "walkable": true}})");
     const Ref<AvatarPlayer> avatar = &SpawnLocalPlayer(stage);
     Panel& panel = stage.Add<Panel>(R"({"name": "Station", "position": [0, 0, 6], "Panel": {}})");
     const Ref<SphereCollider> volume = EventTrigger::InitTrigger(&panel, 3.0f, 1.5f);

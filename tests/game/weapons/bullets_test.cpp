@@ -95,6 +95,24 @@ TEST_F(Shots, MarkSolidSurfacesThatAllowIt) {
     }
 }
 
+TEST_F(Shots, PassTheirShootersOwnFigureAndHitAnyoneElses) {
+    Load(R"({"template": "Bullets/Bullet"})");
+    Victim& wall = Target(10.0f);
+    // A shooter whose arm lies across the line, a metre ahead; and a stranger's arm there.
+    Victim& shooter = *stage
+                           .Add(R"({"Victim": {}, "children": [{"name": "Arm", "position": [0, 0, 1.5],
+                                     "BoxCollider": {}, "layer": "Flesh"}]})")
+                           .GetComponent<Victim>();
+    for (const bool own : {true, false}) {
+        const Ref<Bullet> bullet = Take<Bullet>();
+        const Ref<Damageable> cause = own ? Ref<Damageable>(&shooter) : nullptr;
+        bullet->Launch({cause, WeaponType::LightGun, 40.0f, kZero, kForward});
+        Finish(bullet);
+        EXPECT_EQ(wall.hits.size(), 1u) << own;
+        EXPECT_EQ(shooter.hits.size(), own ? 0u : 1u) << own;
+    }
+}
+
 TEST_F(Shots, LookFurtherForTargetsAndSurviveTheirEnd) {
     Load(R"({"Bullet": {}})");
     Object& crate = Box(0.7f, R"("RigidBody": {"useGravity": false})");

@@ -44,8 +44,9 @@ void AvatarTriggerGroup::SendTriggerActivated(AvatarTrigger& trigger, Ref<Avatar
 }
 
 void AvatarTriggerGroup::OnTriggerActivated(int triggerIdx, bool triggered, int avatarViewID) {
-    if (triggerIdx >= 0 && triggerIdx < allTriggers.Count()) {
-        const Ref<AvatarTrigger> trigger = allTriggers[triggerIdx];
+    // A trigger may have gone since the group numbered them.
+    if (const Ref<AvatarTrigger> trigger =
+            triggerIdx >= 0 && triggerIdx < allTriggers.Count() ? allTriggers[triggerIdx] : nullptr) {
         if (triggered) {
             activatedTriggers.AddUnique(trigger);
         } else {

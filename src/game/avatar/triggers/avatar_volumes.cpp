@@ -10,6 +10,19 @@
 #include "game/weapons/damage/damage_params.h"
 
 namespace qh {
+namespace {
+
+/// The local player, when the collider is its avatar's or its camera rig's: the rig, which alone meets the clip
+/// layer, is not under the avatar.
+Ref<AvatarPlayer> LocalPlayerOf(const Collider& other) {
+    const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar();
+    if (!local) return nullptr;
+    if (other.GetComponentInParent<AvatarPlayer>() == local) return local;
+    const Ref<Object> rig = local->CameraRigTransform();
+    return rig && other.GetObject().IsWithin(*rig) ? local : nullptr;
+}
+
+}  // namespace
 
 void AvatarKillTrigger::Describe(Type<AvatarKillTrigger>& type) {
     type.Field("team", &AvatarKillTrigger::team);
@@ -21,8 +34,8 @@ void AvatarKillTrigger::OnEnable() {
 }
 
 void AvatarKillTrigger::OnTriggerEnter(Collider& other) {
-    const Ref<AvatarPlayer> avatar = other.GetComponentInParent<AvatarPlayer>();
-    if (!avatar || !avatar->IsLocalPlayer() || avatar->IsDead()) return;
+    const Ref<AvatarPlayer> avatar = LocalPlayerOf(other);
+    if (!avatar || avatar->IsDead()) return;
     if (team != Team::Undefined && avatar->CurrentTeam() != team) return;
     DamageParams hit(nullptr, WeaponType::Dynamite, avatar->health + 10.0f, avatar->Position(), avatar->Position());
     avatar->OnDamaged(hit);

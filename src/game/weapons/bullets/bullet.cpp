@@ -12,6 +12,8 @@ namespace {
 
 /// A target that comes towards the bullet this fast, in metres a second, must not slip between two steps.
 constexpr float kTargetClosingSpeed = 5.5f;
+/// Enough to look past the colliders of the shooter's own figure.
+constexpr size_t kHitsLooked = 8;
 
 }  // namespace
 
@@ -74,9 +76,15 @@ void Bullet::Advance() {
 }
 
 void Bullet::CheckCollision() {
-    const auto hit =
-        Physics::Raycast(Ray(Position(), targetDir), Reach() + kTargetClosingSpeed * Time::kPhysicsStep, impactLayers);
-    if (!hit || (hit->distance > Reach() && !hit->collider->GetComponentInParent<IDamageable>())) return;
+    std::array<RaycastHit, kHitsLooked> buffer;
+    const std::span<RaycastHit> hits = Physics::Raycast(
+        Ray(Position(), targetDir), buffer, Reach() + kTargetClosingSpeed * Time::kPhysicsStep, impactLayers);
+    // A shot never hits its shooter, whose figure may lie across the line: a copy's arms follow the poses that the
+    // network last gave, not the hand that aimed.
+    const Object* shooter = damageParams && damageParams->cause ? &damageParams->cause->GetObject() : nullptr;
+    const auto own = [&](const RaycastHit& hit) { return shooter && hit.collider->GetObject().IsWithin(*shooter); };
+    const auto hit = std::ranges::find_if_not(hits, own);
+    if (hit == hits.end() || (hit->distance > Reach() && !hit->collider->GetComponentInParent<IDamageable>())) return;
     SetupCollision(*hit);
     CancelCalls(&Bullet::OnStartWhizBy);
 }
