@@ -249,5 +249,55 @@ TEST_F(Deathmatch, AFightStartsAfterAMomentAndMovesByTheDistanceToTheTarget) {
     }
 }
 
+TEST_F(Deathmatch, AChaseGivesUpOnlyWhenTheTargetHasBeenGoneAWhileAndNobodyElseIsNear) {
+    using State = CombatGoal::CombatState;
+    ProbeDeathmatchBot& bot = AddBot<ProbeDeathmatchBot>();
+    DestroyImmediate(bot.GetNavAgent());
+    ProbeBot& enemy = InGame(AddBot({0, 0, 20}));
+    ProbeBot& other = InGame(AddBot({0, 0, 8}));
+    stage.Step();
+    bot.isInitialized = false;  // this test thinks for the bot, with what it sees held still
+    const auto fight = [&](CombatGoal& goal) {
+        bot.Target().ClearTarget();
+        bot.Target().SetTarget(Ref<AvatarBase>(&enemy));
+        bot.NearTermGoals().Push(BotGoal::Combat);
+        bot.targetIsVisible = true;
+        goal.Think();
+        stage.Run(0.4f);
+        goal.Think();
+        ASSERT_EQ(goal.GetCombatState(), State::Attack);
+        goal.Think();
+        ASSERT_TRUE(bot.IsAttackPlaying());
+        bot.targetIsVisible = false;
+        goal.Think();
+        ASSERT_EQ(goal.GetCombatState(), State::Chase);
+    };
+
+    CombatGoal alone(bot);
+    fight(alone);
+    float chased = 0.0f;
+    for (const float at : {0.3f, 1.0f, 1.9f}) {
+        stage.Run(at - chased);
+        chased = at;
+        alone.Think();
+        EXPECT_EQ(alone.GetCombatState(), State::Chase) << at << " s into the chase";
+    }
+    stage.Run(0.2f);
+    alone.Think();
+    EXPECT_EQ(alone.GetCombatState(), State::Engage) << "two seconds, and out of sight for more than half of one";
+    EXPECT_FALSE(bot.Target().IsValid());
+    EXPECT_FALSE(bot.NearTermGoals().CheckForGoal(BotGoal::Combat));
+    EXPECT_EQ(bot.CurrentState(), BotState::Roam);
+
+    // Someone else in sight within 10 m takes the target's place instead.
+    CombatGoal nearby(bot);
+    fight(nearby);
+    bot.potentialTargets.Add(&other);
+    stage.Run(2.1f);
+    nearby.Think();
+    EXPECT_EQ(nearby.GetCombatState(), State::Attack);
+    EXPECT_TRUE(bot.Target() == &other);
+}
+
 }  // namespace
 }  // namespace qh
