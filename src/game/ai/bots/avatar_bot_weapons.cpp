@@ -121,7 +121,9 @@ void AvatarBot::SetWeaponPickup(Ref<ItemSpawner> weaponSpawner) {
 
 bool AvatarBot::CheckPendingWeaponPickup() {
     if (!nearbyItemSpawner) return false;
-    if (nearbyItemSpawner->IsAvailable() && roamingTarget.IsValid()) {
+    // A fight may have sent the bot on to a waypoint: reaching that is no reaching the stand, which may be far off.
+    const bool goingThere = roamingTarget.transform == &nearbyItemSpawner->GetObject();
+    if (nearbyItemSpawner->IsAvailable() && roamingTarget.IsValid() && goingThere) {
         if (roamingTarget.DistanceTo(GetObject()) < kPickupReach) ChangeState(BotState::GrabWeapon);
         return true;
     }

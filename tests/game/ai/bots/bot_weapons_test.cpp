@@ -76,6 +76,20 @@ TEST_F(BotWeapons, ABotWalksToAPickupUntilItCanReachItAndForgetsOneThatIsTaken) 
     EXPECT_FALSE(bot.PendingWeaponPickup());
 }
 
+TEST_F(BotWeapons, ABotSentElsewhereByAFightReachesForNoStandFarAway) {
+    ProbeBot& bot = InGame(AddBot());
+    ItemSpawner& stand = Stand({0, 0, 20});
+    bot.ChangeState(BotState::Roam, true);
+    bot.SetWeaponPickup(&stand);
+    // A fight near the stand took the bot on to a waypoint instead, which it has now reached.
+    Object& waypoint = stage.Add(R"({"name": "Waypoint", "position": [0, 0, 1]})");
+    bot.RoamingTarget().SetTarget(Ref<Object>(&waypoint));
+    EXPECT_FALSE(bot.CheckPendingWeaponPickup());
+    EXPECT_EQ(bot.CurrentState(), BotState::Roam) << "the stand is 20 m away";
+    EXPECT_FALSE(bot.PendingWeaponPickup());
+    EXPECT_TRUE(stand.IsAvailable());
+}
+
 TEST_F(BotWeapons, AVariationInTheCreationDataIsNoName) {
     stage.DefineTemplate("NamedBot", R"({"template": "Bots/ShootoutBot", "AvatarBuilder": {}})");
     struct Case {
