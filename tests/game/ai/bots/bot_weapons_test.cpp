@@ -74,6 +74,13 @@ TEST_F(BotWeapons, ABotWalksToAPickupUntilItCanReachItAndForgetsOneThatIsTaken) 
     stage.Step();
     EXPECT_FALSE(bot.CheckPendingWeaponPickup());
     EXPECT_FALSE(bot.PendingWeaponPickup());
+
+    // Nor does a bot whose reach was already under way get a gun out of the empty stand.
+    const int taken = Network::CallCounts().at("TakePickupItem");
+    bot.GrabItem(&stand);
+    EXPECT_FALSE(bot.CurrentPickupWeapon());
+    EXPECT_EQ(bot.CurrentWeaponRating(), ItemRating::Default);
+    EXPECT_EQ(Network::CallCounts().at("TakePickupItem"), taken);
 }
 
 TEST_F(BotWeapons, ABotSentElsewhereByAFightReachesForNoStandFarAway) {
