@@ -148,7 +148,8 @@ void AvatarBot::UpdateGrabWeapon() {
 }
 
 void AvatarBot::GrabItem(Ref<ItemSpawner> itemSpawner) {
-    if (!itemSpawner) return;
+    // An empty stand has nothing to give: the bot keeps what it holds rather than putting it away for nothing.
+    if (!itemSpawner || !itemSpawner->IsAvailable()) return;
     if (currentPickupWeapon) HolsterWeapon(currentPickupWeapon, AttachPointType::Undefined, true);
     for (const Ref<Weapon>& weapon : weapons) {
         const Ref<AttachPoint> point = weapon ? weapon->CurrentAttachPoint() : nullptr;

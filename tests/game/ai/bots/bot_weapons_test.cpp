@@ -42,6 +42,11 @@ TEST_F(BotWeapons, ABotHolstersTwoGunsAtMostAndTakesABetterOneIntoItsRightHand) 
     EXPECT_EQ(bot.CurrentPickupWeapon()->CurrentAttachPoint()->pointType, AttachPointType::RightHandAnchor);
     EXPECT_EQ(bot.CurrentWeaponRating(), ItemRating::Good);
     EXPECT_FALSE(stand.IsAvailable()) << "one pickup empties the stand";
+    const Ref<Weapon> held = bot.CurrentPickupWeapon();
+    bot.GrabItem(&stand);
+    stage.Step();
+    EXPECT_TRUE(held) << "reaching into an empty stand costs the bot nothing";
+    EXPECT_EQ(bot.CurrentPickupWeapon(), held);
     bot.ChangeCoverState(AvatarBot::CoverState::StandingLeft, true);
     ASSERT_TRUE(bot.StartAttack());
     EXPECT_EQ(bot.CurrentRecording()->name.substr(0, 11), "bot_attack2") << "a picked-up gun has its own attacks";
