@@ -231,7 +231,8 @@ void ItemSpawner::GiveItem(Ref<Hand> hand) {
 }
 
 Ref<Object> ItemSpawner::GiveItem(Ref<AvatarBot> bot) {
-    if (!bot || bot->IsDead()) return nullptr;
+    // A bot reaches for a while before it takes: someone may have emptied the stand meanwhile.
+    if (!bot || bot->IsDead() || !enablePickup) return nullptr;
     if (weaponLimitCount > 0 && bot->GetWeaponCount() >= weaponLimitCount) return nullptr;
     if (itemHighlight) itemHighlight->SetEnableGazeHighlight(false);
     CountPickup(false);

@@ -100,7 +100,11 @@ TEST_F(Anchors, APlayerWithoutTeamSwitchesListeningOffUntilTheNextRoundAndOthers
 }
 
 TEST_F(Anchors, APickupRespawnsThePlayerAndTheRoundsEndTakesTheWeaponBack) {
-    Die(Team::Blue, kZero);
+    avatar->SetPlayerTeam(Team::Blue);
+    DamageParams shot(nullptr, WeaponType::Hellfire, 1000.0f, kForward, avatar->Position());
+    avatar->OnDamaged(shot);
+    stage.Step();
+    ASSERT_TRUE(avatar->IsDead());
     const Ref<ItemSpawner> stand = Anchor("Blue")->ActiveSpawners()[0];
     const Ref<Object> spare = &Anchor("Blue")->ActiveSpawners()[1]->GetObject();
 
@@ -117,7 +121,9 @@ TEST_F(Anchors, APickupRespawnsThePlayerAndTheRoundsEndTakesTheWeaponBack) {
     EXPECT_FALSE(stand->GetObject().IsActive()) << "a stand of this client alone empties here";
     EXPECT_EQ(Network::CallCounts().count("TakePickupItem"), 0u);
 
-    AvatarBase::OnPlayerRespawned.Raise(avatar, true);
+    // The pickup brings the player back at once, and that return puts the other pickups away.
+    stage.Step(2);
+    EXPECT_FALSE(avatar->IsDead());
     EXPECT_FALSE(spare->IsActive());
     EXPECT_EQ(spare->Parent(), Scenes::FindObject("Stands"));
     EXPECT_TRUE(Anchor("Blue")->ActiveSpawners().IsEmpty());

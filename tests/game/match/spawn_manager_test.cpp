@@ -312,5 +312,36 @@ TEST_F(SpawnsInARoom, OnlyTheMasterPlacesExceptAtTaggedPointsWhichOwnersChooseFo
     EXPECT_EQ(room.Each([] { return int(SpawnManager::ActiveGroup()); }), std::vector<int>(3, int(Deathmatch)));
 }
 
+TEST_F(SpawnsInARoom, ANewMasterTakesExactlyThePointsWhereTheAvatarsStand) {
+    for (int client = 0; client < 3; ++client) {
+        room.On(client, [&] {
+            EXPECT_TRUE(
+                SpawnManager::RequestSpawnPosition(avatars[size_t(client)], qh::Team::Undefined, Lobby, "", false));
+        });
+        room.Run(0.3f);
+    }
+    const std::vector<int> held = {IndexOf(0)[1], IndexOf(1)[1], IndexOf(2)[1]};
+    for (int client = 0; client < 3; ++client) ASSERT_GE(held[size_t(client)], 0) << "client " << client;
+
+    // Only the master's copy knows who holds what; the next master has a stale mark of its own.
+    room.On(1, [&] {
+        EXPECT_FALSE(SpawnManager::GetSpawnPoint(held[0])->IsUsed());
+        SpawnManager::GetSpawnPoint(6)->Take(999);
+    });
+    const int actor = room.On(1, [] { return Network::Client().LocalPlayer().ActorNumber(); });
+    room.On(0, [&] { Network::Client().SetMasterClient(*Network::Client().FindPlayer(actor)); });
+    ASSERT_TRUE(room.Until(1, [] { return Network::IsMasterClient(); }, 1.0f));
+    room.Run(0.3f);
+
+    room.On(1, [&] {
+        for (const Ref<SpawnPoint>& point : manager->SpawnPoints()) {
+            const auto holder = std::find(held.begin(), held.end(), point->originalIdx);
+            const int expected = holder == held.end() ? -1 : avatars[size_t(holder - held.begin())];
+            EXPECT_EQ(point->usedViewId, expected) << point->Name();
+            EXPECT_EQ(point->IsUsed(), expected != -1) << point->Name();
+        }
+    });
+}
+
 }  // namespace
 }  // namespace qh

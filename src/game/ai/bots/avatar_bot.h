@@ -391,6 +391,7 @@ protected:
 
     std::vector<StateChange> stateHistory;
     std::vector<std::string> recordingHistory;
+    static constexpr size_t kRecordingHistoryLength = 10;
     std::vector<std::string> targetHistory;
 
     bool isAttackPlaying = false;

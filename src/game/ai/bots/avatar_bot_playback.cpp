@@ -96,8 +96,16 @@ float AvatarBot::CalculateNextFrame(FrameRate frameRate) const {
 }
 
 void AvatarBot::LogRecordingHistory(const AvatarRecording& recording) {
-    recordingHistory.push_back(fmt::format("{}:\t{}", recording.frameData.size(), recording.name));
-    if (recordingHistory.size() > 10) recordingHistory.erase(recordingHistory.begin());
+    // The oldest entry's text is written over, so that starting a recording in the middle of a fight allocates nothing
+    // once the history is full.
+    std::string entry;
+    if (recordingHistory.size() >= kRecordingHistoryLength) {
+        entry = std::move(recordingHistory.front());
+        recordingHistory.erase(recordingHistory.begin());
+    }
+    entry.clear();
+    fmt::format_to(std::back_inserter(entry), "{}:\t{}", recording.frameData.size(), recording.name);
+    recordingHistory.push_back(std::move(entry));
 }
 
 std::string AvatarBot::CurrentRecordingInfo() const {

@@ -121,7 +121,9 @@ void AvatarBot::SetWeaponPickup(Ref<ItemSpawner> weaponSpawner) {
 
 bool AvatarBot::CheckPendingWeaponPickup() {
     if (!nearbyItemSpawner) return false;
-    if (nearbyItemSpawner->IsAvailable() && roamingTarget.IsValid()) {
+    // A fight may have sent the bot on to a waypoint: reaching that is no reaching the stand, which may be far off.
+    const bool goingThere = roamingTarget.transform == &nearbyItemSpawner->GetObject();
+    if (nearbyItemSpawner->IsAvailable() && roamingTarget.IsValid() && goingThere) {
         if (roamingTarget.DistanceTo(GetObject()) < kPickupReach) ChangeState(BotState::GrabWeapon);
         return true;
     }
@@ -146,7 +148,8 @@ void AvatarBot::UpdateGrabWeapon() {
 }
 
 void AvatarBot::GrabItem(Ref<ItemSpawner> itemSpawner) {
-    if (!itemSpawner) return;
+    // An empty stand has nothing to give: the bot keeps what it holds rather than putting it away for nothing.
+    if (!itemSpawner || !itemSpawner->IsAvailable()) return;
     if (currentPickupWeapon) HolsterWeapon(currentPickupWeapon, AttachPointType::Undefined, true);
     for (const Ref<Weapon>& weapon : weapons) {
         const Ref<AttachPoint> point = weapon ? weapon->CurrentAttachPoint() : nullptr;

@@ -109,9 +109,10 @@ void CombatGoal::Think() {
 void CombatGoal::ChooseTactic(float distance) {
     if (distance > minDodgingRange && distance <= maxDodgingRange) {
         if (bot->TargetIsAttacking() && Random::Value() > pctChanceToCharge) {
-            if (lastCombatTactic == CombatTactic::DodgeRight) {
+            // The tactic now ending is the last one: a dodge that follows a dodge goes the other way.
+            if (combatTactic == CombatTactic::DodgeRight) {
                 SetCombatTactic(CombatTactic::DodgeLeft);
-            } else if (lastCombatTactic == CombatTactic::DodgeLeft) {
+            } else if (combatTactic == CombatTactic::DodgeLeft) {
                 SetCombatTactic(CombatTactic::DodgeRight);
             } else {
                 SetCombatTactic(Random::Value() > 0.5f ? CombatTactic::DodgeRight : CombatTactic::DodgeLeft);

@@ -44,6 +44,17 @@ TEST_F(Bots, EnterAStateOnceUnlessForcedAndPlayItsRecording) {
     EXPECT_FALSE(bot.CurrentRecording());
     EXPECT_EQ(stage.log.Count("[AvatarBot] missing recording for state Attacking Crouched"), 1);
     EXPECT_EQ(bot.StateHistory().back().prevState, BotState::Idle);
+
+    // The tools' list of what played keeps the last ten, oldest first.
+    bot.currentWeaponAttackType = AnimType::Attack;
+    std::vector<std::string> played;
+    for (int i = 0; i < 12; ++i) {
+        bot.ChangeState(BotState::Attacking, true);
+        ASSERT_TRUE(bot.CurrentRecording());
+        played.push_back(
+            fmt::format("{}:\t{}", bot.CurrentRecording()->frameData.size(), bot.CurrentRecording()->name));
+    }
+    EXPECT_EQ(bot.RecordingHistory(), std::vector<std::string>(played.end() - 10, played.end()));
 }
 
 TEST_F(Bots, TakeTheHeightsOfTheirCoverFromTheSpawnPoint) {

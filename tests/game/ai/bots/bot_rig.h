@@ -36,6 +36,7 @@ public:
     using Base::reprojectBlendWeight;
     using Base::spawnPoint;
     using Base::targetCoverPosition;
+    using Base::targetIsAttacking;
     using Base::targetIsVisible;
     using Base::team;
 };

@@ -42,6 +42,11 @@ TEST_F(BotWeapons, ABotHolstersTwoGunsAtMostAndTakesABetterOneIntoItsRightHand) 
     EXPECT_EQ(bot.CurrentPickupWeapon()->CurrentAttachPoint()->pointType, AttachPointType::RightHandAnchor);
     EXPECT_EQ(bot.CurrentWeaponRating(), ItemRating::Good);
     EXPECT_FALSE(stand.IsAvailable()) << "one pickup empties the stand";
+    const Ref<Weapon> held = bot.CurrentPickupWeapon();
+    bot.GrabItem(&stand);
+    stage.Step();
+    EXPECT_TRUE(held) << "reaching into an empty stand costs the bot nothing";
+    EXPECT_EQ(bot.CurrentPickupWeapon(), held);
     bot.ChangeCoverState(AvatarBot::CoverState::StandingLeft, true);
     ASSERT_TRUE(bot.StartAttack());
     EXPECT_EQ(bot.CurrentRecording()->name.substr(0, 11), "bot_attack2") << "a picked-up gun has its own attacks";
@@ -74,6 +79,27 @@ TEST_F(BotWeapons, ABotWalksToAPickupUntilItCanReachItAndForgetsOneThatIsTaken) 
     stage.Step();
     EXPECT_FALSE(bot.CheckPendingWeaponPickup());
     EXPECT_FALSE(bot.PendingWeaponPickup());
+
+    // Nor does a bot whose reach was already under way get a gun out of the empty stand.
+    const int taken = Network::CallCounts().at("TakePickupItem");
+    bot.GrabItem(&stand);
+    EXPECT_FALSE(bot.CurrentPickupWeapon());
+    EXPECT_EQ(bot.CurrentWeaponRating(), ItemRating::Default);
+    EXPECT_EQ(Network::CallCounts().at("TakePickupItem"), taken);
+}
+
+TEST_F(BotWeapons, ABotSentElsewhereByAFightReachesForNoStandFarAway) {
+    ProbeBot& bot = InGame(AddBot());
+    ItemSpawner& stand = Stand({0, 0, 20});
+    bot.ChangeState(BotState::Roam, true);
+    bot.SetWeaponPickup(&stand);
+    // A fight near the stand took the bot on to a waypoint instead, which it has now reached.
+    Object& waypoint = stage.Add(R"({"name": "Waypoint", "position": [0, 0, 1]})");
+    bot.RoamingTarget().SetTarget(Ref<Object>(&waypoint));
+    EXPECT_FALSE(bot.CheckPendingWeaponPickup());
+    EXPECT_EQ(bot.CurrentState(), BotState::Roam) << "the stand is 20 m away";
+    EXPECT_FALSE(bot.PendingWeaponPickup());
+    EXPECT_TRUE(stand.IsAvailable());
 }
 
 TEST_F(BotWeapons, AVariationInTheCreationDataIsNoName) {

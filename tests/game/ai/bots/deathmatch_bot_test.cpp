@@ -1,9 +1,11 @@
 #include "game/ai/bots/deathmatch_bot.h"
 
+#include <map>
 #include <set>
 
 #include "engine/navigation/nav_agent.h"
 #include "game/ai/bots/bot_rig.h"
+#include "game/ai/bots/combat_goal.h"
 #include "game/body/avatar_body.h"
 #include "game/match/item_spawner.h"
 #include "support/hands.h"
@@ -179,6 +181,122 @@ TEST_F(Deathmatch, BotsHuntThePlayerAsTheyHuntEachOther) {
     }
     for (int i = 0; i < 2; ++i) EXPECT_TRUE(huntedPlayer[i]) << "bot " << i << " takes the player on";
     EXPECT_TRUE(player.IsDead() || lowest < full) << "and hits";
+}
+
+TEST_F(Deathmatch, AFightStartsAfterAMomentAndMovesByTheDistanceToTheTarget) {
+    using Tactic = CombatGoal::CombatTactic;
+    ProbeDeathmatchBot& bot = AddBot<ProbeDeathmatchBot>();
+    DestroyImmediate(bot.GetNavAgent());
+    ProbeBot& enemy = InGame(AddBot({0, 0, 10}));
+    stage.Step();
+    bot.isInitialized = false;  // this test thinks for the bot, with what it sees held still
+    bot.Target().SetTarget(Ref<AvatarBase>(&enemy));
+    bot.targetIsVisible = true;
+    bot.targetIsAttacking = true;
+    CombatGoal goal(bot);
+
+    goal.Think();
+    EXPECT_EQ(goal.GetCombatState(), CombatGoal::CombatState::Engage);
+    EXPECT_EQ(bot.CurrentState(), BotState::Combat);
+    stage.Run(0.3f);
+    goal.Think();
+    EXPECT_EQ(goal.GetCombatState(), CombatGoal::CombatState::Engage) << "the bot takes a moment to react";
+    stage.Run(0.1f);
+    goal.Think();
+    EXPECT_EQ(goal.GetCombatState(), CombatGoal::CombatState::Attack);
+
+    // While the target shoots, a charge is rethought at every think, a strafe once its five points are walked and a
+    // dodge once its one point is reached; with no agent to walk, each point counts as reached at once.
+    struct Case {
+        float metres;
+        int charges;  // of every 100 choices
+        int slack;
+    };
+    for (const auto& [metres, charges, slack] :
+         {Case{0.5f, 100, 0}, Case{10.0f, 40, 8}, Case{20.0f, 40, 8}, Case{30.0f, 100, 0}}) {
+        enemy.GetObject().SetPosition(Vec3(0.0f, 0.0f, metres));
+        const Vec3 target = enemy.Position();
+        for (int i = 0; i < 12; ++i) goal.Think();  // to the end of what was chosen before
+        std::map<Tactic, int> thinks;
+        Tactic last = goal.GetCombatTactic();
+        int run = 0;
+        for (int i = 0; i < 3000; ++i) {
+            goal.Think();
+            const Tactic now = goal.GetCombatTactic();
+            ++thinks[now];
+            run = now == last ? run + 1 : 1;
+            const bool dodge = now == Tactic::DodgeLeft || now == Tactic::DodgeRight;
+            if (dodge) {
+                ASSERT_LE(run, 2) << "a second dodge goes the other way";
+                ASSERT_EQ(goal.CombatPoints().size(), 1u);
+                const Vec3 step = goal.CombatPoints()[0] - bot.Position();
+                EXPECT_THAT(Length(Vec3(step.x, 0.0f, 0.0f)), testing::AllOf(testing::Ge(1.25f), testing::Le(3.0f)));
+                EXPECT_EQ(step.x > 0.0f, now == Tactic::DodgeRight) << "the bot's right, facing the target";
+                EXPECT_THAT(step.z, testing::AllOf(testing::Ge(0.3124f), testing::Le(0.6251f)));
+            }
+            if (now == Tactic::StrafeLeft || now == Tactic::StrafeRight) {
+                ASSERT_EQ(goal.CombatPoints().size(), 5u);
+                for (const Vec3 point : goal.CombatPoints()) EXPECT_NEAR(Distance(point, target), 4.2426f, 0.01f);
+            }
+            last = now;
+        }
+        const int strafes = thinks[Tactic::StrafeLeft] + thinks[Tactic::StrafeRight];
+        const int dodges = thinks[Tactic::DodgeLeft] + thinks[Tactic::DodgeRight];
+        EXPECT_EQ(strafes > 0, metres == 10.0f) << metres << " m";
+        EXPECT_EQ(dodges > 0, metres == 20.0f) << metres << " m";
+        const float choices = float(thinks[Tactic::Charge]) + float(strafes) / 6.0f + float(dodges) / 2.0f;
+        EXPECT_NEAR(100.0f * float(thinks[Tactic::Charge]) / choices, float(charges), float(slack)) << metres << " m";
+    }
+}
+
+TEST_F(Deathmatch, AChaseGivesUpOnlyWhenTheTargetHasBeenGoneAWhileAndNobodyElseIsNear) {
+    using State = CombatGoal::CombatState;
+    ProbeDeathmatchBot& bot = AddBot<ProbeDeathmatchBot>();
+    DestroyImmediate(bot.GetNavAgent());
+    ProbeBot& enemy = InGame(AddBot({0, 0, 20}));
+    ProbeBot& other = InGame(AddBot({0, 0, 8}));
+    stage.Step();
+    bot.isInitialized = false;  // this test thinks for the bot, with what it sees held still
+    const auto fight = [&](CombatGoal& goal) {
+        bot.Target().ClearTarget();
+        bot.Target().SetTarget(Ref<AvatarBase>(&enemy));
+        bot.NearTermGoals().Push(BotGoal::Combat);
+        bot.targetIsVisible = true;
+        goal.Think();
+        stage.Run(0.4f);
+        goal.Think();
+        ASSERT_EQ(goal.GetCombatState(), State::Attack);
+        goal.Think();
+        ASSERT_TRUE(bot.IsAttackPlaying());
+        bot.targetIsVisible = false;
+        goal.Think();
+        ASSERT_EQ(goal.GetCombatState(), State::Chase);
+    };
+
+    CombatGoal alone(bot);
+    fight(alone);
+    float chased = 0.0f;
+    for (const float at : {0.3f, 1.0f, 1.9f}) {
+        stage.Run(at - chased);
+        chased = at;
+        alone.Think();
+        EXPECT_EQ(alone.GetCombatState(), State::Chase) << at << " s into the chase";
+    }
+    stage.Run(0.2f);
+    alone.Think();
+    EXPECT_EQ(alone.GetCombatState(), State::Engage) << "two seconds, and out of sight for more than half of one";
+    EXPECT_FALSE(bot.Target().IsValid());
+    EXPECT_FALSE(bot.NearTermGoals().CheckForGoal(BotGoal::Combat));
+    EXPECT_EQ(bot.CurrentState(), BotState::Roam);
+
+    // Someone else in sight within 10 m takes the target's place instead.
+    CombatGoal nearby(bot);
+    fight(nearby);
+    bot.potentialTargets.Add(&other);
+    stage.Run(2.1f);
+    nearby.Think();
+    EXPECT_EQ(nearby.GetCombatState(), State::Attack);
+    EXPECT_TRUE(bot.Target() == &other);
 }
 
 }  // namespace
