@@ -118,7 +118,10 @@ bool IsInitialized() {
 
 void Pump() {
     Poll();
-    for (const auto& deliver : std::exchange(deliveries, {})) deliver();
+    // Even an empty queue costs memory to make, so a pump with nothing to deliver leaves it as it is.
+    if (!deliveries.empty()) {
+        for (const auto& deliver : std::exchange(deliveries, {})) deliver();
+    }
     SystemVoice::Pump();
     if (connection) connection->Flush();
 }
