@@ -96,8 +96,15 @@ float AvatarBot::CalculateNextFrame(FrameRate frameRate) const {
 }
 
 void AvatarBot::LogRecordingHistory(const AvatarRecording& recording) {
-    recordingHistory.push_back(fmt::format("{}:\t{}", recording.frameData.size(), recording.name));
-    if (recordingHistory.size() > 10) recordingHistory.erase(recordingHistory.begin());
+    // Once the history is full its oldest line is written over, so that a bot that keeps fighting asks for no memory.
+    if (recordingHistory.size() < 10) {
+        recordingHistory.emplace_back();
+    } else {
+        std::rotate(recordingHistory.begin(), recordingHistory.begin() + 1, recordingHistory.end());
+    }
+    std::string& line = recordingHistory.back();
+    line.clear();
+    fmt::format_to(std::back_inserter(line), "{}:\t{}", recording.frameData.size(), recording.name);
 }
 
 std::string AvatarBot::CurrentRecordingInfo() const {
