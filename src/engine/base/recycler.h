@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 
 namespace qh::Recycler {
 
@@ -10,5 +11,11 @@ namespace qh::Recycler {
 void* Take(size_t size);
 /// Takes back what Take gave; null does nothing.
 void Give(void* memory);
+
+/// Take, for an operator new: throws when the system has no memory left.
+inline void* TakeOrThrow(size_t size) {
+    if (void* memory = Take(size)) return memory;
+    throw std::bad_alloc();
+}
 
 }  // namespace qh::Recycler
