@@ -100,7 +100,6 @@ void FrameOfAFullDeathmatch(benchmark::State& state) {
         if (quiet && lastQuiet) {
             quietAllocations.push_back(allocated);
             quietFramesAllocating += allocated > 0.0;
-            if (getenv("QH_BUCKETS")) fprintf(stderr, "Q %zu %g\n", frameMs.size(), allocated);
         }
         lastQuiet = quiet;
     }
@@ -114,7 +113,7 @@ void FrameOfAFullDeathmatch(benchmark::State& state) {
     state.counters["ready"] = double(GameMode::Get()->ReadyPlayers().Count());
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(FrameOfAFullDeathmatch)->Unit(benchmark::kMicrosecond)->Iterations(getenv("QH_LONG") ? 72 * 240 : 72 * 60);
+BENCHMARK(FrameOfAFullDeathmatch)->Unit(benchmark::kMicrosecond)->Iterations(72 * 60);
 
 }  // namespace
 }  // namespace qh
