@@ -40,9 +40,10 @@ void ReadLives(std::vector<std::pair<bool, int>>& lives) {
     }
 }
 
-/// The remote calls run here so far: a shot, a hit, a kill or a respawn each makes one.
-int CallsRun() {
-    int calls = 0;
+/// The remote calls run or sent here so far: a shot, a reload, a hit, a kill or a respawn each makes one. A call to
+/// the others alone runs nowhere here, yet is as loud as one that does.
+int CallsMade() {
+    int calls = Network::CallsSent();
     for (const auto& [name, count] : Network::CallCounts()) calls += count;
     return calls;
 }
@@ -55,8 +56,8 @@ double Percentile(std::vector<double> values, double share) {
 
 /// The mining camp as a headless player on the fast path meets it: one player and seven bots who roam, fetch guns from
 /// the stands and fight until the round ends at the kill count or the time limit, and then the next. One iteration
-/// is one frame without drawing. A frame is quiet when no avatar died or spawned in it or in the frame before, and no
-/// remote call ran in it: nobody fired, hit, died or came back.
+/// is one frame without drawing. A frame is quiet when, in it and in the frame before, no avatar died or spawned and
+/// no remote call was made: nobody fired, reloaded, hit, died or came back.
 void FrameOfAFullDeathmatch(benchmark::State& state) {
     std::string folder = std::filesystem::temp_directory_path() / "quillhaven-bench-XXXXXX";
     if (!mkdtemp(folder.data())) return state.SkipWithError("no data folder");
@@ -86,7 +87,7 @@ void FrameOfAFullDeathmatch(benchmark::State& state) {
     int quietFramesAllocating = 0;
     bool lastQuiet = false;
     for (auto _ : state) {
-        const int callsBefore = CallsRun();
+        const int callsBefore = CallsMade();
         const int64_t allocationsBefore = Allocations();
         const auto start = std::chrono::steady_clock::now();
         step();
@@ -94,7 +95,7 @@ void FrameOfAFullDeathmatch(benchmark::State& state) {
         const auto allocated = double(Allocations() - allocationsBefore);
         frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         ReadLives(lives);
-        const bool quiet = lives == livesBefore && CallsRun() == callsBefore;
+        const bool quiet = lives == livesBefore && CallsMade() == callsBefore;
         std::swap(lives, livesBefore);
         if (quiet && lastQuiet) {
             quietAllocations.push_back(allocated);

@@ -1,5 +1,7 @@
 #include "protocol/transport.h"
 
+#include "engine/base/recycler.h"
+
 #include <enet/enet.h>
 #include <fmt/format.h>
 
@@ -19,6 +21,16 @@ constexpr Millis kKeepAliveInterval = 200;
 constexpr Millis kLongestPoll = 500;
 constexpr enet_uint32 kAssumedRoundTripMs = 250;
 constexpr enet_uint32 kGiveUpResendingMs = 20'000;
+
+/// ENet makes and frees a record for every command, acknowledgement and packet, keep-alives too; recycled, a quiet
+/// connection asks the system for nothing.
+ENetHost* CreateHost(const ENetAddress* address, size_t peerCount) {
+    static const bool initialized = [] {
+        const ENetCallbacks callbacks{.malloc = Recycler::Take, .free = Recycler::Give, .no_memory = nullptr};
+        return enet_initialize_with_callbacks(ENET_VERSION, &callbacks) == 0;
+    }();
+    return initialized ? enet_host_create(address, peerCount, kChannels, 0, 0) : nullptr;
+}
 
 struct PeerState {
     bool watched = false;
@@ -176,7 +188,7 @@ private:
 
 Transport Transport::Listen(const Address& address) {
     const ENetAddress local = Resolve(address);
-    ENetHost* host = enet_host_create(&local, ENET_PROTOCOL_MAXIMUM_PEER_ID, kChannels, 0, 0);
+    ENetHost* host = CreateHost(&local, ENET_PROTOCOL_MAXIMUM_PEER_ID);
     if (!host) throw std::runtime_error(fmt::format("cannot listen on {}: {}", address.ToString(), strerror(errno)));
 
     enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kServerSocketBuffer);
@@ -186,7 +198,7 @@ Transport Transport::Listen(const Address& address) {
 
 Transport Transport::Dial(const Address& address) {
     const ENetAddress remote = Resolve(address);
-    ENetHost* host = enet_host_create(nullptr, 1, kChannels, 0, 0);
+    ENetHost* host = CreateHost(nullptr, 1);
     if (!host) throw std::runtime_error(fmt::format("cannot open a socket: {}", strerror(errno)));
 
     auto socket = std::make_unique<Socket>(host, kMaxNoticeSize);

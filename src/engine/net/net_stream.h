@@ -13,6 +13,13 @@ public:
     /// A stream for reading.
     explicit NetStream(Value::List values) : values(std::move(values)), writing(false) {}
 
+    /// Empties the stream for writing again, keeping the room that it had.
+    void StartWriting() {
+        values.clear();
+        next = 0;
+        writing = true;
+    }
+
     bool IsWriting() const { return writing; }
     bool IsReading() const { return !writing; }
     const Value::List& Values() const { return values; }

@@ -131,6 +131,10 @@ const std::map<std::string, int, std::less<>>& Network::CallCounts() {
     return Net().replicator.CallCounts();
 }
 
+int Network::CallsSent() {
+    return Net().replicator.CallsSent();
+}
+
 void Network::SetRates(int sendHz, int streamHz) {
     Net().sendBeat = Beat(sendHz);
     Net().streamBeat = Beat(streamHz);

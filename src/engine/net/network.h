@@ -48,6 +48,8 @@ void RemoveBufferedCalls(const NetPlayer& leaver);
 CallInfo CurrentCall();
 /// How often each remote method has run here.
 const std::map<std::string, int, std::less<>>& CallCounts();
+/// How many remote calls this client has sent to others, heard or not: a call that runs only elsewhere counts here.
+int CallsSent();
 
 /// How often a second messages leave, and streams are written.
 void SetRates(int sendHz, int streamHz);

@@ -204,7 +204,12 @@ void RoomClient::SetPlayerProperties(const Properties& changes) {
 
 bool RoomClient::RaiseEvent(uint8_t code, const Value& content, EventOptions options) {
     if (!InRoom()) return false;
-    Send(protocol::RaiseEvent{code, options.echo, protocol::Encode(content)}, options.delivery);
+    // Taken out of its slot while it is sent, so that an event raised from inside the send gets a buffer of its own.
+    Bytes payload = std::exchange(eventPayload, {});
+    payload.clear();
+    protocol::Encoder(payload).Put(content);
+    Send(protocol::RaiseEvent{code, options.echo, payload}, options.delivery);
+    eventPayload = std::move(payload);
     return true;
 }
 

@@ -11,6 +11,9 @@ namespace qh {
 namespace {
 
 struct Running {
+    static void* operator new(size_t size) { return Recycler::TakeOrThrow(size); }
+    static void operator delete(void* running) { Recycler::Give(running); }
+
     bool IsOver() const { return stopped || (owned && !owner); }
 
     uint64_t id;

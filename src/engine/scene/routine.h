@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/base/recycler.h"
 #include "engine/base/ref.h"
 
 namespace qh {
@@ -73,6 +74,10 @@ struct Routine::promise_type {
 
         bool over = false;
     };
+
+    // Routines start and end all the time, so their frames are recycled.
+    static void* operator new(size_t size) { return Recycler::TakeOrThrow(size); }
+    static void operator delete(void* frame) { Recycler::Give(frame); }
 
     Routine get_return_object() { return Routine(Coroutine::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

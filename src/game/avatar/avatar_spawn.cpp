@@ -66,7 +66,7 @@ void AvatarBase::OnNetEvent(uint8_t code, const Value& content, const CallInfo& 
 void AvatarBase::UpdateStatsSync() {
     if (Time::Now() <= lastSyncTime + kStatsSyncSecs) return;
     if (stats) {
-        evWriteStream = NetStream();
+        evWriteStream.StartWriting();
         stats->OnSerializeData(this, evWriteStream, true);
     }
     lastSyncTime = Time::Now();

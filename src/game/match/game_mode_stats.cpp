@@ -76,7 +76,10 @@ int GameModeStats::OnSerializeData(Ref<AvatarBase> avatar, NetStream& stream, bo
 }
 
 void GameModeStats::SendDataStream(const NetStream& stream) {
-    if (Network::InRoom()) Network::Client().RaiseEvent(kEventCode, Value(stream.Values()));
+    if (Network::InRoom()) {
+        std::get<Value::List>(sentData.variant) = stream.Values();
+        Network::Client().RaiseEvent(kEventCode, sentData);
+    }
     dirtyBits = Flags::None;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/event.h"
 #include "engine/base/ref.h"
+#include "engine/base/value.h"
 
 namespace qh {
 
@@ -96,6 +97,7 @@ private:
     int lateJoinWeight = 0;
     int dirtyBits = Flags::None;
     bool receivingData = false;
+    Value sentData{Value::List{}};  ///< what the last sync sent, kept for its room
 };
 
 }  // namespace qh

@@ -76,8 +76,8 @@ void GameVariablesManager::OnFrame() {
     const Ref<GameMode> mode = GameMode::Get();
     const int inRoom = mode ? mode->ReadyPlayers().Count() : 0;
     if (inRoom != playersInRoom) SetPlayersInRoom(inRoom);
-    const std::string room = Network::InRoom() ? Network::Client().Room().name : std::string();
-    if (room != currentRoom) SetCurrentRoom(room);
+    const std::string_view room = Network::InRoom() ? std::string_view(Network::Client().Room().name) : "";
+    if (room != currentRoom) SetCurrentRoom(std::string(room));
     if (Platform::IsRoomOwner() != isRoomOwner) SetIsRoomOwner(Platform::IsRoomOwner());
 }
 

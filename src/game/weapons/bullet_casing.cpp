@@ -71,13 +71,15 @@ void BulletCasing::DelayedHideInGun() {
     if (parentWeapon && parentWeapon->hideLoadedBullets) Show(false, false);
 }
 
-void BulletCasing::Eject(Vec3 dropPosition, Vec3 defaultScale) {
+void BulletCasing::Eject(Vec3 from, Vec3 defaultScale) {
     Show(false, true);
+    dropPosition = from;
+    dropScale = defaultScale;
     Tweens::MoveLocal(GetObject(), kForward * kEjectedDepth, Random::Range(0.02f, 0.3f))
-        .OnComplete({this, [=, this] { DropToGround(dropPosition, defaultScale); }});
+        .OnComplete({this, &BulletCasing::DropToGround});
 }
 
-void BulletCasing::DropToGround(Vec3 dropPosition, Vec3 dropScale) {
+void BulletCasing::DropToGround() {
     ComeLoose(dropScale, 50.0f, GameMode::BulletCasingLifetime());
     if (rb) rb->AddExplosionForce(Random::Range(0.05f, 0.4f), dropPosition, 0.5f, ForceMode::Impulse);
 }

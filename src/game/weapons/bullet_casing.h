@@ -41,7 +41,7 @@ private:
 
     void SetLoose(bool loose);
     void DelayedHideInGun();
-    void DropToGround(Vec3 dropPosition, Vec3 dropScale);
+    void DropToGround();
     /// Leaves the gun, which may take it back whenever it likes.
     void ComeLoose(Vec3 scale, float maxTorque, float lifetimeSecs);
     void AutoDisable();
@@ -52,6 +52,8 @@ private:
     Ref<Object> casing;
     Ref<Weapon> parentWeapon;
     bool inUse = false;
+    Vec3 dropPosition = kZero;  ///< where the ejected casing drops, kept here so that the eject tween holds no copy
+    Vec3 dropScale = kOne;
 };
 
 }  // namespace qh

@@ -46,6 +46,7 @@ public:
     void RunOwnCall(NetView& view, std::string_view method, std::span<const Value> arguments);
     CallInfo CurrentCall() const;
     const std::map<std::string, int, std::less<>>& CallCounts() const { return callCounts; }
+    int CallsSent() const { return callsSent; }
 
 private:
     void OnNotice(const protocol::Notice& notice);
@@ -78,6 +79,7 @@ private:
     int lastSerial = 0;
     std::optional<CallInfo> currentCall;
     std::map<std::string, int, std::less<>> callCounts;
+    int callsSent = 0;
 };
 
 }  // namespace qh

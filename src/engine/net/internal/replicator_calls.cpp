@@ -18,6 +18,7 @@ bool Allows(Sender allowed, const CallInfo& call) {
 
 void Replicator::SendCall(const NetView& view, protocol::Call call, std::string_view method,
                           std::span<const Value> arguments) {
+    ++callsSent;
     const Bytes payload = protocol::Encode(std::string(method), Value::List(arguments.begin(), arguments.end()));
     call.payload = payload;
     Send(view, call);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/geometry.h"
+#include "engine/base/recycler.h"
 #include "engine/physics/internal/probe.h"
 #include "engine/physics/triangle.h"
 
@@ -18,6 +19,10 @@ namespace qh::physics {
 class Volume {
 public:
     virtual ~Volume() = default;
+
+    // A collider gets a new form whenever its scale changes, as a casing's does each time it leaves the gun.
+    static void* operator new(size_t size) { return Recycler::TakeOrThrow(size); }
+    static void operator delete(void* volume) { Recycler::Give(volume); }
 
     /// What Bullet finds contacts with.
     virtual const btCollisionShape& BulletShape() const = 0;

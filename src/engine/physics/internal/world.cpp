@@ -1,7 +1,18 @@
 #include "engine/physics/internal/world.h"
 
+#include <LinearMath/btAlignedAllocator.h>
+
+#include "engine/base/recycler.h"
+
 namespace qh::physics {
 namespace {
+
+/// The trees' nodes and the solver's lists come and go whenever shapes meet or move between trees; recycled, a steady
+/// scene asks the system for nothing. Set before anything of the library's is made, since a block goes back where it
+/// came from.
+struct RecycledMemory {
+    RecycledMemory() { btAlignedAllocSetCustom(Recycler::Take, Recycler::Give); }
+} recycledMemory;
 
 Body* NearestBody(const Object& start) {
     for (const Object* object = &start; object; object = object->Parent().Get()) {

@@ -94,6 +94,8 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::OnEnable() {
     GeneratedRenderer::OnEnable();
+    // Room for all at once, kept while disabled, so that a pooled effect that plays again asks for no memory.
+    particles.reserve(size_t(std::max(maxParticles, 0)));
     if (playOnEnable) Begin();
 }
 
