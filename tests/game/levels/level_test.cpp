@@ -11,6 +11,7 @@
 #include "game/match/spawn_manager.h"
 #include "game/match/spawn_point.h"
 #include "game/net/net_manager.h"
+#include "support/player.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -166,6 +167,30 @@ TEST_P(ALevel, HidesACrouchingBotAndLetsItShootStandingUp) {
         }
         EXPECT_NE(canShoot, Cover::None) << name << " cannot shoot from any pose it offers";
     }
+}
+
+/// The round's respawn takes a player off the ring where they readied, and that must not take them out of the match.
+TEST_P(ALevel, KeepsAPlayerWhoReadiedOnARingInTheMatchWhenTheRoundStarts) {
+    const Ref<AvatarPlayer> player = AvatarPlayer::GetLocalAvatar();
+    ASSERT_TRUE(player);
+    Ref<ReadyUpTrigger> ring;
+    for (const Ref<ReadyUpTrigger>& nearby : Scenes::FindAll<ReadyUpTrigger>()) {
+        if (!ring || Distance(nearby->Position(), player->Position()) < Distance(ring->Position(), player->Position()))
+            ring = nearby;
+    }
+    ASSERT_TRUE(ring);
+    Player().StepTo(ring->Position());
+    ASSERT_TRUE(stage.RunUntil([&] { return GameMode::Get()->IsAvatarReady(player); }, 1.0f));
+    EXPECT_TRUE(ring->IsTaken());
+
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 12.0f));
+    stage.Run(3.0f);
+    ASSERT_TRUE(player->GetSpawnPoint());
+    EXPECT_EQ(player->GetSpawnPoint()->pointType, Type::Player);
+    EXPECT_GT(Distance(player->Position(), ring->Position()), 1.0f)
+        << "the round has not taken the player off the ring";
+    EXPECT_TRUE(GameMode::Get()->IsAvatarReady(player)) << "stepping off the ring took the player out of the match";
+    EXPECT_FALSE(stage.log.Contains("Player NOT READY"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ALevel,
