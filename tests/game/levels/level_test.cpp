@@ -169,8 +169,8 @@ TEST_P(ALevel, HidesACrouchingBotAndLetsItShootStandingUp) {
     }
 }
 
-/// The round's respawn takes a player off the ring where they readied, and that must not take them out of the match.
-TEST_P(ALevel, KeepsAPlayerWhoReadiedOnARingInTheMatchWhenTheRoundStarts) {
+/// The round's respawn takes a player off the ring where they readied: they stay in the match, and the rings come back.
+TEST_P(ALevel, KeepsAPlayerWhoReadiedOnARingInTheMatchFromRoundToRound) {
     const Ref<AvatarPlayer> player = AvatarPlayer::GetLocalAvatar();
     ASSERT_TRUE(player);
     Ref<ReadyUpTrigger> ring;
@@ -191,6 +191,12 @@ TEST_P(ALevel, KeepsAPlayerWhoReadiedOnARingInTheMatchWhenTheRoundStarts) {
         << "the round has not taken the player off the ring";
     EXPECT_TRUE(GameMode::Get()->IsAvatarReady(player)) << "stepping off the ring took the player out of the match";
     EXPECT_FALSE(stage.log.Contains("Player NOT READY"));
+
+    GameMode::Get()->EndTheRound();
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::WaitingForPlayers(); }, 30.0f));
+    EXPECT_TRUE(stage.RunUntil([&] { return ring->GetObject().IsActive(); }, 1.0f)) << "the rings are back to ready on";
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 15.0f));
+    EXPECT_TRUE(GameMode::Get()->IsAvatarReady(player)) << "the player is in the next round too";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ALevel,
