@@ -135,6 +135,18 @@ void Player::PushStick(Controller hand, Vec2 stick, float secs) {
     stepFrame();
 }
 
+void Player::StepTo(Vec3 point) {
+    constexpr float kWalkMetresPerSec = 1.2f;
+    const Vec3 way = Flattened(RoomFromWorld() * point - State().head.position);
+    const int frames = std::max(1, CeilToInt(Length(way) / (kWalkMetresPerSec * kStep)));
+    for (int frame = 0; frame < frames; ++frame) {
+        for (TrackedPose* pose : {&State().head, &State()[Controller::Left].pose, &State()[Controller::Right].pose}) {
+            pose->position += way / float(frames);
+        }
+        stepFrame();
+    }
+}
+
 bool Player::WalkTo(Vec3 point, float withinMetres, float maxSecs) {
     const auto way = [&] { return Flattened(RoomFromWorld() * point - State().head.position); };
     Face(point);

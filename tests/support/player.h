@@ -43,6 +43,8 @@ public:
 
     void PushStick(Controller hand, Vec2 stick, float secs);
     void Walk(Vec2 stick, float secs) { PushStick(Controller::Left, stick, secs); }
+    /// Steps across the play area, at a walk and without turning, until the head is above the point.
+    void StepTo(Vec3 point);
     /// Faces the point and walks until the head is above it. False when the time runs out first.
     bool WalkTo(Vec3 point, float withinMetres = 0.3f, float maxSecs = 30.0f);
 

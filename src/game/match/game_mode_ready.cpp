@@ -315,6 +315,9 @@ Ref<AvatarBase> GameMode::SpawnBot(Ref<Object> botPrefab, Team team) {
     const Ref<AvatarBase> bot = created ? created->GetComponent<AvatarBase>() : nullptr;
     if (!bot) return nullptr;
     created->SetName(name);
+    // The bot asks for its first place when it starts, before the ready call gives every client its team: with no team
+    // yet it would take any side's place, and a respawn into its own side then finds those held by bots of the other.
+    bot->SetPlayerTeam(team);
     StartRoutine(ReadyBotAfterDelay(bot, team));
     return bot;
 }

@@ -54,10 +54,12 @@ TEST_F(ADeathmatch, FillsWithBotsThatRoamTheCampAndFetchBetterGuns) {
     std::map<Ref<AvatarBot>, float> roamingStill, stillFor, travelled;
     std::map<Ref<AvatarBot>, ItemRating> rating;
     std::set<std::pair<int, int>> visited;  // the camp's nine parts, 12 m square, that a living bot has been in
-    int upgrades = 0, playerTargeted = 0;
+    int upgrades = 0, playerTargeted = 0, playerHurt = 0;
     for (int second = 0; second < 90; ++second) {
         for (int frame = 0; frame < 72; ++frame) {
+            const float health = player->RealHealth();
             stage.Step();
+            playerHurt += player->RealHealth() < health;
             for (const Ref<AvatarBot>& bot : Bots()) {
                 const ItemRating held = std::exchange(rating[bot], bot->CurrentWeaponRating());
                 upgrades += bot->CurrentWeaponRating() > std::max(held, ItemRating::Default);
@@ -91,6 +93,7 @@ TEST_F(ADeathmatch, FillsWithBotsThatRoamTheCampAndFetchBetterGuns) {
     for (const Ref<AvatarBot>& bot : Bots()) botKills += bot->GetProps<GameModeStats>()->Kills();
     EXPECT_GT(botKills, 3) << "the bots hardly fight";
     EXPECT_GT(playerTargeted, 0) << "no bot went for the player";
+    EXPECT_GT(playerHurt, 0) << "no bot hurt the player, who stood still";
 }
 
 TEST_F(ADeathmatch, EndsAtTheKillCountOrTheTimeLimitAndStartsTheNextRound) {

@@ -11,6 +11,7 @@
 #include "game/match/spawn_manager.h"
 #include "game/match/spawn_point.h"
 #include "game/net/net_manager.h"
+#include "support/player.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -166,6 +167,36 @@ TEST_P(ALevel, HidesACrouchingBotAndLetsItShootStandingUp) {
         }
         EXPECT_NE(canShoot, Cover::None) << name << " cannot shoot from any pose it offers";
     }
+}
+
+/// The round's respawn takes a player off the ring where they readied: they stay in the match, and the rings come back.
+TEST_P(ALevel, KeepsAPlayerWhoReadiedOnARingInTheMatchFromRoundToRound) {
+    const Ref<AvatarPlayer> player = AvatarPlayer::GetLocalAvatar();
+    ASSERT_TRUE(player);
+    Ref<ReadyUpTrigger> ring;
+    for (const Ref<ReadyUpTrigger>& nearby : Scenes::FindAll<ReadyUpTrigger>()) {
+        if (!ring || Distance(nearby->Position(), player->Position()) < Distance(ring->Position(), player->Position()))
+            ring = nearby;
+    }
+    ASSERT_TRUE(ring);
+    Player().StepTo(ring->Position());
+    ASSERT_TRUE(stage.RunUntil([&] { return GameMode::Get()->IsAvatarReady(player); }, 1.0f));
+    EXPECT_TRUE(ring->IsTaken());
+
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 12.0f));
+    stage.Run(3.0f);
+    ASSERT_TRUE(player->GetSpawnPoint());
+    EXPECT_EQ(player->GetSpawnPoint()->pointType, Type::Player);
+    EXPECT_GT(Distance(player->Position(), ring->Position()), 1.0f)
+        << "the round has not taken the player off the ring";
+    EXPECT_TRUE(GameMode::Get()->IsAvatarReady(player)) << "stepping off the ring took the player out of the match";
+    EXPECT_FALSE(stage.log.Contains("Player NOT READY"));
+
+    GameMode::Get()->EndTheRound();
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::WaitingForPlayers(); }, 30.0f));
+    EXPECT_TRUE(stage.RunUntil([&] { return ring->GetObject().IsActive(); }, 1.0f)) << "the rings are back to ready on";
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 15.0f));
+    EXPECT_TRUE(GameMode::Get()->IsAvatarReady(player)) << "the player is in the next round too";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ALevel,
