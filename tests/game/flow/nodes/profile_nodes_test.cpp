@@ -2,6 +2,7 @@
 #include "game/app/game_manager.h"
 #include "game/app/profile/save_game.h"
 #include "game/flow/action_flow.h"
+#include "game/hands/items.h"
 #include "game/net/voice/voip_manager.h"
 #include "game/platform/platform.h"
 #include "game/presentation/screen/screen_flash.h"
@@ -173,6 +174,25 @@ TEST_F(ProfileNodes, MissingPartsFailOrAreSkipped) {
            {"StoreHandConfiguration": {}}, {"ChangeHandConfiguration": {"change": "DestroyItems"}},
            {"RestoreHandConfiguration": {}}, "PostAchievementProgress")");
     EXPECT_FALSE(flow->IsRunning()) << "the achievement answer comes on the next frame";
+}
+
+TEST_F(ProfileNodes, TheTutorialSeesWhichHandTookTheGun) {
+    AddHands(stage);
+    SpawnBareAvatar(stage);
+    Player player;
+    const Grabbable& gun = AddGun(stage);
+    Take(player, Controller::Right, gun);
+    ASSERT_TRUE(HandOf(Controller::Right).HoldingWeapon());
+    EXPECT_EQ(Way(R"({"CheckTutorialGunHand": {})"), "success") << "the right, with nothing in the left holster";
+
+    const Grabbable& other = AddGun(stage, kShelf - Vec3(0.6f, 0.0f, 0.0f));
+    Take(player, Controller::Left, other);
+    ASSERT_TRUE(HandOf(Controller::Left).HoldingWeapon());
+    EXPECT_EQ(Way(R"({"CheckTutorialGunHand": {})"), "failure");
+    player.ReachToHolster(Controller::Left);
+    player.Release(Controller::Left);
+    ASSERT_EQ(HandController::GetHolsteredWeapon(HandID::Left), &other);
+    EXPECT_EQ(Way(R"({"CheckTutorialGunHand": {})"), "failure") << "holstered on the left";
 }
 
 }  // namespace
