@@ -23,10 +23,10 @@ namespace {
 using Character = PlayerProfile::Character;
 using SoundLevel = PlayerProfile::SoundLevel;
 
-/// The profile, which exists once the save has been read; without it the node logs and fails, to try again.
-Ref<PlayerProfile> ProfileOrLog(std::string_view node) {
+/// The profile, which exists once the game manager does; without it the node logs and fails, to try again.
+Ref<PlayerProfile> ProfileOrLog(std::string_view error) {
     const Ref<PlayerProfile> profile = GameManager::UserProfile();
-    if (!profile) Log::Error("[{}] user profile not created yet!", node);
+    if (!profile) Log::Error("{}", error);
     return profile;
 }
 
@@ -38,7 +38,7 @@ struct SetCasualMode : ActionNode {
     }
 
     Status OnExecute() override {
-        const Ref<PlayerProfile> profile = ProfileOrLog("SetCasualMode");
+        const Ref<PlayerProfile> profile = ProfileOrLog("[SetCasualMode] user profile not created yet!");
         if (!profile) return MarkFailure();
         profile->enableCasualMode = enabled.Get();
         return MarkCompleted();
@@ -53,7 +53,7 @@ struct GetCasualMode : ActionNode {
     }
 
     Status OnExecute() override {
-        const Ref<PlayerProfile> profile = ProfileOrLog("GetCasualMode");
+        const Ref<PlayerProfile> profile = ProfileOrLog("[GetCasualMode] user profile not created yet!");
         if (!profile) return MarkFailure();
         enabled.Set(profile->enableCasualMode);
         return MarkCompleted();
@@ -68,7 +68,7 @@ struct SetLaserSights : ActionNode {
     }
 
     Status OnExecute() override {
-        const Ref<PlayerProfile> profile = ProfileOrLog("SetLaserSights");
+        const Ref<PlayerProfile> profile = ProfileOrLog("[SetLaserSights] user profile not created yet!");
         if (!profile) return MarkFailure();
         profile->enableLaserSights = enabled.Get();
         return MarkCompleted();
@@ -83,7 +83,7 @@ struct GetLaserSights : ActionNode {
     }
 
     Status OnExecute() override {
-        const Ref<PlayerProfile> profile = ProfileOrLog("GetLaserSights");
+        const Ref<PlayerProfile> profile = ProfileOrLog("[GetLaserSights] user profile not created yet!");
         if (!profile) return MarkFailure();
         enabled.Set(profile->enableLaserSights);
         return MarkCompleted();
@@ -99,7 +99,7 @@ struct SetPushToTalk : ActionNode {
     }
 
     Status OnExecute() override {
-        const Ref<PlayerProfile> profile = ProfileOrLog("SetPushToTalk");
+        const Ref<PlayerProfile> profile = ProfileOrLog("[SetPushToTalk] user profile not created yet!");
         if (!profile) return MarkFailure();
         profile->enablePushToTalk = VoipManager::PushToTalkEnabled = pushToTalk.Get();
         return MarkCompleted();
@@ -114,7 +114,7 @@ struct GetPushToTalk : ActionNode {
     }
 
     Status OnExecute() override {
-        const Ref<PlayerProfile> profile = ProfileOrLog("GetPushToTalk");
+        const Ref<PlayerProfile> profile = ProfileOrLog("[GetPushToTalk] user profile not created yet!");
         if (!profile) return MarkFailure();
         pushToTalk.Set(profile->enablePushToTalk);
         return MarkCompleted();
@@ -130,7 +130,7 @@ struct SetComfortMode : ActionNode {
     }
 
     Status OnExecute() override {
-        if (!ProfileOrLog("SetComfortMode")) return MarkFailure();
+        if (!ProfileOrLog("[SetComfortMode] user profile not created yet!")) return MarkFailure();
         ScreenFlash::vignetteEnabled = enabled;
         return MarkCompleted();
     }
@@ -182,7 +182,7 @@ struct GetCharacterSelection : ActionNode {
     }
 
     Status OnExecute() override {
-        const Ref<PlayerProfile> profile = ProfileOrLog("GetCharacterSelection");
+        const Ref<PlayerProfile> profile = ProfileOrLog("[GetCharacterSelection] user profile not created yet!");
         if (!profile) return MarkFailure();
         selectedCharacter.Set(static_cast<int>(profile->GetSelectedCharacter()));
         return MarkCompleted();
@@ -199,7 +199,8 @@ struct GetCharacterVariationSelection : ActionNode {
     }
 
     Status OnExecute() override {
-        const Ref<PlayerProfile> profile = ProfileOrLog("GetCharacterSelectionSettings");
+        const Ref<PlayerProfile> profile =
+            ProfileOrLog("[GetCharacterSelectionSettings] user profile not created yet!");
         if (!profile) return MarkFailure();
         selectedCharacterVariation.Set(static_cast<int>(profile->GetCharacterVariation(character)));
         return MarkCompleted();
@@ -218,7 +219,8 @@ struct SetCharacterSelectionSettings : ActionNode {
     }
 
     Status OnExecute() override {
-        const Ref<PlayerProfile> profile = ProfileOrLog("SetCharacterSelectionSettings");
+        const Ref<PlayerProfile> profile =
+            ProfileOrLog("[SetCharacterSelectionSettings] user profile not created yet!");
         if (!profile) return MarkFailure();
         const auto character = static_cast<Character>(selectedCharacter.Get());
         if (!profile->SetSelectedCharacter(character)) {
@@ -326,7 +328,7 @@ struct AddCoins : ActionNode {
     static void Describe(Type<AddCoins>& type) { type.Base<ActionNode>().Field("coins", &AddCoins::coins); }
 
     Status OnExecute() override {
-        const Ref<PlayerProfile> profile = ProfileOrLog("AddCoins");
+        const Ref<PlayerProfile> profile = ProfileOrLog("[AddCoins] user profile not created yet!");
         if (!profile) return MarkFailure();
         profile->AddCoins(coins.Get());
         return MarkCompleted();
@@ -403,7 +405,7 @@ struct ClearNewUser : ActionNode {
 
 struct SaveGame : ActionNode {
     Status OnExecute() override {
-        if (!ProfileOrLog("SaveGame")) return MarkFailure();
+        if (!ProfileOrLog("[SaveGame] user profile not created yet!")) return MarkFailure();
         GameManager::Instance()->SaveGameState();
         return MarkCompleted();
     }
