@@ -1,10 +1,14 @@
 #include "game/platform/platform.h"
+#include "game/platform/ui_achievement.h"
+#include "game/platform/ui_achievements_board.h"
+#include "game/platform/ui_friends_board.h"
+#include "game/platform/ui_invites_board.h"
 #include "game/registration.h"
 
 namespace qh {
 
 void RegisterPlatformTypes() {
-    Types::Register<Platform>();
+    Types::Register<Platform, UIFriendsBoard, UIInvitesBoard, UIAchievementsBoard, UIAchievement>();
 }
 
 }  // namespace qh

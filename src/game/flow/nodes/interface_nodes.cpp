@@ -1,6 +1,10 @@
+#include "engine/base/format.h"
+#include "engine/net/network.h"
+#include "engine/render/text/text_mesh.h"
 #include "game/app/game_manager.h"
 #include "game/flow/action_node.h"
 #include "game/flow/nodes/registration.h"
+#include "game/ui/ui_radial_gauge.h"
 
 namespace qh::ActionFlowData {
 namespace {
@@ -25,7 +29,9 @@ struct RegisterUI : PanelNode {
     }
 
     Status OnExecute() override {
-        GameManager::Instance()->RegisterUI({uiName, hideActions, priority}, hideOthers, hidePauseMenu, neverReshow);
+        if (const Ref<GameManager> manager = GameManager::Instance()) {
+            manager->RegisterUI({uiName, hideActions, priority}, hideOthers, hidePauseMenu, neverReshow);
+        }
         return MarkCompleted();
     }
 
@@ -41,7 +47,7 @@ struct UnregisterUI : PanelNode {
     }
 
     Status OnExecute() override {
-        GameManager::Instance()->UnregisterUI(hideActions);
+        if (const Ref<GameManager> manager = GameManager::Instance()) manager->UnregisterUI(hideActions);
         return MarkCompleted();
     }
 
@@ -50,15 +56,106 @@ struct UnregisterUI : PanelNode {
 
 struct ReshowHiddenUI : ActionNode {
     Status OnExecute() override {
-        GameManager::Instance()->ReshowHiddenUI();
+        if (const Ref<GameManager> manager = GameManager::Instance()) manager->ReshowHiddenUI();
         return MarkCompleted();
     }
+};
+
+/// Writes one of the networking service's counts into a text.
+struct SetInfoText : ActionNode {
+    enum class NetworkStats {
+        TotalPlayerCount = 0,
+        TotalRoomCount = 1,
+        PlayersInRoomCount = 2,
+        PlayersInLobbyCount = 3
+    };
+
+    static void Describe(Type<SetInfoText>& type) {
+        type.Base<ActionNode>()
+            .Field("info", &SetInfoText::info)
+            .Field("textMesh", &SetInfoText::textMesh)
+            .Field("format", &SetInfoText::format);
+    }
+
+    Status OnExecute() override {
+        const Ref<TextMesh> text = textMesh.Get();
+        if (!text) {
+            Log::Error("[SetInfoText] Error - the text object is not assigned on {}", Agent().Name());
+            return MarkFailure();
+        }
+        if (const std::optional<std::string> shown = TryFormat(format, Count())) {
+            text->SetText(*shown);
+        } else {
+            Log::Error("[SetInfoText] Invalid format '{}' on {}", format, GetActionName());
+        }
+        return MarkCompleted();
+    }
+
+    int Count() const {
+        const protocol::Census& counts = Network::Client().Counts();
+        switch (info) {
+            case NetworkStats::TotalPlayerCount: return counts.players;
+            case NetworkStats::TotalRoomCount: return counts.rooms;
+            case NetworkStats::PlayersInRoomCount: return counts.playersInRooms;
+            case NetworkStats::PlayersInLobbyCount: return counts.PlayersOutsideRooms();
+        }
+        return 0;
+    }
+
+    NetworkStats info = NetworkStats::TotalPlayerCount;
+    Bindable<Ref<TextMesh>> textMesh;
+    std::string format = "{0}";
+};
+
+/// Without a gauge the flow stops, since nothing it shows would be right.
+struct SetRadialGaugeValue : ActionNode {
+    static void Describe(Type<SetRadialGaugeValue>& type) {
+        type.Base<ActionNode>()
+            .Field("gauge", &SetRadialGaugeValue::gauge)
+            .Field("percent", &SetRadialGaugeValue::percent);
+    }
+
+    Status OnExecute() override {
+        const Ref<UIRadialGauge> shown = gauge.Get();
+        if (!shown) return MarkError();
+        shown->SetCurrentValue(percent.Get());
+        return MarkCompleted();
+    }
+
+    Bindable<Ref<UIRadialGauge>> gauge;
+    Bindable<float> percent{0.0f};
+};
+
+// Kept so that old flows still load: the radial menu and the holsters show themselves.
+
+struct ShowRadialMenu : ActionNode {
+    static void Describe(Type<ShowRadialMenu>& type) {
+        type.Base<ActionNode>().Field("menuName", &ShowRadialMenu::menuName);
+    }
+
+    std::string menuName = "unnamed";
+};
+
+struct HideRadialMenu : ActionNode {};
+
+struct ShowWeaponsAndHolsters : ActionNode {
+    static void Describe(Type<ShowWeaponsAndHolsters>& type) {
+        type.Base<ActionNode>()
+            .Field("show", &ShowWeaponsAndHolsters::show)
+            .Field("destroyGuns", &ShowWeaponsAndHolsters::destroyGuns)
+            .Field("dropItemsOnShow", &ShowWeaponsAndHolsters::dropItemsOnShow);
+    }
+
+    bool show = true;
+    bool destroyGuns = false;
+    bool dropItemsOnShow = false;
 };
 
 }  // namespace
 
 void RegisterInterfaceNodes() {
-    RegisterNodes<RegisterUI, UnregisterUI, ReshowHiddenUI>();
+    RegisterNodes<RegisterUI, UnregisterUI, ReshowHiddenUI, SetInfoText, SetRadialGaugeValue, ShowRadialMenu,
+                  HideRadialMenu, ShowWeaponsAndHolsters>();
 }
 
 }  // namespace qh::ActionFlowData

@@ -1,0 +1,604 @@
+#include "engine/render/text/text_mesh.h"
+#include "game/ai/bots/avatar_bot.h"
+#include "game/app/game_manager.h"
+#include "game/app/game_metrics.h"
+#include "game/avatar/avatar_player.h"
+#include "game/body/model_builder.h"
+#include "game/flow/node_kinds.h"
+#include "game/flow/nodes/registration.h"
+#include "game/hands/hand.h"
+#include "game/hands/hand_controller.h"
+#include "game/net/voice/voip_manager.h"
+#include "game/platform/platform.h"
+#include "game/platform/ui_achievement.h"
+#include "game/platform/ui_achievements_board.h"
+#include "game/platform/ui_friends_board.h"
+#include "game/platform/ui_invites_board.h"
+#include "game/presentation/screen/screen_flash.h"
+#include "game/ui/ui_avatar_loader.h"
+
+namespace qh::ActionFlowData {
+namespace {
+
+using Character = PlayerProfile::Character;
+using SoundLevel = PlayerProfile::SoundLevel;
+
+/// The profile, which exists once the game manager does; without it the node logs and fails, to try again.
+Ref<PlayerProfile> ProfileOrLog(std::string_view error) {
+    const Ref<PlayerProfile> profile = GameManager::UserProfile();
+    if (!profile) Log::Error("{}", error);
+    return profile;
+}
+
+// The player's switches.
+
+struct SetCasualMode : ActionNode {
+    static void Describe(Type<SetCasualMode>& type) {
+        type.Base<ActionNode>().Field("enabled", &SetCasualMode::enabled);
+    }
+
+    Status OnExecute() override {
+        const Ref<PlayerProfile> profile = ProfileOrLog("[SetCasualMode] user profile not created yet!");
+        if (!profile) return MarkFailure();
+        profile->enableCasualMode = enabled.Get();
+        return MarkCompleted();
+    }
+
+    Bindable<bool> enabled{false};
+};
+
+struct GetCasualMode : ActionNode {
+    static void Describe(Type<GetCasualMode>& type) {
+        type.Base<ActionNode>().Field("enabled", &GetCasualMode::enabled);
+    }
+
+    Status OnExecute() override {
+        const Ref<PlayerProfile> profile = ProfileOrLog("[GetCasualMode] user profile not created yet!");
+        if (!profile) return MarkFailure();
+        enabled.Set(profile->enableCasualMode);
+        return MarkCompleted();
+    }
+
+    Bindable<bool> enabled{false};
+};
+
+struct SetLaserSights : ActionNode {
+    static void Describe(Type<SetLaserSights>& type) {
+        type.Base<ActionNode>().Field("enabled", &SetLaserSights::enabled);
+    }
+
+    Status OnExecute() override {
+        const Ref<PlayerProfile> profile = ProfileOrLog("[SetLaserSights] user profile not created yet!");
+        if (!profile) return MarkFailure();
+        profile->enableLaserSights = enabled.Get();
+        return MarkCompleted();
+    }
+
+    Bindable<bool> enabled{false};
+};
+
+struct GetLaserSights : ActionNode {
+    static void Describe(Type<GetLaserSights>& type) {
+        type.Base<ActionNode>().Field("enabled", &GetLaserSights::enabled);
+    }
+
+    Status OnExecute() override {
+        const Ref<PlayerProfile> profile = ProfileOrLog("[GetLaserSights] user profile not created yet!");
+        if (!profile) return MarkFailure();
+        enabled.Set(profile->enableLaserSights);
+        return MarkCompleted();
+    }
+
+    Bindable<bool> enabled{false};
+};
+
+/// The voice manager's switch goes along, since every save copies it back into the profile.
+struct SetPushToTalk : ActionNode {
+    static void Describe(Type<SetPushToTalk>& type) {
+        type.Base<ActionNode>().Field("pushToTalk", &SetPushToTalk::pushToTalk);
+    }
+
+    Status OnExecute() override {
+        const Ref<PlayerProfile> profile = ProfileOrLog("[SetPushToTalk] user profile not created yet!");
+        if (!profile) return MarkFailure();
+        profile->enablePushToTalk = VoipManager::PushToTalkEnabled = pushToTalk.Get();
+        return MarkCompleted();
+    }
+
+    Bindable<bool> pushToTalk{false};
+};
+
+struct GetPushToTalk : ActionNode {
+    static void Describe(Type<GetPushToTalk>& type) {
+        type.Base<ActionNode>().Field("pushToTalk", &GetPushToTalk::pushToTalk);
+    }
+
+    Status OnExecute() override {
+        const Ref<PlayerProfile> profile = ProfileOrLog("[GetPushToTalk] user profile not created yet!");
+        if (!profile) return MarkFailure();
+        pushToTalk.Set(profile->enablePushToTalk);
+        return MarkCompleted();
+    }
+
+    Bindable<bool> pushToTalk{false};
+};
+
+/// The vignette that narrows the view while the player moves; the next save keeps it.
+struct SetComfortMode : ActionNode {
+    static void Describe(Type<SetComfortMode>& type) {
+        type.Base<ActionNode>().Field("enabled", &SetComfortMode::enabled);
+    }
+
+    Status OnExecute() override {
+        if (!ProfileOrLog("[SetComfortMode] user profile not created yet!")) return MarkFailure();
+        ScreenFlash::vignetteEnabled = enabled;
+        return MarkCompleted();
+    }
+
+    bool enabled = false;
+};
+
+/// `volume` runs from 0 to 100.
+struct SetSoundLevel : ActionNode {
+    static void Describe(Type<SetSoundLevel>& type) {
+        type.Base<ActionNode>()
+            .Field("setting", &SetSoundLevel::setting)
+            .Field("volume", &SetSoundLevel::volume)
+            .Field("saveToProfile", &SetSoundLevel::saveToProfile);
+    }
+
+    Status OnExecute() override {
+        GameManager::SetSoundLevel(setting, CeilToInt(volume.Get()), saveToProfile);
+        return MarkCompleted();
+    }
+
+    SoundLevel setting = SoundLevel::Music;
+    Bindable<float> volume{90.0f};
+    bool saveToProfile = true;
+};
+
+/// Before the save has been read, every level is 90.
+struct GetSoundLevel : ActionNode {
+    static void Describe(Type<GetSoundLevel>& type) {
+        type.Base<ActionNode>().Field("setting", &GetSoundLevel::setting).Field("volume", &GetSoundLevel::volume);
+    }
+
+    Status OnExecute() override {
+        if (volume.IsUnset()) return MarkFailure();
+        const Ref<PlayerProfile> profile = GameManager::UserProfile();
+        volume.Set(profile ? static_cast<float>(profile->GetSoundLevel(setting)) : 90.0f);
+        return MarkCompleted();
+    }
+
+    SoundLevel setting = SoundLevel::Music;
+    Bindable<float> volume{90.0f};
+};
+
+// The character the player appears as.
+
+struct GetCharacterSelection : ActionNode {
+    static void Describe(Type<GetCharacterSelection>& type) {
+        type.Base<ActionNode>().Field("selectedCharacter", &GetCharacterSelection::selectedCharacter);
+    }
+
+    Status OnExecute() override {
+        const Ref<PlayerProfile> profile = ProfileOrLog("[GetCharacterSelection] user profile not created yet!");
+        if (!profile) return MarkFailure();
+        selectedCharacter.Set(static_cast<int>(profile->GetSelectedCharacter()));
+        return MarkCompleted();
+    }
+
+    Bindable<int> selectedCharacter{0};
+};
+
+struct GetCharacterVariationSelection : ActionNode {
+    static void Describe(Type<GetCharacterVariationSelection>& type) {
+        type.Base<ActionNode>()
+            .Field("character", &GetCharacterVariationSelection::character)
+            .Field("selectedCharacterVariation", &GetCharacterVariationSelection::selectedCharacterVariation);
+    }
+
+    Status OnExecute() override {
+        const Ref<PlayerProfile> profile =
+            ProfileOrLog("[GetCharacterSelectionSettings] user profile not created yet!");
+        if (!profile) return MarkFailure();
+        selectedCharacterVariation.Set(static_cast<int>(profile->GetCharacterVariation(character)));
+        return MarkCompleted();
+    }
+
+    Character character = Character::Undefined;
+    Bindable<int> selectedCharacterVariation{0};
+};
+
+/// A refused variation leaves the new character chosen.
+struct SetCharacterSelectionSettings : ActionNode {
+    static void Describe(Type<SetCharacterSelectionSettings>& type) {
+        type.Base<ActionNode>()
+            .Field("selectedCharacter", &SetCharacterSelectionSettings::selectedCharacter)
+            .Field("selectedCharacterVariation", &SetCharacterSelectionSettings::selectedCharacterVariation);
+    }
+
+    Status OnExecute() override {
+        const Ref<PlayerProfile> profile =
+            ProfileOrLog("[SetCharacterSelectionSettings] user profile not created yet!");
+        if (!profile) return MarkFailure();
+        const auto character = static_cast<Character>(selectedCharacter.Get());
+        if (!profile->SetSelectedCharacter(character)) {
+            Log::Error("[SetCharacterSelectionSettings] attempting to use an invalid character enum {}",
+                       selectedCharacter.Get());
+            return MarkFailure();
+        }
+        const int variation = selectedCharacterVariation.Get();
+        if (!profile->SetCharacterVariation(character, static_cast<CharacterVariation>(variation))) {
+            Log::Error("[SetCharacterSelectionSettings] attempting to use an invalid character variation enum {}",
+                       variation);
+            return MarkFailure();
+        }
+        return MarkCompleted();
+    }
+
+    Bindable<int> selectedCharacter{0};
+    Bindable<int> selectedCharacterVariation{0};
+};
+
+struct IsDefaultCharacter : ActionBranchedCallbackNode {
+    static void Describe(Type<IsDefaultCharacter>& type) {
+        type.Base<ActionCallbackNode>().Field("character", &IsDefaultCharacter::character);
+    }
+
+    Status OnExecute() override {
+        const Ref<PlayerProfile> profile = GameManager::UserProfile();
+        wasSuccessful = profile && profile->GetSelectedCharacter() == character;
+        return MarkCompleted();
+    }
+
+    Character character = Character::Outlaw;
+};
+
+/// Shows a character on a pedestal of the character select.
+struct SetAvatarPrefab : ActionNode {
+    static void Describe(Type<SetAvatarPrefab>& type) {
+        type.Base<ActionNode>()
+            .Field("avatarLoader", &SetAvatarPrefab::avatarLoader)
+            .Field("character", &SetAvatarPrefab::character);
+    }
+
+    Status OnExecute() override {
+        if (!avatarLoader) {
+            Log::Error("[SetAvatarPrefab] Error - missing UIAvatarLoader on {}", Agent().Name());
+            return MarkFailure();
+        }
+        avatarLoader->SetCharacter(character);
+        return MarkCompleted();
+    }
+
+    Ref<UIAvatarLoader> avatarLoader;
+    Character character = Character::Outlaw;
+};
+
+struct ResetAvatarPrefab : ActionNode {
+    static void Describe(Type<ResetAvatarPrefab>& type) {
+        type.Base<ActionNode>().Field("avatarLoader", &ResetAvatarPrefab::avatarLoader);
+    }
+
+    Status OnExecute() override {
+        if (!avatarLoader) {
+            Log::Error("[ResetAvatarPrefab] Error - missing UIAvatarLoader on {}", Agent().Name());
+            return MarkFailure();
+        }
+        avatarLoader->Clear();
+        return MarkCompleted();
+    }
+
+    Ref<UIAvatarLoader> avatarLoader;
+};
+
+/// Draws the local player's character with another shader; none gives it its own materials back.
+struct SetCharacterShader : ActionNode {
+    static void Describe(Type<SetCharacterShader>& type) {
+        type.Base<ActionNode>().Field("overrideShader", &SetCharacterShader::overrideShader);
+    }
+
+    Status OnExecute() override {
+        if (const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar()) {
+            if (const Ref<ModelBuilder> builder = local->GetComponentInChildren<ModelBuilder>(Inactive::Include)) {
+                builder->SetOverrideShader(overrideShader);
+            }
+        }
+        return MarkCompleted();
+    }
+
+    std::shared_ptr<Shader> overrideShader;
+};
+
+// Coins, and the first-time flow.
+
+struct GetCoins : ActionNode {
+    static void Describe(Type<GetCoins>& type) { type.Base<ActionNode>().Field("coins", &GetCoins::coins); }
+
+    Status OnExecute() override {
+        if (const Ref<PlayerProfile> profile = GameManager::UserProfile()) coins.Set(profile->GetCoins());
+        return MarkCompleted();
+    }
+
+    Bindable<int> coins{0};
+};
+
+struct AddCoins : ActionNode {
+    static void Describe(Type<AddCoins>& type) { type.Base<ActionNode>().Field("coins", &AddCoins::coins); }
+
+    Status OnExecute() override {
+        const Ref<PlayerProfile> profile = ProfileOrLog("[AddCoins] user profile not created yet!");
+        if (!profile) return MarkFailure();
+        profile->AddCoins(coins.Get());
+        return MarkCompleted();
+    }
+
+    Bindable<int> coins{0};
+};
+
+struct CanAfford : ActionBranchedNode {
+    static void Describe(Type<CanAfford>& type) { type.Base<ActionNode>().Field("cost", &CanAfford::cost); }
+
+    Status OnExecute() override {
+        const Ref<PlayerProfile> profile = GameManager::UserProfile();
+        return Branch(profile && profile->GetCoins() >= cost.Get());
+    }
+
+    Bindable<int> cost{0};
+};
+
+struct SpendCoins : ActionBranchedNode {
+    static void Describe(Type<SpendCoins>& type) {
+        type.Base<ActionNode>().Field("cost", &SpendCoins::cost).Field("comment", &SpendCoins::comment);
+    }
+
+    Status OnExecute() override {
+        const Ref<PlayerProfile> profile = GameManager::UserProfile();
+        if (!profile || !profile->SpendCoins(cost.Get())) return Branch(false);
+        GameMetrics::SpendCoins(cost.Get(), comment.Get());
+        return Branch(true);
+    }
+
+    Bindable<int> cost{0};
+    Bindable<std::string> comment{"revenge card 1"};
+};
+
+struct IsCasualMode : ActionBranchedCallbackNode {
+    Status OnExecute() override {
+        const Ref<PlayerProfile> profile = GameManager::UserProfile();
+        wasSuccessful = profile && profile->enableCasualMode;
+        return MarkCompleted();
+    }
+};
+
+struct HasFinishedTutorial : ActionBranchedCallbackNode {
+    Status OnExecute() override {
+        const Ref<PlayerProfile> profile = GameManager::UserProfile();
+        wasSuccessful = profile && profile->tutorialIsFinished;
+        return MarkCompleted();
+    }
+};
+
+/// A player who came by a link to a place goes there, not through the first-time flow.
+struct IsNewUser : ActionBranchedCallbackNode {
+    Status OnExecute() override {
+        const Ref<PlayerProfile> profile = GameManager::UserProfile();
+        wasSuccessful = profile && profile->newUser && Platform::LaunchDetailsDeeplinkMessage().empty();
+        return MarkCompleted();
+    }
+};
+
+struct SetTutorialFinished : ActionNode {
+    Status OnExecute() override {
+        if (const Ref<PlayerProfile> profile = GameManager::UserProfile()) profile->tutorialIsFinished = true;
+        return MarkCompleted();
+    }
+};
+
+struct ClearNewUser : ActionNode {
+    Status OnExecute() override {
+        if (const Ref<PlayerProfile> profile = GameManager::UserProfile()) profile->newUser = false;
+        return MarkCompleted();
+    }
+};
+
+struct SaveGame : ActionNode {
+    Status OnExecute() override {
+        if (!ProfileOrLog("[SaveGame] user profile not created yet!")) return MarkFailure();
+        GameManager::Instance()->SaveGameState();
+        return MarkCompleted();
+    }
+};
+
+// The hands.
+
+struct StoreHandConfiguration : ActionNode {
+    static void Describe(Type<StoreHandConfiguration>& type) {
+        type.Base<ActionNode>().Field("reason", &StoreHandConfiguration::reason);
+    }
+
+    Status OnExecute() override {
+        HandController::StoreHandConfiguration();
+        return MarkCompleted();
+    }
+
+    std::string reason = "no reason specified!";
+};
+
+struct RestoreHandConfiguration : ActionNode {
+    static void Describe(Type<RestoreHandConfiguration>& type) {
+        type.Base<ActionNode>().Field("reason", &RestoreHandConfiguration::reason);
+    }
+
+    Status OnExecute() override {
+        HandController::RestoreHandConfiguration(reason);
+        return MarkCompleted();
+    }
+
+    std::string reason = "no reason specified!";
+};
+
+struct ChangeHandConfiguration : ActionNode {
+    static void Describe(Type<ChangeHandConfiguration>& type) {
+        type.Base<ActionNode>()
+            .Field("showHands", &ChangeHandConfiguration::showHands)
+            .Field("showControllers", &ChangeHandConfiguration::showControllers)
+            .Field("showHolsteredWeapons", &ChangeHandConfiguration::showHolsteredWeapons)
+            .Field("change", &ChangeHandConfiguration::change)
+            .Field("handModelChange", &ChangeHandConfiguration::handModelChange)
+            .Field("reason", &ChangeHandConfiguration::reason);
+    }
+
+    Status OnExecute() override {
+        HandController::ChangeHandConfiguration(showHands, showControllers, showHolsteredWeapons, change,
+                                                handModelChange, reason);
+        return MarkCompleted();
+    }
+
+    bool showHands = true;
+    bool showControllers = false;
+    bool showHolsteredWeapons = true;
+    HandController::HandConfigurationChange change = HandController::HandConfigurationChange::Nothing;
+    HandModelChange handModelChange = HandModelChange::Nothing;
+    std::string reason;
+};
+
+/// Link 0 when the player took the gun with the right hand: the left holds none and has none holstered.
+struct CheckTutorialGunHand : ActionBranchedNode {
+    Status OnExecute() override {
+        if (!HandController::ReadyToUse()) return MarkFailure();
+        const Ref<Hand> left = HandController::GetHand(HandID::Left);
+        return Branch(!left || !left->HasWeaponOrHolsteredWeapon());
+    }
+};
+
+// Bots and voice.
+
+struct SetFollowMode : ActionNode {
+    static void Describe(Type<SetFollowMode>& type) {
+        type.Base<ActionNode>().Field("botId", &SetFollowMode::botId).Field("follow", &SetFollowMode::follow);
+    }
+
+    Status OnExecute() override {
+        const Ref<AvatarBot> bot = AvatarBot::Find(botId);
+        const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar();
+        if (bot && local) bot->SetFollowMode(local);
+        return MarkCompleted();
+    }
+
+    std::string botId;
+    bool follow = true;  ///< kept for the stored flows; a bot is only ever told to follow
+};
+
+/// Everyone hears everyone; the choice is kept for the stored flows.
+struct SetVoiceChannel : ActionNode {
+    static void Describe(Type<SetVoiceChannel>& type) {
+        type.Base<ActionNode>().Field("channel", &SetVoiceChannel::channel);
+    }
+
+    VoipChannel channel = VoipChannel::Everyone;
+};
+
+// The friends, invites and achievements boards.
+
+template <void (*Operation)()>
+struct BoardNode : ActionNode {
+    Status OnExecute() override {
+        Operation();
+        return MarkCompleted();
+    }
+};
+
+struct ShowFriends : BoardNode<&UIFriendsBoard::Show> {};
+struct HideFriends : BoardNode<&UIFriendsBoard::Hide> {};
+struct NextFriendsPage : BoardNode<&UIFriendsBoard::NextPage> {};
+struct PrevFriendsPage : BoardNode<&UIFriendsBoard::PrevPage> {};
+struct ShowInvites : BoardNode<&UIInvitesBoard::Show> {};
+struct HideInvites : BoardNode<&UIInvitesBoard::Hide> {};
+
+struct QueryFriends : ActionCallbackNode {
+    static void Describe(Type<QueryFriends>& type) {
+        type.Base<ActionCallbackNode>().Field("queryType", &QueryFriends::queryType);
+    }
+
+    Status OnExecute() override {
+        if (IsRunning()) return CompleteIfFinished();
+        Platform::QueryFriends(queryType, Completion());
+        return MarkRunning();
+    }
+
+    Platform::QueryType queryType = Platform::QueryType::LoggedIn;
+};
+
+struct UpdateAchievements : ActionCallbackNode {
+    static void Describe(Type<UpdateAchievements>& type) {
+        type.Base<ActionCallbackNode>().Field("achievementsUI", &UpdateAchievements::achievementsUI);
+    }
+
+    Status OnExecute() override {
+        if (IsRunning()) return CompleteIfFinished();
+        if (!achievementsUI) return MarkFailure();
+        achievementsUI->UpdateAchievements(Completion());
+        return MarkRunning();
+    }
+
+    Ref<UIAchievementsBoard> achievementsUI;
+};
+
+struct UpdateAchievementIcon : ActionNode {
+    static void Describe(Type<UpdateAchievementIcon>& type) {
+        type.Base<ActionNode>().Field("achievementIcon", &UpdateAchievementIcon::achievementIcon);
+    }
+
+    Status OnExecute() override {
+        if (!achievementIcon) return MarkFailure();
+        achievementIcon->UpdateProgress();
+        return MarkCompleted();
+    }
+
+    Ref<UIAchievement> achievementIcon;
+};
+
+struct SetAchievementProgress : ActionNode {
+    static void Describe(Type<SetAchievementProgress>& type) {
+        type.Base<ActionNode>()
+            .Field("achievementIcon", &SetAchievementProgress::achievementIcon)
+            .Field("textMesh", &SetAchievementProgress::textMesh);
+    }
+
+    Status OnExecute() override {
+        if (!achievementIcon || !textMesh) return MarkFailure();
+        textMesh->SetText(achievementIcon->ProgressText());
+        return MarkCompleted();
+    }
+
+    Ref<UIAchievement> achievementIcon;
+    Ref<TextMesh> textMesh;
+};
+
+/// Waits for as long as there is no game manager to answer.
+struct PostAchievementProgress : ActionCallbackNode {
+    Status OnExecute() override {
+        if (!GameManager::UserProfile()) return MarkFailure();
+        if (IsRunning()) return CompleteIfFinished();
+        GameManager::PostAchievementProgress(Completion());
+        return MarkRunning();
+    }
+};
+
+}  // namespace
+
+void RegisterProfileNodes() {
+    RegisterNodes<SetCasualMode, GetCasualMode, SetLaserSights, GetLaserSights, SetPushToTalk, GetPushToTalk,
+                  SetComfortMode, SetSoundLevel, GetSoundLevel, GetCharacterSelection, GetCharacterVariationSelection,
+                  SetCharacterSelectionSettings, IsDefaultCharacter, SetAvatarPrefab, ResetAvatarPrefab,
+                  SetCharacterShader, GetCoins, AddCoins, CanAfford, SpendCoins, IsCasualMode, HasFinishedTutorial,
+                  IsNewUser, SetTutorialFinished, ClearNewUser, SaveGame, StoreHandConfiguration,
+                  RestoreHandConfiguration, ChangeHandConfiguration, CheckTutorialGunHand, SetFollowMode,
+                  SetVoiceChannel, ShowFriends, HideFriends, NextFriendsPage, PrevFriendsPage, ShowInvites, HideInvites,
+                  QueryFriends, UpdateAchievements, UpdateAchievementIcon, SetAchievementProgress,
+                  PostAchievementProgress>();
+}
+
+}  // namespace qh::ActionFlowData
