@@ -1,0 +1,160 @@
+#include "engine/graph/blackboard.h"
+#include "engine/net/network.h"
+#include "engine/scene/scenes.h"
+#include "game/ai/bots/avatar_bot.h"
+#include "game/flow/action_flow.h"
+#include "game/weapons/damage/damageable.h"
+#include "support/hands.h"
+
+namespace qh {
+namespace {
+
+struct TestBot : AvatarBot {};
+
+/// A flow on an object with three points and a flag that the flow's end sets.
+class Spawning : public testing::Test {
+protected:
+    Spawning() { stage.DefineTemplate("Crate", R"({"name": "Crate"})"); }
+
+    /// A scene allows one scene pool, so only a flow that asks has one.
+    void Start(const std::string& nodes, bool withPool = false) {
+        const std::string pool = R"(, {"name": "Pool", "ScenePool": {"isNetworkScenePool": false,
+                                                  "objectCaches": [{"template": "@Crate", "cacheSize": 1}]}})";
+        flow = stage.Add<ActionFlow>(R"({"ActionFlow": {"nodes": [)" + nodes +
+                                     R"(, {"SetVar<bool>": {"variable": "$done", "variableValue": true}}]},
+            "Blackboard": {"variables": {"bool": {"done": false}}},
+            "children": [{"name": "O"}, {"name": "A", "position": [1, 0, 0]}, {"name": "B", "position": [0, 0, 5]})" +
+                                     (withPool ? pool : "") + "]}");
+        flow->StartActions();
+    }
+    bool Done() const { return flow->GetBlackboard()->GetValue<bool>("done"); }
+    static int Crates() {
+        int count = 0;
+        for (const Object& root : Scenes::Roots()) count += root.Name().starts_with("Crate");
+        return count;
+    }
+    Object& Point(std::string_view name) { return *flow->GetObject().Find(name); }
+
+    Stage stage;
+    Ref<ActionFlow> flow;
+};
+
+TEST_F(Spawning, APooledCopyComesOutShownAndHeldByItsPoint) {
+    Start(R"({"SpawnObject": {"objectPrefab": "@Crate", "spawnPoint": "A", "scenePool": "Pool",
+                              "attachToSpawnPoint": true}})",
+          true);
+    EXPECT_TRUE(Done());
+    ASSERT_EQ(Point("A").ChildCount(), 1);
+    const Object& crate = Point("A").Child(0);
+    EXPECT_TRUE(crate.IsActive());
+    EXPECT_THAT(crate.Position(), IsNear(Vec3(1, 0, 0)));
+
+    Start(R"({"SpawnObject": {"objectPrefab": "@Crate", "spawnPoint": "B"}})");
+    EXPECT_TRUE(Done()) << "from the object pool";
+    EXPECT_EQ(Crates(), 1);
+}
+
+TEST_F(Spawning, AMissingTemplateStopsTheFlowAndIsToldOnce) {
+    Start(R"({"SpawnObject": {"spawnPoint": "A"}})");
+    EXPECT_TRUE(flow->HasErrors());
+    stage.Step();
+    EXPECT_FALSE(Done()) << "the flow halts";
+    flow->StopActions();
+    flow->StartActions();
+    EXPECT_TRUE(flow->HasErrors());
+    EXPECT_EQ(stage.log.Count("[SpawnObject] Invalid SpawnObject action | objectPrefab = constant | value = "
+                              "<color=#ff6457>Unassigned</color>"),
+              1);
+
+    Start(R"({"SpawnCard": {"cardPrefab": "@Crate", "reportErrors": false}})");
+    EXPECT_TRUE(Done()) << "a flow that does not report goes on";
+    EXPECT_EQ(stage.log.Count("[SpawnCard]"), 0);
+}
+
+TEST_F(Spawning, RandomDropsTakeAFrameEachAndUseUpTheirPoints) {
+    // Two drops on two points complete on the third frame; a third drop finds no point left.
+    for (const int drops : {2, 3}) {
+        Start(fmt::format(R"({{"SpawnRandomObjects": {{"numItemsToDrop": {}, "spawnPoints": ["A", "B", "A"],
+                                                      "spawnItems": [{{"itemPrefab": "@Crate"}}]}}}})",
+                          drops));
+        stage.Step();
+        EXPECT_FALSE(Done());
+        stage.Step();
+        EXPECT_EQ(Done(), drops == 2);
+    }
+    EXPECT_EQ(Crates(), 4);
+    const int complaints = stage.log.Count("[SpawnRandomObjects] missing or too few spawn points for");
+    EXPECT_GE(complaints, 1);
+    stage.Step(2);
+    EXPECT_EQ(stage.log.Count("[SpawnRandomObjects] missing or too few spawn points for"), complaints + 2);
+
+    // A roll that picks no item uses up no point, but counts.
+    Start(R"({"SpawnRandomObjects": {"numItemsToDrop": 3, "spawnPoints": ["A"],
+                                     "spawnItems": [{"itemPrefab": "@Crate", "randomRangeForDrop": [2, 3]}]}})");
+    stage.Step(3);
+    EXPECT_TRUE(Done());
+    EXPECT_EQ(Crates(), 4);
+}
+
+TEST_F(Spawning, ABlastHitsEachDamageableOnceByClosenessOnItsLayers) {
+    auto& near = stage.Add<Damageable>(R"({"layer": "Player", "Damageable": {"health": 1000}, "children": [
+        {"layer": "Player", "SphereCollider": {"radius": 0.1}}, {"layer": "Player", "SphereCollider": {"radius": 0.2}}]})");
+    auto& rim = stage.Add<Damageable>(
+        R"({"layer": "Character", "position": [0, 0, 2], "Damageable": {"health": 1000}, "SphereCollider": {"radius": 0.1}})");
+    auto& other = stage.Add<Damageable>(R"({"Damageable": {"health": 1000}, "SphereCollider": {"radius": 0.1}})");
+    auto& far = stage.Add<Damageable>(
+        R"({"layer": "Player", "position": [0, 0, 2.5], "Damageable": {"health": 1000}, "SphereCollider": {"radius": 0.1}})");
+    stage.Step();
+    Start(R"({"SplashDamage": {}})");
+    EXPECT_TRUE(Done()) << "without a centre it does nothing";
+    Start(R"({"SplashDamage": {"target": "O"}})");
+    EXPECT_TRUE(Done());
+    EXPECT_EQ(near.health, 900.0f);
+    EXPECT_EQ(rim.health, 969.0f) << "30 and a little, rounded up";
+    EXPECT_EQ(other.health, 1000.0f);
+    EXPECT_EQ(far.health, 1000.0f);
+}
+
+TEST_F(Spawning, WaitsWithNothingToWaitForFailEveryFrame) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"("WaitOneFrame", "WaitForLastTarget")", "[WaitForLastTarget] ERROR - no lastTargets to wait for!"},
+        {R"({"SpawnMonster": {"monsterSpawns": [null]}})", "[SpawnMonster] Missing setup info on "},
+        {R"({"SpawnIdleTarget": {"targetPrefab": "@Crate"}})", "[SpawnIdleTarget] Error - invalid set up "},
+        {R"({"SpawnFlyingTarget": {"targetPrefab": "@Crate", "pathName": "$"}})",
+         "[SpawnFlyingTarget] Error - invalid set up "},
+    };
+    for (const auto& [nodes, complaint] : cases) {
+        Start(nodes);
+        stage.Step(3);
+        EXPECT_FALSE(Done()) << nodes;
+        EXPECT_GE(stage.log.Count(complaint), 3) << nodes;
+    }
+
+    Start(R"("WaitForMonsters", "KillAllMonsters")");
+    stage.Step();
+    EXPECT_TRUE(Done()) << "no monster is about";
+}
+
+TEST_F(Spawning, TheMasterSpawnsABotUnderItsIdAndTracksIt) {
+    Types::Register<TestBot>();
+    AddHands(stage);
+    stage.DefineTemplate("TestBot",
+                         R"({"NetView": {}, "TestBot": {}, "children": [{"name": "Body", "AvatarBody": {}}]})");
+    Start(R"({"SpawnBot": {"botPrefab": "@TestBot", "botId": "deputy"}}, {"TrackBot": {"botId": "deputy"}})");
+    EXPECT_TRUE(Done());
+    EXPECT_FALSE(AvatarBot::Find("deputy")) << "outside a room this client is no master";
+
+    Network::Client().SetOffline(true);
+    Network::Client().JoinOrCreateRoom("saloon", {});
+    Start(R"({"SpawnBot": {"botPrefab": "@TestBot", "botId": "deputy"}}, {"TrackBot": {"botId": "deputy"}},
+             "SpawnBot")");
+    EXPECT_TRUE(Done());
+    const Ref<AvatarBot> bot = AvatarBot::Find("deputy");
+    ASSERT_TRUE(bot);
+    EXPECT_EQ(AvatarBot::botToTrack, bot);
+    EXPECT_EQ(stage.log.Count("[SpawnBot] Spawned bot: " + bot->Name()), 1);
+    EXPECT_EQ(AvatarBot::allBots.size, 1) << "no template, no bot";
+}
+
+}  // namespace
+}  // namespace qh
