@@ -34,16 +34,14 @@ int ChooseAgain(int count, int& last) {
     return last = index;
 }
 
-/// Logs a missing template or point once for the node's lifetime; with `reportErrors` clear it is no error.
+/// A missing template or point is logged once in the node's life; with `reportErrors` clear it is no error.
 struct ReportingSpawnNode : ActionNode {
-    Status InvalidSetUp(std::string_view nodeName, const Bindable<Ref<Object>>& prefab) {
-        if (!reportErrors) return MarkCompleted();
-        if (!std::exchange(displayedError, true)) {
-            const Ref<Object> value = prefab.Get();
-            Log::Error("[{0}] Invalid {0} action | objectPrefab = {1} | value = {2}", nodeName, prefab.Text(),
-                       value ? std::string_view(value->Name()) : unassignedErrorStr);
-        }
-        return MarkError();
+    /// Whether to log it now.
+    bool FirstReport() { return reportErrors && !std::exchange(displayedError, true); }
+    Status InvalidSetUp() { return reportErrors ? MarkError() : MarkCompleted(); }
+    static std::string_view NameOf(const Bindable<Ref<Object>>& prefab) {
+        const Ref<Object> value = prefab.Get();
+        return value ? std::string_view(value->Name()) : unassignedErrorStr;
     }
 
     bool reportErrors = true;
@@ -63,7 +61,13 @@ struct SpawnObject : ReportingSpawnNode {
     Status OnExecute() override {
         const Ref<Object> prefab = objectPrefab.Get();
         const Ref<Object> point = spawnPoint.Get();
-        if (!prefab || !point) return InvalidSetUp("SpawnObject", objectPrefab);
+        if (!prefab || !point) {
+            if (FirstReport()) {
+                Log::Error("[SpawnObject] Invalid SpawnObject action | objectPrefab = {0} | value = {1}",
+                           objectPrefab.Text(), NameOf(objectPrefab));
+            }
+            return InvalidSetUp();
+        }
         const Ref<Object> copy = TakeFrom(scenePool, prefab, point->Position(), point->Rotation());
         if (copy && attachToSpawnPoint) {
             copy->SetParent(point, Keep::LocalPose);
@@ -210,7 +214,13 @@ struct SpawnCard : ReportingSpawnNode {
     Status OnExecute() override {
         const Ref<Object> prefab = cardPrefab.Get();
         const Ref<Object> point = spawnPoint.Get();
-        if (!prefab || !point) return InvalidSetUp("SpawnCard", cardPrefab);
+        if (!prefab || !point) {
+            if (FirstReport()) {
+                Log::Error("[SpawnCard] Invalid SpawnCard action | objectPrefab = {0} | value = {1}", cardPrefab.Text(),
+                           NameOf(cardPrefab));
+            }
+            return InvalidSetUp();
+        }
         const Ref<Object> copy =
             networkSpawn ? Network::Instantiate(Network::NameOf(*prefab), point->Position(), point->Rotation())
                          : TakeFrom(scenePool, prefab, point->Position(), point->Rotation());
@@ -395,11 +405,11 @@ protected:
     }
 
     /// Null, with the error logged, unless the copy is a target.
-    Ref<ShootableTarget> Create(std::string_view nodeName, Vec3 position, Quat rotation) {
+    Ref<ShootableTarget> Create(std::string_view notATarget, Vec3 position, Quat rotation) {
         const std::string name = "Targets/" + targetPrefab.Get()->Name();
         const Ref<Object> created = Network::Instantiate(name, position, rotation);
         const Ref<ShootableTarget> target = created ? created->GetComponent<ShootableTarget>() : nullptr;
-        if (!target) SetUpError(fmt::format("[{}] Error - prefab is not a ShootableTarget! ", nodeName));
+        if (!target) SetUpError(notATarget);
         return target;
     }
 
@@ -442,7 +452,8 @@ struct SpawnIdleTarget : TargetSpawnNode {
         if (IsRunning()) return TargetGone() ? MarkCompleted() : status;
         const Ref<Object> place = targetPosition.Get();
         if (!targetPrefab.Get() || !place) return SetUpError("[SpawnIdleTarget] Error - invalid set up ");
-        const Ref<ShootableTarget> target = Create("SpawnIdleTarget", place->Position(), place->Rotation());
+        const Ref<ShootableTarget> target =
+            Create("[SpawnIdleTarget] Error - prefab is not a ShootableTarget! ", place->Position(), place->Rotation());
         if (!target) return status;
         target->SetupIdleTarget(idleAnim, pathGroup.Get(), pathName.Get(), moveTime.Get(), alwaysUpdateCurve,
                                 alertWhenVisible, alertNearbyTargets);
@@ -476,7 +487,8 @@ struct SpawnFlyingTarget : TargetSpawnNode {
             return SetUpError("[SpawnFlyingTarget] Error - invalid set up ");
         }
         // Out of sight until the path takes it.
-        const Ref<ShootableTarget> target = Create("SpawnFlyingTarget", Vec3(0.0f, -1000.0f, 0.0f), kIdentity);
+        const Ref<ShootableTarget> target = Create("[SpawnFlyingTarget] Error - prefab is not a ShootableTarget! ",
+                                                   Vec3(0.0f, -1000.0f, 0.0f), kIdentity);
         if (!target) return status;
         target->FollowPath(pathGroup.Get(), pathName.Get(), moveTime.Get(), alwaysUpdateCurve, loopingPath);
         return StartWaiting(target);

@@ -4,6 +4,7 @@
 #include "game/ai/bots/avatar_bot.h"
 #include "game/flow/action_flow.h"
 #include "game/weapons/damage/damageable.h"
+#include "game/weapons/props/shootable_target.h"
 #include "support/hands.h"
 
 namespace qh {
@@ -133,6 +134,29 @@ TEST_F(Spawning, WaitsWithNothingToWaitForFailEveryFrame) {
     Start(R"("WaitForMonsters", "KillAllMonsters")");
     stage.Step();
     EXPECT_TRUE(Done()) << "no monster is about";
+}
+
+TEST_F(Spawning, AnIdleTargetComesByItsNameInTargetsAndIsWaitedForUntilItGoes) {
+    stage.DefineTemplate("Crow", R"({"name": "Crow"})");
+    stage.DefineTemplate("Targets/Crow", R"({"name": "Crow", "NetView": {}, "SphereCollider": {"radius": 0.2},
+                                             "ShootableTarget": {"playRandomChatter": false}})");
+    stage.DefineTemplate("Targets/Crate", R"({"name": "Crate", "NetView": {}})");
+    Network::Client().SetOffline(true);
+    Network::Client().JoinOrCreateRoom("range", {});
+
+    Start(R"({"SpawnIdleTarget": {"targetPrefab": "@Crate", "targetPosition": "A"}})");
+    stage.Step();
+    EXPECT_GE(stage.log.Count("[SpawnIdleTarget] Error - prefab is not a ShootableTarget! Object/"), 2);
+
+    Start(R"({"SpawnIdleTarget": {"targetPrefab": "@Crow", "targetPosition": "B"}}, "WaitForLastTarget")");
+    const Ref<ShootableTarget> crow = ShootableTarget::lastTargetSpawned;
+    ASSERT_TRUE(crow);
+    EXPECT_THAT(crow->Position(), IsNear(Vec3(0, 0, 5)));
+    stage.Run(6.0f);
+    EXPECT_FALSE(Done()) << "an idle target does not time out";
+    crow->GetObject().SetActive(false);
+    stage.Step(2);
+    EXPECT_TRUE(Done());
 }
 
 TEST_F(Spawning, TheMasterSpawnsABotUnderItsIdAndTracksIt) {
