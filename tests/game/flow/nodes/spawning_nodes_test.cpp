@@ -2,6 +2,7 @@
 #include "engine/net/network.h"
 #include "engine/scene/scenes.h"
 #include "game/ai/bots/avatar_bot.h"
+#include "game/ai/monsters/monster_spawn.h"
 #include "game/flow/action_flow.h"
 #include "game/weapons/damage/damageable.h"
 #include "game/weapons/props/shootable_target.h"
@@ -11,6 +12,7 @@ namespace qh {
 namespace {
 
 struct TestBot : AvatarBot {};
+struct TestMonster : MonsterBase {};
 
 /// A flow on an object with three points and a flag that the flow's end sets.
 class Spawning : public testing::Test {
@@ -18,14 +20,15 @@ protected:
     Spawning() { stage.DefineTemplate("Crate", R"({"name": "Crate"})"); }
 
     /// A scene allows one scene pool, so only a flow that asks has one.
-    void Start(const std::string& nodes, bool withPool = false) {
-        const std::string pool = R"(, {"name": "Pool", "ScenePool": {"isNetworkScenePool": false,
+    static constexpr std::string_view kPool = R"(, {"name": "Pool", "ScenePool": {"isNetworkScenePool": false,
                                                   "objectCaches": [{"template": "@Crate", "cacheSize": 1}]}})";
+
+    void Start(const std::string& nodes, std::string_view moreChildren = "") {
         flow = stage.Add<ActionFlow>(R"({"ActionFlow": {"nodes": [)" + nodes +
                                      R"(, {"SetVar<bool>": {"variable": "$done", "variableValue": true}}]},
             "Blackboard": {"variables": {"bool": {"done": false}}},
             "children": [{"name": "O"}, {"name": "A", "position": [1, 0, 0]}, {"name": "B", "position": [0, 0, 5]})" +
-                                     (withPool ? pool : "") + "]}");
+                                     std::string(moreChildren) + "]}");
         flow->StartActions();
     }
     bool Done() const { return flow->GetBlackboard()->GetValue<bool>("done"); }
@@ -43,7 +46,7 @@ protected:
 TEST_F(Spawning, APooledCopyComesOutShownAndHeldByItsPoint) {
     Start(R"({"SpawnObject": {"objectPrefab": "@Crate", "spawnPoint": "A", "scenePool": "Pool",
                               "attachToSpawnPoint": true}})",
-          true);
+          kPool);
     EXPECT_TRUE(Done());
     ASSERT_EQ(Point("A").ChildCount(), 1);
     const Object& crate = Point("A").Child(0);
@@ -154,9 +157,45 @@ TEST_F(Spawning, AnIdleTargetComesByItsNameInTargetsAndIsWaitedForUntilItGoes) {
     EXPECT_THAT(crow->Position(), IsNear(Vec3(0, 0, 5)));
     stage.Run(6.0f);
     EXPECT_FALSE(Done()) << "an idle target does not time out";
+
+    // It takes off when alerted nearby, and without a path it has nowhere to go.
+    for (const auto [centre, alerts] : {std::pair("A", 0), {"B", 1}}) {
+        Start(fmt::format(R"({{"AlertIdleTargets": {{"actionTarget": "{}"}}}})", centre));
+        stage.Run(0.5f);
+        EXPECT_EQ(stage.log.Count("[ShootableTarget] pathGroup is null"), alerts) << centre;
+    }
     crow->GetObject().SetActive(false);
     stage.Step(2);
     EXPECT_TRUE(Done());
+}
+
+TEST_F(Spawning, AMonsterIsWaitedForUntilItGoesAndARoomsOneIsTheMastersToMake) {
+    Types::Register<TestMonster, MonsterSpawn>();
+    stage.DefineTemplate("Ghoul", R"({"name": "Ghoul", "TestMonster": {}})");
+    const std::string_view place = R"(, {"name": "Grave", "position": [0, 0, 3], "MonsterSpawn": {}})";
+    Start(R"({"SpawnMonster": {"monsterPrefabs": ["@Ghoul"], "monsterSpawns": ["Grave"], "networked": true,
+                               "sceneObject": true}})",
+          place);
+    EXPECT_TRUE(flow->HasErrors());
+    EXPECT_TRUE(
+        stage.log.Contains("[SpawnMonster] action set to spawn a sceneObject when this is not the master client!"));
+    EXPECT_FALSE(Scenes::Find<TestMonster>());
+
+    // With one place and one template the draw cannot differ from the last, and takes it again.
+    Start(R"({"SpawnMonster": {"monsterPrefabs": ["@Ghoul"], "monsterSpawns": ["Grave"]}})", place);
+    for (int run = 0; run < 2; ++run) {
+        const Ref<TestMonster> ghoul = Scenes::Find<TestMonster>();
+        ASSERT_TRUE(ghoul);
+        EXPECT_THAT(ghoul->Position(), IsNear(Vec3(0, 0, 3)));
+        stage.Step();
+        EXPECT_FALSE(Done());
+        ghoul->GetObject().SetActive(false);
+        stage.Step();
+        EXPECT_TRUE(Done());
+        flow->StopActions();
+        flow->GetBlackboard()->SetValue("done", false);
+        flow->StartActions();
+    }
 }
 
 TEST_F(Spawning, TheMasterSpawnsABotUnderItsIdAndTracksIt) {
