@@ -4,6 +4,7 @@
 #include "game/ai/bots/avatar_bot.h"
 #include "game/ai/monsters/monster_spawn.h"
 #include "game/flow/action_flow.h"
+#include "game/match/card.h"
 #include "game/weapons/damage/damageable.h"
 #include "game/weapons/props/shootable_target.h"
 #include "support/hands.h"
@@ -196,6 +197,33 @@ TEST_F(Spawning, AMonsterIsWaitedForUntilItGoesAndARoomsOneIsTheMastersToMake) {
         flow->GetBlackboard()->SetValue("done", false);
         flow->StartActions();
     }
+}
+
+TEST_F(Spawning, ACardSitsAtItsOffsetAndTheMasterTakesBackTheRoomsCards) {
+    AddHands(stage);
+    stage.DefineTemplate("Ace", R"({"name": "Ace", "NetView": {}, "BoxCollider": {"size": [0.06, 0.001, 0.09]},
+                                    "RigidBody": {}, "Card": {}})");
+    Start(R"({"SpawnCard": {"cardPrefab": "@Ace", "spawnPoint": "A", "attachToSpawnPoint": true,
+                            "localOffset": [0, 0.1, 0], "localOffsetAngles": [0, 90, 0], "respawnFlipped": false}})");
+    EXPECT_TRUE(Done());
+    ASSERT_EQ(Point("A").ChildCount(), 1);
+    const Ref<Card> ace = Point("A").Child(0).GetComponent<Card>();
+    ASSERT_TRUE(ace);
+    EXPECT_THAT(ace->Position(), IsNear(Vec3(1, 0.1f, 0)));
+    EXPECT_THAT(ace->GetObject().Forward(), IsNear(kRight));
+    EXPECT_FALSE(ace->respawnFlipped);
+
+    Network::Client().SetOffline(true);
+    Network::Client().JoinOrCreateRoom("saloon", {});
+    const auto cards = [] {
+        return std::ranges::count_if(Scenes::FindAll<Card>(), [](const Ref<Card>& card) { return card != nullptr; });
+    };
+    Start(R"({"SpawnCard": {"cardPrefab": "@Ace", "spawnPoint": "B", "networkSpawn": true}})");
+    EXPECT_EQ(cards(), 2);
+    Start(R"("DespawnCards")");
+    stage.Step(2);
+    EXPECT_TRUE(ace) << "a card of the level stays";
+    EXPECT_EQ(cards(), 1);
 }
 
 TEST_F(Spawning, TheMasterSpawnsABotUnderItsIdAndTracksIt) {
