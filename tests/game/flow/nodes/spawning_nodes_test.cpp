@@ -3,6 +3,7 @@
 #include "engine/scene/scenes.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/ai/monsters/monster_spawn.h"
+#include "game/ai/paths/path_group.h"
 #include "game/flow/action_flow.h"
 #include "game/match/card.h"
 #include "game/weapons/damage/damageable.h"
@@ -168,6 +169,18 @@ TEST_F(Spawning, AnIdleTargetComesByItsNameInTargetsAndIsWaitedForUntilItGoes) {
     crow->GetObject().SetActive(false);
     stage.Step(2);
     EXPECT_TRUE(Done());
+
+    // A flight that does not loop is waited for by its time alone.
+    Types::Register<PathGroup>();
+    Start(R"({"SpawnFlyingTarget": {"targetPrefab": "@Crow", "pathGroup": "Paths", "pathName": "river",
+                                    "moveTime": 1}})",
+          R"(, {"name": "Paths", "PathGroup": {}})");
+    const Ref<ShootableTarget> flyer = ShootableTarget::lastTargetSpawned;
+    ASSERT_TRUE(flyer && flyer != crow);
+    stage.Run(0.9f);
+    EXPECT_FALSE(Done());
+    stage.Run(0.2f);
+    EXPECT_TRUE(Done() && flyer && flyer->GetObject().IsActive());
 }
 
 TEST_F(Spawning, AMonsterIsWaitedForUntilItGoesAndARoomsOneIsTheMastersToMake) {
