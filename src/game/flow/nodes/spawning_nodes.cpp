@@ -27,7 +27,7 @@ Ref<Object> TakeFrom(const Ref<ScenePool>& scenePool, Ref<Object> prefab, Vec3 p
     return copy;
 }
 
-/// The same draw of an index twice running only when there is nothing else to draw.
+/// A random index in [0, count), never the last one again unless it is the only one.
 int ChooseAgain(int count, int& last) {
     int index = Random::Range(0, count);
     while (count > 1 && index == last) index = Random::Range(0, count);
