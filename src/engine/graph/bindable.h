@@ -11,6 +11,8 @@ public:
     bool IsBound() const { return bound; }
     /// In variable mode with no variable named.
     bool IsUnset() const { return bound && path.empty(); }
+    /// For messages: "$name" for a variable, "$" for none named, "constant" for a value of its own.
+    std::string Text() const { return bound ? "$" + path : "constant"; }
 
 protected:
     /// Takes "$name", "$global/name" or "$"; gives false for anything else, which is a constant.

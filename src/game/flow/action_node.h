@@ -21,6 +21,9 @@ class ActionNode : public Node {
 public:
     static void Describe(Type<ActionNode>& type) { type.Base<Node>(); }
 
+    /// Stands in an error for a field that names nothing.
+    static constexpr std::string_view unassignedErrorStr = "<color=#ff6457>Unassigned</color>";
+
     /// Appends what follows this node once it has completed: by default the target of every active link.
     virtual void EnumerateExecutableConnections(NodeList& nodes);
 

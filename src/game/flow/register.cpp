@@ -42,6 +42,8 @@ void RegisterFlowTypes() {
     RegisterGameInfoNodes();
     RegisterRoomMonitorNodes();
     RegisterProfileNodes();
+    RegisterSpawningNodes();
+    RegisterRespawnNodes();
 }
 
 }  // namespace qh

@@ -1,3 +1,4 @@
+#include "game/match/card.h"
 #include "game/match/event_launcher.h"
 #include "game/match/event_trigger.h"
 #include "game/match/game_mode.h"
@@ -21,7 +22,7 @@ void RegisterMatchTypes() {
                     EventLauncher, EventTrigger, EventNotifier, UndertakerRooms>();
     Types::Register<GameMode, GameVariablesManager, ReadyUpTrigger, TeamTrigger, TeamTriggerGroup, PlayerScore,
                     PlayerScore_PointsScore>();
-    Types::Register<Deathmatch, Shootout, ScoreCounter>();
+    Types::Register<Deathmatch, Shootout, ScoreCounter, Card>();
 }
 
 }  // namespace qh

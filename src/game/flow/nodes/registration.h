@@ -14,5 +14,7 @@ void RegisterQuickMatchNodes();
 void RegisterGameInfoNodes();
 void RegisterRoomMonitorNodes();
 void RegisterProfileNodes();
+void RegisterSpawningNodes();
+void RegisterRespawnNodes();
 
 }  // namespace qh::ActionFlowData

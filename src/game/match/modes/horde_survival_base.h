@@ -7,9 +7,32 @@ namespace qh {
 
 enum class EBossMetaState { None = -1, Intro, Phase1, Phase2, Phase3 };
 
+class MonsterSpawn;
+
 class HordeSurvivalBase : public GameMode {
 public:
     struct GameModeData : GameMode::GameModeData {};
+
+    /// One group of a wave's monsters, shared by the mode, the director and each monster of the group.
+    struct MonsterSet {
+        MonsterSet() = default;
+        MonsterSet(int maxMonsters, int maxActive, Vec2 delay, std::vector<Ref<Object>> prefabs,
+                   std::vector<Ref<MonsterSpawn>> spawns)
+            : maxMonstersPerWave(maxMonsters),
+              maxActiveMonsters(maxActive),
+              delayBetweenSpawnsSecs(delay),
+              monsterPrefabs(std::move(prefabs)),
+              spawnPoints(std::move(spawns)) {}
+
+        int maxMonstersPerWave = 10;
+        int maxActiveMonsters = 6;
+        Vec2 delayBetweenSpawnsSecs{0.5f, 1.0f};  ///< drawn in [x, y] after each attempt
+        std::vector<Ref<Object>> monsterPrefabs;  ///< drawn when the spawn point names none
+        std::vector<Ref<MonsterSpawn>> spawnPoints;
+        float nextSpawnTime = 0.0f;
+        int waveMonsterCount = 0;
+        int lastSpawnIdx = -1;
+    };
 
     /// The active mode when it is a wave mode.
     static Ref<HordeSurvivalBase> GetHordeMode() { return GameMode::Get<HordeSurvivalBase>(); }

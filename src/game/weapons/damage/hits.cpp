@@ -58,7 +58,7 @@ bool Splash(DamageParams& hit, const Blast& blast) {
         if (!victim || std::find(victims.begin(), victimsEnd, victim) != victimsEnd) continue;
         *victimsEnd++ = victim;
 
-        const Vec3 offset = victim->Position() - blast.center;
+        const Vec3 offset = (blast.fromCollider ? collider->Position() : victim->Position()) - blast.center;
         const float closeness = InverseLerp(Square(blast.radius), 0.0f, SqrLength(offset));
         hit.damage = std::ceil(fullDamage * blast.falloff.Evaluate(closeness));
         hit.hitCollider = collider;

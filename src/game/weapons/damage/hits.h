@@ -18,6 +18,7 @@ struct Blast {
     float force = 0.0f;
     LayerMask layers;
     Triggers triggers = Triggers::Hit;
+    bool fromCollider = false;  ///< measure each victim from the collider touched rather than from its own place
 };
 
 namespace Hits {

@@ -36,6 +36,9 @@ public:
     virtual void DestroyTarget();
     void StartAnimFX(std::string_view animState, SoundRef sound, float crossFadeTime = 0.25f);
 
+    /// The one that a flow made last.
+    static inline Ref<ShootableTarget> lastTargetSpawned;
+
     float delayBeforeDissolveSecs = 3.0f;  ///< after its death; with 0 it is removed at once
     Ref<Object> dissolveParticles;
     std::string idleAnim = "Idle";
