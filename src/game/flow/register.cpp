@@ -41,6 +41,8 @@ void RegisterFlowTypes() {
     RegisterQuickMatchNodes();
     RegisterGameInfoNodes();
     RegisterRoomMonitorNodes();
+    RegisterRuleNodes();
+    RegisterCameraNodes();
 }
 
 }  // namespace qh

@@ -13,5 +13,7 @@ void RegisterConnectionNodes();
 void RegisterQuickMatchNodes();
 void RegisterGameInfoNodes();
 void RegisterRoomMonitorNodes();
+void RegisterRuleNodes();
+void RegisterCameraNodes();
 
 }  // namespace qh::ActionFlowData
