@@ -82,11 +82,13 @@ TEST_F(CameraNodes, TheEyeHeightIsTheTrimmedMeanOfOneRunsSamplesAndNeverBelowThe
     EXPECT_EQ(stage.log.Count("[QueryCameraHeight] Sample height = 1.90"), 6);
     EXPECT_EQ(stage.log.Count("[QueryCameraHeight] PLAYER HEIGHT = 1.9"), 1);
 
-    // A second run of the same node measures afresh, and a seated player still counts as 1.78 m tall.
-    Eye().SetPosition({0, 1.2f, 0});
-    flow->RestartActions();
-    RunToEnd();
-    EXPECT_NEAR(Var("height"), 1.78f, 1e-4f);
+    // Each run of the same node measures afresh, and a seated player still counts as 1.78 m tall.
+    for (const auto [eye, height] : {std::pair{1.8f, 1.8f}, {1.2f, 1.78f}}) {
+        Eye().SetPosition({0, eye, 0});
+        flow->RestartActions();
+        RunToEnd();
+        EXPECT_NEAR(Var("height"), height, 1e-4f) << eye;
+    }
 
     // The highest and the lowest are dropped only from three samples on.
     Start(R"({"QueryCameraHeight": {"centerEyeAnchor": "/Eye", "playerHeightVariable": "$height",
