@@ -84,6 +84,24 @@ TEST_F(RuleNodes, SwitchesWriteTheGameManagersRules) {
     EXPECT_FALSE(GameMode::GodModeEnabled());
 }
 
+TEST_F(RuleNodes, FingerPointersSwitchForTheChosenHands) {
+    Object* lasers[2];
+    for (const char* side : {"Left", "Right"}) {
+        Object& tip = stage.Add(fmt::format(R"({{"name": "{}Tip", "FingerTip": {{"fingerTip": "{}"}},
+                                                "children": [{{"name": "laser_pointer"}}]}})",
+                                            side, side));
+        lasers[side[0] == 'R'] = tip.Find("laser_pointer").Get();
+    }
+    const auto shown = [&] { return std::pair{lasers[0]->IsActive(), lasers[1]->IsActive()}; };
+    ASSERT_EQ(shown(), std::pair(false, false));
+    Start(R"({"EnableFingerPointer": {"hand": "Right"}})");
+    EXPECT_EQ(shown(), std::pair(false, true));
+    Start(R"({"EnableFingerPointer": {}})");
+    EXPECT_EQ(shown(), std::pair(true, true));
+    Start(R"({"EnableFingerPointer": {"hand": "Left", "enable": false}})");
+    EXPECT_EQ(shown(), std::pair(false, true));
+}
+
 TEST_F(RuleNodes, WithoutAManagerOrAnAvatarTheyCompleteAndChangeNothing) {
     Start(R"({"EnableWeapons": {"enable": false}}, {"EnableColocation": {"enable": true}}, "PauseGame",
              "HidePauseMenu", "EnableWeaponPowerup", "SetStartingWeaponLimit", "SetLocalPlayerInvulnerable",
