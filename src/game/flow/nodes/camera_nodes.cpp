@@ -184,7 +184,9 @@ struct QueryCameraHeight : ActionWaitNode {
         return MarkCompleted();
     }
 
+    /// An eye that has gone since the start gives no more samples.
     void SampleHeight() {
+        if (!centerEyeAnchor) return;
         const float height = centerEyeAnchor->Position().y - floorHeight;
         samples.push_back(height);
         Log::Info("[QueryCameraHeight] Sample height = {:.2f}", height);
@@ -210,7 +212,7 @@ struct QueryCameraHeight : ActionWaitNode {
     float sampleTimeSecs = 2.0f;
     int numSamples = 6;
     bool throwOutHighestAndLowest = false;
-    Bindable<float> playerHeightVariable{1.78f};
+    Bindable<float> playerHeightVariable{1.78f};  ///< a variable: a constant would keep the result to itself
 
     std::vector<float> samples;   ///< metres, of this run
     float timeStep = 0.4f;        ///< seconds between samples
