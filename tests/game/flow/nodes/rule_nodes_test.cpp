@@ -23,7 +23,7 @@ protected:
     Ref<ActionFlow> Start(const std::string& nodes, int passes = 0) {
         flow = stage.Add<ActionFlow>(R"({"ActionFlow": {"nodes": [)" + nodes + R"(]},
             "Blackboard": {"variables": {"text": {"way": ""}, "bool": {"on": true}, "Object": {"none": null}}},
-            "children": [{"name": "Bow", "ActionFlow": {"autoStart": false, "nodes": ["Nop"]}}]})");
+            "children": [{"name": "Bow", "ActionFlow": {"autoStart": false, "nodes": ["WaitOneFrame"]}}]})");
         flow->StartActions();
         stage.Step(passes);
         return flow;
@@ -125,13 +125,6 @@ TEST_F(RuleNodes, NodesThatLackWhatTheyActOnFailAndTryAgain) {
     EXPECT_EQ(stage.log.Count("[ResetGrabbableHandle] grabble handle invalid on "), 3) << "once a pass";
 }
 
-TEST_F(RuleNodes, OnGestureLooksOnceAndGoesOnWhetherOrNotTheHandMadeIt) {
-    AddHands(stage);
-    Start(R"({"OnGesture": {"hand": "Right", "direction": "SwipeRight", "actions": "/Bow"}}, "WaitOneFrame")");
-    EXPECT_TRUE(flow->IsRunning()) << "it has gone on to the wait";
-    EXPECT_FALSE(flow->GetObject().Find("Bow")->GetComponent<ActionFlow>()->IsRunning()) << "a still hand";
-}
-
 TEST_F(RuleNodes, HandControllersAreThereOnlyWhenBothAre) {
     Start(Branches(R"({"CheckForHandControllers": {})"));
     EXPECT_EQ(Way(), "success");
@@ -189,6 +182,41 @@ TEST_F(LocalPlayer, TheHandsComeBackASecondAfterTheGestureUnlessSomeoneElseChang
                               "attempting to restore previous hand configuration"),
               1);
     EXPECT_EQ(HandController::GetLastChangeReason(), "another flow");
+}
+
+// Each frame the hand swings to its right and turns about the vertical at the given rate, and the node looks once.
+TEST_F(LocalPlayer, OnGestureStartsItsFlowWhenTheChosenHandMakesTheGesture) {
+    Spawn();
+    struct Case {
+        const char* node;
+        float yawDegreesASecond;
+        bool starts;
+    };
+    const Case cases[] = {
+        {R"({"OnGesture": {"hand": "Right", "direction": "Right", "actions": "/Bow"}})", 0.0f, true},
+        {R"({"OnGesture": {"hand": "Left", "direction": "Right", "actions": "/Bow"}})", 0.0f, false},
+        {R"({"OnGesture": {"hand": "Right", "direction": "SwipeRight", "actions": "/Bow"}})", 0.0f, false},
+        {R"({"OnGesture": {"hand": "Right", "direction": "SwipeRight", "actions": "/Bow"}})", 900.0f, true},
+        {R"({"OnGesture": {"hand": "Right", "direction": "YawRight", "actions": "/Bow"}})", 900.0f, true},
+    };
+    ControllerState& hand = SimulatedDevices::Get().state[Controller::Right];
+    const TrackedPose rest = hand.pose;
+    for (const Case& test : cases) {
+        Start(test.node, 1);
+        EXPECT_FALSE(flow->IsRunning()) << "a still hand makes no gesture, and the node goes on";
+        const Ref<ActionFlow> bow = flow->GetObject().Find("Bow")->GetComponent<ActionFlow>();
+        bool started = false;
+        for (int frame = 0; frame < 18 && !started; ++frame) {
+            hand.pose.position += hand.pose.rotation * kRight * (1.5f / 72.0f);
+            hand.pose.rotation = Euler(0.0f, test.yawDegreesASecond / 72.0f, 0.0f) * hand.pose.rotation;
+            stage.Step();
+            flow->RestartActions();
+            started = bow->IsRunning();
+        }
+        EXPECT_EQ(started, test.starts) << test.node << " " << test.yawDegreesASecond;
+        hand.pose = rest;
+        stage.Run(0.5f);
+    }
 }
 
 TEST_F(LocalPlayer, OneWithoutWeaponsGetsItsOwnGunInBothHolstersAndInHand) {
