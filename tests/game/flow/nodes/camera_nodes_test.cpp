@@ -108,6 +108,11 @@ TEST_F(CameraNodes, TheEyeHeightIsTheTrimmedMeanOfOneRunsSamplesAndNeverBelowThe
     EXPECT_LT(Var("height"), 1.5f);
 }
 
+TEST_F(CameraNodes, AvatarHeightsAreSampledOverTheTimeEvenWithNobodyToMeasure) {
+    Start(R"({"QueryCameraHeight.SampleAvatarHeights": {"sampleTimeSecs": 0.5, "numSamples": 0}})");
+    EXPECT_NEAR(RunToEnd(), 0.5f, 0.03f);
+}
+
 TEST_F(CameraNodes, HeightQueriesWithoutAnEyeOrAVariableFailEachPass) {
     for (const char* fields : {R"("playerHeightVariable": "$height")", R"("centerEyeAnchor": "/Eye")",
                                R"("centerEyeAnchor": "/Eye", "playerHeightVariable": "$")"}) {
