@@ -67,6 +67,10 @@ bool IsPositionTracked(Controller controller) {
     return Of(controller).tracked;
 }
 
+bool IsOrientationTracked(Controller controller) {
+    return Of(controller).orientationTracked;
+}
+
 Controller Active() {
     return active;
 }

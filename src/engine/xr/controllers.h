@@ -21,6 +21,7 @@ bool IsConnected(Controller controller);
 /// Both hand controllers.
 bool PairIsConnected();
 bool IsPositionTracked(Controller controller);
+bool IsOrientationTracked(Controller controller);
 /// The controller on which a button last went down; the right one until then.
 Controller Active();
 

@@ -29,7 +29,8 @@ private:
 
 struct ControllerState {
     bool connected = false;
-    bool tracked = false;
+    bool tracked = false;  ///< the position
+    bool orientationTracked = false;
     TrackedPose pose;
     float trigger = 0.0f;
     float grip = 0.0f;

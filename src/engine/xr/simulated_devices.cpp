@@ -15,7 +15,7 @@ SimulatedDevices::SimulatedDevices() {
     state.connected = state.tracked = state.userPresent = state.focused = true;
     state.head.position = {0.0f, kEyeHeight, 0.0f};
     for (Controller hand : {Controller::Left, Controller::Right}) {
-        state[hand].connected = state[hand].tracked = true;
+        state[hand].connected = state[hand].tracked = state[hand].orientationTracked = true;
         state[hand].pose.position = state.head * RestingPlace(hand);
         state[hand].touches = {Touch::Trigger, Touch::Stick, Touch::NearTrigger, Touch::NearThumbButtons};
     }

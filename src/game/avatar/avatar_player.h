@@ -66,6 +66,8 @@ public:
     /// One sample: 1.78 for the local player, else the eyes' height above the root within the range.
     void SampleAvatarHeight(float minHeight, float maxHeight);
     void CalculateAvatarHeight(bool throwOutHighestAndLowest, bool setHeight);
+    /// Forgets the samples of a measurement that was broken off.
+    void ClearAvatarHeightSamples() { heightSamples.clear(); }
     float CalculatedAvatarHeight() const { return calculatedAvatarHeight; }
 
     // What the avatar does otherwise.

@@ -44,6 +44,8 @@ void RegisterFlowTypes() {
     RegisterProfileNodes();
     RegisterSpawningNodes();
     RegisterRespawnNodes();
+    RegisterRuleNodes();
+    RegisterCameraNodes();
 }
 
 }  // namespace qh

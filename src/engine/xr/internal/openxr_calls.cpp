@@ -26,12 +26,13 @@ TrackedPose ToGameAxes(const XrPosef& pose) {
     return {Vec3(p.x, p.y, -p.z), Quat(q.w, -q.x, -q.y, q.z)};
 }
 
-bool Locate(XrSpace space, XrSpace base, XrTime time, TrackedPose& pose) {
+bool Locate(XrSpace space, XrSpace base, XrTime time, TrackedPose& pose, bool* orientationTracked) {
     XrSpaceLocation location{XR_TYPE_SPACE_LOCATION};
     Check(xrLocateSpace(space, base, time, &location), "locate a device");
     const TrackedPose found = ToGameAxes(location.pose);
     if (location.locationFlags & XR_SPACE_LOCATION_POSITION_VALID_BIT) pose.position = found.position;
     if (location.locationFlags & XR_SPACE_LOCATION_ORIENTATION_VALID_BIT) pose.rotation = found.rotation;
+    if (orientationTracked) *orientationTracked = location.locationFlags & XR_SPACE_LOCATION_ORIENTATION_TRACKED_BIT;
     return location.locationFlags & XR_SPACE_LOCATION_POSITION_TRACKED_BIT;
 }
 

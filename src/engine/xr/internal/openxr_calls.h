@@ -43,7 +43,8 @@ inline constexpr XrPosef kIdentityPose{{0.0f, 0.0f, 0.0f, 1.0f}, {}};
 /// OpenXR is right-handed and looks along -z; the game is left-handed and looks along +z.
 TrackedPose ToGameAxes(const XrPosef& pose);
 
-/// Writes the parts of `pose` that the runtime knows, and says whether the position is really being tracked.
-bool Locate(XrSpace space, XrSpace base, XrTime time, TrackedPose& pose);
+/// Writes the parts of `pose` that the runtime knows, and says whether the position is really being tracked;
+/// `orientationTracked`, when given, learns the same of the orientation.
+bool Locate(XrSpace space, XrSpace base, XrTime time, TrackedPose& pose, bool* orientationTracked = nullptr);
 
 }  // namespace qh::openxr

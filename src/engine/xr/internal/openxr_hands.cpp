@@ -125,7 +125,7 @@ void Hands::ReadPose(const Hand& hand, XrSpace room, XrTime time, ControllerStat
     TrackedPose grip = state.pose;
     TrackedPose aim = state.pose;
     state.tracked = Locate(hand.gripSpace, room, time, grip);
-    Locate(hand.aimSpace, room, time, aim);
+    Locate(hand.aimSpace, room, time, aim, &state.orientationTracked);
     state.pose = {grip.position, aim.rotation};
 }
 

@@ -16,5 +16,7 @@ void RegisterRoomMonitorNodes();
 void RegisterProfileNodes();
 void RegisterSpawningNodes();
 void RegisterRespawnNodes();
+void RegisterRuleNodes();
+void RegisterCameraNodes();
 
 }  // namespace qh::ActionFlowData

@@ -13,6 +13,8 @@ public:
         Unbuilt();
         return {};
     }
+    /// Shows what can be seen from that zone, whichever zone the player stands in.
+    static void SwitchToZone(std::string_view /*zone*/) { Unbuilt(); }
 };
 
 }  // namespace qh
