@@ -41,6 +41,7 @@ void RegisterFlowTypes() {
     RegisterQuickMatchNodes();
     RegisterGameInfoNodes();
     RegisterRoomMonitorNodes();
+    RegisterRoundStatsNodes();
 }
 
 }  // namespace qh

@@ -13,5 +13,6 @@ void RegisterConnectionNodes();
 void RegisterQuickMatchNodes();
 void RegisterGameInfoNodes();
 void RegisterRoomMonitorNodes();
+void RegisterRoundStatsNodes();
 
 }  // namespace qh::ActionFlowData
