@@ -254,23 +254,35 @@ struct GetCurrentWave : ActionNode {
 // Timed event schedules. Both kinds share the nodes' rules, and differ in the object and in the words of the log.
 
 template <class Events>
-constexpr std::string_view kEventsField =
-    std::is_same_v<Events, ShootoutEvents> ? "shootoutEvents" : "deathmatchEvents";
+struct EventsTexts;
 
-template <class Events>
-Ref<Events> RequireEvents(const Ref<Events>& events, std::string_view node) {
-    if (!events) Log::Error("[{}] {} object is not specified!", node, kEventsField<Events>);
-    return events;
-}
+template <>
+struct EventsTexts<ShootoutEvents> {
+    static constexpr std::string_view field = "shootoutEvents";
+    static constexpr std::string_view startMissing = "[StartEvents] shootoutEvents object is not specified!";
+    static constexpr std::string_view stopMissing = "[StopEvents] shootoutEvents object is not specified!";
+    static constexpr std::string_view namedMissing = "[StartNamedEvent] shootoutEvents object is not specified!";
+};
+
+template <>
+struct EventsTexts<DeathmatchEvents> {
+    static constexpr std::string_view field = "deathmatchEvents";
+    static constexpr std::string_view startMissing = "[StartEvents] deathmatchEvents object is not specified!";
+    static constexpr std::string_view stopMissing = "[StopEvents] deathmatchEvents object is not specified!";
+    static constexpr std::string_view namedMissing = "[StartNamedEvent] deathmatchEvents object is not specified!";
+};
 
 template <class Events>
 struct StartEventsOf : ActionNode {
     static void Describe(Type<StartEventsOf>& type) {
-        type.template Base<ActionNode>().Field(kEventsField<Events>, &StartEventsOf::events);
+        type.template Base<ActionNode>().Field(EventsTexts<Events>::field, &StartEventsOf::events);
     }
 
     Status OnExecute() override {
-        if (!RequireEvents(events, "StartEvents")) return MarkFailure();
+        if (!events) {
+            Log::Error("{}", EventsTexts<Events>::startMissing);
+            return MarkFailure();
+        }
         events->StartEvents();
         return MarkCompleted();
     }
@@ -281,11 +293,14 @@ struct StartEventsOf : ActionNode {
 template <class Events>
 struct StopEventsOf : ActionNode {
     static void Describe(Type<StopEventsOf>& type) {
-        type.template Base<ActionNode>().Field(kEventsField<Events>, &StopEventsOf::events);
+        type.template Base<ActionNode>().Field(EventsTexts<Events>::field, &StopEventsOf::events);
     }
 
     Status OnExecute() override {
-        if (!RequireEvents(events, "StopEvents")) return MarkFailure();
+        if (!events) {
+            Log::Error("{}", EventsTexts<Events>::stopMissing);
+            return MarkFailure();
+        }
         events->StopEvents();
         return MarkCompleted();
     }
@@ -297,12 +312,15 @@ template <class Events>
 struct StartNamedEventOf : ActionNode {
     static void Describe(Type<StartNamedEventOf>& type) {
         type.template Base<ActionNode>()
-            .Field(kEventsField<Events>, &StartNamedEventOf::events)
+            .Field(EventsTexts<Events>::field, &StartNamedEventOf::events)
             .Field("eventName", &StartNamedEventOf::eventName);
     }
 
     Status OnExecute() override {
-        if (!RequireEvents(events, "StartNamedEvent")) return MarkFailure();
+        if (!events) {
+            Log::Error("{}", EventsTexts<Events>::namedMissing);
+            return MarkFailure();
+        }
         if (eventName.empty()) {
             Log::Error("[StartNamedEvent] eventName is not specified!");
             return MarkFailure();

@@ -114,8 +114,8 @@ struct TeamStats : ActionNode {
     std::vector<PlayerInfo> playerInfo;
 
 protected:
-    Status ShowTeams(std::string_view node) {
-        Log::Info("[{}] Collecting stats for player(s)", node);
+    void ShowTeams(std::string_view collecting) {
+        Log::Info("{}", collecting);
         FastList<Ref<AvatarBase>> entries;
         int padded = 0;
         for (const FastList<Ref<AvatarBase>>* team : {&AvatarBase::blueTeam, &AvatarBase::redTeam}) {
@@ -141,7 +141,6 @@ protected:
             slot.Fill(i, *avatar);
             SetText(slot.kills, fmt::format("{}", avatar->Kills()));
         }
-        return MarkCompleted();
     }
 };
 
@@ -156,7 +155,7 @@ struct ShowShootoutStats : TeamStats {
     }
 
     Status OnExecute() override {
-        ShowTeams("ShowShootoutStats");
+        ShowTeams("[ShowShootoutStats] Collecting stats for player(s)");
         if (GameMode::IsType(GameModeType::Shootout)) {
             SetText(outcomeText, RedLeads() ? redTeamWinsText : blueTeamWinsText);
             SetText(redTeamKillsText, fmt::format("{}", GameMode::RedTeamKills()));
@@ -181,7 +180,7 @@ struct ShowRobberyStats : TeamStats {
     }
 
     Status OnExecute() override {
-        ShowTeams("ShowRobberyStats");
+        ShowTeams("[ShowRobberyStats] Collecting stats for player(s)");
         if (const Ref<Robbery> robbery = GameMode::Get<Robbery>()) {
             SetText(blueTeamZonesWonText, fmt::format("{}", robbery->BlueTeamZonesSecured()));
             SetText(redTeamZonesWonText, fmt::format("{}", robbery->RedTeamZonesSecured()));
@@ -211,9 +210,9 @@ struct WaveStats : ActionNode {
     std::vector<PlayerInfo> playerInfo;
 
 protected:
-    Status ShowPlayers(std::string_view node) {
+    Status ShowPlayers(std::string_view collecting) {
         const FastList<Ref<AvatarPlayer>>& players = AvatarPlayer::allPlayers;
-        Log::Info("[{}] Collecting stats for player(s) Time = {}", node, GameTime());
+        Log::Info("{}{}", collecting, GameTime());
         Log::Error("******  {} player(s) in AvatarPlayer.allPlayers", players.Count());
         WriteCount(numPlayersToShow, players.Count());
         for (int i = 0; i < int(playerInfo.size()); ++i) {
@@ -229,11 +228,11 @@ protected:
 };
 
 struct ShowHordeStats : WaveStats {
-    Status OnExecute() override { return ShowPlayers("ShowHordeStats"); }
+    Status OnExecute() override { return ShowPlayers("[ShowHordeStats] Collecting stats for player(s) Time = "); }
 };
 
 struct ShowSurvivalStats : WaveStats {
-    Status OnExecute() override { return ShowPlayers("ShowSurvivalStats"); }
+    Status OnExecute() override { return ShowPlayers("[ShowSurvivalStats] Collecting stats for player(s) Time = "); }
 };
 
 struct ShowTargetRangeStats : ActionNode {
