@@ -4,6 +4,7 @@
 #include "game/flow/action_flow.h"
 #include "game/flow/nodes/room_monitor_nodes.h"
 #include "game/match/match_fixture.h"
+#include "game/match/modes/shootout_events.h"
 
 namespace qh {
 namespace {
@@ -14,6 +15,7 @@ using State = GameMode::ServerState;
 class ModeNodes : public testing::Test {
 protected:
     ModeNodes() {
+        Types::Register<ShootoutEvents>();
         DefineMatch(stage);
         stage.Add(R"({"template": "Game/GameVariables"})");
         Network::Client().SetOffline(true);
@@ -38,7 +40,9 @@ protected:
     /// Starts the nodes in a flow whose blackboard holds the ints l0 to l3, n and score, and runs a few frames.
     Ref<ActionFlow> Play(std::string_view nodes, int frames = 3) {
         flow = stage.Add<ActionFlow>(fmt::format(R"({{"name": "Script", "ActionFlow": {{"nodes": [{}]}},
-            "Blackboard": {{"variables": {{"int": {{"l0": 0, "l1": 0, "l2": 0, "l3": 0, "n": -1, "score": 0}}}}}}}})",
+            "Blackboard": {{"variables": {{"int": {{"l0": 0, "l1": 0, "l2": 0, "l3": 0, "n": -1, "score": 0}}}}}},
+            "children": [{{"name": "Events", "NetView": {{}}, "ShootoutEvents": {{}}}},
+                         {{"name": "Lives", "UILivesCounter": {{}}}}]}})",
                                                  nodes));
         flow->StartActions();
         stage.Step(frames);
@@ -171,12 +175,14 @@ TEST_F(ModeNodes, MissingObjectsAreNamedAndFail) {
              {R"({"GenerateSafeCombo": {}})", "[GenerateSafeCombo] Error - the safe object is not assigned on Script"},
              {R"({"SetSafeCombo": {}})", "[SetSafeCombo] Error - the safe object is not assigned on Script"},
              {R"({"SetSafeComboText": {}})", "[GenerateSafeCombo] Error - the safe object is not assigned on Script"},
+             {R"({"StartNamedEvent": {"shootoutEvents": "/Events"}})", "[StartNamedEvent] eventName is not specified!"},
              {R"({"UpdateLivesCounter": {}})", nullptr},
          }) {
         const int before = c.error ? stage.log.Count(c.error) : 0;
         EXPECT_FALSE(GotPast(c.node)) << c.node;
         if (c.error) EXPECT_GE(stage.log.Count(c.error) - before, 2) << c.node << " fails, and tries again";
     }
+    EXPECT_TRUE(GotPast(R"({"UpdateLivesCounter": {"livesCounter": "/Lives"}})"));
 }
 
 TEST_F(ModeNodes, OnlyTheTargetRangeMayPauseItsClock) {
