@@ -10,7 +10,7 @@ namespace {
 
 using testing::ElementsAre;
 
-/// Counts the copies of the display stand's figure, so that a stand that shows someone can be told.
+/// The figure that a display stand shows while it shows someone.
 struct StandFigure : Component {};
 
 /// A board of text objects named Board/<part><slot> ("Name0", "Kills1"), each slot with a display stand.
