@@ -46,6 +46,7 @@ void RegisterFlowTypes() {
     RegisterRespawnNodes();
     RegisterRuleNodes();
     RegisterCameraNodes();
+    RegisterRoundStatsNodes();
 }
 
 }  // namespace qh

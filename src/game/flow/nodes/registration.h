@@ -18,5 +18,6 @@ void RegisterSpawningNodes();
 void RegisterRespawnNodes();
 void RegisterRuleNodes();
 void RegisterCameraNodes();
+void RegisterRoundStatsNodes();
 
 }  // namespace qh::ActionFlowData

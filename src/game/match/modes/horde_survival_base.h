@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/base/unbuilt.h"
 #include "game/match/game_mode.h"
 
@@ -51,6 +53,16 @@ public:
         if (GetHordeMode()) Unbuilt();
         return 0;
     }
+
+    /// On the master: starts the wave of that description, and tells whether one was started.
+    bool StartWaveByDescription(const std::string& /*description*/) {
+        Unbuilt();
+        return false;
+    }
+    /// On the master: the wave of that index, or with -1 the one after the current; past the last the round ends.
+    void StartNextWave(int /*waveIdx*/) { Unbuilt(); }
+    /// On the master: flags the running wave to stop.
+    void StopCurrentWave() { Unbuilt(); }
 
     /// The current wave's boss phase; `None` without a wave.
     EBossMetaState BossMetaState() const {
