@@ -1,3 +1,4 @@
+#include "engine/animation/ik/full_body_ik.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/xr/headset.h"
 #include "engine/xr/tracked_rig.h"
@@ -156,16 +157,25 @@ void AvatarPlayer::PlayFootsteps() {
 
 void AvatarPlayer::FollowRemoteBody() {
     AvatarBody& body = *Body();
-    const Ref<Object> model = body.Model();
-    if (!model) return;
+    // The root goes under what the legs move: the model, or the ghost while the dead walk as one.
+    const Ref<Object> followed = body.currentModel();
+    if (!followed) return;
     Object& root = GetObject();
-    const Vec3 delta = Flattened(model->Position() - root.Position());
+    const Vec3 delta = Flattened(followed->Position() - root.Position());
     if (delta == kZero) return;
-    // What the network placed stays where it is while the root goes under the body.
-    std::vector<Ref<Object>> pinned{model, body.cameraRigProxy, body.ghost};
-    for (std::string_view target : {"Head Target", "Left Arm Target", "Right Arm Target"}) {
-        pinned.push_back(root.Find(target));
-        if (body.ghost) pinned.push_back(body.ghost->FindDescendant(target));
+    // What the network placed stays where it is while the root goes under the body. Every remote player does this
+    // every frame, so the list is a fixed one.
+    std::array<Ref<Object>, 9> pinned{body.Model(), body.cameraRigProxy};
+    if (body.ik) {
+        pinned[2] = body.ik->spine.headTarget;
+        pinned[3] = body.ik->leftArm.target;
+        pinned[4] = body.ik->rightArm.target;
+    }
+    if (body.ghost && body.ghostIK) {
+        pinned[5] = body.ghost;
+        pinned[6] = body.ghostIK->spine.headTarget;
+        pinned[7] = body.ghostIK->leftArm.target;
+        pinned[8] = body.ghostIK->rightArm.target;
     }
     root.SetPosition(root.Position() + delta);
     for (const Ref<Object>& child : pinned) {

@@ -1,11 +1,14 @@
 #include "game/avatar/avatar_player.h"
+#include "engine/animation/ik/full_body_ik.h"
 #include "engine/base/enum.h"
 #include "engine/net/network.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/scene/scenes.h"
 #include "engine/xr/tracked_rig.h"
 #include "game/app/game_manager.h"
 #include "game/app/profile/player_profile.h"
+#include "game/body/avatar_body.h"
 #include "game/hands/hand.h"
 #include "game/match/spawn_manager.h"
 #include "game/match/spawn_point.h"
@@ -13,6 +16,7 @@
 #include "game/weapons/damage/damage_params.h"
 #include "support/hands.h"
 #include "support/player.h"
+#include "support/room.h"
 
 namespace qh {
 namespace {
@@ -228,6 +232,46 @@ TEST_F(Players, DeathIsIgnoredWhileLeavingAndBlastsDoNoHarmInTheTutorialAlone) {
     blast.type = EDamageType::Explosive;
     EXPECT_TRUE(avatar.OnDamaged(blast)) << "outside the tutorial";
     EXPECT_EQ(avatar.health, 70.0f);
+
+    stage.DefineScene("Tutorial", "[]");
+    Scenes::LoadNow("tutorial", LoadMode::Additive);
+    stage.Step();
+    ASSERT_TRUE(GameManager::IsTutorialLoaded());
+    EXPECT_FALSE(avatar.OnDamaged(blast)) << "a blast alone, in the tutorial";
+    EXPECT_EQ(avatar.health, 70.0f);
+    blast.type = EDamageType::Explosive | EDamageType::Burning;
+    EXPECT_TRUE(avatar.OnDamaged(blast)) << "a blast that also burns";
+    EXPECT_EQ(avatar.health, 40.0f);
+}
+
+/// Two clients, each with a player; client 1 looks at its copy of client 0's.
+TEST(RemotePlayers, TheRootGoesUnderTheBodyAndWhatTheNetworkPlacedStays) {
+    Room room(2);
+    room.Each([&](Stage& stage) { AddHands(stage); });
+    room.Join();
+    room.Each([&] { Network::Instantiate("Player/Player_Male", Vec3(float(room.Me()) * 2.0f, 0, 0), kIdentity); });
+    ASSERT_TRUE(room.Until([] { return AvatarPlayer::GetNumPlayers() == 2; }));
+    room.On(0, [] { AvatarPlayer::GetLocalAvatar()->SendSpawnPosition(0, kZero, kIdentity); });
+    ASSERT_TRUE(room.Until([] { return AvatarPlayer::FindByActorID(1)->SpawnIndex() == 0; }));
+    room.Run(0.5f);
+    room.On(1, [&](Stage& stage) {
+        const Ref<AvatarPlayer> remote = AvatarPlayer::FindByActorID(1);
+        ASSERT_TRUE(remote && remote->Body());
+        AvatarBody& body = *remote->Body();
+        const Ref<Object> model = body.currentModel();
+        ASSERT_TRUE(model && body.ik && body.cameraRigProxy);
+        // The legs carry the model a metre away, and a little up.
+        const Vec3 root = remote->Position();
+        model->SetPosition(model->Position() + Vec3(1.0f, 0.25f, 0.0f));
+        const Vec3 modelAt = model->Position();
+        const Vec3 proxyAt = body.cameraRigProxy->Position();
+        const Vec3 headAt = body.ik->spine.headTarget->Position();
+        stage.Step();
+        EXPECT_THAT(remote->Position(), IsNear(root + Vec3(1.0f, 0.0f, 0.0f), 0.05f)) << "along the ground only";
+        EXPECT_THAT(model->Position(), IsNear(modelAt, 0.05f));
+        EXPECT_THAT(body.cameraRigProxy->Position(), IsNear(proxyAt, 0.05f));
+        EXPECT_THAT(body.ik->spine.headTarget->Position(), IsNear(headAt, 0.05f));
+    });
 }
 
 }  // namespace
