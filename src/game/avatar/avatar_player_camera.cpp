@@ -90,8 +90,9 @@ void AvatarPlayer::Teleport(Vec3 dest) {
 
 void AvatarPlayer::SampleAvatarHeight(float minHeight, float maxHeight) {
     if (IsLocalPlayer()) return heightSamples.push_back(kLocalPlayerHeight);
-    const float eyes = Body() && Body()->centerEyeProxy ? Body()->centerEyeProxy->Position().y - Position().y : 0.0f;
-    heightSamples.push_back(Clamp(eyes, minHeight, maxHeight));
+    // Without a body there are no eyes to measure, and a made-up height would pull the mean.
+    if (!Body() || !Body()->centerEyeProxy) return;
+    heightSamples.push_back(Clamp(Body()->centerEyeProxy->Position().y - Position().y, minHeight, maxHeight));
 }
 
 void AvatarPlayer::CalculateAvatarHeight(bool throwOutHighestAndLowest, bool setHeight) {

@@ -274,5 +274,37 @@ TEST(RemotePlayers, TheRootGoesUnderTheBodyAndWhatTheNetworkPlacedStays) {
     });
 }
 
+TEST(RemotePlayers, HeightIsMeasuredFromTheBodysEyesAndABodilessPlayerGivesNoSample) {
+    Room room(2);
+    room.Each([&](Stage& stage) {
+        AddHands(stage);
+        stage.DefineTemplate("Bodiless", R"({"NetView": {}, "AvatarPlayer": {"handModelType": "Outlaw"}})");
+    });
+    room.Join();
+    room.On(0, [] { Network::Instantiate("Player/Player_Male", kZero, kIdentity); });
+    room.On(1, [] { Network::Instantiate("Bodiless", kZero, kIdentity); });
+    ASSERT_TRUE(room.Until([] { return AvatarPlayer::GetNumPlayers() == 2; }));
+    room.Run(0.3f);
+    room.On(1, [] {
+        AvatarPlayer& remote = *AvatarPlayer::FindByActorID(1);
+        ASSERT_TRUE(remote.Body() && remote.Body()->centerEyeProxy);
+        Object& eyes = *remote.Body()->centerEyeProxy;
+        for (float height : {1.8f, 1.6f, 2.5f, 1.7f}) {
+            eyes.SetPosition(remote.Position() + Vec3(0.0f, height, 0.0f));
+            remote.SampleAvatarHeight(1.0f, 2.0f);
+        }
+        remote.CalculateAvatarHeight(true, false);
+        EXPECT_NEAR(remote.CalculatedAvatarHeight(), 1.75f, 1e-4f)
+            << "1.6, 1.7, 1.8 and 2.5 held to 2.0, less the extremes";
+    });
+    room.On(0, [] {
+        AvatarPlayer& bodiless = *AvatarPlayer::FindByActorID(2);
+        ASSERT_FALSE(bodiless.Body());
+        bodiless.SampleAvatarHeight(1.0f, 2.0f);
+        bodiless.CalculateAvatarHeight(false, false);
+        EXPECT_EQ(bodiless.CalculatedAvatarHeight(), 0.0f) << "no eyes, no sample";
+    });
+}
+
 }  // namespace
 }  // namespace qh
