@@ -131,6 +131,8 @@ void AvatarPlayer::OnRespawn(bool invulnerable, bool forced) {
     for (const Ref<Hand>& hand : {HandController::GetHand(HandID::Left), HandController::GetHand(HandID::Right)}) {
         if (hand) hand->FenceDryFire = false;
     }
+    // The lines start afresh too, so that one still through a wall sets its hand's flag again.
+    handLineBlocked = {};
     CompleteCollisionTraces();
     if (isLocomotionInitialized) SubmitCollisionTraces();
 }

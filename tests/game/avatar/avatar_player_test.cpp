@@ -150,6 +150,10 @@ TEST_F(Locomotion, AHandReachingThroughAWallCannotFireUntilItIsBack) {
     EXPECT_TRUE(HandOf(Right).FenceDryFire);
     EXPECT_TRUE(HandOf(Right).ForceDryFire());
     EXPECT_FALSE(HandOf(Left).FenceDryFire);
+    avatar->OnRespawn(false, true);
+    EXPECT_FALSE(HandOf(Right).FenceDryFire) << "a respawn clears it";
+    stage.Step(4);
+    EXPECT_TRUE(HandOf(Right).FenceDryFire) << "and the wall, still between eye and hand, sets it again";
     player.Rest(Right);
     stage.Step(4);
     EXPECT_FALSE(HandOf(Right).FenceDryFire);
