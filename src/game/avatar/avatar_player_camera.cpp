@@ -181,8 +181,9 @@ void AvatarPlayer::FollowRemoteBody() {
         pinned[8] = body.ghostIK->rightArm.target;
     }
     root.SetPosition(root.Position() + delta);
+    // Only what the root carried moved with it: a fallen model lies apart from it, and must stay where it fell.
     for (const Ref<Object>& child : pinned) {
-        if (child) child->SetPosition(child->Position() - delta);
+        if (child && child->Parent() == &root) child->SetPosition(child->Position() - delta);
     }
 }
 

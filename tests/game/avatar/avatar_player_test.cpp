@@ -275,6 +275,16 @@ TEST(RemotePlayers, TheRootGoesUnderTheBodyAndWhatTheNetworkPlacedStays) {
         EXPECT_THAT(model->Position(), IsNear(modelAt, 0.05f));
         EXPECT_THAT(body.cameraRigProxy->Position(), IsNear(proxyAt, 0.05f));
         EXPECT_THAT(body.ik->spine.headTarget->Position(), IsNear(headAt, 0.05f));
+
+        // A dead body's model falls apart from the root, which goes under it; the model stays where it fell.
+        model->SetParent(nullptr);
+        model->SetPosition(model->Position() + Vec3(0.0f, 0.0f, 1.0f));
+        const Vec3 fallenAt = model->Position();
+        for (int frame = 0; frame < 3; ++frame) {
+            stage.Step();
+            EXPECT_THAT(model->Position(), IsNear(fallenAt, 0.05f)) << frame;
+            EXPECT_THAT(Flattened(remote->Position()), IsNear(Flattened(fallenAt), 0.05f)) << frame;
+        }
     });
 }
 
