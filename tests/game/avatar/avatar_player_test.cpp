@@ -10,6 +10,7 @@
 #include "game/app/profile/player_profile.h"
 #include "game/body/avatar_body.h"
 #include "game/hands/hand.h"
+#include "game/match/game_mode.h"
 #include "game/match/spawn_manager.h"
 #include "game/match/spawn_point.h"
 #include "game/presentation/camera/scene_camera.h"
@@ -231,6 +232,13 @@ TEST_F(Players, DeathIsIgnoredWhileLeavingAndBlastsDoNoHarmInTheTutorialAlone) {
     avatar.OnDead(kZero, -1, WeaponType::Dynamite);
     EXPECT_FALSE(avatar.IsDead());
     avatar.SetInhibitDyingWhenLeaving(false);
+
+    Object& match = stage.Add(R"({"name": "Match", "NetView": {}, "GameMode": {"currentType": "Deathmatch"}})");
+    ASSERT_TRUE(GameMode::IsValid());
+    ASSERT_FALSE(avatar.CurrentGameMode());
+    avatar.OnDead(kZero, -1, WeaponType::Dynamite);
+    EXPECT_FALSE(avatar.IsDead()) << "a match is on, and the player is not in it";
+    DestroyImmediate(&match);
 
     DamageParams blast(nullptr, WeaponType::Dynamite, 30.0f, kZero, kZero);
     blast.type = EDamageType::Explosive;
