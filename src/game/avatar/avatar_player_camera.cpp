@@ -1,3 +1,4 @@
+#include "engine/animation/ik/full_body_ik.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/xr/headset.h"
 #include "engine/xr/tracked_rig.h"
@@ -89,8 +90,9 @@ void AvatarPlayer::Teleport(Vec3 dest) {
 
 void AvatarPlayer::SampleAvatarHeight(float minHeight, float maxHeight) {
     if (IsLocalPlayer()) return heightSamples.push_back(kLocalPlayerHeight);
-    const float eyes = Body() && Body()->centerEyeProxy ? Body()->centerEyeProxy->Position().y - Position().y : 0.0f;
-    heightSamples.push_back(Clamp(eyes, minHeight, maxHeight));
+    // Without a body there are no eyes to measure, and a made-up height would pull the mean.
+    if (!Body() || !Body()->centerEyeProxy) return;
+    heightSamples.push_back(Clamp(Body()->centerEyeProxy->Position().y - Position().y, minHeight, maxHeight));
 }
 
 void AvatarPlayer::CalculateAvatarHeight(bool throwOutHighestAndLowest, bool setHeight) {
@@ -129,6 +131,8 @@ void AvatarPlayer::OnRespawn(bool invulnerable, bool forced) {
     for (const Ref<Hand>& hand : {HandController::GetHand(HandID::Left), HandController::GetHand(HandID::Right)}) {
         if (hand) hand->FenceDryFire = false;
     }
+    // The lines start afresh too, so that one still through a wall sets its hand's flag again.
+    handLineBlocked = {};
     CompleteCollisionTraces();
     if (isLocomotionInitialized) SubmitCollisionTraces();
 }
@@ -156,20 +160,30 @@ void AvatarPlayer::PlayFootsteps() {
 
 void AvatarPlayer::FollowRemoteBody() {
     AvatarBody& body = *Body();
-    const Ref<Object> model = body.Model();
-    if (!model) return;
+    // The root goes under what the legs move: the model, or the ghost while the dead walk as one.
+    const Ref<Object> followed = body.currentModel();
+    if (!followed) return;
     Object& root = GetObject();
-    const Vec3 delta = Flattened(model->Position() - root.Position());
+    const Vec3 delta = Flattened(followed->Position() - root.Position());
     if (delta == kZero) return;
-    // What the network placed stays where it is while the root goes under the body.
-    std::vector<Ref<Object>> pinned{model, body.cameraRigProxy, body.ghost};
-    for (std::string_view target : {"Head Target", "Left Arm Target", "Right Arm Target"}) {
-        pinned.push_back(root.Find(target));
-        if (body.ghost) pinned.push_back(body.ghost->FindDescendant(target));
+    // What the network placed stays where it is while the root goes under the body. Every remote player does this
+    // every frame, so the list is a fixed one.
+    std::array<Ref<Object>, 9> pinned{body.Model(), body.cameraRigProxy};
+    if (body.ik) {
+        pinned[2] = body.ik->spine.headTarget;
+        pinned[3] = body.ik->leftArm.target;
+        pinned[4] = body.ik->rightArm.target;
+    }
+    if (body.ghost && body.ghostIK) {
+        pinned[5] = body.ghost;
+        pinned[6] = body.ghostIK->spine.headTarget;
+        pinned[7] = body.ghostIK->leftArm.target;
+        pinned[8] = body.ghostIK->rightArm.target;
     }
     root.SetPosition(root.Position() + delta);
+    // Only what the root carried moved with it: a fallen model lies apart from it, and must stay where it fell.
     for (const Ref<Object>& child : pinned) {
-        if (child) child->SetPosition(child->Position() - delta);
+        if (child && child->Parent() == &root) child->SetPosition(child->Position() - delta);
     }
 }
 

@@ -214,6 +214,7 @@ void AvatarPlayer::ReadHandLine() {
         for (const Ref<Hand>& hand : {HandController::GetHand(HandID::Left), HandController::GetHand(HandID::Right)}) {
             if (hand) hand->FenceDryFire = false;
         }
+        handLineBlocked = {};
     } else if (lastHandTested) {
         // Fences set the flag too; the line writes it only when its own verdict changes, so neither undoes the other.
         bool& last = lastHandTested->LeftOrRight() == HandID::Left ? handLineBlocked.left : handLineBlocked.right;

@@ -1,18 +1,23 @@
 #include "game/avatar/avatar_player.h"
+#include "engine/animation/ik/full_body_ik.h"
 #include "engine/base/enum.h"
 #include "engine/net/network.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/scene/scenes.h"
 #include "engine/xr/tracked_rig.h"
 #include "game/app/game_manager.h"
 #include "game/app/profile/player_profile.h"
+#include "game/body/avatar_body.h"
 #include "game/hands/hand.h"
+#include "game/match/game_mode.h"
 #include "game/match/spawn_manager.h"
 #include "game/match/spawn_point.h"
 #include "game/presentation/camera/scene_camera.h"
 #include "game/weapons/damage/damage_params.h"
 #include "support/hands.h"
 #include "support/player.h"
+#include "support/room.h"
 
 namespace qh {
 namespace {
@@ -146,6 +151,10 @@ TEST_F(Locomotion, AHandReachingThroughAWallCannotFireUntilItIsBack) {
     EXPECT_TRUE(HandOf(Right).FenceDryFire);
     EXPECT_TRUE(HandOf(Right).ForceDryFire());
     EXPECT_FALSE(HandOf(Left).FenceDryFire);
+    avatar->OnRespawn(false, true);
+    EXPECT_FALSE(HandOf(Right).FenceDryFire) << "a respawn clears it";
+    stage.Step(4);
+    EXPECT_TRUE(HandOf(Right).FenceDryFire) << "and the wall, still between eye and hand, sets it again";
     player.Rest(Right);
     stage.Step(4);
     EXPECT_FALSE(HandOf(Right).FenceDryFire);
@@ -224,10 +233,99 @@ TEST_F(Players, DeathIsIgnoredWhileLeavingAndBlastsDoNoHarmInTheTutorialAlone) {
     EXPECT_FALSE(avatar.IsDead());
     avatar.SetInhibitDyingWhenLeaving(false);
 
+    Object& match = stage.Add(R"({"name": "Match", "NetView": {}, "GameMode": {"currentType": "Deathmatch"}})");
+    ASSERT_TRUE(GameMode::IsValid());
+    ASSERT_FALSE(avatar.CurrentGameMode());
+    avatar.OnDead(kZero, -1, WeaponType::Dynamite);
+    EXPECT_FALSE(avatar.IsDead()) << "a match is on, and the player is not in it";
+    DestroyImmediate(&match);
+
     DamageParams blast(nullptr, WeaponType::Dynamite, 30.0f, kZero, kZero);
     blast.type = EDamageType::Explosive;
     EXPECT_TRUE(avatar.OnDamaged(blast)) << "outside the tutorial";
     EXPECT_EQ(avatar.health, 70.0f);
+
+    stage.DefineScene("Tutorial", "[]");
+    Scenes::LoadNow("tutorial", LoadMode::Additive);
+    stage.Step();
+    ASSERT_TRUE(GameManager::IsTutorialLoaded());
+    EXPECT_FALSE(avatar.OnDamaged(blast)) << "a blast alone, in the tutorial";
+    EXPECT_EQ(avatar.health, 70.0f);
+    blast.type = EDamageType::Explosive | EDamageType::Burning;
+    EXPECT_TRUE(avatar.OnDamaged(blast)) << "a blast that also burns";
+    EXPECT_EQ(avatar.health, 40.0f);
+}
+
+/// Two clients, each with a player; client 1 looks at its copy of client 0's.
+TEST(RemotePlayers, TheRootGoesUnderTheBodyAndWhatTheNetworkPlacedStays) {
+    Room room(2);
+    room.Each([&](Stage& stage) { AddHands(stage); });
+    room.Join();
+    room.Each([&] { Network::Instantiate("Player/Player_Male", Vec3(float(room.Me()) * 2.0f, 0, 0), kIdentity); });
+    ASSERT_TRUE(room.Until([] { return AvatarPlayer::GetNumPlayers() == 2; }));
+    room.On(0, [] { AvatarPlayer::GetLocalAvatar()->SendSpawnPosition(0, kZero, kIdentity); });
+    ASSERT_TRUE(room.Until([] { return AvatarPlayer::FindByActorID(1)->SpawnIndex() == 0; }));
+    room.Run(0.5f);
+    room.On(1, [&](Stage& stage) {
+        const Ref<AvatarPlayer> remote = AvatarPlayer::FindByActorID(1);
+        ASSERT_TRUE(remote && remote->Body());
+        AvatarBody& body = *remote->Body();
+        const Ref<Object> model = body.currentModel();
+        ASSERT_TRUE(model && body.ik && body.cameraRigProxy);
+        // The legs carry the model a metre away, and a little up.
+        const Vec3 root = remote->Position();
+        model->SetPosition(model->Position() + Vec3(1.0f, 0.25f, 0.0f));
+        const Vec3 modelAt = model->Position();
+        const Vec3 proxyAt = body.cameraRigProxy->Position();
+        const Vec3 headAt = body.ik->spine.headTarget->Position();
+        stage.Step();
+        EXPECT_THAT(remote->Position(), IsNear(root + Vec3(1.0f, 0.0f, 0.0f), 0.05f)) << "along the ground only";
+        EXPECT_THAT(model->Position(), IsNear(modelAt, 0.05f));
+        EXPECT_THAT(body.cameraRigProxy->Position(), IsNear(proxyAt, 0.05f));
+        EXPECT_THAT(body.ik->spine.headTarget->Position(), IsNear(headAt, 0.05f));
+
+        // A dead body's model falls apart from the root, which goes under it; the model stays where it fell.
+        model->SetParent(nullptr);
+        model->SetPosition(model->Position() + Vec3(0.0f, 0.0f, 1.0f));
+        const Vec3 fallenAt = model->Position();
+        for (int frame = 0; frame < 3; ++frame) {
+            stage.Step();
+            EXPECT_THAT(model->Position(), IsNear(fallenAt, 0.05f)) << frame;
+            EXPECT_THAT(Flattened(remote->Position()), IsNear(Flattened(fallenAt), 0.05f)) << frame;
+        }
+    });
+}
+
+TEST(RemotePlayers, HeightIsMeasuredFromTheBodysEyesAndABodilessPlayerGivesNoSample) {
+    Room room(2);
+    room.Each([&](Stage& stage) {
+        AddHands(stage);
+        stage.DefineTemplate("Bodiless", R"({"NetView": {}, "AvatarPlayer": {"handModelType": "Outlaw"}})");
+    });
+    room.Join();
+    room.On(0, [] { Network::Instantiate("Player/Player_Male", kZero, kIdentity); });
+    room.On(1, [] { Network::Instantiate("Bodiless", kZero, kIdentity); });
+    ASSERT_TRUE(room.Until([] { return AvatarPlayer::GetNumPlayers() == 2; }));
+    room.Run(0.3f);
+    room.On(1, [] {
+        AvatarPlayer& remote = *AvatarPlayer::FindByActorID(1);
+        ASSERT_TRUE(remote.Body() && remote.Body()->centerEyeProxy);
+        Object& eyes = *remote.Body()->centerEyeProxy;
+        for (float height : {1.8f, 1.6f, 2.5f, 1.7f}) {
+            eyes.SetPosition(remote.Position() + Vec3(0.0f, height, 0.0f));
+            remote.SampleAvatarHeight(1.0f, 2.0f);
+        }
+        remote.CalculateAvatarHeight(true, false);
+        EXPECT_NEAR(remote.CalculatedAvatarHeight(), 1.75f, 1e-4f)
+            << "1.6, 1.7, 1.8 and 2.5 held to 2.0, less the extremes";
+    });
+    room.On(0, [] {
+        AvatarPlayer& bodiless = *AvatarPlayer::FindByActorID(2);
+        ASSERT_FALSE(bodiless.Body());
+        bodiless.SampleAvatarHeight(1.0f, 2.0f);
+        bodiless.CalculateAvatarHeight(false, false);
+        EXPECT_EQ(bodiless.CalculatedAvatarHeight(), 0.0f) << "no eyes, no sample";
+    });
 }
 
 }  // namespace

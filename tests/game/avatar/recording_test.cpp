@@ -309,6 +309,37 @@ TEST_F(PerformanceRecorder, AStoredPerformancePlaysFrameByFrameOntoThePuppetsHea
     EXPECT_GT(recorder->PlaybackFrame(), 10) << "and a third starts it again";
 }
 
+TEST_F(PerformanceRecorder, MirroringCapturesAtItsRateAndTheInvertedSettingSwapsTheHandsAcross) {
+    Puppet& puppet = *recorder->Puppet().As<Puppet>();
+    const AvatarPlayer& player = *AvatarPlayer::GetLocalAvatar();
+    const auto captures = [&](int frames) {
+        const size_t before = puppet.given.size();
+        stage.Step(frames);
+        return int(puppet.given.size() - before);
+    };
+    const int at30 = captures(72);
+    EXPECT_GE(at30, 23);
+    EXPECT_LE(at30, 31) << "at most one each 1/30 s";
+    recorder->frameRate = AvatarRecorder::FrameRate::Fps90;
+    EXPECT_EQ(captures(10), 10) << "one every frame";
+
+    // The performer's hands apart, the right one forward.
+    player.RightHandAnchor()->SetLocalPosition({0.3f, 1.2f, 0.5f});
+    player.LeftHandAnchor()->SetLocalPosition({-0.2f, 1.0f, 0.1f});
+    recorder->recordInverted = true;
+    stage.Step();
+    const AvatarRecorder::AvatarFrame& mirrored = puppet.given.back();
+    const Vec3 right = player.RightHandAnchor()->LocalPosition();
+    const Vec3 left = player.LeftHandAnchor()->LocalPosition();
+    const Vec3 eye = player.CenterEyeAnchor()->LocalPosition();
+    const float lift = mirrored.campos.y - eye.y;
+    EXPECT_THAT(mirrored.lhp, IsNear({-right.x, right.y + lift, right.z}, 1e-4f)) << "the right hand, as the left";
+    EXPECT_THAT(mirrored.rhp, IsNear({-left.x, left.y + lift, left.z}, 1e-4f));
+    EXPECT_NEAR(mirrored.campos.x, -eye.x, 1e-4f);
+    EXPECT_EQ(mirrored.lhpose, player.RightHandPose());
+    EXPECT_EQ(mirrored.rhpose, player.LeftHandPose());
+}
+
 TEST_F(PerformanceRecorder, ThePanelOffersSavingOrCancellingOnlyWhilePlayingAndTellsTheTimes) {
     Player player;
     UIRecorderInfo& panel = stage.Add<UIRecorderInfo>(
