@@ -3,6 +3,7 @@
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/time.h"
+#include "engine/scene/tween.h"
 #include "game/app/game_manager.h"
 #include "game/flow/action_flow.h"
 #include "game/hands/hand.h"
@@ -82,6 +83,11 @@ void MenuGun::ShowLaserPointer(bool show) {
     if (laserPointer) laserPointer->SetActive(show);
 }
 
+void MenuGun::TweenDissolve(float to) {
+    Tweens::Cancel(&GetObject());
+    Tweens::Value(&GetObject(), dissolve, to, dissolveTime, {this, [this](float value) { SetDissolve(value); }});
+}
+
 void MenuGun::StartDissolved() {
     SetDissolve(1.0f);
     handPose = HandPose::Open;
@@ -94,6 +100,7 @@ bool MenuGun::IsGrabbable() const {
 }
 
 void MenuGun::AttachTo(Ref<AvatarBase> owner, Ref<AttachPoint> attachPoint) {
+    inhibitSendNetworkUpdates = true;
     Weapon::AttachTo(owner, attachPoint);
     if (checkedPickupActions) return;
     if (oneTimePickupActions) oneTimePickupActions->StartActions();
@@ -101,6 +108,7 @@ void MenuGun::AttachTo(Ref<AvatarBase> owner, Ref<AttachPoint> attachPoint) {
 }
 
 void MenuGun::DetachFrom(Ref<AttachPoint> attachPoint) {
+    inhibitSendNetworkUpdates = true;
     Weapon::DetachFrom(attachPoint);
 }
 
@@ -120,13 +128,13 @@ void MenuGun::OnLateFrame() {
     if (!currentHand || !checkForHandSwap || gripState != GripState::LooseGrip) return;
     const Ref<Hand> other = currentHand == rightHand ? leftHand : currentHand == leftHand ? rightHand : nullptr;
     if (!other || !other->CanGrabItem()) return;
-    other->Attach(*this);
+    other->PickupItem(this);
     SetDissolve(1.0f);
 }
 
 void MenuGun::FirmGrip() {
     if (gripState == GripState::FirmGrip) return;
-    SetDissolve(0.0f);
+    TweenDissolve(0.0f);
     gripState = GripState::FirmGrip;
     if (firstGrab) {
         PlayGunSound(pickupGunSound);
@@ -141,7 +149,7 @@ void MenuGun::FirmGrip() {
 
 void MenuGun::LooseGrip() {
     if (gripState == GripState::LooseGrip) return;
-    SetDissolve(1.0f);
+    TweenDissolve(1.0f);
     gripState = GripState::LooseGrip;
     PlayGunSound(looseGripSound);
     if (dissolveFxPrefab) {

@@ -55,6 +55,7 @@ protected:
 
 private:
     void OnPreSceneLoad();
+    void TweenDissolve(float to);
 
     std::shared_ptr<Material> gunDissolveMaterial, webDissolveMaterial;
     bool checkForHandSwap = true;
@@ -62,7 +63,7 @@ private:
     bool checkedPickupActions = false;
     bool firstGrab = true;
     bool disabledForLevelLoad = false;
-    float dissolve = 0.0f;
+    float dissolve = 0.0f;  ///< as last written
 };
 
 }  // namespace qh
