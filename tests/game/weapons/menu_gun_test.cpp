@@ -107,5 +107,35 @@ TEST_F(AMenuGun, JumpsFullyDissolvedToTheOtherHandThatReachesWhileItsGripIsLoose
     EXPECT_EQ(Dissolve(), 0.0f);
 }
 
+TEST(ATutorialGun, StartsItsFlowOnTheFirstPickupOnlyAndKeepsItsWebUnmirroredInEitherHand) {
+    Stage stage;
+    EnterRange(stage);
+    const Weapon& bench = GunOnBench();
+    Player player;
+    TutorialWeapon& gun =
+        stage.Add<TutorialWeapon>(fmt::format(R"({{"position": [{}, {}, {}], "layer": "Usable",
+        "NetView": {{"ownership": "TakeOver"}}, "BoxCollider": {{"size": [0.04, 0.06, 0.26]}},
+        "TutorialWeapon": {{"oneTimePickupActions": "#first"}},
+        "ActionFlow#first": {{"nodes": ["WaitForBool"]}},
+        "children": [{{"name": "handle"}}, {{"name": "muzzle", "AttachPoint": {{"pointType": "Muzzle"}}}},
+                     {{"name": "Web"}}]}})",
+                                              bench.Position().x + 0.3f, bench.Position().y, bench.Position().z));
+    stage.Run(0.5f);
+    const Ref<Object> web = gun.GetObject().Find("Web");
+    const auto mirrored = [&](const Object& object) { return object.LocalScale().x < 0.0f; };
+
+    TakeUp(player, gun, Left);
+    ASSERT_EQ(gun.CurrentHand(), &HandOf(Left));
+    EXPECT_TRUE(gun.oneTimePickupActions->IsRunning());
+    EXPECT_TRUE(mirrored(gun.GetObject()) && mirrored(*web)) << "mirrored twice is the right way round";
+    gun.oneTimePickupActions->StopActions();
+
+    HandOf(Right).PickupItem(&gun);  // as a hand that takes it over does
+    stage.Step();
+    ASSERT_EQ(gun.CurrentHand(), &HandOf(Right));
+    EXPECT_FALSE(mirrored(gun.GetObject()) || mirrored(*web));
+    EXPECT_FALSE(gun.oneTimePickupActions->IsRunning()) << "the first pickup only";
+}
+
 }  // namespace
 }  // namespace qh
