@@ -18,7 +18,7 @@ constexpr std::string_view kMenuGun = R"({
   "layer": "Usable",
   "MenuGun": {
     "loadingBulletPrefab": "@Weapons/Cartridge", "bulletPrefab": "@Bullets/Bullet",
-    "chamberRotation": [[0, 0], [0.8, 0.5], [1, 60]],
+    "chamberRotation": [[0, 0], [0.8, 0.5], [1, 60]], "hammerClickSound": "guns/hammer_click",
     "firmGripSound": "guns/grip", "looseGripSound": "guns/grip", "pickupGunSound": "guns/chamber_in",
     "gunMaterial": "Hands/Hand", "laserPointer": "pointer", "oneTimePickupActions": "#first"
   },
@@ -75,6 +75,14 @@ TEST_F(AMenuGun, AppearsOnTheFirstGripWithTheGripSoundAndFiresNothing) {
     player.Wait(0.3f);
     EXPECT_EQ(Dissolve(), 0.0f);
     EXPECT_TRUE(PointerShown());
+
+    // Half a pull turns the cylinder towards the next slot, with the hammer's click.
+    player.State()[Right].trigger = 0.69f;
+    stage.Step(12);
+    EXPECT_GT(DeltaAngle(0.0f, EulerAngles(gun->GetObject().Find("body/ejector/chamber")->LocalRotation()).z), 10.0f);
+    EXPECT_TRUE(IsHeard("guns/hammer_click"));
+    player.State()[Right].trigger = 0.0f;
+    stage.Step(12);
 
     const int bullets = gun->bullets;
     const int objects = CountInScene<Bullet>();

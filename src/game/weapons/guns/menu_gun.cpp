@@ -14,6 +14,7 @@ namespace qh {
 namespace {
 
 constexpr const char* kDissolve = "_Dissolve";
+constexpr float kClickTravel = 0.5f;
 
 /// One shared copy of `material` for every renderer under the gun that uses it.
 std::shared_ptr<Material> ShareCopy(Object& root, const std::shared_ptr<Material>& material) {
@@ -157,6 +158,23 @@ void MenuGun::LooseGrip() {
     }
     handPose = HandPose::Open;
     ShowLaserPointer(false);
+}
+
+void MenuGun::UpdateChamber() {
+    if (!chamber || chamberState != ChamberState::Closed || !readyToFire) return;
+    if (!currentHand || currentHand->GetGrabTrigger() <= Hand::dropThreshold) return;
+    if (hammerCocked) return SetAngles(chamber, kForward * (lastChamberAngle + chamberRotation.Evaluate(1.0f)));
+
+    const float stick = enableHammerFidgeting ? currentHand->GetJoystick().y : 0.0f;
+    const float travel =
+        stick < 0.0f ? InverseLerp(0.0f, -0.8f, stick)
+                     : InverseLerp(currentTriggerThreshold.x, currentTriggerThreshold.y, currentHand->GetTrigger());
+    const bool clicked = travel >= kClickTravel;
+    if (std::exchange(hammerClickPlayed, clicked) != clicked) {
+        PlayGunSound(clicked ? hammerClickSound : hammerReverseClickSound, chamber);
+    }
+    const float roll = EulerAngles(chamber->LocalRotation()).z;
+    SetAngles(chamber, kForward * LerpAngle(roll, lastChamberAngle + chamberRotation.Evaluate(travel), 0.6f));
 }
 
 void MenuGun::FireBullet() {

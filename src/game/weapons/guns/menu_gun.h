@@ -48,6 +48,8 @@ protected:
     void SendNetworkAttach(bool, Ref<AttachPoint>, bool = false, bool = false) override {}
     void SubscribeToEvents(bool subscribe) override { subscribedToEvents = subscribe; }
     void SetupReloadGestures(Ref<AttachPoint>) override {}
+    /// As the base's, for a gun that no view owns.
+    void UpdateChamber() override;
     void FireBullet() override;
     void FirmGrip() override;
     void LooseGrip() override;
