@@ -54,7 +54,7 @@ void EventLauncher::OnEnable() {
 }
 
 bool EventLauncher::IsPrivate() const {
-    return maxPlayers == 1 || (ui && ui->LaunchPrivateRoom);
+    return maxPlayers == 1 || (ui && ui->LaunchPrivateRoom());
 }
 
 const std::string& EventLauncher::GetRoomGUID() {

@@ -3,9 +3,12 @@
 #include "game/ui/ui_avatar_icon.h"
 #include "game/ui/ui_avatar_loader.h"
 #include "game/ui/ui_client_state.h"
+#include "game/ui/ui_end_menu.h"
+#include "game/ui/ui_event_state.h"
 #include "game/ui/ui_kill_icon.h"
 #include "game/ui/ui_kill_notification.h"
 #include "game/ui/ui_lives_counter.h"
+#include "game/ui/ui_menu_loader.h"
 #include "game/ui/ui_mesh_loader.h"
 #include "game/ui/ui_next_map.h"
 #include "game/ui/ui_radial_button.h"
@@ -33,6 +36,7 @@ void RegisterUITypes() {
     Types::Register<UIWaitingForPlayersBase, UIWaitingForPlayersShootout, UIWaitingForPlayersDeathmatch,
                     UIWaitingForPlayersQuickdraw, UIWaitingForPlayersHorde, UIWaitingForPlayersSurvival>();
     Types::Register<UINextMap>();
+    Types::Register<UIEventState, UIEndMenu, UIMenuLoader>();
 }
 
 }  // namespace qh

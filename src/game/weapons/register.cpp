@@ -10,6 +10,8 @@
 #include "game/weapons/chamber_slot.h"
 #include "game/weapons/damage/damageable.h"
 #include "game/weapons/damage/weapon_phantom.h"
+#include "game/weapons/guns/menu_gun.h"
+#include "game/weapons/guns/tutorial_weapon.h"
 #include "game/weapons/props/destructible_cover.h"
 #include "game/weapons/props/explodable.h"
 #include "game/weapons/props/reactive_props.h"
@@ -25,6 +27,7 @@ void RegisterWeaponsTypes() {
     Types::Register<Damageable, WeaponPhantom>();
     Types::Register<Bullet, Arrow, BulletOneShot, BulletGrenade, BulletGhostSkull, BulletMenu>();
     Types::Register<Weapon, ChamberSlot, BulletCasing>();
+    Types::Register<MenuGun, TutorialWeapon>();
     Types::Register<WeaponAddon, Magazine, Scope, LaserSight, Crosshair>();
     Types::Register<Projectile, DamageableProjectile, SplineProjectile>();
     Types::Register<Breakable, Shootable, ShootableGroup, BreakableRespawner, Explodable, DestructibleCover>();
