@@ -5,17 +5,14 @@
 #include "engine/net/network.h"
 #include "engine/scene/time.h"
 #include "game/flow/action_flow.h"
-#include "game/ui/ui_event_state.h"
 #include "support/hands.h"
 #include "support/room.h"
 
 namespace qh {
 namespace {
 
-/// The station with its walk-up panel, whose type the panels' own folder does not register yet, and a launch flow
-/// that runs until it is stopped.
+/// The station with its walk-up panel and a launch flow that runs until it is stopped.
 std::string StationJson(int maxPlayers) {
-    Types::Register<UIEventState>();
     return fmt::format(R"({{"name": "Station", "NetView": {{}}, "EventLauncher": {{"maxPlayers": {},
         "launchActions": "#launch"}}, "UIEventState": {{"walkUpDistance": 2}},
         "ActionFlow#launch": {{"nodes": ["WaitForBool"]}}}})",
