@@ -42,6 +42,7 @@ void RegisterFlowTypes() {
     RegisterGameInfoNodes();
     RegisterRoomMonitorNodes();
     RegisterProfileNodes();
+    RegisterPlacementNodes();
 }
 
 }  // namespace qh

@@ -14,5 +14,6 @@ void RegisterQuickMatchNodes();
 void RegisterGameInfoNodes();
 void RegisterRoomMonitorNodes();
 void RegisterProfileNodes();
+void RegisterPlacementNodes();
 
 }  // namespace qh::ActionFlowData
