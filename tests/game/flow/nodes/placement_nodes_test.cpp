@@ -5,6 +5,7 @@
 #include "game/match/spawn_manager.h"
 #include "game/match/spawn_point.h"
 #include "support/hands.h"
+#include "support/player.h"
 
 namespace qh {
 namespace {
@@ -33,6 +34,7 @@ protected:
         point->GetObject().SetPosition({2.0f, 0.0f, 3.0f});
         point->GetObject().SetRotation(Euler(0.0f, 90.0f, 0.0f));
         avatar = &SpawnBareAvatar(stage);
+        avatar->SpawnAt(0, false);  // on the point itself
     }
 
     Stage stage;
@@ -69,9 +71,11 @@ TEST_F(PlacementNodes, AnObjectGoesToThePlayersSpawnPlaceAndAPivotTurnsLevelTowa
 }
 
 TEST_F(PlacementNodes, APanelSnapsToTheAnchorOfThePlayersZoneAndTeam) {
-    const char* anchors = R"({"name": "Elsewhere", "position": [0, 5, 0], "UIScoreboardAnchor": {"zoneId": "saloon"}},
-        {"name": "Street", "position": [1, 2, 3], "rotation": [0, 90, 0], "UIScoreboardAnchor": {"zoneId": "street"}},
-        {"name": "Board", "position": [9, 9, 9]})";
+    const char* anchors = R"({"name": "Saloon", "OcclusionZone": {"zoneId": "saloon"}, "children": [
+            {"position": [0, 5, 0], "UIScoreboardAnchor": {}}]},
+        {"name": "Street", "OcclusionZone": {"zoneId": "street"}, "children": [
+            {"position": [7, 2, 3], "UIScoreboardAnchor": {"team": "Red"}},
+            {"position": [1, 2, 3], "rotation": [0, 90, 0], "UIScoreboardAnchor": {}}]})";
     stage.Add(fmt::format(R"({{"name": "Anchors", "children": [{}]}})", anchors));
     stage.Step();
     ActionFlow& flow = Start(stage, R"({"SnapToAnchor": {"actionTarget": "/Board", "offset": [0, 0, 1],
@@ -122,6 +126,9 @@ TEST(PlacementWithoutPlayer, NodesThatNeedThePlayerSkipOrFailAndTryAgain) {
 
 TEST_F(PlacementNodes, AMenuItemGoesIntoTheEmptyHandAndAllItemsGoAtTheEnd) {
     stage.DefineTemplate("Mug", R"({"Grabbable": {}, "NetView": {}})");
+    stage.Add(R"({"ObjectPool": {"objectCaches": [{"template": "@Mug", "cacheSize": 2}]}})");
+    Player player;
+    player.Grip(Controller::Right);  // as one holds a menu gun
     ActionFlow& flow = Start(stage, R"({"GiveMenuItem": {"itemPrefab": "@Mug"}})");
     EXPECT_FALSE(flow.IsRunning());
     const Ref<Grabbable> mug = HandOf(Controller::Right).CurrentItem();
