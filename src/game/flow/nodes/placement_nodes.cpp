@@ -113,11 +113,9 @@ struct SnapToAnchor : ActionNode {
             const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar();
             if (!local) {
                 Log::Error("no player");
-            } else {
-                const Ref<SpawnPoint> place = local->GetSpawnPoint();
-                found = UIScoreboardAnchor::Find(place ? std::string_view(place->zoneId) : std::string_view(),
-                                                 local->CurrentTeam());
-            }
+            } else if (const Ref<SpawnPoint> place = local->GetSpawnPoint()) {
+                found = UIScoreboardAnchor::Find(place->zoneId, local->CurrentTeam());
+            }  // not spawned yet: no zone, so no anchor
         }
         if (!found) return MarkFailure();
         Object& target = actionTarget.GetTransform(Agent());
