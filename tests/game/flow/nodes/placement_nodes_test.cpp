@@ -143,22 +143,36 @@ TEST_F(PlacementNodes, AMenuItemGoesIntoTheEmptyHandAndAllItemsGoAtTheEnd) {
     EXPECT_FALSE(HandOf(Controller::Right).CurrentItem());
 }
 
-TEST_F(PlacementNodes, OnlyALiveDamageableNearTheZoneIsLaunched) {
-    const char* children = R"({"name": "Zone", "position": [0, 0, 10]}, {"name": "Path", "SplinePath": {}},
-        {"name": "Dead", "position": [0, 0, 10.1], "NetView": {}, "Damageable": {"health": 0}},
-        {"name": "Far", "position": [0, 0, 10.5], "NetView": {}, "Damageable": {"health": 10}})";
-    const char* launch = R"({"LaunchObject": {"launchZone": "/Zone", "splinePath": "/Path", "moveTime": 2}})";
-    ActionFlow& missed = Start(stage, launch, children);
-    EXPECT_TRUE(missed.IsRunning());
-    EXPECT_GE(stage.log.Count("[LaunchObject] Error - couldn't find nearby damageable to launch"), 2);
-    missed.StopActions();
+/// A damageable whose launch flow counts its runs.
+std::string Target(const char* name, float z, int health) {
+    return fmt::format(R"({{"name": "{}", "position": [0, 0, {}], "NetView": {{}}, "Damageable": {{"health": {}}},
+        "ActionFlow": {{"actionName": "launch_action", "nodes": [{{"IncrementInt": {{"variable": "$launched"}}}}]}},
+        "Blackboard": {{"variables": {{"int": {{"launched": 0}}}}}}}})",
+                       name, z, health);
+}
 
-    missed.GetObject().Find("Far")->SetPosition({0.0f, 0.0f, 10.2f});
-    missed.StartActions();
+TEST_F(PlacementNodes, OnlyALiveDamageableNearTheZoneIsLaunched) {
+    const std::string children = R"({"name": "Zone", "position": [0, 0, 10]}, {"name": "Path", "SplinePath": {}}, )" +
+                                 Target("Dead", 10.1f, 0) + ", " + Target("Far", 10.5f, 10);
+    const char* launch = R"({"LaunchObject": {"launchZone": "/Zone", "splinePath": "/Path", "moveTime": 2}})";
+    ActionFlow& flow = Start(stage, launch, children);
+    EXPECT_TRUE(flow.IsRunning());
+    EXPECT_GE(stage.log.Count("[LaunchObject] Error - couldn't find nearby damageable to launch"), 2);
+    flow.StopActions();
+
+    const auto launched = [&](const char* name) {
+        return ActionFlow::Find(flow.GetObject().Find(name), "launch_action")
+            ->GetBlackboard()
+            ->GetValue<int>("launched");
+    };
+    flow.GetObject().Find("Far")->SetPosition({0.0f, 0.0f, 10.2f});
+    flow.StartActions();
     stage.Run(1.0f);
-    EXPECT_TRUE(missed.IsRunning()) << "for the path's two seconds";
+    EXPECT_EQ(launched("Far"), 1);
+    EXPECT_EQ(launched("Dead"), 0) << "the dead one is nearer, but skipped";
+    EXPECT_TRUE(flow.IsRunning()) << "for the path's two seconds";
     stage.Run(1.5f);
-    EXPECT_FALSE(missed.IsRunning());
+    EXPECT_FALSE(flow.IsRunning());
 }
 
 TEST_F(PlacementNodes, AGroupFollowerIsShownForItsWayAndAPathFollowerIsLeftAlone) {
