@@ -47,6 +47,7 @@ void RegisterFlowTypes() {
     RegisterRuleNodes();
     RegisterCameraNodes();
     RegisterRoundStatsNodes();
+    RegisterPlacementNodes();
 }
 
 }  // namespace qh

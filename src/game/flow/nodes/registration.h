@@ -19,5 +19,6 @@ void RegisterRespawnNodes();
 void RegisterRuleNodes();
 void RegisterCameraNodes();
 void RegisterRoundStatsNodes();
+void RegisterPlacementNodes();
 
 }  // namespace qh::ActionFlowData
