@@ -4,34 +4,20 @@
 #include "engine/graph/blackboard.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/avatar/avatar_player.h"
+#include "game/levels/fast_match.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_mode_stats.h"
 #include "game/match/game_variables_manager.h"
 #include "game/match/spawn_point.h"
 #include "game/net/net_manager.h"
-#include "support/stage.h"
 
 namespace qh {
 namespace {
 
 /// One player in the mining camp on the fast path, where bots take the seven other places.
-class ADeathmatch : public testing::Test {
+class ADeathmatch : public AFastMatch {
 protected:
-    ADeathmatch() {
-        stage.Load("alpine_dm");
-        Blackboard::FindGlobal("levelGlobals")->SetValue("fastPath", true);
-        NetManager::TakeOffline();
-    }
-
-    static std::vector<Ref<AvatarBot>> Bots() {
-        std::vector<Ref<AvatarBot>> bots;
-        for (const Ref<AvatarBot>& bot : AvatarBot::allBots) {
-            if (bot && GameMode::Get()->IsAvatarReady(bot)) bots.push_back(bot);
-        }
-        return bots;
-    }
-
-    Stage stage;
+    ADeathmatch() : AFastMatch("alpine_dm") {}
 };
 
 TEST_F(ADeathmatch, FillsWithBotsThatRoamTheCampAndFetchBetterGuns) {

@@ -4,10 +4,10 @@
 #include "engine/graph/blackboard.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/avatar/avatar_player.h"
+#include "game/levels/fast_match.h"
 #include "game/match/game_mode.h"
 #include "game/match/spawn_point.h"
 #include "game/net/net_manager.h"
-#include "support/stage.h"
 
 namespace qh {
 namespace {
@@ -15,23 +15,9 @@ namespace {
 using BotState = AvatarBot::BotState;
 
 /// One player on the red side of the saloon on the fast path; bots fill both sides to four.
-class TheSaloon : public testing::Test {
+class TheSaloon : public AFastMatch {
 protected:
-    TheSaloon() {
-        stage.Load("saloon");
-        Blackboard::FindGlobal("levelGlobals")->SetValue("fastPath", true);
-        NetManager::TakeOffline();
-    }
-
-    static std::vector<Ref<AvatarBot>> Bots() {
-        std::vector<Ref<AvatarBot>> bots;
-        for (const Ref<AvatarBot>& bot : AvatarBot::allBots) {
-            if (bot && GameMode::Get()->IsAvatarReady(bot)) bots.push_back(bot);
-        }
-        return bots;
-    }
-
-    Stage stage;
+    TheSaloon() : AFastMatch("saloon") {}
 };
 
 TEST_F(TheSaloon, PutsEachBotBehindTheCoverOfItsSideWhereItHidesShootsAndReloads) {
