@@ -7,22 +7,11 @@
 #include "game/app/profile/player_profile.h"
 
 namespace qh {
-namespace {
-
-Ref<Object> DirectChild(const Object& object, std::string_view name) {
-    for (Object& child : object.Children()) {
-        if (child.Name() == name) return &child;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 void DioramaMan::Describe(Type<DioramaMan>&) {}
 
 void DioramaMan::OnCreate() {
-    sheriff = DirectChild(GetObject(), "Diorama_Sheriff");
-    outlaw = DirectChild(GetObject(), "Diorama_Outlaw");
+    sheriff = GetObject().Find("Diorama_Sheriff");
+    outlaw = GetObject().Find("Diorama_Outlaw");
     if (const Ref<Renderer> renderer = GetComponentInChildren<Renderer>(Inactive::Include)) {
         material = renderer->SharedMaterial();
     }

@@ -7,17 +7,6 @@
 #include "game/match/modes/robbery.h"
 
 namespace qh {
-namespace {
-
-Ref<Object> DirectChild(const Object& object, std::string_view name) {
-    for (Object& child : object.Children()) {
-        if (child.Name() == name) return &child;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 void UILivesCounter::Describe(Type<UILivesCounter>& type) {
     type.Field("redLives", &UILivesCounter::redLives)
         .Field("blueLives", &UILivesCounter::blueLives)
@@ -47,7 +36,7 @@ void UILivesCounter::OnResetCounters(int killsPerArea) {
 void UILivesCounter::RenableLifeIcon(const Ref<Object>& icon, bool active) {
     if (!icon) return;
     icon->SetActive(active);
-    const Ref<Object> pop = DirectChild(*icon, "parent");
+    const Ref<Object> pop = icon->Find("parent");
     if (!pop) return;
     if (const Ref<ActionFlow> show = ActionFlow::Find(pop, "show")) return show->StartActions();
     pop->SetActive(true);
