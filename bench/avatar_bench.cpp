@@ -93,7 +93,7 @@ constexpr const char* kStreet = R"({"objects": [
     {"name": "Ground", "position": [0, -0.5, 0], "BoxCollider": {"size": [400, 1, 400], "walkable": true}}]})";
 
 /// Another client of the room, on a connection of its own, that owns ten players: it creates them through the server
-/// and streams each one's pose every frame, as its own game would.
+/// and their guns, holsters them and streams each player's pose every frame, as its own game would.
 class Owner {
 public:
     Owner()
@@ -103,16 +103,32 @@ public:
             protocol::JoinMode::JoinOrCreate, Network::Client().gameVersion, "remote", {}, {}, Scenes::ActiveName()});
     }
 
-    void Create(int actor, int index, int parts, Vec3 at) {
-        const int rootId = actor * protocol::kViewsPerActor + 1 + index * parts;
-        const Bytes recipe = protocol::Encode(Replicator::Recipe{"Player/Player_Male", at, kIdentity, {}});
+    /// Creates the template's object as its own, with ids for so many views, and gives the id of its root.
+    int Create(int actor, const std::string& templateName, int parts, Vec3 at) {
+        const int rootId = actor * protocol::kViewsPerActor + nextId;
+        nextId += parts;
+        const Bytes recipe = protocol::Encode(Replicator::Recipe{templateName, at, kIdentity, {}});
         protocol::Create create{
             .owner = actor, .views = std::vector(size_t(parts), protocol::Ownership::Fixed), .payload = recipe};
         Send(protocol::RoomRequest{protocol::ViewRequest{rootId, false, std::move(create)}});
-        const Bytes spawn =
-            protocol::Encode(std::string("SendSpawnPosition"), Value::List{Value(0), Value(at), Value(kIdentity)});
-        Send(protocol::RoomRequest{protocol::ViewRequest{rootId, false, protocol::Call{.payload = spawn}}});
-        roots.push_back(rootId);
+        return rootId;
+    }
+
+    void Call(int viewId, const std::string& method, const Value::List& arguments) {
+        const Bytes call = protocol::Encode(method, arguments);
+        Send(protocol::RoomRequest{protocol::ViewRequest{viewId, false, protocol::Call{.payload = call}}});
+    }
+
+    /// A player at the place, spawned there, with a gun in each holster.
+    void AddPlayer(int actor, int parts, int gunParts, Vec3 at) {
+        const int root = Create(actor, "Player/Player_Male", parts, at);
+        Call(root, "SendSpawnPosition", {Value(0), Value(at), Value(kIdentity)});
+        for (const AttachPointType holster :
+             {AttachPointType::ThirdPersonRightHolster, AttachPointType::ThirdPersonLeftHolster}) {
+            const int gun = Create(actor, "Weapons/SixShooter", gunParts, at);
+            Call(gun, "OnNetworkAttach", {Value(root), Value(true), Value(int(holster)), Value(false)});
+        }
+        roots.push_back(root);
     }
 
     /// One frame of the owner: each player's stream, its avatar's values alone, then what the server has sent.
@@ -141,6 +157,7 @@ private:
 
     protocol::Connection connection;
     std::vector<int> roots;
+    int nextId = 1;
     uint32_t tick = 0;
     NetStream stream;
     Bytes payload;
@@ -154,11 +171,11 @@ int NetViewsIn(const Object& object) {
 }
 
 /// Ten players of another client, each a copy of the players' template that the network layer made from the owner's
-/// creation, on this client of a room of the in-process server. Every frame the owner streams, through the server,
-/// each one's head leaning and turning and its hands swinging; this client receives and applies the streams and runs
-/// the players' whole frame: the remote body's following, easing, solving and stepping. The owner's own work, its
-/// sending and receiving, is outside the time and the count of "allocations"; "all allocations" has it too. The
-/// in-process server steps inside this client's frame, so its relaying is in both.
+/// creation, with the owner's two guns in its holsters, on this client of a room of the in-process server. Every frame
+/// the owner streams, through the server, each one's head leaning and turning and its hands swinging; this client
+/// receives and applies the streams and runs the players' whole frame: the remote body's following, easing, solving and
+/// stepping. The owner's own work, its sending and receiving, is outside the time and the count of "allocations"; "all
+/// allocations" has it too. The in-process server steps inside this client's frame, so its relaying is in both.
 void FrameOf10RemotePlayers(benchmark::State& state) {
     const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "quillhaven-remote-bench";
     std::filesystem::create_directories(dataDir);
@@ -187,10 +204,15 @@ void FrameOf10RemotePlayers(benchmark::State& state) {
         if (!player->IsLocal()) ownerActor = player->ActorNumber();
     }
 
-    const Ref<Object> sample = Network::Pool()->Instantiate("Player/Player_Male", kZero, kIdentity);
-    const int parts = NetViewsIn(*sample);
-    Network::Pool()->Destroy(*sample);
-    for (int i = 0; i < 10; ++i) owner->Create(ownerActor, i, parts, Vec3(float(i), 0.0f, 0.0f));
+    const auto partsOf = [](const std::string& templateName) {
+        const Ref<Object> sample = Network::Pool()->Instantiate(templateName, kZero, kIdentity);
+        const int parts = NetViewsIn(*sample);
+        Network::Pool()->Destroy(*sample);
+        return parts;
+    };
+    const int parts = partsOf("Player/Player_Male");
+    const int gunParts = partsOf("Weapons/SixShooter");
+    for (int i = 0; i < 10; ++i) owner->AddPlayer(ownerActor, parts, gunParts, Vec3(float(i), 0.0f, 0.0f));
     std::vector<Ref<AvatarPlayer>> players;
     const auto gather = [&] {
         players.clear();
@@ -237,6 +259,14 @@ void FrameOf10RemotePlayers(benchmark::State& state) {
         solving += player->Body() && player->Body()->IsVisible() && player->Body()->IKWeight() == 1.0f;
     }
     state.counters["solving"] = float(solving);
+    int holstered = 0;
+    for (const Ref<AvatarPlayer>& player : players) {
+        for (const AttachPointType holster :
+             {AttachPointType::ThirdPersonRightHolster, AttachPointType::ThirdPersonLeftHolster}) {
+            holstered += player->GetWeapon(holster) != nullptr;
+        }
+    }
+    state.counters["holstered"] = float(holstered);
 
     const int64_t start = Allocations();
     ownerAllocations = 0;
