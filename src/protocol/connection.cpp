@@ -43,12 +43,19 @@ void Connection::Poll() {
 }
 
 std::optional<Packet> Connection::Receive() {
-    const std::lock_guard lock(mutex);
-    if (inbox.empty()) return std::nullopt;
-    Packet packet = std::move(inbox.front());
-    inbox.pop_front();
-    inboxBytes -= packet.bytes.size();
+    Packet packet;
+    if (!Receive(packet)) return std::nullopt;
     return packet;
+}
+
+bool Connection::Receive(Packet& packet) {
+    const std::lock_guard lock(mutex);
+    if (inboxHead == inboxEnd) return false;
+    Packet& slot = inbox[inboxHead++];
+    std::swap(packet, slot);
+    inboxBytes -= packet.bytes.size();
+    if (inboxHead == inboxEnd) inboxHead = inboxEnd = 0;
+    return true;
 }
 
 void Connection::Send(ByteView message, Delivery delivery) {
@@ -132,7 +139,16 @@ void Connection::ReadWelcome(ByteView packet) {
 void Connection::Keep(ByteView packet, Delivery delivery) {
     if (delivery == Delivery::Unreliable && inboxBytes > kMaxUnreliableBacklog) return;
     if (inboxBytes > kMaxBacklog) return Close(DisconnectCause::Exception);
-    inbox.push_back({Bytes(packet.begin(), packet.end()), delivery});
+    if (inboxEnd == inbox.size() && inboxHead > 0) {
+        // The taken slots move to the back, buffers and all.
+        std::rotate(inbox.begin(), inbox.begin() + ptrdiff_t(inboxHead), inbox.begin() + ptrdiff_t(inboxEnd));
+        inboxEnd -= inboxHead;
+        inboxHead = 0;
+    }
+    if (inboxEnd == inbox.size()) inbox.emplace_back();
+    Packet& slot = inbox[inboxEnd++];
+    slot.bytes.assign(packet.begin(), packet.end());
+    slot.delivery = delivery;
     inboxBytes += packet.size();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -36,6 +35,8 @@ public:
     void Poll();
     /// The oldest packet not yet taken. What arrived before the connection closed can still be taken.
     std::optional<Packet> Receive();
+    /// The same into `packet`, whose old buffer the connection keeps for a later one; once warm, nothing is allocated.
+    bool Receive(Packet& packet);
 
     /// Queues an encoded message until the first Flush that finds the connection ready.
     void Send(ByteView message, Delivery delivery = Delivery::Reliable);
@@ -65,7 +66,10 @@ private:
     State state = State::Connecting;
     DisconnectCause cause = DisconnectCause::None;
     Outbox outbox;
-    std::deque<Packet> inbox;
+    /// Taken from `inboxHead` up to `inboxEnd`; the slots after that keep their buffers for the next packets.
+    std::vector<Packet> inbox;
+    size_t inboxHead = 0;
+    size_t inboxEnd = 0;
     size_t inboxBytes = 0;
     Millis lastPoll = Clock::Now();
     std::jthread keepAlive;

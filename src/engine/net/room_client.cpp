@@ -244,13 +244,17 @@ void RoomClient::Dispatch() {
 
     connection->Poll();
     FollowHandshake();
+    // The buffer is borrowed for the loop, so that a message that dispatches again cannot overwrite it.
+    protocol::Packet packet = std::move(received);
+    const auto giveBack = [&] { received = std::move(packet); };
     while (mayGoOn()) {
-        const std::optional<protocol::Packet> packet = connection->Receive();
-        if (!packet) break;
-        if (Receive(packet->bytes) || session != current) continue;
+        if (!connection->Receive(packet)) break;
+        if (Receive(packet.bytes) || session != current) continue;
         Log::Error("[Network] The server sent a malformed message");
+        giveBack();
         return EndConnection(DisconnectCause::Exception);
     }
+    giveBack();
     if (session != current) return;
     if (connection->GetState() == Connection::State::Closed) return EndConnection(connection->Cause());
     PingIfDue();

@@ -7,6 +7,7 @@
 
 #include "engine/net/backend.h"
 #include "engine/net/net_listener.h"
+#include "protocol/connection.h"
 
 namespace qh {
 
@@ -173,8 +174,9 @@ private:
     std::unique_ptr<protocol::Connection> connection;
     uint32_t session = 0;  ///< changes with the connection, so that what is left of an old packet is dropped
     std::deque<Bytes> offlineAnswers;
-    Bytes encoded;       ///< the request being sent, kept for its capacity
-    Bytes eventPayload;  ///< the event being raised, kept for its capacity
+    Bytes encoded;              ///< the request being sent, kept for its capacity
+    protocol::Packet received;  ///< the last packet taken, kept for its capacity
+    Bytes eventPayload;         ///< the event being raised, kept for its capacity
     std::vector<Ref<NetListener>> listeners;
 
     protocol::JoinMode joinMode{};
