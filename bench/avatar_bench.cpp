@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "engine/base/files.h"
@@ -250,7 +251,9 @@ void FrameOf10RemotePlayers(benchmark::State& state) {
         state.ResumeTiming();
         Frame::Step(Time::kFrameStep);
     };
-    for (int i = 0; i < 200; ++i, ++frame) {
+    // Long enough in real time for the connection's pings, once a second, to have sized their buffers.
+    const auto warmUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    for (int i = 0; i < 200 || std::chrono::steady_clock::now() < warmUntil; ++i, ++frame) {
         owner->Stream(pose);
         Frame::Step(Time::kFrameStep);
     }

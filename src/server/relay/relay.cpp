@@ -49,7 +49,9 @@ void Relay::Forward(Client& client, const RoomRequest& request, Delivery deliver
 void Relay::Handle(Client& client, const Ping& ping) {
     const Room* room = seats.at(&client).room;
     const Census census{uint16_t(seats.size()), uint16_t(seated), uint16_t(rooms.size())};
-    client.Send(Encode(Notice(Pong{ping.sentAt, room ? room->Age() : -1, census})), Delivery::Unreliable);
+    pong.clear();
+    protocol::Encoder(pong).PutAll(Notice(Pong{ping.sentAt, room ? room->Age() : -1, census}));
+    client.Send(pong, Delivery::Unreliable);
 }
 
 void Relay::Handle(Client& client, const JoinRoom& request) {

@@ -42,6 +42,7 @@ private:
     std::unordered_map<Client*, Seat> seats;
     size_t seated = 0;
     uint64_t unnamedRooms = 0;
+    Bytes pong;  ///< kept between pings, which every client sends every few seconds
 };
 
 }  // namespace qh::server
