@@ -77,6 +77,8 @@ SoundRef SoundRef::Read(const Reader& reader) {
     if (reader.IsNull()) return {};
     const SoundRef sound = Find(reader.Text());
     if (!sound) reader.Fail(fmt::format("there is no sound '{}'", reader.Text()));
+    // What a scene or a template names is loaded with it, so that its first playing in a match reads no file.
+    for (size_t i = 0; i < sound.definition->clips.size(); ++i) sound.definition->Take(i);
     return sound;
 }
 

@@ -106,11 +106,15 @@ std::optional<Touch> Transition(Pair& pair, bool touching) {
     return was ? std::optional(Touch::Exit) : std::nullopt;
 }
 
+/// Enough for a level with a room of players and bots, whose pairs come and go as they move.
+constexpr size_t kFirstSpares = 256;
+
 }  // namespace
 
 Pairs::Pairs() {
     dispatcher.setDispatcherFlags(0);  // one contact distance for all, since Bullet's bodies have no shapes here
     meets.fill(LayerMask::All());
+    spare.resize(kFirstSpares);
 }
 
 void Pairs::IgnoreLayers(Layer a, Layer b, bool ignore) {
@@ -144,7 +148,8 @@ void Pairs::Seek(Shape& shape, const ShapeIndex& index) {
 void Pairs::Add(Shape& a, Shape& b) {
     const bool isTrigger = a.group == Group::Trigger || b.group == Group::Trigger;
     std::list<Pair>& list = isTrigger ? triggers : contacts;
-    if (spare.empty()) spare.emplace_back();
+    // Records grow in steps as large as what is in use, so that a world reaches its most pairs after a few.
+    if (spare.empty()) spare.resize(std::max<size_t>(1, contacts.size() + triggers.size()));
     list.splice(list.end(), spare, spare.begin());
 
     Pair& pair = list.back();
