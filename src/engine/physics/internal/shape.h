@@ -24,8 +24,9 @@ class Shape {
 public:
     static Shape& Of(Collider& collider) { return *collider.shape; }
 
-    /// A shape seldom meets more than a few others at once: room for them comes with it, not with its first contacts.
-    explicit Shape(Collider& collider) : collider(collider) { pairs.reserve(4); }
+    /// A shape in a busy room meets up to a dozen or so others at once: room for them comes with it, not with its
+    /// first contacts.
+    explicit Shape(Collider& collider) : collider(collider) { pairs.reserve(16); }
 
     /// Takes the object's pose, and makes the volume again if the form or the scale has changed; true if it did.
     bool Refresh();
