@@ -28,7 +28,8 @@ struct PlayOptions {
     bool skipDistanceCheck = false;  ///< Otherwise a sound that does not loop is not started out of earshot.
 };
 
-/// Names a sound of content/sounds, as "group/sound". An empty one plays nothing.
+/// Names a sound of content/sounds, as "group/sound". An empty one plays nothing. A sound that content names is
+/// loaded as the content is read; one found by name in code loads when it first plays.
 class SoundRef {
 public:
     static constexpr float kFadeOutSecs = 0.15f;
