@@ -397,6 +397,8 @@ protected:
     FastList<Ref<AvatarBase>> botsToRemove;
 
 private:
+    /// Counts the ready avatars by team, the bots too unless only humans count.
+    void CountTeams(bool humansOnly, int& missingTeam, int& redTeam, int& blueTeam, bool logging);
     bool RoundStartedHere() const;
     void DeactivateObject();
     void OfflineWaitingForPlayers();

@@ -153,30 +153,17 @@ void GameMode::RebalanceAfterLeaver() {
 }
 
 void GameMode::CountTeamMembers(int& missingTeam, int& redTeam, int& blueTeam, bool logging) {
-    missingTeam = redTeam = blueTeam = 0;
-    for (const Ref<AvatarBase>& avatar : data->readyPlayers) {
-        if (!avatar) continue;
-        if (avatar->CurrentTeam() == Team::Blue) {
-            ++blueTeam;
-        } else if (avatar->CurrentTeam() == Team::Red) {
-            ++redTeam;
-        } else {
-            ++missingTeam;
-            if (logging) Log::Error("    -> Invalid or undefined Team");
-        }
-    }
-    if (logging) {
-        Log::Info(
-            "[GameMode] ===== missing = {} <color=red>red</color> = {} "
-            "<color=blue>blue</color> = {} =====",
-            missingTeam, redTeam, blueTeam);
-    }
+    CountTeams(false, missingTeam, redTeam, blueTeam, logging);
 }
 
 void GameMode::CountReadyHumanTeamMembers(int& missingTeam, int& redTeam, int& blueTeam, bool logging) {
+    CountTeams(true, missingTeam, redTeam, blueTeam, logging);
+}
+
+void GameMode::CountTeams(bool humansOnly, int& missingTeam, int& redTeam, int& blueTeam, bool logging) {
     missingTeam = redTeam = blueTeam = 0;
     for (const Ref<AvatarBase>& avatar : data->readyPlayers) {
-        if (!avatar || !avatar->IsPlayerType()) continue;
+        if (!avatar || (humansOnly && !avatar->IsPlayerType())) continue;
         if (avatar->CurrentTeam() == Team::Blue) {
             ++blueTeam;
         } else if (avatar->CurrentTeam() == Team::Red) {
