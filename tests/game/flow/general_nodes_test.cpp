@@ -231,12 +231,14 @@ TEST_F(Nodes, FeelAndShakeTheHandThatTheyName) {
 }
 
 TEST_F(Nodes, MakeConsoleVariablesAndRunCommands) {
-    std::string heard;
-    Console::Register("say", [&](std::string_view text) { return !(heard = text).empty(); });
+    std::vector<std::string> heard;
+    Console::Register("say", [&](std::string_view text) { return !heard.emplace_back(text).empty(); });
     Start(R"({"CreateCmdClampedInt": {"cmdName": " Speed ", "cmdValue": 50, "maxValue": 17}},
-             {"InvokeConsoleCommand": {"cmd": "SPEED"}}, {"InvokeConsoleCommand": {"cmd": "say a; say b"}})");
+             {"InvokeConsoleCommand": {"cmd": "SPEED"}}, {"InvokeConsoleCommand": {"cmd": "say a; say b"}},
+             {"FormatText<float>": {"variable": "$f", "destVariable": "$s", "format": "say {0:F0} s"}},
+             {"InvokeConsoleCommand": {"cmd": "$s"}})");
     EXPECT_EQ(stage.log.Count("speed = 17"), 1);
-    EXPECT_EQ(heard, "a; say b");
+    EXPECT_THAT(heard, testing::ElementsAre("a; say b", "3726 s")) << "the last line came from a variable";
 }
 
 TEST_F(Nodes, ShowOnlyTheTipsForTheirScene) {

@@ -39,6 +39,16 @@ bool CmdDefaultRoundTimeoutSecs(std::string_view args) {
     return false;
 }
 
+/// What a private match chosen in the hub asks of the level's mode, as the host's switch in the lobby does.
+bool CmdAllowBots(std::string_view args) {
+    const std::optional<bool> allow = Console::ParseSwitch(args);
+    const Ref<GameMode> mode = GameMode::Get();
+    if (!mode) Log::Error("[GameManager] Cannot allow or forbid bots because GameMode.Get() returned null.");
+    if (!allow || !mode) return false;
+    mode->SetAllowBots(*allow);
+    return true;
+}
+
 }  // namespace
 
 bool GameManager::EnableScoring() const {
@@ -69,6 +79,7 @@ void GameManager::RegisterConsoleCommands() {
     Console::Register("chromatic_aberration_correction", CmdEnableChromaticAberrationCorrection);
     Console::Register("enable_game_timeout", CmdEnableGameTimeout);
     Console::Register("default_round_timeout_secs", CmdDefaultRoundTimeoutSecs);
+    Console::Register("allow_bots", CmdAllowBots);
 }
 
 }  // namespace qh

@@ -46,17 +46,18 @@ struct CreateCmdString : CreateCmd<std::string> {};
 struct CreateCmdClampedInt : CreateClampedCmd<int> {};
 struct CreateCmdClampedFloat : CreateClampedCmd<float> {};
 
+/// The line may come from a variable, so that a flow can hand a value to a command.
 struct InvokeConsoleCommand : ActionNode {
     static void Describe(Type<InvokeConsoleCommand>& type) {
         type.Base<ActionNode>().Field("cmd", &InvokeConsoleCommand::cmd);
     }
 
     Status OnExecute() override {
-        Console::Run(cmd);
+        Console::Run(cmd.Get());
         return MarkCompleted();
     }
 
-    std::string cmd;
+    Bindable<std::string> cmd;
 };
 
 struct LoadCommandOverrides : ActionNode {

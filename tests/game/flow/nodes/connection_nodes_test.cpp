@@ -6,14 +6,10 @@
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_variables_manager.h"
 #include "game/net/net_manager.h"
+#include "game/net/server_that_never_creates.h"
 #include "game/net/town.h"
 #include "game/platform/platform.h"
-#include "protocol/online_messages.h"
-#include "protocol/transport.h"
-#include "server/gateway.h"
-#include "server/online/online_service.h"
 #include "server/quotas.h"
-#include "server/relay/relay.h"
 
 namespace qh {
 namespace {
@@ -22,84 +18,6 @@ using testing::ElementsAre;
 using namespace protocol;
 
 constexpr char kPlatformAlone[] = R"({"Platform": {"autoJoinNetworkRooms": false, "matchmakingPools": [{}]}})";
-
-/// The online service, but deaf to any request to create a room.
-class DeafToCreating final : public server::Service {
-public:
-    void OnArrived(server::Client& client) override { service.OnArrived(client); }
-    void OnGone(server::Client& client) override { service.OnGone(client); }
-    void OnPacket(server::Client& client, ByteView packet, Delivery delivery) override {
-        Bytes heard;
-        for (Decoder decoder(packet); !decoder.AtEnd();) {
-            const auto request = decoder.Next<online::Request>();
-            if (!request) return;
-            const auto* room = std::get_if<online::RoomRequest>(&request->body);
-            if (room && (std::holds_alternative<online::CreateAndEnqueueRoom>(*room) ||
-                         std::holds_alternative<online::CreatePrivateRoom>(*room))) {
-                continue;
-            }
-            const Bytes kept = Encode(*request);
-            heard.insert(heard.end(), kept.begin(), kept.end());
-        }
-        if (!heard.empty()) service.OnPacket(client, heard, delivery);
-    }
-
-private:
-    server::OnlineService service{{}};
-};
-
-/// A server whose services all work, except that a room is never created. The test steps it with each frame.
-class ServerThatNeverCreates final : Transport::Listener {
-public:
-    ServerThatNeverCreates() : transport(Transport::Listen({"127.0.0.1", 0})) {
-        gateway.Offer(ServiceKind::Game, std::make_unique<server::Relay>("game"));
-        gateway.Offer(ServiceKind::Voice, std::make_unique<server::Relay>("voice"));
-        gateway.Offer(ServiceKind::Online, std::make_unique<DeafToCreating>());
-    }
-
-    std::string Address() const { return fmt::format("127.0.0.1:{}", transport.Port()); }
-
-    void Run(Stage& stage, float secs) {
-        for (int frame = 0; frame < int(std::lround(secs / Time::kFrameStep)); ++frame) {
-            stage.Step();
-            Step();
-        }
-    }
-    bool RunUntil(Stage& stage, const std::function<bool()>& done, float limitSecs) {
-        for (const float end = Time::Real() + limitSecs; !done(); Run(stage, Time::kFrameStep)) {
-            if (Time::Real() >= end) return false;
-        }
-        return true;
-    }
-
-private:
-    void Step() {
-        transport.Poll(*this);
-        for (auto& [peer, client] : clients) {
-            client.outbox.Drain([&](ByteView packet, Delivery delivery) { transport.Send(peer, packet, delivery); });
-            gateway.CheckHandshake(client);
-            if (client.IsExpelled()) {
-                gateway.Release(client);
-                transport.Close(peer, client.Expulsion());
-            }
-        }
-        transport.Flush();
-    }
-    void OnConnected(PeerId peer) override {
-        gateway.Greet(clients.try_emplace(peer, transport.PeerAddress(peer)).first->second);
-    }
-    void OnPacket(PeerId peer, ByteView packet, Delivery delivery) override {
-        gateway.Receive(clients.at(peer), packet, delivery);
-    }
-    void OnDisconnected(PeerId peer, DisconnectCause) override {
-        gateway.Release(clients.at(peer));
-        clients.erase(peer);
-    }
-
-    Transport transport;
-    std::map<PeerId, server::Client> clients;
-    server::Gateway gateway;
-};
 
 /// A flow of one node, with a second flow that counts its runs and a variable that says which way it went.
 class Connection : public testing::Test {

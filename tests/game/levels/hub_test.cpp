@@ -1,0 +1,198 @@
+#include "engine/graph/blackboard.h"
+#include "engine/net/backend.h"
+#include "engine/net/network.h"
+#include "engine/render/text/text_mesh.h"
+#include "game/app/localization.h"
+#include "game/avatar/avatar_player.h"
+#include "game/hands/hand_controller.h"
+#include "game/match/event_launcher.h"
+#include "game/match/game_mode.h"
+#include "game/net/net_manager.h"
+#include "game/net/server_that_never_creates.h"
+#include "game/net/town.h"
+#include "game/ui/ui_event_state.h"
+#include "game/ui/ui_radial_button.h"
+#include "support/player.h"
+
+namespace qh {
+namespace {
+
+constexpr std::string_view kDeathmatch = "UI_TownEvent_alpine_dm";
+constexpr std::string_view kShootout = "UI_TownEvent_saloon";
+constexpr std::string_view kPrivate = "UI_TownEvent_private";
+
+UIEventState& Station(std::string_view name) {
+    return *Scenes::FindObject(fmt::format("__UI_Events__/{}", name))->GetComponent<UIEventState>();
+}
+Object& Part(std::string_view station, std::string_view path) {
+    return *Station(station).GetObject().Find(path);
+}
+std::string Words(std::string_view station, std::string_view path) {
+    return Part(station, path).GetComponent<TextMesh>()->Text();
+}
+/// On the ground this far in front of the station's board.
+Vec3 InFront(std::string_view station, float metres) {
+    const UIEventState& board = Station(station);
+    return board.Position() - board.Forward() * metres;
+}
+
+/// What a player does at a station: step up to it, and point at its parts and pull a trigger.
+struct Visitor {
+    explicit Visitor(std::function<void()> stepFrame = {}) : player(std::move(stepFrame)) {}
+
+    void StepUp(std::string_view station) {
+        ASSERT_TRUE(player.WalkTo(InFront(station, 1.0f)));
+        player.Face(Station(station).Position() + Vec3(0.0f, 1.4f, 0.0f));
+        player.Wait(1.0f);
+    }
+    void Choose(std::string_view station, std::string_view choice) {
+        player.Aim(Controller::Right, Part(station, fmt::format("choices/{}/trigger", choice)).Position());
+        player.Pull(Controller::Right);
+    }
+    void HoldPlay(std::string_view station) {
+        player.Aim(Controller::Right, Part(station, "parent/play_button/trigger").Position());
+        player.Pull(Controller::Right, 1.5f);
+    }
+
+    Player player;
+};
+
+/// The hub as a player finds it, in a room of its own.
+class TheHub : public testing::Test {
+protected:
+    TheHub() {
+        stage.Load("townhub");
+        NetManager::TakeOffline();
+        stage.Run(4.5f);
+    }
+
+    Stage stage;
+    Visitor visitor;
+};
+
+TEST_F(TheHub, ShowsEachStationToAPlayerWhoWalksUpAndJoinsHimWhenHeStandsStillAtIt) {
+    ASSERT_TRUE(AvatarPlayer::GetLocalAvatar());
+    for (const std::string_view name : {kDeathmatch, kShootout, kPrivate}) {
+        const UIEventState& station = Station(name);
+        const EventLauncher& launcher = *station.eventLauncher;
+        const Object& controls = Part(name, "parent");
+        EXPECT_FALSE(controls.IsActive()) << name;
+
+        ASSERT_TRUE(visitor.player.WalkTo(InFront(name, 3.0f))) << name;
+        visitor.player.Wait(1.0f);
+        EXPECT_TRUE(controls.IsActive()) << name << " shows its controls to a player who comes near";
+        EXPECT_EQ(launcher.GetNumJoined(), 0) << name;
+        EXPECT_EQ(Words(name, "parent/button_text"), Localization::GetLocalizedText("ui/join_prompt")) << name;
+
+        visitor.StepUp(name);
+        EXPECT_EQ(launcher.GetNumJoined(), 1) << name;
+        EXPECT_TRUE(HandController::ControllersVisible()) << name;
+        EXPECT_NE(HandController::ActiveLaserPointer(), HandID::Undefined) << name << ": nothing to hold PLAY with";
+        EXPECT_EQ(Words(name, "parent/button_text"), Localization::GetLocalizedText("ui/options/ready")) << name;
+        EXPECT_EQ(Words(name, "parent/play_button/button_text"), "PLAY") << name;
+
+        ASSERT_TRUE(visitor.player.WalkTo(InFront(name, 6.0f))) << name;
+        visitor.player.Wait(1.0f);
+        EXPECT_FALSE(controls.IsActive()) << name;
+        EXPECT_EQ(launcher.GetNumJoined(), 0) << name;
+        EXPECT_FALSE(HandController::ControllersVisible()) << name;
+    }
+    EXPECT_FALSE(stage.log.Contains("[Unbuilt]"));
+}
+
+TEST_F(TheHub, LetsAPlayerChooseThePrivateMatchOnItsBoard) {
+    visitor.StepUp(kPrivate);
+    const Blackboard& board = *Station(kPrivate).GetComponent<Blackboard>();
+    visitor.Choose(kPrivate, "Shootout");
+    visitor.Choose(kPrivate, "Time10");
+    visitor.Choose(kPrivate, "Bots");
+    EXPECT_EQ(board.GetValue<std::string>("levelName"), "saloon");
+    EXPECT_EQ(board.GetValue<GameModeType>("gameMode"), GameModeType::Shootout);
+    EXPECT_EQ(board.GetValue<int>("time"), 600);
+    EXPECT_FALSE(board.GetValue<bool>("bots"));
+    EXPECT_EQ(Words(kPrivate, "Mode"), "SHOOTOUT");
+    EXPECT_EQ(Words(kPrivate, "Level"), "The Saloon");
+    EXPECT_TRUE(Part(kPrivate, "choices/Shootout/lit").IsActiveSelf());
+    EXPECT_FALSE(Part(kPrivate, "choices/Deathmatch/lit").IsActiveSelf());
+    EXPECT_FALSE(Part(kPrivate, "choices/Bots/lit").IsActiveSelf());
+}
+
+bool InMatch(std::string_view level) {
+    return Scenes::ActiveName() == level && Network::InRoom() && NetManager::GetRoomName() != Town::kHubRoom &&
+           GameMode::IsValid();
+}
+
+TEST(TheHubsStations, TakeAPlayerWhoHoldsPlayIntoARoomOfTheirLevelOrIntoARoomOfHisOwn) {
+    Town town(1);
+    town.Arrive({0});
+    town.On(0, [] {
+        Visitor visitor;
+        visitor.StepUp(kDeathmatch);
+        visitor.HoldPlay(kDeathmatch);
+    });
+    ASSERT_TRUE(town.Until(0, [] { return InMatch("alpine_dm"); }, 30.0f));
+    town.On(0, [](Stage& stage) {
+        const NetRoom& room = Network::Client().Room();
+        EXPECT_EQ(FindProperty<std::string>(room.properties, "gamemode"), "Deathmatch");
+        EXPECT_TRUE(room.visible) << "others who search find it";
+        EXPECT_FALSE(stage.log.Contains("[Unbuilt]"));
+    });
+}
+
+TEST(TheHubsStations, TakeAPlayerWhoHoldsPlayAtThePrivateStationIntoARoomOfHisOwnWithHisChoices) {
+    Town town(1);
+    town.Arrive({0});
+    town.On(0, [] {
+        Visitor visitor;
+        visitor.StepUp(kPrivate);
+        visitor.Choose(kPrivate, "Shootout");
+        visitor.Choose(kPrivate, "Time10");
+        visitor.Choose(kPrivate, "Bots");
+        visitor.HoldPlay(kPrivate);
+    });
+    ASSERT_TRUE(town.Until(0, [] { return InMatch("saloon"); }, 30.0f));
+    town.Run(1.0f);
+    town.On(0, [](Stage& stage) {
+        EXPECT_EQ(stage.log.Count("Joined room: townhub"), 1) << "the hub's room is left once, for the match";
+        const NetRoom& room = Network::Client().Room();
+        EXPECT_EQ(room.name.size(), 36u) << room.name << " is no new GUID";
+        EXPECT_FALSE(room.visible) << "no search finds it";
+        EXPECT_EQ(GameMode::Get()->defaultRoundTimeoutSecs, 600.0f) << "the time limit reached the mode";
+        EXPECT_FALSE(GameMode::Get()->allowBots);
+    });
+}
+
+// The online services take the request to create the game and never answer it.
+TEST(AHubWhoseServerNeverCreatesGames, SaysSoOnceAndGoesOnAsBefore) {
+    ServerThatNeverCreates server;
+    Backend::Configure({.server = server.Address()});
+    Stage stage;
+    Town::Boot(stage);
+    const auto inTown = [] {
+        return GameManager::IsTownLoaded() && NetManager::GetRoomName() == Town::kHubRoom &&
+               AvatarPlayer::LocalPlayerHasSpawned();
+    };
+    ASSERT_TRUE(server.RunUntil(stage, inTown, 30.0f));
+    server.Run(stage, 4.0f);
+
+    Visitor visitor([&] { server.Run(stage, Time::kFrameStep); });
+    visitor.StepUp(kPrivate);
+    visitor.HoldPlay(kPrivate);
+    server.Run(stage, 19.0f);
+    EXPECT_FALSE(Part(kPrivate, "Error").IsActive());
+    server.Run(stage, 2.0f);
+    EXPECT_TRUE(Part(kPrivate, "Error").IsActive());
+    EXPECT_EQ(Words(kPrivate, "Error/text"), "Could not create game.\n\nPlease try again later!");
+    server.Run(stage, 40.0f);
+    EXPECT_EQ(stage.log.Count("[CreateGame] Timed out creating game"), 1);
+    EXPECT_FALSE(Part(kPrivate, "Error").IsActive()) << "it clears";
+    EXPECT_TRUE(inTown());
+
+    visitor.StepUp(kDeathmatch);
+    EXPECT_EQ(Station(kDeathmatch).eventLauncher->GetNumJoined(), 1);
+    visitor.HoldPlay(kDeathmatch);
+    EXPECT_TRUE(server.RunUntil(stage, [] { return InMatch("alpine_dm"); }, 30.0f)) << "the other stations still work";
+}
+
+}  // namespace
+}  // namespace qh
