@@ -5,11 +5,12 @@
 
 namespace qh {
 
+/// The gesture menu at the dominant hand; one a scene, the last one created counts.
 class UIRadialMenuManager : public Component {
 public:
-    /// Hides the menu that is open, when there is a manager to have opened one.
+    /// Hides the open menu; nothing in a scene without a menu.
     static void HideMenus() {
-        if (instance) Unbuilt();
+        if (menuManager) menuManager->HideCurrentMenu();
     }
     /// While disabled, no gesture opens a menu.
     static void EnableMenus(bool /*enable*/) { Unbuilt(); }
@@ -17,10 +18,12 @@ public:
     static void ShowIndicator(const std::string& /*text*/) { Unbuilt(); }
     static void HideIndicator() { Unbuilt(); }
 
-private:
-    void OnCreate() override { instance = this; }
+    void HideCurrentMenu() { Unbuilt(); }
 
-    static inline Ref<UIRadialMenuManager> instance;
+private:
+    void OnCreate() override { menuManager = this; }
+
+    static inline Ref<UIRadialMenuManager> menuManager;
 };
 
 }  // namespace qh
