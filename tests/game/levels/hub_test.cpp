@@ -4,6 +4,7 @@
 #include "engine/render/text/text_mesh.h"
 #include "game/app/localization.h"
 #include "game/avatar/avatar_player.h"
+#include "game/flow/action_flow.h"
 #include "game/hands/hand_controller.h"
 #include "game/match/event_launcher.h"
 #include "game/match/game_mode.h"
@@ -160,6 +161,26 @@ TEST(TheHubsStations, TakeAPlayerWhoHoldsPlayAtThePrivateStationIntoARoomOfHisOw
         EXPECT_EQ(GameMode::Get()->defaultRoundTimeoutSecs, 600.0f) << "the time limit reached the mode";
         EXPECT_FALSE(GameMode::Get()->allowBots);
     });
+}
+
+TEST(TheHubsRoom, TakesInAPlayerWhoReturnsFromAMatch) {
+    Town town(1);
+    town.Arrive({0});
+    town.On(0, [](Stage& stage) {
+        // As a match's way home does it.
+        stage
+            .Add<ActionFlow>(R"({"ActionFlow": {"nodes": [{"ReturnToTown": {"attemptReconnect": true}},
+                                                            {"LoadScene": {"sceneName": "townhub"}}]}})")
+            .StartActions();
+    });
+    ASSERT_TRUE(town.Until(0, [] { return !Network::InRoom(); }));
+    EXPECT_TRUE(town.Until(
+        0,
+        [] {
+            return GameManager::IsTownLoaded() && NetManager::GetRoomName() == Town::kHubRoom &&
+                   AvatarPlayer::LocalPlayerHasSpawned();
+        },
+        20.0f));
 }
 
 // The online services take the request to create the game and never answer it.
