@@ -41,13 +41,16 @@ Vec3 InFront(std::string_view station, float metres) {
 struct Visitor {
     explicit Visitor(std::function<void()> stepFrame = {}) : player(std::move(stepFrame)) {}
 
-    void StepUp(std::string_view station) {
-        ASSERT_TRUE(player.WalkTo(InFront(station, 1.0f)));
+    /// To a metre in front of its board, and this far to the right of its middle.
+    void StepUp(std::string_view station, float aside = 0.0f) {
+        ASSERT_TRUE(player.WalkTo(InFront(station, 1.0f) + Station(station).GetObject().Right() * aside));
         player.Face(Station(station).Position() + Vec3(0.0f, 1.4f, 0.0f));
         player.Wait(1.0f);
     }
-    void Choose(std::string_view station, std::string_view choice) {
-        player.Aim(Controller::Right, Part(station, fmt::format("choices/{}/trigger", choice)).Position());
+    void Choose(std::string_view station, std::string_view choice) { Take(station, fmt::format("choices/{}", choice)); }
+    /// Points at the part's trigger and pulls.
+    void Take(std::string_view station, std::string_view part) {
+        player.Aim(Controller::Right, Part(station, fmt::format("{}/trigger", part)).Position());
         player.Pull(Controller::Right);
     }
     void HoldPlay(std::string_view station) {
@@ -118,12 +121,27 @@ TEST_F(TheHub, LetsAPlayerChooseThePrivateMatchOnItsBoard) {
     EXPECT_FALSE(Part(kPrivate, "choices/Bots/lit").IsActiveSelf());
 }
 
+TEST_F(TheHub, LetsAPlayerTakeAQuickMatchStationsLaunchToARoomOfItsOwnUntilHeStepsAway) {
+    const std::string kBox = "parent/ui_parent/parent/private_room";
+    const EventLauncher& launcher = *Station(kDeathmatch).eventLauncher;
+    for (int visit = 0; visit < 2; ++visit) {
+        visitor.StepUp(kDeathmatch);
+        EXPECT_FALSE(launcher.IsPrivate()) << visit;
+        EXPECT_FALSE(Part(kDeathmatch, kBox + "/checkmark").IsActiveSelf()) << visit;
+        visitor.Take(kDeathmatch, kBox);
+        EXPECT_TRUE(launcher.IsPrivate()) << visit;
+        EXPECT_TRUE(Part(kDeathmatch, kBox + "/checkmark").IsActiveSelf()) << visit;
+        ASSERT_TRUE(visitor.player.WalkTo(InFront(kDeathmatch, 6.0f)));
+    }
+    EXPECT_FALSE(Part(kPrivate, "parent/ui_parent").Find("parent")) << "the private match is private anyway";
+}
+
 bool InMatch(std::string_view level) {
     return Scenes::ActiveName() == level && Network::InRoom() && NetManager::GetRoomName() != Town::kHubRoom &&
            GameMode::IsValid();
 }
 
-TEST(TheHubsStations, TakeAPlayerWhoHoldsPlayIntoARoomOfTheirLevelOrIntoARoomOfHisOwn) {
+TEST(TheHubsStations, TakeAPlayerWhoHoldsPlayIntoARoomOfTheLevelThatOthersFind) {
     Town town(1);
     town.Arrive({0});
     town.On(0, [] {
@@ -138,6 +156,20 @@ TEST(TheHubsStations, TakeAPlayerWhoHoldsPlayIntoARoomOfTheirLevelOrIntoARoomOfH
         EXPECT_TRUE(room.visible) << "others who search find it";
         EXPECT_FALSE(stage.log.Contains("[Unbuilt]"));
     });
+}
+
+TEST(TheHubsStations, TakeThePlayersWhoStandAtOneTogetherIntoARoomOfTheirOwn) {
+    Town town(2);
+    town.Arrive({0, 1});
+    town.On(0, [] { Visitor().StepUp(kShootout, -0.5f); });
+    town.On(1, [] { Visitor().StepUp(kShootout, 0.5f); });
+    town.Run(1.0f);
+    EXPECT_THAT(town.Each([] { return Station(kShootout).eventLauncher->GetNumJoined(); }), testing::ElementsAre(2, 2));
+    town.On(1, [] { Visitor().HoldPlay(kShootout); });
+    ASSERT_TRUE(town.Until([] { return InMatch("saloon"); }, 30.0f));
+    const std::vector<std::string> rooms = town.Each(NetManager::GetRoomName);
+    EXPECT_EQ(rooms[0], rooms[1]);
+    EXPECT_EQ(rooms[0].size(), 36u) << rooms[0] << " is no new GUID";
 }
 
 TEST(TheHubsStations, TakeAPlayerWhoHoldsPlayAtThePrivateStationIntoARoomOfHisOwnWithHisChoices) {
