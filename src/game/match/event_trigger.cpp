@@ -43,15 +43,23 @@ void EventTrigger::OnEnable() {
     isControllerTriggered = false;
 }
 
+bool EventTrigger::Holds(Ref<AvatarPlayer> avatar) {
+    if (isTriggered && triggeredBy != avatar) isTriggered = isControllerTriggered = false;
+    if (!isTriggered && eventState) {
+        eventState->Show();
+        isTriggered = true;
+        triggeredBy = avatar;
+    }
+    return isTriggered;
+}
+
 void EventTrigger::OnTriggerEnter(Collider& other) {
-    if (isTriggered || !eventState || !LocalAvatarOf(other)) return;
-    eventState->Show();
-    isTriggered = true;
+    if (const Ref<AvatarPlayer> avatar = LocalAvatarOf(other); avatar && eventState) Holds(avatar);
 }
 
 void EventTrigger::OnTriggerStay(Collider& other) {
     const Ref<AvatarPlayer> avatar = LocalAvatarOf(other);
-    if (!isTriggered || !eventState || !avatar) return;
+    if (!isTriggered || !eventState || !avatar || !Holds(avatar)) return;
     const float distance = Distance(avatar->Position(), Position());
     if (isControllerTriggered) {
         if (distance > controllerDistance) {

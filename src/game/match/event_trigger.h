@@ -4,6 +4,7 @@
 
 namespace qh {
 
+class AvatarPlayer;
 class IEventState;
 class SphereCollider;
 
@@ -26,6 +27,11 @@ private:
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerStay(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
+
+    /// Whether the volume counts this avatar in. One that went while inside sent no exit, so its successor starts anew.
+    bool Holds(Ref<AvatarPlayer> avatar);
+
+    Ref<AvatarPlayer> triggeredBy;
 };
 
 /// Tells who listens when its object goes.

@@ -216,7 +216,7 @@ TEST(TheHubsRoom, TakesInAPlayerWhoReturnsFromAMatch) {
 }
 
 // The online services take the request to create the game and never answer it.
-TEST(AHubWhoseServerNeverCreatesGames, SaysSoOnceAndGoesOnAsBefore) {
+TEST(AHubWhoseServerNeverCreatesGames, SaysSoOnceATryAndGoesOnAsBefore) {
     ServerThatNeverCreates server;
     Backend::Configure({.server = server.Address()});
     Stage stage;
@@ -240,6 +240,13 @@ TEST(AHubWhoseServerNeverCreatesGames, SaysSoOnceAndGoesOnAsBefore) {
     EXPECT_EQ(stage.log.Count("[CreateGame] Timed out creating game"), 1);
     EXPECT_FALSE(Part(kPrivate, "Error").IsActive()) << "it clears";
     EXPECT_TRUE(inTown());
+
+    visitor.StepUp(kPrivate);
+    visitor.HoldPlay(kPrivate);
+    server.Run(stage, 21.0f);
+    EXPECT_EQ(stage.log.Count("[CreateGame] Timed out creating game"), 2) << "a new try is told of again";
+    EXPECT_TRUE(Part(kPrivate, "Error").IsActive());
+    EXPECT_TRUE(server.RunUntil(stage, inTown, 10.0f));
 
     visitor.StepUp(kDeathmatch);
     EXPECT_EQ(Station(kDeathmatch).eventLauncher->GetNumJoined(), 1);

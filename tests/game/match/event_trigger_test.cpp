@@ -53,6 +53,20 @@ TEST(AWalkUpVolume, ShowsTheStationNearAndOffersItsControlsToAPlayerStandingClos
         EXPECT_EQ(panel.shown, step.shown) << step.z;
         EXPECT_EQ(panel.controls, step.controls) << step.z;
     }
+
+    // A player whose avatar goes while he stands at the station, as when a launch fails and he is dropped in anew,
+    // sends no exit; the next avatar that walks up is counted in afresh.
+    avatar->Teleport({0, 0, 5});
+    stage.Run(1.0f);
+    ASSERT_TRUE(panel.controls);
+    panel.Hide();
+    Destroy(&avatar->GetObject());
+    stage.Step(2);
+    const Ref<AvatarPlayer> next = &SpawnLocalPlayer(stage);
+    next->Teleport({0, 0, 5});
+    stage.Run(1.0f);
+    EXPECT_TRUE(panel.shown);
+    EXPECT_TRUE(panel.controls);
 }
 
 }  // namespace
