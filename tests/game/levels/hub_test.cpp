@@ -195,6 +195,20 @@ TEST(TheHubsStations, TakeAPlayerWhoHoldsPlayAtThePrivateStationIntoARoomOfHisOw
     });
 }
 
+// A friend's invitation names the level, the mode and the room: the station of that level takes the player there.
+TEST(TheHubsStations, TakeAPlayerToTheRoomThatAnInvitationNames) {
+    Town town(1);
+    town.On(0, [](Stage& stage) { stage.Load("startup"); });
+    ASSERT_TRUE(town.Until(0, [] { return NetManager::GetRoomName() == Town::kHubRoom; }, 20.0f));
+    town.Run(4.0f);
+    town.On(0, [] {
+        GameManager::RichPresenceLoadInstance("alpine_dm", GameModeType::Deathmatch, "friends-room",
+                                              NetManager::ReleaseChannel());
+    });
+    ASSERT_TRUE(town.Until(0, [] { return InMatch("alpine_dm"); }, 30.0f));
+    EXPECT_EQ(town.On(0, NetManager::GetRoomName), "friends-room");
+}
+
 TEST(TheHubsRoom, TakesInAPlayerWhoReturnsFromAMatch) {
     Town town(1);
     town.Arrive({0});
