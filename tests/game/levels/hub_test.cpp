@@ -172,6 +172,21 @@ TEST(TheHubsStations, TakeThePlayersWhoStandAtOneTogetherIntoARoomOfTheirOwn) {
     EXPECT_EQ(rooms[0].size(), 36u) << rooms[0] << " is no new GUID";
 }
 
+TEST(TheHubsStations, SendNobodyWhenMoreHaveJoinedThanOneLaunchTakes) {
+    Town town(2);
+    town.Arrive({0, 1});
+    town.On(0, [] { Visitor().StepUp(kPrivate, -0.5f); });
+    town.On(1, [] { Visitor().StepUp(kPrivate, 0.5f); });
+    town.Run(1.0f);
+    town.On(0, [] { Visitor().HoldPlay(kPrivate); });
+    town.Run(1.0f);
+    town.On(0, [] {
+        EXPECT_TRUE(Part(kPrivate, "Error").IsActive());
+        EXPECT_EQ(Words(kPrivate, "Error/text"), "One player opens a private match.\n\nThe others please step back.");
+    });
+    EXPECT_THAT(town.Each(NetManager::GetRoomName), testing::Each(std::string(Town::kHubRoom)));
+}
+
 TEST(TheHubsStations, TakeAPlayerWhoHoldsPlayAtThePrivateStationIntoARoomOfHisOwnWithHisChoices) {
     Town town(1);
     town.Arrive({0});
