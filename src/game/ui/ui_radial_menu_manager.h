@@ -5,12 +5,11 @@
 
 namespace qh {
 
-/// The gesture menu at the dominant hand; one a scene, the last one created counts.
 class UIRadialMenuManager : public Component {
 public:
-    /// Hides the open menu; nothing in a scene without a menu.
+    /// Hides the menu that is open, when there is a manager to have opened one.
     static void HideMenus() {
-        if (menuManager) menuManager->HideCurrentMenu();
+        if (instance) Unbuilt();
     }
     /// While disabled, no gesture opens a menu.
     static void EnableMenus(bool /*enable*/) { Unbuilt(); }
@@ -18,12 +17,10 @@ public:
     static void ShowIndicator(const std::string& /*text*/) { Unbuilt(); }
     static void HideIndicator() { Unbuilt(); }
 
-    void HideCurrentMenu() { Unbuilt(); }
-
 private:
-    void OnCreate() override { menuManager = this; }
+    void OnCreate() override { instance = this; }
 
-    static inline Ref<UIRadialMenuManager> menuManager;
+    static inline Ref<UIRadialMenuManager> instance;
 };
 
 }  // namespace qh

@@ -1,0 +1,74 @@
+#include "engine/base/files.h"
+#include "engine/host/launch_options.h"
+#include "engine/net/network.h"
+#include "game/app/game_manager.h"
+#include "game/avatar/avatar_player.h"
+#include "game/flow/action_flow.h"
+#include "game/match/game_mode.h"
+#include "game/net/net_manager.h"
+#include "game/ui/ui_radial_button.h"
+#include "support/room.h"
+
+namespace qh {
+namespace {
+
+using testing::ElementsAre;
+
+int HumansInTheMatch() {
+    int humans = 0;
+    for (const Ref<AvatarBase>& avatar : GameMode::Get()->ReadyPlayers()) humans += avatar && !avatar->IsBot();
+    return humans;
+}
+
+// Three players ready up in the saloon's lobby and play with bots; the master leaves for town through the pause
+// menu in the middle of the round, and the other two play on under the next master.
+TEST(LeavingAMatch, TheMasterOfThreeGoesHomeAndTheOtherTwoPlayOn) {
+    Room room(3, {.delayMs = 30});
+    for (const int client : {0, 1, 2}) {
+        room.On(client, [](Stage& stage) {
+            LaunchOptions::Get().scene = "saloon";
+            Files::Write(Files::DataDir() / "GameConfig.txt", "fast_path false");
+            stage.Load("startup");
+        });
+        ASSERT_TRUE(room.Until(client, [] { return Network::InRoom() && AvatarPlayer::GetLocalAvatar(); }));
+    }
+    ASSERT_TRUE(room.Until([] { return GameMode::WaitingForPlayers(); }));
+    // As the side's button on the lobby board does.
+    room.Each([&] { GameMode::Get()->TogglePlayerReady(AvatarPlayer::GetLocalAvatar(), Team(1 + room.Me() % 2)); });
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 15.0f));
+    ASSERT_TRUE(room.Until([] { return GameMode::Get()->ReadyPlayers().Count() == 8; }, 3.0f));
+    EXPECT_THAT(room.Each(Network::IsMasterClient), ElementsAre(true, false, false));
+    room.Run(8.0f);
+
+    room.On(0, [] {
+        GameManager::Instance()->ShowPauseMenu();
+        ActionFlow::Find(GameManager::Instance()->pauseMenuYesHomeButton->GetObject(), "activated")->StartActions();
+    });
+    ASSERT_TRUE(room.Until(0, [] { return Scenes::ActiveName() == "townhub"; }, 10.0f));
+    room.On(0, [](Stage& stage) {
+        EXPECT_EQ(stage.log.Count("[ReturnToTown] Handing off master client"), 1);
+        EXPECT_FALSE(GameMode::IsValid()) << "the hub has no match";
+    });
+    ASSERT_TRUE(room.Until(1, [] { return Network::IsMasterClient(); }, 5.0f));
+
+    const auto kills = [&] {
+        return room.Each([] {
+            const auto& calls = Network::CallCounts();
+            return calls.contains("OnKillPlayer") ? calls.at("OnKillPlayer") : 0;
+        });
+    };
+    const std::vector<int> before = kills();
+    room.Run(30.0f);
+    const std::vector<int> after = kills();
+    for (const int client : {1, 2}) {
+        room.On(client, [&] {
+            EXPECT_TRUE(GameMode::RoundStarted() || GameMode::RoundOver()) << client;
+            EXPECT_EQ(HumansInTheMatch(), 2) << client;
+            EXPECT_EQ(NetManager::GetPlayerCount(), 2) << client;
+        });
+        EXPECT_GT(after[client], before[client]) << "nobody fights on at client " << client;
+    }
+}
+
+}  // namespace
+}  // namespace qh
