@@ -8,6 +8,7 @@
 #include "game/net/net_manager.h"
 #include "game/ui/ui_radial_button.h"
 #include "support/room.h"
+#include "support/stage.h"
 
 namespace qh {
 namespace {
@@ -68,6 +69,19 @@ TEST(LeavingAMatch, TheMasterOfThreeGoesHomeAndTheOtherTwoPlayOn) {
         });
         EXPECT_GT(after[client], before[client]) << "nobody fights on at client " << client;
     }
+}
+
+// The lobby board's LEAVE leaves the room through the same steps, and loads the hub.
+TEST(LeavingAMatch, TheLobbysLeaveButtonGoesHome) {
+    Stage stage;
+    stage.Load("alpine_dm");
+    NetManager::TakeOffline();
+    const auto leave = [] { return Scenes::FindObject("Match/Panels/Lobby/Board/exit_button"); };
+    ASSERT_TRUE(stage.RunUntil([&] { return bool(leave()); }, 3.0f)) << "the lobby shows no LEAVE";
+    const Ref<Object> button = leave();
+    ActionFlow::Find(button, "activated")->StartActions();
+    ASSERT_TRUE(stage.RunUntil([] { return Scenes::ActiveName() == "townhub"; }, 5.0f));
+    EXPECT_EQ(stage.log.Count("[ReturnToTown] ReturnToTown complete"), 1);
 }
 
 }  // namespace
