@@ -1,3 +1,4 @@
+#include "support/room.h"
 #include "engine/base/files.h"
 #include "engine/host/launch_options.h"
 #include "engine/net/network.h"
@@ -7,7 +8,6 @@
 #include "game/match/game_mode.h"
 #include "game/net/net_manager.h"
 #include "game/ui/ui_radial_button.h"
-#include "support/room.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -69,6 +69,31 @@ TEST(LeavingAMatch, TheMasterOfThreeGoesHomeAndTheOtherTwoPlayOn) {
         });
         EXPECT_GT(after[client], before[client]) << "nobody fights on at client " << client;
     }
+}
+
+// On the fast path a second player who arrives in the middle of the round is put in it, on the side it asks for.
+TEST(AFastPathRoom, TakesAPlayerWhoArrivesLateIntoTheRound) {
+    Room room(2, {.delayMs = 30});
+    const auto arrive = [&](int client) {
+        room.On(client, [](Stage& stage) {
+            LaunchOptions::Get().scene = "saloon";
+            Files::Write(Files::DataDir() / "GameConfig.txt", "fast_path true");
+            stage.Load("startup");
+        });
+        return room.Until(client, [] { return Network::InRoom() && AvatarPlayer::GetLocalAvatar(); });
+    };
+    ASSERT_TRUE(arrive(0));
+    ASSERT_TRUE(room.Until(0, [] { return GameMode::RoundStarted(); }, 6.0f));
+    room.Run(5.0f);
+    ASSERT_TRUE(arrive(1));
+    EXPECT_TRUE(room.Until(1, [] { return GameMode::Get()->IsAvatarReady(AvatarPlayer::GetLocalAvatar()); }, 6.0f));
+    room.Run(1.0f);
+    room.Each([&] {
+        EXPECT_TRUE(GameMode::RoundStarted()) << room.Me();
+        EXPECT_EQ(HumansInTheMatch(), 2) << room.Me();
+        EXPECT_EQ(GameMode::Get()->ReadyPlayers().Count(), 8) << "a bot made room at " << room.Me();
+    });
+    EXPECT_EQ(room.On(1, [] { return int(AvatarPlayer::GetLocalAvatar()->CurrentTeam()); }), int(Team::Red));
 }
 
 // The lobby board's LEAVE leaves the room through the same steps, and loads the hub.
