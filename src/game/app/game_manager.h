@@ -254,6 +254,7 @@ private:
     void OnPause(bool isPaused) override;
     void OnFocus(bool focused) override;
     void OnQuit() override;
+    void OnLevelEntering(Object& scene, LoadMode mode);
     void OnLevelFinishedLoading(const std::string& scene, LoadMode mode);
 
     void OnLoadNetworkLevel(const std::string& sceneName);

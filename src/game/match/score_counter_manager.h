@@ -6,6 +6,7 @@
 
 namespace qh {
 
+/// The flip-card score display of a level where the local player shoots for points; the last one created counts.
 class ScoreCounterManager : public Component {
 public:
     static void AddScore(int /*points*/) { Unbuilt(); }
@@ -17,8 +18,17 @@ public:
         Unbuilt();
         return 0;
     }
-    /// Back to 0, on the display too.
-    static void ResetScore() { Unbuilt(); }
+    /// Back to 0, on the display too; nothing in a level without a display.
+    static void ResetScore() {
+        if (scoreManager) scoreManager->SetScore(0);
+    }
+
+    void SetScore(int /*value*/) { Unbuilt(); }
+
+private:
+    void OnCreate() override { scoreManager = this; }
+
+    static inline Ref<ScoreCounterManager> scoreManager;
 };
 
 }  // namespace qh

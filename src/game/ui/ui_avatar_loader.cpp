@@ -93,8 +93,10 @@ void UIAvatarLoader::LoadObject(Ref<Object> prefabToLoad) {
                                   : ObjectPool::Instantiate(prefabToLoad, Position(), Rotation());
     }
     if (currentObject) {
-        currentObject->SetParent(&GetObject());
+        // At the loader's own scale, so that a stand on a board shows a figure that fits the board.
+        currentObject->SetParent(&GetObject(), Keep::LocalPose);
         currentObject->SetLocalPose(meshOffset, Quat(glm::radians(meshAngles)));
+        currentObject->SetLocalScale(prefabToLoad->LocalScale());
         if (const Ref<AvatarBuilder> builder =
                 currentObject->GetComponentInChildren<AvatarBuilder>(Inactive::Include)) {
             builder->SetupCharacter(nullptr, selectedVariation);

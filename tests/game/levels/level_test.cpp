@@ -201,7 +201,8 @@ TEST_P(ALevel, KeepsAPlayerWhoReadiedOnARingInTheMatchFromRoundToRound) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ALevel,
                          testing::Values(Level{"alpine_dm", GameModeType::Deathmatch, 0, 0, 12, 8, true},
-                                         Level{"saloon", GameModeType::Shootout, 4, 4, 0, 8, false}),
+                                         Level{"saloon", GameModeType::Shootout, 4, 4, 0, 8, false},
+                                         Level{"traindepot", GameModeType::Shootout, 4, 4, 0, 8, false}),
                          [](const testing::TestParamInfo<Level>& info) { return std::string(info.param.scene); });
 
 }  // namespace

@@ -29,7 +29,8 @@ protected:
 TEST_F(AnAvatarLoader, ShowsAPooledCopyAndLoadsAVariationOnlyWhenItChanges) {
     UIAvatarLoader& loader = stage.Add<UIAvatarLoader>(R"({"children": [
         {"name": "Pools", "ScenePool": {"isNetworkScenePool": false, "objectCaches": [{"template": "@Figure", "cacheSize": 2}]}},
-        {"name": "Loader", "UIAvatarLoader": {"scenePool": "../Pools", "meshOffset": [0, 0.5, 0], "playFxWhenEmpty": true,
+        {"name": "Loader", "scale": 0.25,
+         "UIAvatarLoader": {"scenePool": "../Pools", "meshOffset": [0, 0.5, 0], "playFxWhenEmpty": true,
           "charPrefabs": [{"character": "Outlaw_01", "prefab": "@Figure"}]}}]})");
     // Either way the pool's copy comes out inactive, and must end up shown.
     loader.ShowCharacter(CharacterVariation::Outlaw_01);
@@ -38,6 +39,7 @@ TEST_F(AnAvatarLoader, ShowsAPooledCopyAndLoadsAVariationOnlyWhenItChanges) {
     EXPECT_TRUE(shown->IsActive());
     EXPECT_EQ(shown->Parent(), &loader.GetObject());
     EXPECT_THAT(shown->LocalPosition(), IsNear(Vec3(0, 0.5f, 0)));
+    EXPECT_THAT(shown->WorldScale(), IsNear(Vec3(0.25f))) << "a stand on a board shows a figure of the board's size";
 
     loader.ShowCharacter(CharacterVariation::Outlaw_01);
     EXPECT_EQ(loader.CurrentObject(), shown) << "the variation that is shown is not loaded again";

@@ -87,6 +87,7 @@ void GameManager::OnSceneAwake() {
     gameMetrics.Init();
     AvatarBase::OnBulletsHit.Subscribe(this, &GameManager::AvatarBase_OnBulletsHit);
     AvatarBase::OnBulletsMissed.Subscribe(this, &GameManager::AvatarBase_OnBulletsMissed);
+    Scenes::OnEntering.Subscribe(this, &GameManager::OnLevelEntering);
     Scenes::OnLoaded.Subscribe(this, &GameManager::OnLevelFinishedLoading);
 }
 
@@ -118,6 +119,11 @@ void GameManager::OnSceneStart() {
     if (GameSettings::GetBool(GameSettings::disable_afk)) inactivitySeconds = -1.0f;
 }
 
+// The level's own objects read its name as they start, before the load is reported.
+void GameManager::OnLevelEntering(Object&, LoadMode) {
+    QueryLevelName();
+}
+
 void GameManager::OnLevelFinishedLoading(const std::string&, LoadMode) {
     SetThrottlingBasedOnConfig();
     ResetGame();
@@ -128,6 +134,7 @@ void GameManager::OnLevelFinishedLoading(const std::string&, LoadMode) {
 void GameManager::OnSceneDestroy() {
     AvatarBase::OnBulletsHit.Unsubscribe(this);
     AvatarBase::OnBulletsMissed.Unsubscribe(this);
+    Scenes::OnEntering.Unsubscribe(this);
     Scenes::OnLoaded.Unsubscribe(this);
     if (subscribedToHmdEvents) SubscribeToHmdEvents(false);
 }
