@@ -23,6 +23,12 @@ void Tell(Ref<Collider> own, Ref<RigidBody> body, Ref<Collider> other, Hook hook
 
 }  // namespace
 
+ContactReports::ContactReports() {
+    // Enough for the steps of a busy room, so that one with more touches than any before asks for no memory.
+    triggers.reserve(256);
+    collisions.reserve(512);
+}
+
 void ContactReports::Deliver() {
     for (const TriggerReport& report : triggers) {
         const auto hook = kTriggerHooks[size_t(report.touch)];

@@ -12,6 +12,8 @@ enum class Touch { Enter, Stay, Exit };
 /// What touched during a step. It is held until the step is over, because a hook may change anything.
 class ContactReports {
 public:
+    ContactReports();
+
     void AddTrigger(Touch touch, Collider& a, Collider& b, Ref<RigidBody> bodyA, Ref<RigidBody> bodyB) {
         triggers.push_back({touch, a, b, bodyA, bodyB});
     }

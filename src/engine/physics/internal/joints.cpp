@@ -93,9 +93,15 @@ bool Joints::SpreadWaking() {
     return woke;
 }
 
+void Joints::Add(Joint& joint) {
+    links.push_back({&joint});
+    // Room for each joint's constraint comes with the joint, not with the step in which most are awake at once.
+    constraints.reserve(links.size());
+    pointers.reserve(links.size());
+}
+
 std::span<btTypedConstraint*> Joints::MakeConstraints() {
     constraints.clear();
-    constraints.reserve(links.size());
     pointers.clear();
     const auto sideOf = [&](Body* body) -> btRigidBody& { return IsAwake(body) ? body->bullet : immovable; };
     for (Link& link : links) {

@@ -9,7 +9,7 @@ namespace qh::physics {
 /// The joints that are switched on, in the order of a step's calls.
 class Joints {
 public:
-    void Add(Joint& joint) { links.push_back({&joint}); }
+    void Add(Joint& joint);
     void Remove(Joint& joint);
 
     /// Finds each joint's bodies, and wakes them if the joint or what holds it has changed.

@@ -87,6 +87,28 @@ bool PrepareContacts(Pair& pair) {
     return touches;
 }
 
+void Link(Shape& shape, Pair& pair) {
+    const int side = pair.SideOf(shape);
+    pair.before[side] = shape.lastPair;
+    pair.after[side] = nullptr;
+    if (shape.lastPair) {
+        shape.lastPair->after[shape.lastPair->SideOf(shape)] = &pair;
+    } else {
+        shape.firstPair = &pair;
+    }
+    shape.lastPair = &pair;
+    ++shape.pairCount;
+}
+
+void Unlink(Shape& shape, Pair& pair) {
+    const int side = pair.SideOf(shape);
+    Pair* before = std::exchange(pair.before[side], nullptr);
+    Pair* after = std::exchange(pair.after[side], nullptr);
+    (before ? before->after[before->SideOf(shape)] : shape.firstPair) = after;
+    (after ? after->before[after->SideOf(shape)] : shape.lastPair) = before;
+    --shape.pairCount;
+}
+
 Collision CollisionOf(const Pair& pair) {
     Collision collision{pair.a->collider, pair.b->collider, OwnerOf(*pair.b), pair.relativeVelocity};
     for (int i = 0; pair.manifold && i < pair.manifold->getNumContacts(); ++i) {
@@ -137,10 +159,12 @@ void Pairs::Seek(Shape& shape, const ShapeIndex& index) {
     index.Within(shape.leaf->volume, meetsAll ? Groups(kAllGroups) : Groups(kMetByTheUnsimulated), [&](Shape& other) {
         if (&other == &shape || (shape.body && shape.body == other.body) || !(IsMobile(shape) || IsMobile(other)))
             return;
-        const auto joins = [&](const Pair* pair) {
-            return (pair->a == &shape && pair->b == &other) || (pair->a == &other && pair->b == &shape);
-        };
-        if (std::ranges::any_of(shape.pairs.size() < other.pairs.size() ? shape.pairs : other.pairs, joins)) return;
+        const Shape& fewer = shape.pairCount < other.pairCount ? shape : other;
+        bool paired = false;
+        ForEachOf(fewer, [&](const Pair& pair) {
+            paired = paired || (pair.a == &shape && pair.b == &other) || (pair.a == &other && pair.b == &shape);
+        });
+        if (paired) return;
         shape.group == Group::Dynamic ? Add(shape, other) : Add(other, shape);
     });
 }
@@ -159,33 +183,36 @@ void Pairs::Add(Shape& a, Shape& b) {
     pair.isTrigger = isTrigger;
     pair.touching = false;
     pair.stale = true;
-    a.pairs.push_back(&pair);
-    b.pairs.push_back(&pair);
+    Link(a, pair);
+    Link(b, pair);
 }
 
 void Pairs::Drop(Pair& pair) {
     ResetContact(pair);
-    std::erase(pair.a->pairs, &pair);
-    std::erase(pair.b->pairs, &pair);
+    Unlink(*pair.a, pair);
+    Unlink(*pair.b, pair);
     spare.splice(spare.begin(), pair.isTrigger ? triggers : contacts, pair.place);
 }
 
 void Pairs::DropAll(Shape& shape) {
     DropContacts(shape);
-    while (!shape.pairs.empty()) Drop(*shape.pairs.back());
+    while (shape.lastPair) Drop(*shape.lastPair);
 }
 
 void Pairs::DropContacts(Shape& shape) {
-    for (size_t i = shape.pairs.size(); i-- > 0;) {
-        Pair& pair = *shape.pairs[i];
-        if (pair.isTrigger) continue;
-        if (pair.touching) WakeBoth(pair);
-        Drop(pair);
+    // From the last made, as the bodies were woken before.
+    for (Pair* pair = shape.lastPair; pair;) {
+        Pair* before = pair->before[pair->SideOf(shape)];
+        if (!pair->isTrigger) {
+            if (pair->touching) WakeBoth(*pair);
+            Drop(*pair);
+        }
+        pair = before;
     }
 }
 
 void Pairs::ResetContacts(Shape& shape) {
-    for (Pair* pair : shape.pairs) ResetContact(*pair);
+    ForEachOf(shape, [this](Pair& pair) { ResetContact(pair); });
 }
 
 void Pairs::ResetContact(Pair& pair) {

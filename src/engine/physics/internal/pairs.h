@@ -26,6 +26,12 @@ struct Pair {
     btPersistentManifold* manifold = nullptr;  ///< Only while the solver has it.
     StandIn standIn;                           ///< For `b`, unless that is dynamic too.
     Vec3 relativeVelocity = kZero;
+
+    /// The neighbours in the list of pairs of `a` (0) and of `b` (1).
+    std::array<Pair*, 2> before{};
+    std::array<Pair*, 2> after{};
+
+    int SideOf(const Shape& shape) const { return a == &shape ? 0 : 1; }
 };
 
 /// Who is near whom, and who touches. Bullet tests one pair of colliders at a time here, not one pair of bodies,
@@ -54,6 +60,12 @@ public:
     void DropDistant();
 
     btDispatcher& Dispatcher() { return dispatcher; }
+
+    /// Calls `visit(Pair&)` for each pair of the shape, first made first; `visit` must not drop any.
+    template <class Visit>
+    static void ForEachOf(const Shape& shape, Visit visit) {
+        for (Pair* pair = shape.firstPair; pair; pair = pair->after[pair->SideOf(shape)]) visit(*pair);
+    }
 
 private:
     void Add(Shape& a, Shape& b);

@@ -24,9 +24,7 @@ class Shape {
 public:
     static Shape& Of(Collider& collider) { return *collider.shape; }
 
-    /// A shape in a busy room meets up to a dozen or so others at once: room for them comes with it, not with its
-    /// first contacts.
-    explicit Shape(Collider& collider) : collider(collider) { pairs.reserve(16); }
+    explicit Shape(Collider& collider) : collider(collider) {}
 
     /// Takes the object's pose, and makes the volume again if the form or the scale has changed; true if it did.
     bool Refresh();
@@ -59,7 +57,11 @@ public:
 
     btDbvtNode* leaf = nullptr;
     Group group = Group::Fixed;  ///< Which tree holds the leaf.
-    std::vector<Pair*> pairs;
+    /// Its pairs, in the order in which they were made, linked through the pairs themselves: a ground that meets every
+    /// body in a busy room then asks for no memory when one more comes near.
+    Pair* firstPair = nullptr;
+    Pair* lastPair = nullptr;
+    size_t pairCount = 0;
     bool inWorld = false;
     bool formChanged = true;
     bool hasMoved = false;  ///< Ever, since it entered the world.

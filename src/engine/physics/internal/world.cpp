@@ -24,12 +24,28 @@ Body* NearestBody(const Object& start) {
 
 }  // namespace
 
+Solver::Solver() {
+    constexpr int kBodies = 512;
+    constexpr int kContacts = 2048;  // points, up to four for each pair that touches
+    constexpr int kJointRows = 1024;
+    m_tmpSolverBodyPool.reserve(kBodies);
+    m_tmpSolverContactConstraintPool.reserve(kContacts);
+    m_tmpSolverContactFrictionConstraintPool.reserve(2 * kContacts);  // two directions of friction at each point
+    m_tmpSolverNonContactConstraintPool.reserve(kJointRows);
+    m_orderTmpConstraintPool.reserve(kContacts);
+    m_orderFrictionConstraintPool.reserve(2 * kContacts);
+    m_orderNonContactConstraintPool.reserve(kJointRows);
+    m_tmpConstraintSizesPool.reserve(kJointRows);
+    m_kinematicBodyUniqueIdToSolverBodyTable.reserve(kContacts);
+}
+
 World& TheWorld() {
     static World& world = *new World;  // never destroyed, since components may outlive every static
     return world;
 }
 
 World::World() {
+    manifolds.reserve(1024);
     solverSettings.m_timeStep = Time::kPhysicsStep;
     solverSettings.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
     solverSettings.m_restitutionVelocityThreshold = 1.0f;
@@ -79,7 +95,8 @@ void World::Update(Shape& shape) {
         index.Remove(shape);  // its box may have shrunk
         if (shape.body) shape.body->massChanged = true;
     }
-    for (Pair* pair : shape.pairs) pair->stale = pair->stale || pair->isTrigger || shape.group != Group::Dynamic;
+    Pairs::ForEachOf(shape,
+                     [&](Pair& pair) { pair.stale = pair.stale || pair.isTrigger || shape.group != Group::Dynamic; });
     Place(shape);
 }
 

@@ -8,6 +8,13 @@
 
 namespace qh::physics {
 
+/// Bullet's solver, with room for the contacts and joints of a busy room from the start: its lists grow to just what a
+/// step needs, so that otherwise each step with more of them than any before would ask for memory.
+class Solver : public btSequentialImpulseConstraintSolver {
+public:
+    Solver();
+};
+
 /// Keeps Bullet's trees, contact tests and solver in step with the scene. What stands still or sleeps costs nothing.
 class World {
 public:
@@ -54,7 +61,7 @@ private:
     int stepCount = 0;
     float unsteppedSecs = 0.0f;
 
-    btSequentialImpulseConstraintSolver solver;
+    Solver solver;
     btContactSolverInfo solverSettings;
     ContactReports reports;
 
