@@ -10,9 +10,8 @@ void MoveWatch::Add(Component& component) {
 }
 
 void MoveWatch::Remove(Component& component) {
-    std::erase_if(component.GetObject().watchers, [&](const Object::Watcher& watcher) {
-        return watcher.watch == this && watcher.component == &component;
-    });
+    erase_if(component.GetObject().watchers,
+             [&](const Object::Watcher& watcher) { return watcher.watch == this && watcher.component == &component; });
 }
 
 bool MoveWatch::Acknowledge(Component& component) {

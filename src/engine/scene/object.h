@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/inline_list.h"
 #include "engine/base/math.h"
 #include "engine/base/ref.h"
 #include "engine/scene/layers.h"
@@ -24,6 +25,9 @@ enum class Keep { WorldPose, LocalPose };
 /// A named node of the scene tree, with a pose and components. A template is one that stands outside every scene.
 class Object final : public Tracked {
 public:
+    /// Children and roots: most objects have none or a few, and many take a child for a while (a decal, a cartridge).
+    using List = InlineList<Object*, 4>;
+
     /// A new, active, empty object in the scene.
     static Object& Create(std::string name, Ref<Object> parent = nullptr);
 
@@ -55,7 +59,7 @@ public:
     void SetParent(Ref<Object> newParent, Keep keep = Keep::WorldPose);
     /// True for `ancestor` itself too.
     bool IsWithin(const Object& ancestor) const;
-    LiveRange<Object> Children() const { return LiveRange<Object>(children); }
+    LiveRange<Object, List> Children() const { return LiveRange<Object, List>(children); }
     int ChildCount() const { return static_cast<int>(children.size()); }
     Object& Child(int index) const { return *At(children, index); }
     /// A child by name or by a path such as "Arm/Hand" or "../Door", active or not.
@@ -196,9 +200,9 @@ private:
     void RefreshWorldPose() const;
 
     Object* parent = nullptr;
-    std::vector<Object*> children;
+    List children;
     std::vector<Component*> components;
-    std::vector<Watcher> watchers;
+    InlineList<Watcher, 2> watchers;  ///< a body and its collider on one object, watched from when it first moves
 
     Vec3 localPosition{0.0f};
     Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};

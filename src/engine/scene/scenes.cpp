@@ -77,7 +77,7 @@ bool Advance(Request& request) {
 }
 
 template <class Visit>
-void VisitTree(LiveRange<Object> objects, Inactive inactive, const Visit& visit) {
+void VisitTree(LiveRange<Object, Object::List> objects, Inactive inactive, const Visit& visit) {
     for (Object& object : objects) {
         if (!object.IsActive() && inactive == Inactive::Skip) continue;
         visit(object);
@@ -116,8 +116,8 @@ void Scenes::LoadNow(std::string_view name, LoadMode mode) {
     Enter(Build(*stored), mode);
 }
 
-LiveRange<Object> Scenes::Roots() {
-    return LiveRange<Object>(Lifecycle::Roots());
+LiveRange<Object, Object::List> Scenes::Roots() {
+    return LiveRange<Object, Object::List>(Lifecycle::Roots());
 }
 
 Ref<Object> Scenes::FindObject(std::string_view nameOrPath, Inactive inactive) {

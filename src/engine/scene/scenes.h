@@ -44,7 +44,7 @@ std::shared_ptr<SceneLoad> LoadAsync(std::string_view name, LoadMode mode = Load
 void LoadNow(std::string_view name, LoadMode mode = LoadMode::Replace);
 
 /// The objects without a parent, in the same order on every client.
-LiveRange<Object> Roots();
+LiveRange<Object, Object::List> Roots();
 
 /// The first object with that name; or, given "Root/Child", at that path.
 Ref<Object> FindObject(std::string_view nameOrPath, Inactive inactive = Inactive::Skip);

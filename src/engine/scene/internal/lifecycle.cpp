@@ -16,7 +16,7 @@ struct Sentence {
 };
 
 struct World {
-    std::vector<Object*> roots;
+    Object::List roots;
     // The components whose object has just been switched on or off. A stack: a nested switch works above its caller's.
     std::vector<Component*> switched;
     std::vector<Ref<Component>> awaitingStart;
@@ -87,7 +87,7 @@ void Lifecycle::Link(Object& object, Object* parent) {
 
 void Lifecycle::Unlink(Object& object) {
     if (!object.parent && object.home == Object::Home::Nowhere) return;
-    std::vector<Object*>& siblings = object.parent ? object.parent->children : world.roots;
+    Object::List& siblings = object.parent ? object.parent->children : world.roots;
     siblings.erase(std::ranges::find(siblings, &object));
     object.parent = nullptr;
     object.home = Object::Home::Nowhere;
@@ -98,7 +98,7 @@ void Lifecycle::Enter(std::span<Object* const> objects) {
     Refresh(objects);
 }
 
-const std::vector<Object*>& Lifecycle::Roots() {
+const Object::List& Lifecycle::Roots() {
     return world.roots;
 }
 
@@ -248,8 +248,8 @@ void Lifecycle::Bury(Object& object) {
 }
 
 void Lifecycle::Bury(Component& component) {
-    std::erase_if(component.object->watchers,
-                  [&](const Object::Watcher& watcher) { return watcher.component == &component; });
+    erase_if(component.object->watchers,
+             [&](const Object::Watcher& watcher) { return watcher.component == &component; });
     component.Retire();
     world.graveyard.emplace_back(&component);
 }

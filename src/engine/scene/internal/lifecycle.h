@@ -21,7 +21,7 @@ public:
     static void Link(Object& object, Object* parent);
     /// Makes sleeping objects roots of the scene, and wakes them together.
     static void Enter(std::span<Object* const> objects);
-    static const std::vector<Object*>& Roots();
+    static const Object::List& Roots();
 
     /// Runs the hooks that a change of the object's switch or parent calls for.
     static void Refresh(Object& object);
