@@ -143,6 +143,12 @@ std::optional<std::string> FormatValue(const Value& value, std::string_view numb
 
 std::optional<std::string> FormatValues(std::string_view format, std::span<const Value> arguments) {
     std::string text;
+    if (!FormatValuesInto(text, format, arguments)) return std::nullopt;
+    return text;
+}
+
+bool FormatValuesInto(std::string& text, std::string_view format, std::span<const Value> arguments) {
+    text.clear();
     while (!format.empty()) {
         const bool isEscape = format.starts_with("{{") || format.starts_with("}}");
         if (isEscape || (format[0] != '{' && format[0] != '}')) {
@@ -151,17 +157,17 @@ std::optional<std::string> FormatValues(std::string_view format, std::span<const
             continue;
         }
         const size_t close = format.find('}');
-        if (close == 0 || close == std::string_view::npos) return std::nullopt;
+        if (close == 0 || close == std::string_view::npos) return false;
         const std::string_view item = format.substr(1, close - 1);
         const size_t colon = std::min(item.find(':'), item.size());
         const int index = ParseInt(item.substr(0, colon)).value_or(-1);
-        if (index < 0 || index >= std::ssize(arguments)) return std::nullopt;
+        if (index < 0 || index >= std::ssize(arguments)) return false;
         const auto filled = FormatValue(arguments[index], item.substr(std::min(colon + 1, item.size())));
-        if (!filled) return std::nullopt;
+        if (!filled) return false;
         text += *filled;
         format.remove_prefix(close + 1);
     }
-    return text;
+    return true;
 }
 
 }  // namespace qh

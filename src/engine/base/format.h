@@ -30,6 +30,9 @@ std::optional<std::string> FormatValue(const Value& value, std::string_view numb
 
 /// Fills in "{0}" and "{1:n0}"; "{{" and "}}" are braces. Empty for a bad format or a missing argument.
 std::optional<std::string> FormatValues(std::string_view format, std::span<const Value> arguments);
+/// The same into `text`, whose storage is kept: a text that is formatted again and again asks for no memory once it
+/// has held its longest. False for a bad format or a missing argument, and `text` is then cut short.
+bool FormatValuesInto(std::string& text, std::string_view format, std::span<const Value> arguments);
 
 /// The same for plain arguments. An enumeration gives its name.
 template <class... Args>

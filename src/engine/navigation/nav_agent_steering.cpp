@@ -124,16 +124,23 @@ Vec3 NavAgent::Avoiding(Vec3 wanted) const {
     if (avoidance == AvoidanceQuality::None || squeezeSecs > 0.0f || wanted == kZero) return wanted;
 
     const Vec3 position = route->Position();
-    static std::vector<const NavAgent*> near;
-    near.clear();
+    // The nearest few, nearest first, in a list of their number: a crowd asks for no memory.
+    std::array<std::pair<float, const NavAgent*>, kMaxNeighbours> near;
+    size_t count = 0;
     for (const NavAgent* other : agents) {
-        if (GivesWayTo(*other, kLookRange)) near.push_back(other);
+        if (!GivesWayTo(*other, kLookRange)) continue;
+        const std::pair entry(SqrDistance(other->route->Position(), position), other);
+        const auto at = std::upper_bound(near.begin(), near.begin() + count, entry,
+                                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (at == near.end()) continue;
+        count = std::min(count + 1, near.size());
+        std::move_backward(at, near.begin() + count - 1, near.begin() + count);
+        *at = entry;
     }
-    if (near.empty()) return wanted;
-    std::ranges::sort(near, {}, [&](const NavAgent* other) { return SqrDistance(other->route->Position(), position); });
+    if (count == 0) return wanted;
 
     dtObstacleAvoidanceQuery& query = EmptyAvoidanceQuery();
-    for (const NavAgent* other : near | std::views::take(kMaxNeighbours)) {
+    for (const auto& [distance, other] : std::span(near).first(count)) {
         const Vec3 at = other->route->Position();
         query.addCircle(&at.x, other->radius, &other->velocity.x, &other->wantedVelocity.x);
     }

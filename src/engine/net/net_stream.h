@@ -20,6 +20,9 @@ public:
         writing = true;
     }
 
+    /// Room for that many values, so that writing them asks for no memory.
+    void Reserve(size_t count) { values.reserve(count); }
+
     bool IsWriting() const { return writing; }
     bool IsReading() const { return !writing; }
     const Value::List& Values() const { return values; }

@@ -30,8 +30,8 @@ bool Renderer::IsVisible() {
     });
 }
 
-void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> value) {
-    materials = std::move(value);
+void Renderer::SetSharedMaterials(std::span<const std::shared_ptr<Material>> value) {
+    materials.assign(value.begin(), value.end());
 }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> value, int index) {

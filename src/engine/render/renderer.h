@@ -21,7 +21,8 @@ public:
 
     const std::vector<std::shared_ptr<Material>>& SharedMaterials() const { return materials; }
     const std::shared_ptr<Material>& SharedMaterial(int index = 0) const { return At(materials, index); }
-    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> value);
+    /// Copied into the renderer's own list, which keeps its storage: switching between two sets asks for no memory.
+    void SetSharedMaterials(std::span<const std::shared_ptr<Material>> value);
     /// Null stands for the standard material.
     void SetSharedMaterial(std::shared_ptr<Material> value, int index = 0);
 

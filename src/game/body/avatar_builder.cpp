@@ -77,7 +77,7 @@ void AvatarBuilder::SwapMaterials(const Variation& variationToUse) {
                 changed = true;
             }
         }
-        if (changed) renderer->SetSharedMaterials(std::move(materials));
+        if (changed) renderer->SetSharedMaterials(materials);
     }
 }
 

@@ -93,7 +93,7 @@ bool HandController::InitHandModels(HandModel handModel) {
     const Ref<Renderer> first = meshes.left->GetComponent<Renderer>();
     if (!first->SharedMaterials().empty()) instance->handsMaterial = first->OwnMaterial();
     for (const HandID side : kSides)
-        meshes[side]->GetComponent<Renderer>()->SetSharedMaterials({instance->handsMaterial});
+        meshes[side]->GetComponent<Renderer>()->SetSharedMaterials(std::span(&instance->handsMaterial, 1));
     return true;
 }
 

@@ -27,7 +27,7 @@ TextMesh::TextMesh() : GeneratedRenderer("Text/Plain") {}
 void TextMesh::SetText(std::string_view value) {
     if (value == text) return;
     text = value;
-    alphas.clear();
+    fades.clear();
     isLaidOut = false;
 }
 
@@ -38,13 +38,19 @@ void TextMesh::SetColor(Color value) {
 }
 
 void TextMesh::SetLetterAlpha(int first, int end, float alpha) {
-    alphas.resize(text.size(), 1.0f);
-    for (int i = std::max(first, 0); i < std::min(end, int(alphas.size())); ++i) alphas[i] = alpha;
+    first = std::max(first, 0);
+    end = std::min(end, int(text.size()));
+    if (first >= end) return;
+    erase_if(fades, [&](const Fade& fade) { return fade.first >= first && fade.end <= end; });  // hidden by this one
+    fades.push_back({first, end, alpha});
     builtGeneration = -1;
 }
 
 float TextMesh::LetterAlpha(int offset) const {
-    return offset >= 0 && offset < std::ssize(alphas) ? alphas[offset] : 1.0f;
+    for (size_t i = fades.size(); i-- > 0;) {
+        if (offset >= fades[i].first && offset < fades[i].end) return fades[i].alpha;
+    }
+    return 1.0f;
 }
 
 const TextLayout& TextMesh::Layout() {

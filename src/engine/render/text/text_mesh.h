@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/inline_list.h"
 #include "engine/render/generated_renderer.h"
 #include "engine/render/text/text_layout.h"
 
@@ -33,7 +34,14 @@ private:
 
     std::string text;
     Color color = kWhite;
-    std::vector<float> alphas;  ///< For each byte of the text, or empty.
+    /// Ranges of bytes of the text and their alpha, a later one over an earlier: a few lines that fade every frame
+    /// then ask for no memory.
+    struct Fade {
+        int first;
+        int end;
+        float alpha;
+    };
+    InlineList<Fade, 8> fades;
     TextLayout layout;
     TextStyle laidOutStyle;
     bool isLaidOut = false;

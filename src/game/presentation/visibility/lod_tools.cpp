@@ -33,7 +33,7 @@ std::vector<std::shared_ptr<Material>> LODTools::SetupAvatar(const Object& varia
             std::vector<std::shared_ptr<Material>> materials = renderer->SharedMaterials();
             if (!std::ranges::count(materials, material)) continue;
             std::ranges::replace(materials, material, copy);
-            renderer->SetSharedMaterials(std::move(materials));
+            renderer->SetSharedMaterials(materials);
         }
     }
     RemoveLOD0(variationParent, Inactive::Include);
