@@ -15,6 +15,11 @@ std::string Localization::GetLocalizedText(std::string_view keyText, bool& bFoun
     return bFound ? *text : std::string(keyText);
 }
 
+std::string_view Localization::LocalizedView(std::string_view keyText) {
+    const std::string* text = Terms::Find(keyText);
+    return text && !text->empty() ? std::string_view(*text) : keyText;
+}
+
 bool Localization::SetLanguage(std::string_view language) {
     if (!Terms::SetLanguageByName(language)) {
         Log::Error("[Localization] Language '{}' not supported!", language);

@@ -307,6 +307,7 @@ void AvatarBase::OnPlayAnimEffect(const std::string& fxName, Ref<AttachPoint> /*
 
 void AvatarBase::OnCreate() {
     DamageableWithRoomCallbacks::OnCreate();
+    evWriteStream.Reserve(GameModeStats::kMostSentValues);
     prefabName = Name();
     if (const size_t clone = prefabName.find("(Clone)"); clone != std::string::npos) prefabName.erase(clone, 7);
     realHealth = health;

@@ -16,6 +16,11 @@ constexpr int kSentBits[] = {Flags::Kills,      Flags::TimesDied,      Flags::Hi
 
 }  // namespace
 
+GameModeStats::GameModeStats() {
+    static_assert(kMostSentValues == 2 + std::size(kSentBits));
+    std::get<Value::List>(sentData.variant).reserve(kMostSentValues);
+}
+
 void GameModeStats::MarkDirty(int bits) {
     if (!receivingData) dirtyBits |= bits;
 }

@@ -33,6 +33,10 @@ public:
     /// The event code of the statistics message.
     static constexpr uint8_t kEventCode = uint8_t(EvQuillhaven::SyncGameData);
 
+    /// The most values that one sync sends: the avatar's view, the bits, and each field.
+    static constexpr size_t kMostSentValues = 10;
+
+    GameModeStats();
     virtual ~GameModeStats() = default;
 
     /// The avatar whose full update has just been read.

@@ -20,9 +20,11 @@ float RespawnDelay() {
     return manager ? manager->delayBeforeRespawnAllowedSecs : 0.0f;
 }
 
-std::string Formatted(std::string_view format, bool localize, const Value& argument) {
-    const std::string pattern = localize ? Localization::GetLocalizedText(format) : std::string(format);
-    return FormatValues(pattern, std::span(&argument, 1)).value_or(pattern);
+/// Into `text`, whose storage is kept between uses.
+const std::string& Formatted(std::string& text, std::string_view format, bool localize, const Value& argument) {
+    const std::string_view pattern = localize ? Localization::LocalizedView(format) : format;
+    if (!FormatValuesInto(text, pattern, std::span(&argument, 1))) text.assign(pattern);
+    return text;
 }
 
 }  // namespace
@@ -45,6 +47,7 @@ void UIRespawnNow::Describe(Type<UIRespawnNow>& type) {
 }
 
 void UIRespawnNow::OnCreate() {
+    shownText.reserve(128);  // the count down changes every second while a player waits in a match
     for (Object& child : GetObject().Children()) {
         if (child.Name() == "parent") parent = &child;
     }
@@ -99,7 +102,7 @@ void UIRespawnNow::OnRespawnNow(bool respawning, float respawnTime) {
 
 void UIRespawnNow::OnLocalPlayerDied(Ref<AvatarBase> avatar, Vec3 /*hitVector*/) {
     if (killedByText && avatar)
-        killedByText->SetText(Formatted(killedByTextFormat, locKilledBy, avatar->LastKilledBy()));
+        killedByText->SetText(Formatted(shownText, killedByTextFormat, locKilledBy, avatar->LastKilledBy()));
     delayedRespawning = AvatarBase::IsDelayedRespawning();
     if (!GameMode::IsType(GameModeType::Horde)) return;
     respawnAllowedTime = Time::Now() + RespawnDelay();
@@ -131,7 +134,7 @@ void UIRespawnNow::OnFrame() {
     if (countDownText) {
         const int seconds = int(std::ceil(std::max(0.0f, autoRespawnTime - now)));
         if (seconds != lastSeconds) {
-            countDownText->SetText(Formatted(countDownFormat, locCountDown, seconds));
+            countDownText->SetText(Formatted(shownText, countDownFormat, locCountDown, seconds));
             lastSeconds = seconds;
         }
     }

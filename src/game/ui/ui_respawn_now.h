@@ -61,6 +61,7 @@ private:
     void FollowEyes(bool immediate);
 
     bool isVisible = false;
+    std::string shownText;  ///< the last text formatted for a label; its storage is kept
 };
 
 }  // namespace qh

@@ -77,7 +77,10 @@ void AvatarBot::Describe(Type<AvatarBot>& type) {
         .Remote("SyncWeaponLists", &AvatarBot::SyncWeaponLists, Sender::Owner);
 }
 
-AvatarBot::AvatarBot() = default;
+AvatarBot::AvatarBot() {
+    stateHistory.reserve(kStateHistoryLength + 1);
+    for (std::string& text : recordingHistory) text.reserve(96);
+}
 AvatarBot::~AvatarBot() = default;
 
 bool AvatarBot::IsAnimPlaying() const {
@@ -318,7 +321,7 @@ void AvatarBot::ChangeState(BotState nextState, bool forced) {
     const BotState previous = botState;
     botState = nextState;
     stateHistory.push_back({previous, nextState, Time::FrameCount(), Time::Now(), 0});
-    if (stateHistory.size() > 32) stateHistory.erase(stateHistory.begin());
+    if (stateHistory.size() > kStateHistoryLength) stateHistory.erase(stateHistory.begin());
     EnterState(previous);
 }
 

@@ -199,7 +199,8 @@ public:
     ItemRating CurrentWeaponRating() const { return currentWeaponRating; }
     FastList<Ref<AvatarBase>>& PotentialTargets() { return potentialTargets; }
     const std::vector<StateChange>& StateHistory() const { return stateHistory; }
-    const std::vector<std::string>& RecordingHistory() const { return recordingHistory; }
+    /// The last recordings started, oldest first, as "frames:\tname".
+    std::vector<std::string> RecordingHistory() const;
     const std::vector<std::string>& TargetHistory() const { return targetHistory; }
 
     const std::string& PlayerName() const override;
@@ -389,9 +390,13 @@ protected:
     BotGoals nearTerm;
     FastList<Ref<AvatarBase>> potentialTargets{16};
 
-    std::vector<StateChange> stateHistory;
-    std::vector<std::string> recordingHistory;
+    static constexpr size_t kStateHistoryLength = 32;
     static constexpr size_t kRecordingHistoryLength = 10;
+    std::vector<StateChange> stateHistory;  ///< room for all of it comes with the bot
+    /// A ring whose texts keep their storage, so that a bot that starts recordings all through a fight asks for no
+    /// memory.
+    std::array<std::string, kRecordingHistoryLength> recordingHistory;
+    size_t recordingsLogged = 0;
     std::vector<std::string> targetHistory;
 
     bool isAttackPlaying = false;

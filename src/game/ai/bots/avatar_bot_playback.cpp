@@ -96,16 +96,19 @@ float AvatarBot::CalculateNextFrame(FrameRate frameRate) const {
 }
 
 void AvatarBot::LogRecordingHistory(const AvatarRecording& recording) {
-    // The oldest entry's text is written over, so that starting a recording in the middle of a fight allocates nothing
-    // once the history is full.
-    std::string entry;
-    if (recordingHistory.size() >= kRecordingHistoryLength) {
-        entry = std::move(recordingHistory.front());
-        recordingHistory.erase(recordingHistory.begin());
-    }
+    std::string& entry = recordingHistory[recordingsLogged++ % kRecordingHistoryLength];
     entry.clear();
     fmt::format_to(std::back_inserter(entry), "{}:\t{}", recording.frameData.size(), recording.name);
-    recordingHistory.push_back(std::move(entry));
+}
+
+std::vector<std::string> AvatarBot::RecordingHistory() const {
+    const size_t count = std::min(recordingsLogged, kRecordingHistoryLength);
+    std::vector<std::string> history;
+    history.reserve(count);
+    for (size_t i = recordingsLogged - count; i < recordingsLogged; ++i) {
+        history.push_back(recordingHistory[i % kRecordingHistoryLength]);
+    }
+    return history;
 }
 
 std::string AvatarBot::CurrentRecordingInfo() const {
