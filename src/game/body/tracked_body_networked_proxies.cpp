@@ -16,7 +16,8 @@ void TrackedBodyNetworked::SetProxyAnchor(Anchor anchor, Vec3 position, Quat rot
 
 void TrackedBodyNetworked::InterpolateProxyAnchors() {
     if (proxyTransforms.empty()) return;
-    if (ik->weight <= 0.0f) {
+    const bool snapped = ik->weight <= 0.0f;
+    if (snapped) {
         // So that IK starts from the animated pose.
         const Quat rotation = Rotation();
         const auto snap = [&](Ref<Object> proxy, HumanoidBone bone) {
@@ -27,7 +28,9 @@ void TrackedBodyNetworked::InterpolateProxyAnchors() {
         snap(leftHandProxy, HumanoidBone::LeftHand);
         snap(rightHandProxy, HumanoidBone::RightHand);
     }
-    if (!interpolate) return;
+    // While no IK shows, the proxies stay on the bones: eased toward the last streamed or played pose, the eye would
+    // hang above the head of a bot that no recording moves, and others would aim over it.
+    if (!interpolate || snapped) return;
     for (ProxyTransform& proxy : proxyTransforms) proxy.Interpolate();
 }
 

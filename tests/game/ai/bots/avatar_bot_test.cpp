@@ -307,6 +307,25 @@ TEST_F(Bots, TurnOnTheMonsterThatHitsThemWhenTheirTargetIsStaleOrTheyAreInCover)
     EXPECT_EQ(bot.CurrentState(), BotState::Attacking);
 }
 
+TEST_F(Bots, KeepTheirEyesOnTheirHeadsWhenNoRecordingMovesThem) {
+    ProbeBot& bot = InGame(stage.Add<ProbeBot>(R"({"template": "ProbeShooter"})"));
+    stage.Step(2);
+    // A recording poses the eye where the recorded head was; once the bot stands still its animation shows, and
+    // others aim at its eye.
+    bot.ChangeState(BotState::Attacking, true);
+    stage.Run(1.0f);
+    bot.ChangeState(BotState::Idle);
+    stage.Run(1.0f);
+    const Ref<AvatarBody> body = bot.Body();
+    const Ref<Object> head = body->GetAvatarTransform(HumanoidBone::Head);
+    float farthest = 0.0f;
+    for (int frame = 0; frame < 72; ++frame) {
+        stage.Step();
+        farthest = std::max(farthest, Distance(body->centerEyeProxy->Position(), head->Position()));
+    }
+    EXPECT_LT(farthest, 0.03f) << "metres between the eye and the head";
+}
+
 TEST_F(Bots, AimWithAnErrorThatShrinksNearTheTargetAndWithTime) {
     struct Case {
         float metres;
