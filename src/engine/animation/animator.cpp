@@ -67,6 +67,11 @@ Animator::Playback* Animator::Started() const {
     playback = std::make_shared<Playback>();
     playback->controller = controller;
     playback->ResetParameters();
+    // Room for every clip in a blend and every event in a step, so that a running animator asks for no memory.
+    size_t events = 0;
+    for (const auto& clip : controller->clips) events += clip->events.size();
+    playback->weighted.reserve(controller->clips.size());
+    playback->events.reserve(events);
     for (const AnimatorController::Layer& layer : controller->layers) {
         playback->layers.emplace_back(*playback, int(playback->layers.size()), mixer->MaskBelow(model, layer.mask));
     }

@@ -14,6 +14,9 @@ public:
     /// The engine's step for every enabled solver, in the order in which they were enabled.
     static void SolveAll();
 
+    /// With room for the few bones that most solvers bend: many first bend them long after they are made.
+    Solver() { loans.reserve(4); }
+
     /// Starts with Restore, so a bone that no animation writes does not drift.
     void Solve();
     /// Takes back the last solve, on each bone that nothing else has written since.

@@ -46,6 +46,12 @@ World& TheWorld() {
 
 World::World() {
     manifolds.reserve(1024);
+    // Room in recycled memory for the nodes of a busy room's trees, so that the casings that come loose for the
+    // first time ask the system for none.
+    constexpr size_t kSpareNodes = 2048;
+    std::vector<void*> nodes(kSpareNodes);
+    for (void*& node : nodes) node = btAlignedAlloc(sizeof(btDbvtNode), 16);
+    for (void* node : nodes) btAlignedFree(node);
     solverSettings.m_timeStep = Time::kPhysicsStep;
     solverSettings.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
     solverSettings.m_restitutionVelocityThreshold = 1.0f;

@@ -423,7 +423,6 @@ protected:
     Vec3 lastAimPosition = kZero;
 
     // Roaming.
-    std::vector<Ref<BotNode>> waypoints;
     Ref<Object> lastWaypoint;
     bool displayedWaypointError = false;
 };

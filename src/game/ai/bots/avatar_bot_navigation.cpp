@@ -144,26 +144,29 @@ bool AvatarBot::FindNextRoamingTarget() {
     } else {
         const Vec3 position = Position();
         const Vec3 forward = Forward();
-        waypoints.clear();
-        for (const Ref<BotNode>& node : all) {
-            if (!node || &node->GetObject() == lastWaypoint.Get()) continue;
-            if (Dot(forward, Normalized(node->Position() - position)) > kAheadDot) waypoints.push_back(node);
-        }
-        if (waypoints.empty()) {
-            // Behind the bot everywhere: three different ones at random, the last one aside.
-            while (static_cast<int>(waypoints.size()) < 3) {
-                const Ref<BotNode> node = all[Random::Range(0, all.Count())];
-                if (&node->GetObject() == lastWaypoint.Get()) continue;
-                if (std::find(waypoints.begin(), waypoints.end(), node) == waypoints.end()) waypoints.push_back(node);
-            }
-        }
+        // The farthest of those ahead, found without a list, so that roaming asks for no memory.
         float farthest = -1.0f;
-        for (const Ref<BotNode>& node : waypoints) {
+        const auto consider = [&](const Ref<BotNode>& node) {
             const float distance = SqrDistance(node->Position(), position);
             if (distance > farthest) {
                 farthest = distance;
                 chosen = node;
             }
+        };
+        for (const Ref<BotNode>& node : all) {
+            if (!node || &node->GetObject() == lastWaypoint.Get()) continue;
+            if (Dot(forward, Normalized(node->Position() - position)) > kAheadDot) consider(node);
+        }
+        if (!chosen) {
+            // Behind the bot everywhere: three different ones at random, the last one aside.
+            std::array<Ref<BotNode>, 3> drawn;
+            for (size_t count = 0; count < drawn.size();) {
+                const Ref<BotNode> node = all[Random::Range(0, all.Count())];
+                if (&node->GetObject() == lastWaypoint.Get()) continue;
+                if (std::find(drawn.begin(), drawn.begin() + count, node) == drawn.begin() + count)
+                    drawn[count++] = node;
+            }
+            for (const Ref<BotNode>& node : drawn) consider(node);
         }
     }
     lastWaypoint = &chosen->GetObject();

@@ -181,13 +181,19 @@ void CombatGoal::SetCombatTactic(CombatTactic tactic) {
     recalcCombatTactic = false;
     switch (tactic) {
         case CombatTactic::StrafeRight:
-            GeneratePointsAroundTarget(target, circleStrafeRadius, 33.85f, -35.0f, 5);
+            GeneratePointsAroundTarget(target, circleStrafeRadius, 33.85f, -35.0f, kStrafePoints);
             break;
-        case CombatTactic::StrafeLeft: GeneratePointsAroundTarget(target, circleStrafeRadius, 100.0f, 35.0f, 5); break;
+        case CombatTactic::StrafeLeft:
+            GeneratePointsAroundTarget(target, circleStrafeRadius, 100.0f, 35.0f, kStrafePoints);
+            break;
         case CombatTactic::DodgeRight: GenerateDodgePoint(target, true); break;
         case CombatTactic::DodgeLeft: GenerateDodgePoint(target, false); break;
         default: break;
     }
+}
+
+CombatGoal::CombatGoal(AvatarBot& bot) : BotGoalBase(BotGoal::Combat, bot) {
+    combatPoints.reserve(kStrafePoints);  // the goal is thought over all through a fight
 }
 
 void CombatGoal::GeneratePointsAroundTarget(const AvatarTarget& target, float radius, float startingAngle,

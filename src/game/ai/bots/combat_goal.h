@@ -29,7 +29,7 @@ public:
     static constexpr float maxStrafeDist = 3.0f;
     static constexpr float invisibleTargetTrackSecs = 0.5f;
 
-    explicit CombatGoal(AvatarBot& bot) : BotGoalBase(BotGoal::Combat, bot) {}
+    explicit CombatGoal(AvatarBot& bot);
 
     /// A fault: combat is never a long-term goal.
     void LTEvaluate() override;
@@ -60,6 +60,7 @@ private:
     float nextPathRecalcTime = 0.0f;
     float firstSightingReactionDelayTime = 0.0f;  ///< 0 until the fight has begun
     float targetLastVisible = 0.0f;
+    static constexpr int kStrafePoints = 5;
     std::vector<Vec3> combatPoints;
     int pointIdx = 0;
 };

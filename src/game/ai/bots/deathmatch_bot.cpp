@@ -11,6 +11,7 @@
 #include "game/core/game_utils.h"
 #include "game/match/game_mode.h"
 #include "game/match/spawn_point.h"
+#include "game/net/net_manager.h"
 #include "game/weapons/weapon.h"
 
 namespace qh {
@@ -30,7 +31,14 @@ void DeathmatchBot::Describe(Type<DeathmatchBot>& type) {
         .Field("delayBetweenVisTraceSecs", &DeathmatchBot::delayBetweenVisTraceSecs);
 }
 
-DeathmatchBot::DeathmatchBot() = default;
+DeathmatchBot::DeathmatchBot() {
+    // Room for a ray to every avatar of a full room, so that players and bots coming and going ask for no memory.
+    const auto most = size_t(NetManager::MaxPlayersPerRoom());
+    traceCommands.reserve(most);
+    traceResults.reserve(most);
+    targetDistances.reserve(most);
+    targetDamageables.reserve(most);
+}
 DeathmatchBot::~DeathmatchBot() = default;
 
 void DeathmatchBot::OnCreate() {
