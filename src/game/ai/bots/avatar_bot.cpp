@@ -468,7 +468,7 @@ void AvatarBot::UpdateBotFrame() {
     const Ref<AvatarBody> body = Body();
     if (body && body->cameraRigProxy) {
         const Ref<Object> rig = body->cameraRigProxy;
-        rig->SetLocalPosition(Lerp(rig->LocalPosition(), targetCoverPosition, Time::Delta() * coverBlendSpeed));
+        rig->SetLocalPosition(Lerp(rig->LocalPosition(), CoverRigPosition(), Time::Delta() * coverBlendSpeed));
     }
     if (!IsOwner()) return;
     CheckEnemyVisibility();

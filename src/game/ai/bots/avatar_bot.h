@@ -327,6 +327,9 @@ protected:
 
     /// The reaction to a hit that was taken, on the owner.
     virtual void ReactToDamage(const DamageParams& dmg);
+    /// The camera-rig proxy's local position for the cover position, which is in metres: the body is scaled to fit
+    /// its model, and the head's height must not grow with it.
+    Vec3 CoverRigPosition() const;
     bool IsOwner() const { return IsMine(); }
     void StopWalking();
     void WriteBotStream(NetStream& stream, AvatarBody& body);

@@ -71,7 +71,17 @@ void AvatarBot::ChangeCoverState(CoverState nextState, bool immediately) {
             targetCoverPosition.y = GetStandingHeight(CoverState::Standing);
             break;
     }
-    if (immediately && Body() && Body()->cameraRigProxy) Body()->cameraRigProxy->SetLocalPosition(targetCoverPosition);
+    if (immediately && Body() && Body()->cameraRigProxy) Body()->cameraRigProxy->SetLocalPosition(CoverRigPosition());
+}
+
+Vec3 AvatarBot::CoverRigPosition() const {
+    const Ref<AvatarBody> body = Body();
+    const Ref<Object> parent = body && body->cameraRigProxy ? body->cameraRigProxy->Parent() : nullptr;
+    if (!parent) return targetCoverPosition;
+    const Vec3 scale = parent->WorldScale();
+    Vec3 local = targetCoverPosition;
+    for (int axis = 0; axis < 3; ++axis) local[axis] = scale[axis] != 0.0f ? local[axis] / scale[axis] : 0.0f;
+    return local;
 }
 
 float AvatarBot::GetStandingHeight(CoverState cs) const {

@@ -307,23 +307,29 @@ TEST_F(Bots, TurnOnTheMonsterThatHitsThemWhenTheirTargetIsStaleOrTheyAreInCover)
     EXPECT_EQ(bot.CurrentState(), BotState::Attacking);
 }
 
-TEST_F(Bots, KeepTheirEyesOnTheirHeadsWhenNoRecordingMovesThem) {
+TEST_F(Bots, KeepTheirEyesOnTheirHeads) {
     ProbeBot& bot = InGame(stage.Add<ProbeBot>(R"({"template": "ProbeShooter"})"));
     stage.Step(2);
+    const Ref<AvatarBody> body = bot.Body();
+    const Ref<Object> head = body->GetAvatarTransform(HumanoidBone::Head);
     // A recording poses the eye where the recorded head was; once the bot stands still its animation shows, and
     // others aim at its eye.
     bot.ChangeState(BotState::Attacking, true);
     stage.Run(1.0f);
     bot.ChangeState(BotState::Idle);
     stage.Run(1.0f);
-    const Ref<AvatarBody> body = bot.Body();
-    const Ref<Object> head = body->GetAvatarTransform(HumanoidBone::Head);
     float farthest = 0.0f;
     for (int frame = 0; frame < 72; ++frame) {
         stage.Step();
         farthest = std::max(farthest, Distance(body->centerEyeProxy->Position(), head->Position()));
     }
-    EXPECT_LT(farthest, 0.03f) << "metres between the eye and the head";
+    EXPECT_LT(farthest, 0.03f) << "metres between the eye and the head of a bot that no recording moves";
+
+    // The body is scaled to fit its model; the rig in whose space recordings pose the eye rises to the cover's
+    // height in metres all the same.
+    ASSERT_NE(body->GetObject().LocalScale(), kOne);
+    stage.Run(8.0f);
+    EXPECT_NEAR(body->cameraRigProxy->Position().y - bot.Position().y, bot.TargetCoverPosition().y, 0.02f);
 }
 
 TEST_F(Bots, AimWithAnErrorThatShrinksNearTheTargetAndWithTime) {
