@@ -133,6 +133,10 @@ constexpr size_t kFirstSpares = 256;
 
 }  // namespace
 
+ContactDispatcher::ContactDispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {
+    m_manifoldsPtr.reserve(btDefaultCollisionConstructionInfo().m_defaultMaxPersistentManifoldPoolSize);
+}
+
 Pairs::Pairs() {
     dispatcher.setDispatcherFlags(0);  // one contact distance for all, since Bullet's bodies have no shapes here
     meets.fill(LayerMask::All());

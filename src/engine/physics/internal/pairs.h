@@ -34,6 +34,13 @@ struct Pair {
     int SideOf(const Shape& shape) const { return a == &shape ? 0 : 1; }
 };
 
+/// Bullet's dispatcher, with room to list as many contact records as its pool holds: the list grows by doubling, so
+/// that otherwise the first moment with more of them than ever before would ask for memory.
+class ContactDispatcher : public btCollisionDispatcher {
+public:
+    explicit ContactDispatcher(btCollisionConfiguration* configuration);
+};
+
 /// Who is near whom, and who touches. Bullet tests one pair of colliders at a time here, not one pair of bodies,
 /// because layers, materials, ignored pairs and reports all belong to colliders.
 class Pairs {
@@ -75,7 +82,7 @@ private:
 
     std::array<LayerMask, kLayerCount> meets;
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    ContactDispatcher dispatcher{&configuration};
     btManifoldArray found;
     std::list<Pair> contacts;
     std::list<Pair> triggers;

@@ -22,6 +22,13 @@ Body* NearestBody(const Object& start) {
     return nullptr;
 }
 
+/// Puts that many of the library's blocks of that size in recycled memory.
+void Stock(size_t size, size_t count) {
+    std::vector<void*> blocks(count);
+    for (void*& block : blocks) block = btAlignedAlloc(size, 16);
+    for (void* block : blocks) btAlignedFree(block);
+}
+
 }  // namespace
 
 Solver::Solver() {
@@ -48,10 +55,7 @@ World::World() {
     manifolds.reserve(1024);
     // Room in recycled memory for the nodes of a busy room's trees, so that the casings that come loose for the
     // first time ask the system for none.
-    constexpr size_t kSpareNodes = 2048;
-    std::vector<void*> nodes(kSpareNodes);
-    for (void*& node : nodes) node = btAlignedAlloc(sizeof(btDbvtNode), 16);
-    for (void* node : nodes) btAlignedFree(node);
+    Stock(sizeof(btDbvtNode), 2048);
     solverSettings.m_timeStep = Time::kPhysicsStep;
     solverSettings.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
     solverSettings.m_restitutionVelocityThreshold = 1.0f;
