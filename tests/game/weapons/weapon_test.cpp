@@ -272,6 +272,20 @@ TEST_F(AtADesk, ClicksFasterThanTheFramesEachFire) {
     EXPECT_EQ(shots, 4);
 }
 
+TEST_F(AtADesk, TheBottleAndTheCanOnTheBenchAreTakenAndThrown) {
+    for (const char* name : {"EmptyBottle", "TinCan"}) {
+        const Grabbable& item = ItemOnBench(name);
+        desk.Grab(item.Position() + kUp * 0.06f);
+        desk.input.Release(KeyCode::F);
+        LookAt(kStoneWall);
+        ASSERT_TRUE(item.CurrentHand()) << name;
+        const Vec3 from = item.Position();
+        Tap(KeyCode::T, 1.5f);
+        EXPECT_FALSE(item.CurrentHand()) << name;
+        EXPECT_GT(item.Position().z - from.z, 2.0f) << name;
+    }
+}
+
 TEST_F(AtADesk, ALobbedGrenadeBouncesAndExplodes) {
     Take(GunOnBench("Lobber"));
     LookAt({0.0f, 0.0f, 8.0f});
