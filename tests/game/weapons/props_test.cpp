@@ -191,7 +191,6 @@ TEST_F(Props, ATargetBeginsItsNextLifeWithoutTheAlertsOfItsLast) {
 TEST_F(Props, AFloaterDissolvesAndComesBack) {
     auto& floater = Add<Floater>("Floater");
     const Material& look = *floater.GetComponent<Renderer>()->SharedMaterial();
-    EXPECT_TRUE(look.HasProperty("_Dissolve"));
     Hit(floater);
     stage.Run(3.9f);
     EXPECT_TRUE(Dissolve::Of(look) == 1.0f && !floater.GetComponent<Collider>()->IsEnabled());

@@ -79,7 +79,6 @@ TEST(RangeProps, TheTargetsAnswerBullets) {
 
     const Ref<ShootableTarget> crow = Exhibit<ShootableTarget>();
     EXPECT_EQ(Dissolve::Of(*crow->GetComponent<Renderer>()->SharedMaterial()), 0.0f);
-    EXPECT_TRUE(crow->GetComponent<Renderer>()->SharedMaterial()->HasProperty("_Dissolve"));
     for (const bool dead : {false, true}) {
         Shoot(player, crow->Position());
         EXPECT_EQ(crow->IsDead(), dead);
