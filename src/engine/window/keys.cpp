@@ -1,5 +1,7 @@
 #include "engine/window/keys.h"
 
+#include <algorithm>
+
 namespace qh {
 namespace {
 
@@ -12,14 +14,24 @@ float Either(KeyCode key, KeyCode alternative) {
 
 }  // namespace
 
+bool DeskInput::KeepForLater(Edge edge) {
+    const auto begin = later.begin();
+    const auto end = begin + std::ptrdiff_t(laterCount);
+    const bool waiting = std::any_of(begin, end, [&](const Edge& kept) { return kept.key == edge.key; });
+    const bool changed = edge.press ? WentUp(edge.key) : WentDown(edge.key);
+    if (!(waiting || changed) || laterCount == later.size()) return false;
+    later[laterCount++] = edge;
+    return true;
+}
+
 void DeskInput::Press(KeyCode key) {
-    if (key == KeyCode::None || IsHeld(key)) return;
+    if (key == KeyCode::None || size_t(key) >= held.size() || KeepForLater({key, true}) || IsHeld(key)) return;
     held.set(size_t(key));
     down.set(size_t(key));
 }
 
 void DeskInput::Release(KeyCode key) {
-    if (!IsHeld(key)) return;
+    if (key == KeyCode::None || size_t(key) >= held.size() || KeepForLater({key, false}) || !IsHeld(key)) return;
     held.reset(size_t(key));
     up.set(size_t(key));
 }
@@ -29,10 +41,17 @@ void DeskInput::NextFrame() {
     up.reset();
     motion = {};
     wheel = 0.0f;
+    const std::array<Edge, 16> kept = later;
+    const size_t keptCount = std::exchange(laterCount, 0);
+    for (size_t i = 0; i < keptCount; ++i) kept[i].press ? Press(kept[i].key) : Release(kept[i].key);
 }
 
 void DeskInput::Hide(KeyCode key) {
+    if (key == KeyCode::None || size_t(key) >= held.size()) return;
     for (KeySet* keys : {&held, &down, &up}) keys->reset(size_t(key));
+    const auto end = std::remove_if(later.begin(), later.begin() + std::ptrdiff_t(laterCount),
+                                    [&](const Edge& kept) { return kept.key == key; });
+    laterCount = size_t(end - later.begin());
 }
 
 bool Keys::IsHeld(KeyCode key) {

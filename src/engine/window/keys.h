@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <string_view>
 
@@ -25,7 +26,9 @@ enum class KeyCode {
 };
 // clang-format on
 
-/// What the keyboard and the mouse did during one frame.
+/// What the keyboard and the mouse did during one frame. Every press is held for at least one frame, and every
+/// release lasts one: a key that is tapped, or tapped again, faster than the frames come keeps the edges that came
+/// too soon for a later frame.
 class DeskInput {
 public:
     bool IsHeld(KeyCode key) const { return Has(held, key); }
@@ -35,9 +38,9 @@ public:
 
     void Press(KeyCode key);
     void Release(KeyCode key);
-    /// Forgets the edges and the motion; held keys stay held.
+    /// Forgets the edges and the motion, and then takes the edges that were kept back; held keys stay held.
     void NextFrame();
-    /// Makes a key look untouched.
+    /// Makes a key look untouched, now and in the frames to come.
     void Hide(KeyCode key);
 
     Vec2 cursor;         ///< pixels from the window's lower left corner
@@ -47,8 +50,19 @@ public:
 private:
     using KeySet = std::bitset<size_t(KeyCode::MouseMiddle) + 1>;
     static bool Has(const KeySet& keys, KeyCode key) { return size_t(key) < keys.size() && keys[size_t(key)]; }
+    struct Edge {
+        KeyCode key = KeyCode::None;
+        bool press = false;
+    };
+    /// Holds the edge back for the next frame when this frame has already seen the key change, or holds an edge of it
+    /// back already.
+    bool KeepForLater(Edge edge);
 
     KeySet held, down, up;
+    // In their order. Few fit, since a person taps no faster than a few times a frame; past that an edge takes
+    // effect at once, as it would without the queue.
+    std::array<Edge, 16> later{};
+    size_t laterCount = 0;
 };
 
 /// The keys that game code may read. Those that the desk simulator is using never show here.

@@ -62,13 +62,8 @@ constexpr KeyCode kOtherKeys[] = {
     W, A, S, D, UpArrow, DownArrow, LeftArrow, RightArrow, MouseLeft, MouseRight, E, Q, F, B, C, LeftShift, LeftControl,
 };
 
-/// A tap that begins and ends between two frames still counts for one.
-bool IsDown(const DeskInput& input, KeyCode key) {
-    return input.IsHeld(key) || input.WentDown(key);
-}
-
 float Amount(const DeskInput& input, KeyCode key) {
-    return IsDown(input, key) ? 1.0f : 0.0f;
+    return input.IsHeld(key) ? 1.0f : 0.0f;
 }
 
 Vec2 Stick(const DeskInput& input, KeyCode up, KeyCode left, KeyCode down, KeyCode right) {
@@ -85,7 +80,7 @@ void StepAbout(const DeskInput& input, float yaw, float delta, Vec3& head) {
 }
 
 void PressButtons(const DeskInput& input, DeviceState& state) {
-    for (auto [key, hand, button] : kButtonKeys) state[hand].buttons.Set(button, IsDown(input, key));
+    for (auto [key, hand, button] : kButtonKeys) state[hand].buttons.Set(button, input.IsHeld(key));
     state[Controller::Left].stick = input.IsHeld(LeftControl) ? Vec2() : Stick(input, W, A, S, D);
     state[Controller::Right].stick = Stick(input, UpArrow, LeftArrow, DownArrow, RightArrow);
     state[Controller::Left].trigger = Amount(input, MouseRight);

@@ -212,6 +212,30 @@ TEST_F(Shots, GrenadesBounceUntilTheFuseEndsOrSomeoneComes) {
     EXPECT_NEAR(Finish(Fire(kDown)), 3.0f, 0.06f);
 }
 
+TEST_F(Shots, ABouncedGrenadeHitsEachVictimOnce) {
+    Load(R"({"template": "Bullets/Grenade"})");
+    stage.Add(R"({"position": [0, -0.3, 0], "BoxCollider": {"size": [20, 0.1, 20]}})");
+    // A figure of three colliders, and a wagon whose wheel takes hits of its own.
+    auto& figure = stage.Add<Victim>(R"({"position": [1.2, 0, 0], "Victim": {}, "layer": "Flesh",
+        "CapsuleCollider": {"height": 1.6}, "children": [
+          {"name": "Head", "position": [0, 0.9, 0], "SphereCollider": {"radius": 0.12}},
+          {"name": "Arm", "position": [0.3, 0.3, 0], "children": [{"BoxCollider": {"size": [0.1, 0.6, 0.1]}}]}]})");
+    auto& wagon = stage.Add<Victim>(R"({"position": [-1.5, 0, 0], "Victim": {}, "BoxCollider": {"size": [1, 0.4, 2]},
+        "children": [{"name": "Wheel", "position": [0.6, 0, 0], "Victim": {}, "SphereCollider": {"radius": 0.3}}]})");
+    auto& wheel = *wagon.GetObject().Find("Wheel")->GetComponent<Victim>();
+
+    const Ref<Bullet> grenade = Fire(kDown);
+    ASSERT_TRUE(stage.RunUntil([&] { return grenade->State() == BulletState::Bouncing; }));
+    Finish(grenade);
+    for (const Victim* victim : {&figure, &wagon, &wheel}) {
+        ASSERT_EQ(victim->hits.size(), 1u) << victim->Name();
+        // Each victim multiplies the damage it was given; the next must get the blast's own.
+        EXPECT_GT(victim->hits[0].damage, 12.0f) << victim->Name();
+        EXPECT_LE(victim->hits[0].damage, 40.0f) << victim->Name();
+        EXPECT_EQ(victim->hits[0].type, EDamageType::Explosive);
+    }
+}
+
 TEST_F(Shots, GhostSkullsGoOffOnContactOnceArmed) {
     Load(R"({"BulletGhostSkull": {"armingTime": 0.3, "bulletSpeed": 5}, "RigidBody": {}, "layer": "Projectiles",
              "SphereCollider": {"radius": 0.05, "material": {"bounciness": 0.6, "bounceCombine": "Maximum"}}})");

@@ -21,11 +21,15 @@ inline void EnterRange(Stage& stage) {
     ASSERT_TRUE(stage.RunUntil([] { return HandOf(Controller::Right).CanUseHands(); }));
 }
 
-inline Weapon& GunOnBench(std::string_view name = "SixShooter") {
+inline Grabbable& ItemOnBench(std::string_view name) {
     for (const Ref<Grabbable>& item : Grabbable::AllItems) {
-        if (item->Name() == name) return *item.As<Weapon>();
+        if (item->Name() == name) return *item;
     }
-    ThrowFault("no gun is called {}", name);
+    ThrowFault("nothing on the bench is called {}", name);
+}
+
+inline Weapon& GunOnBench(std::string_view name = "SixShooter") {
+    return *Ref<Grabbable>(&ItemOnBench(name)).As<Weapon>();
 }
 
 /// Takes the gun, and points it down the range until a flick would count.

@@ -1,5 +1,7 @@
+#include "engine/physics/collider.h"
 #include "engine/render/renderer.h"
 #include "game/weapons/props/breakable.h"
+#include "game/weapons/props/destructible_cover.h"
 #include "game/weapons/props/dissolve.h"
 #include "game/weapons/props/explodable.h"
 #include "game/weapons/props/reactive_props.h"
@@ -108,6 +110,47 @@ TEST(RangeProps, TheCansFallAsASetAndThePlateLightsTheLamp) {
     const Object& flame = *plate->GetObject().Parent()->Find("Lamp/Flame");
     Shoot(player, plate->Position());
     EXPECT_TRUE(flame.IsActive());
+}
+
+TEST(RangeProps, TheCoverGivesWayToNineShotsAndRegrowsAfterALull) {
+    Stage stage;
+    Player player;
+    EnterRange(stage);
+    TakeUp(player, GunOnBench("Thrower"));
+    const Ref<DestructibleCover> cover = Exhibit<DestructibleCover>();
+    const Ref<Collider> collider = cover->GetComponent<Collider>();
+    const Ref<Renderer> renderer = cover->GetComponent<Renderer>();
+    const Vec3 face = collider->GetBounds().center;
+    int destroyed = 0;
+    DestructibleCover::OnDestructibleCoverDestroyed.Subscribe(&stage, [&](DestructibleCover&) { ++destroyed; });
+
+    int shots = 0;
+    while (!cover->IsDead() && shots < 12) {
+        Shoot(player, face);
+        ++shots;
+        EXPECT_EQ(cover->health, std::max(300.0f - 35.0f * float(shots), 0.0f)) << shots;
+    }
+    EXPECT_EQ(shots, 9);
+    EXPECT_EQ(destroyed, 1);
+    const float brokeAt = Time::Now();
+
+    // Used up, it lets shots through and shows itself dissolving.
+    stage.Run(0.5f);
+    EXPECT_FALSE(collider->IsEnabled());
+    const std::shared_ptr<Material> look = renderer->SharedMaterial();
+    EXPECT_TRUE(look->HasProperty("_Dissolve"));
+    EXPECT_GT(Dissolve::Of(*look), 0.6f);
+    Shoot(player, face);
+    EXPECT_EQ(destroyed, 1);
+
+    ASSERT_TRUE(stage.RunUntil([&] { return collider->IsEnabled(); }));
+    EXPECT_GT(cover->health, 90.0f);
+    ASSERT_TRUE(stage.RunUntil([&] { return cover->health == 300.0f; }));
+    EXPECT_NEAR(Time::Now() - brokeAt, 3.0f + 3.0f - 0.5f, 0.8f) << "regrown";
+    EXPECT_NE(renderer->SharedMaterial(), look) << "whole again";
+    stage.Run(1.0f);
+    Shoot(player, face);
+    EXPECT_EQ(cover->health, 265.0f);
 }
 
 }  // namespace

@@ -258,6 +258,34 @@ TEST_F(AtADesk, EveryGunOnTheBenchIsInReach) {
     }
 }
 
+TEST_F(AtADesk, ClicksFasterThanTheFramesEachFire) {
+    Take(*gun);
+    // Two in one frame, and then one in each of two frames in a row.
+    for (const int clicks : {2, 1, 1}) {
+        for (int click = 0; click < clicks; ++click) {
+            desk.input.Press(KeyCode::MouseLeft);
+            desk.input.Release(KeyCode::MouseLeft);
+        }
+        Run(Time::kFrameStep / 2.0f);
+    }
+    Run(0.3f);
+    EXPECT_EQ(shots, 4);
+}
+
+TEST_F(AtADesk, TheBottleAndTheCanOnTheBenchAreTakenAndThrown) {
+    for (const char* name : {"EmptyBottle", "TinCan"}) {
+        const Grabbable& item = ItemOnBench(name);
+        desk.Grab(item.Position() + kUp * 0.06f);
+        desk.input.Release(KeyCode::F);
+        LookAt(kStoneWall);
+        ASSERT_TRUE(item.CurrentHand()) << name;
+        const Vec3 from = item.Position();
+        Tap(KeyCode::T, 1.5f);
+        EXPECT_FALSE(item.CurrentHand()) << name;
+        EXPECT_GT(item.Position().z - from.z, 2.0f) << name;
+    }
+}
+
 TEST_F(AtADesk, ALobbedGrenadeBouncesAndExplodes) {
     Take(GunOnBench("Lobber"));
     LookAt({0.0f, 0.0f, 8.0f});
