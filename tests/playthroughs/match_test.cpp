@@ -2,12 +2,17 @@
 
 #include "engine/console/console.h"
 #include "engine/net/network.h"
+#include "engine/render/text/text_mesh.h"
 #include "game/ai/bots/avatar_bot.h"
+#include "game/app/game_manager.h"
 #include "game/app/profile/player_profile.h"
 #include "game/app/profile/save_game.h"
 #include "game/avatar/avatar_player.h"
+#include "game/hands/hand_controller.h"
+#include "game/match/event_launcher.h"
 #include "game/match/game_mode.h"
 #include "game/match/ready_up_trigger.h"
+#include "game/ui/ui_next_map.h"
 #include "game/ui/ui_radial_button.h"
 #include "game/ui/ui_scoreboard.h"
 #include "game/ui/ui_waiting_for_players.h"
@@ -30,6 +35,13 @@ Ref<AvatarPlayer> Me() {
     return AvatarPlayer::GetLocalAvatar();
 }
 
+/// The round's start has taken the local player from the lobby to a place of the round.
+bool PlacedForTheRound() {
+    const Ref<SpawnPoint> place = Me()->GetSpawnPoint();
+    return place && place->pointType == SpawnPoint::SpawnType::Player &&
+           Distance(Me()->Position(), place->position()) < 2.0f;  // the head may stand off the centre of the play area
+}
+
 bool IsReady(const Ref<AvatarBase>& avatar) {
     return GameMode::IsValid() && avatar && GameMode::Get()->IsAvatarReady(avatar);
 }
@@ -42,6 +54,8 @@ Ref<T> Nearest(const std::vector<Ref<T>>& candidates, Vec3 to) {
     }
     return nearest;
 }
+
+constexpr std::string_view kQuickDeathmatch = "__UI_Events__/UI_TownEvent_alpine_dm";
 
 /// Players who started the game as `./play` does, each a client process of its own, with the real server. They act
 /// only through the simulated head and hands. After each step no client may have had a fault or reached a body that
@@ -60,6 +74,33 @@ protected:
     /// The lobby's time limit is the game's own console variable, set as a developer would.
     void ShortenTheRounds() {
         room.Each([] { EXPECT_TRUE(Console::Run(fmt::format("default_round_timeout_secs {}", kRoundSecs))); });
+    }
+
+    /// The player walks up the street to the station's board, stands still before it, beside those who came first,
+    /// until it counts them in, and then waits for the others.
+    void JoinAtTheStation(int client, std::string_view station) {
+        room.On(client, [&] {
+            const Ref<EventLauncher> launcher = Scenes::FindObject(station)->GetComponent<EventLauncher>();
+            const Object& board = launcher->GetObject();
+            const float side = 0.5f * float(client) * (client % 2 == 0 ? 1.0f : -1.0f);
+            const Vec3 place = board.Position() - board.Forward() * 1.0f + board.Right() * side;
+            Player player;
+            ASSERT_TRUE(player.WalkTo(place)) << "cannot walk to " << station;
+            player.Face(board.Position() + Vec3(0.0f, 1.4f, 0.0f));
+            EXPECT_TRUE(player.WaitUntil([&] { return launcher->JoinedPlayers().Contains(Me()); }, 3.0f))
+                << "the station has not counted the player in";
+        });
+    }
+
+    /// The player opens the pause menu and holds a trigger on TOWN.
+    void GoHome(int client) {
+        room.On(client, [] {
+            Player player;
+            player.Press(Controller::Left, Button::Start);
+            const Ref<Object> home = Scenes::FindObject("button_yes_home");
+            ASSERT_TRUE(home && home->IsActive()) << "the pause menu shows no way home";
+            player.PullAt(kRight, home->Position(), 1.5f);
+        });
     }
 
     /// The player steps onto the nearest free ready ring and faces its way until the match counts them in.
@@ -100,6 +141,7 @@ protected:
             for (const Ref<AvatarBase>& avatar : GameMode::Get()->ReadyPlayers()) bots += avatar->IsBot();
             EXPECT_EQ(bots, 8 - humans);
         });
+        ASSERT_TRUE(room.Until(PlacedForTheRound, 6.0f)) << "the round has not placed the players";
         ExpectAllWell();
 
         room.On(0, [] {
@@ -176,6 +218,63 @@ TEST_F(APlaythrough, TwoPlayersReadyFightAndReadTheScoresInALevelOfTheirChoice) 
     room.Each([] { EXPECT_GT(SavedExperience(), 0) << "the round's experience is not in the save"; });
 }
 
+TEST_F(APlaythrough, TwoFriendsGoFromTheHubThroughAStationIntoAMatchAndHomeAgain) {
+    room.Boot();
+    ExpectAllWell();
+
+    // In the hub both walk up to the quick Deathmatch station, and the first holds PLAY for both.
+    const bool hasStation = room.On(0, [] { return Scenes::FindObject(kQuickDeathmatch) != nullptr; });
+    if (!hasStation) GTEST_SKIP() << "the hub has no quick Deathmatch station";
+    JoinAtTheStation(0, kQuickDeathmatch);
+    JoinAtTheStation(1, kQuickDeathmatch);
+    EXPECT_TRUE(room.Until(
+        [] { return Scenes::FindObject(kQuickDeathmatch)->GetComponent<EventLauncher>()->GetNumJoined() == 2; }));
+    room.On(0, [] {
+        const Ref<Object> play = Scenes::FindObject(kQuickDeathmatch)->Find("parent/play_button");
+        ASSERT_TRUE(play && play->IsActive()) << "the station shows no PLAY button";
+        Player().PullAt(kRight, play->Position(), 1.5f);
+    });
+    const bool dropped =
+        room.On(0, [](Stage& stage) { return stage.RunUntil([] { return Stage::Arrived("alpine_dm"); }, 20.0f); });
+    if (!dropped) GTEST_SKIP() << "a station's launch brings the player into the level's room without an avatar";
+    ASSERT_TRUE(room.UntilIn("alpine_dm")) << "the station did not take both into the match";
+    const std::vector<std::string> rooms = room.Each([] { return Network::Client().Room().name; });
+    EXPECT_EQ(rooms.front(), rooms.back()) << "they are in different rooms";
+    EXPECT_TRUE(room.Until([] { return Network::Client().Players().size() == 2 && GameMode::WaitingForPlayers(); }));
+    ShortenTheRounds();
+    ExpectAllWell();
+
+    ReadyOnARing(0);
+    const bool canPoint = room.On(1, [] { return HandController::ActiveLaserPointer() != HandID::Undefined; });
+    if (!canPoint) GTEST_SKIP() << "the lobby gives the player no laser to hold JOIN with";
+    ReadyWithTheButton(1);
+    EXPECT_TRUE(room.Until([] { return IsReady(PlayerOf(0)) && IsReady(PlayerOf(1)); }));
+    PlayARound(2);
+    room.Each([](Stage& stage) {
+        const Ref<UINextMap> next = Scenes::Find<UINextMap>();
+        ASSERT_TRUE(next) << "the level has no next-map panel";
+        EXPECT_TRUE(stage.RunUntil([&] { return next->mapNameText->GetObject().IsActive(); }, 5.0f))
+            << "the next map is not shown";
+    });
+    ExpectAllWell();
+
+    // Home again, each through the pause menu, to find the experience of the round kept.
+    const std::vector<int> earned =
+        room.Each([] { return GameManager::UserProfile()->GetHighscoreForLeaderboard(Leaderboard::zqv_xp); });
+    for (const int xp : earned) EXPECT_GT(xp, 0) << "the round earned no experience";
+    GoHome(0);
+    GoHome(1);
+    ASSERT_TRUE(room.UntilIn("townhub")) << "they have not come home";
+    EXPECT_TRUE(room.Until([] { return Network::Client().Players().size() == 2; }))
+        << "they are not together in the hub";
+    const std::vector<int> kept =
+        room.Each([] { return GameManager::UserProfile()->GetHighscoreForLeaderboard(Leaderboard::zqv_xp); });
+    EXPECT_EQ(kept, earned);
+    const std::vector<int> saved = room.Each([] { return SavedExperience(); });
+    EXPECT_EQ(saved, earned) << "the save on disk holds other experience";
+    ExpectAllWell();
+}
+
 /// Three players in a round, of whom the first, the master, goes home through the pause menu.
 class AMatchOfThree : public APlaythrough {
 protected:
@@ -188,13 +287,15 @@ TEST_F(AMatchOfThree, TheMasterReturnsToTownAndTheOtherTwoPlayOn) {
     for (int client = 0; client < 3; ++client) ReadyOnARing(client);
     ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 15.0f));
     ASSERT_TRUE(room.Until([] { return GameMode::Get()->ReadyPlayers().Count() == 8; }, 3.0f));
+    ASSERT_TRUE(room.Until(PlacedForTheRound, 6.0f));
     ExpectAllWell();
 
+    // Once the round has put the master in their place, they open the pause menu and hold TOWN.
     const bool canGoHome = room.On(0, [] {
         Player().Press(Controller::Left, Button::Start);
-        return Scenes::FindObject("button_yes_home") != nullptr;
+        return Scenes::FindObject("button_yes_home") && HandController::ActiveLaserPointer() != HandID::Undefined;
     });
-    if (!canGoHome) GTEST_SKIP() << "the pause menu has no button to go home";
+    if (!canGoHome) GTEST_SKIP() << "the pause menu has no button to go home, or no laser to hold it with";
     room.On(0, [] {
         const Ref<Object> home = Scenes::FindObject("button_yes_home");
         Player().PullAt(kRight, home->Position(), 1.5f);

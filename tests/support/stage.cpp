@@ -52,7 +52,8 @@ void Stage::DefineScene(std::string_view name, std::string_view objectsJson) {
     Content::AddText(fmt::format("scenes/{}.json", name), fmt::format(R"({{"objects": {}}})", objectsJson));
 }
 
-void Stage::Boot(std::string_view scene) {
+void Stage::Boot(std::string_view scene, std::string_view config) {
+    if (!config.empty()) Files::Write(Files::DataDir() / "GameConfig.txt", config);
     LaunchOptions::Get().scene = scene;
     Load("startup");
 }

@@ -21,8 +21,8 @@ public:
     /// Loads a scene of the game's content at once.
     void Load(std::string_view scene) { Scenes::LoadNow(scene); }
     /// Starts the game as the program does: the start-up scene, which goes on to the hub, or to `scene` as `--scene`
-    /// asks. The game then connects and joins its room by itself.
-    void Boot(std::string_view scene = {});
+    /// asks, with these lines in the player's GameConfig.txt. The game then connects and joins its room by itself.
+    void Boot(std::string_view scene = {}, std::string_view config = {});
     /// This client has entered the scene (by name, in any case), is in a room, and its player has a place there.
     static bool Arrived(std::string_view scene);
 

@@ -155,7 +155,7 @@ TEST(NetManager, ReconnectsOnceTheServerIsBack) {
 TEST(NetManager, TheGamesOwnNoticeBringsPlayersBackTogetherAfterALostConnection) {
     Town town(2);
     const auto together = [] { return NetManager::GetPlayerCount() == 2 && Town::Figures() == 2; };
-    town.Each([](Stage& stage) { stage.Load("startup"); });
+    town.Each([](Stage& stage) { stage.Boot(); });
     ASSERT_TRUE(town.Until(together));
     town.KillServer();
     ASSERT_TRUE(town.Until([] { return Town::Notice("connectionLost").IsRunning(); }));
