@@ -55,7 +55,7 @@ Ref<T> Nearest(const std::vector<Ref<T>>& candidates, Vec3 to) {
     return nearest;
 }
 
-constexpr std::string_view kQuickDeathmatch = "__UI_Events__/UI_TownEvent_alpine_dm";
+constexpr std::string_view kQuickShootout = "__UI_Events__/UI_TownEvent_saloon";
 
 /// Players who started the game as `./play` does, each a client process of its own, with the real server. They act
 /// only through the simulated head and hands. After each step no client may have had a fault or reached a body that
@@ -187,9 +187,13 @@ protected:
             const Ref<UIScoreBoardBase> board = Scenes::Find<UIScoreBoardBase>();
             ASSERT_TRUE(board);
             EXPECT_TRUE(stage.RunUntil([&] { return board->IsVisible(); }, 4.0f)) << "no scoreboard at the round's end";
+            std::string shown;
+            for (const Ref<TextMesh>& text : board->GetObject().GetComponentsInChildren<TextMesh>()) {
+                shown += text->Text() + "\n";
+            }
             for (const Ref<NetPlayer>& player : Network::Client().Players()) {
-                EXPECT_TRUE(board->sortedPlayers.Contains(AvatarBase::FindAvatar(player)))
-                    << player->Nickname() << " is not on the scoreboard";
+                const std::string& name = AvatarBase::FindAvatar(player)->PlayerName();
+                EXPECT_NE(shown.find(name), std::string::npos) << name << " is not on the scoreboard:\n" << shown;
             }
         });
         ExpectAllWell();
@@ -222,22 +226,22 @@ TEST_F(APlaythrough, TwoFriendsGoFromTheHubThroughAStationIntoAMatchAndHomeAgain
     room.Boot();
     ExpectAllWell();
 
-    // In the hub both walk up to the quick Deathmatch station, and the first holds PLAY for both.
-    const bool hasStation = room.On(0, [] { return Scenes::FindObject(kQuickDeathmatch) != nullptr; });
-    if (!hasStation) GTEST_SKIP() << "the hub has no quick Deathmatch station";
-    JoinAtTheStation(0, kQuickDeathmatch);
-    JoinAtTheStation(1, kQuickDeathmatch);
+    // In the hub both walk up to the quick Shootout station, and the first holds PLAY for both.
+    const bool hasStation = room.On(0, [] { return Scenes::FindObject(kQuickShootout) != nullptr; });
+    if (!hasStation) GTEST_SKIP() << "the hub has no quick Shootout station";
+    JoinAtTheStation(0, kQuickShootout);
+    JoinAtTheStation(1, kQuickShootout);
     EXPECT_TRUE(room.Until(
-        [] { return Scenes::FindObject(kQuickDeathmatch)->GetComponent<EventLauncher>()->GetNumJoined() == 2; }));
+        [] { return Scenes::FindObject(kQuickShootout)->GetComponent<EventLauncher>()->GetNumJoined() == 2; }));
     room.On(0, [] {
-        const Ref<Object> play = Scenes::FindObject(kQuickDeathmatch)->Find("parent/play_button");
+        const Ref<Object> play = Scenes::FindObject(kQuickShootout)->Find("parent/play_button");
         ASSERT_TRUE(play && play->IsActive()) << "the station shows no PLAY button";
         Player().PullAt(kRight, play->Position(), 1.5f);
     });
     const bool dropped =
-        room.On(0, [](Stage& stage) { return stage.RunUntil([] { return Stage::Arrived("alpine_dm"); }, 20.0f); });
+        room.On(0, [](Stage& stage) { return stage.RunUntil([] { return Stage::Arrived("saloon"); }, 20.0f); });
     if (!dropped) GTEST_SKIP() << "a station's launch brings the player into the level's room without an avatar";
-    ASSERT_TRUE(room.UntilIn("alpine_dm")) << "the station did not take both into the match";
+    ASSERT_TRUE(room.UntilIn("saloon")) << "the station did not take both into the match";
     const std::vector<std::string> rooms = room.Each([] { return Network::Client().Room().name; });
     EXPECT_EQ(rooms.front(), rooms.back()) << "they are in different rooms";
     EXPECT_TRUE(room.Until([] { return Network::Client().Players().size() == 2 && GameMode::WaitingForPlayers(); }));
@@ -253,7 +257,8 @@ TEST_F(APlaythrough, TwoFriendsGoFromTheHubThroughAStationIntoAMatchAndHomeAgain
     room.Each([](Stage& stage) {
         const Ref<UINextMap> next = Scenes::Find<UINextMap>();
         ASSERT_TRUE(next) << "the level has no next-map panel";
-        EXPECT_TRUE(stage.RunUntil([&] { return next->mapNameText->GetObject().IsActive(); }, 5.0f))
+        EXPECT_TRUE(stage.RunUntil(
+            [&] { return next->mapNameText->GetObject().IsActive() && !next->mapNameText->Text().empty(); }, 8.0f))
             << "the next map is not shown";
     });
     ExpectAllWell();

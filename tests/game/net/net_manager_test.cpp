@@ -150,6 +150,14 @@ TEST(NetManager, ReconnectsOnceTheServerIsBack) {
     town.Each(NetManager::Reconnect);
     EXPECT_TRUE(town.Until([] { return Town::Figures() == 2 && !NetManager::ExceptionOnConnect; }));
     EXPECT_TRUE(town.Until([] { return VoipManager::Instance()->InRoom(); }));
+
+    // A live connection ends first, a moment later, and the new one follows.
+    town.Each([](Stage& stage) {
+        const int joins = stage.log.Count("[NetManager] Joined room");
+        NetManager::Reconnect();
+        EXPECT_TRUE(stage.RunUntil([&] { return stage.log.Count("[NetManager] Joined room") > joins; }));
+    });
+    EXPECT_TRUE(town.Until([] { return Town::Figures() == 2; }));
 }
 
 TEST(NetManager, TheGamesOwnNoticeBringsPlayersBackTogetherAfterALostConnection) {
