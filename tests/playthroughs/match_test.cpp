@@ -8,7 +8,6 @@
 #include "game/app/profile/player_profile.h"
 #include "game/app/profile/save_game.h"
 #include "game/avatar/avatar_player.h"
-#include "game/hands/hand_controller.h"
 #include "game/match/event_launcher.h"
 #include "game/match/game_mode.h"
 #include "game/match/ready_up_trigger.h"
@@ -208,27 +207,11 @@ protected:
     Room room;
 };
 
-TEST_F(APlaythrough, TwoPlayersReadyFightAndReadTheScoresInALevelOfTheirChoice) {
-    room.Boot("alpine_dm");
-    EXPECT_TRUE(room.Until([] { return GameMode::WaitingForPlayers(); }, 2.0f));
-    room.Each([] { EXPECT_EQ(Me()->GetSpawnPoint()->pointType, SpawnPoint::SpawnType::Lobby); });
-    ShortenTheRounds();
-    ExpectAllWell();
-
-    ReadyOnARing(0);
-    ReadyOnARing(1);
-    EXPECT_TRUE(room.Until([] { return IsReady(PlayerOf(0)) && IsReady(PlayerOf(1)); }));
-    PlayARound(2);
-    room.Each([] { EXPECT_GT(SavedExperience(), 0) << "the round's experience is not in the save"; });
-}
-
 TEST_F(APlaythrough, TwoFriendsGoFromTheHubThroughAStationIntoAMatchAndHomeAgain) {
     room.Boot();
     ExpectAllWell();
 
     // In the hub both walk up to the quick Shootout station, and the first holds PLAY for both.
-    const bool hasStation = room.On(0, [] { return Scenes::FindObject(kQuickShootout) != nullptr; });
-    if (!hasStation) GTEST_SKIP() << "the hub has no quick Shootout station";
     JoinAtTheStation(0, kQuickShootout);
     JoinAtTheStation(1, kQuickShootout);
     EXPECT_TRUE(room.Until(
@@ -238,9 +221,6 @@ TEST_F(APlaythrough, TwoFriendsGoFromTheHubThroughAStationIntoAMatchAndHomeAgain
         ASSERT_TRUE(play && play->IsActive()) << "the station shows no PLAY button";
         Player().PullAt(kRight, play->Position(), 1.5f);
     });
-    const bool dropped =
-        room.On(0, [](Stage& stage) { return stage.RunUntil([] { return Stage::Arrived("saloon"); }, 20.0f); });
-    if (!dropped) GTEST_SKIP() << "a station's launch brings the player into the level's room without an avatar";
     ASSERT_TRUE(room.UntilIn("saloon")) << "the station did not take both into the match";
     const std::vector<std::string> rooms = room.Each([] { return Network::Client().Room().name; });
     EXPECT_EQ(rooms.front(), rooms.back()) << "they are in different rooms";
@@ -249,8 +229,6 @@ TEST_F(APlaythrough, TwoFriendsGoFromTheHubThroughAStationIntoAMatchAndHomeAgain
     ExpectAllWell();
 
     ReadyOnARing(0);
-    const bool canPoint = room.On(1, [] { return HandController::ActiveLaserPointer() != HandID::Undefined; });
-    if (!canPoint) GTEST_SKIP() << "the lobby gives the player no laser to hold JOIN with";
     ReadyWithTheButton(1);
     EXPECT_TRUE(room.Until([] { return IsReady(PlayerOf(0)) && IsReady(PlayerOf(1)); }));
     PlayARound(2);
@@ -296,15 +274,7 @@ TEST_F(AMatchOfThree, TheMasterReturnsToTownAndTheOtherTwoPlayOn) {
     ExpectAllWell();
 
     // Once the round has put the master in their place, they open the pause menu and hold TOWN.
-    const bool canGoHome = room.On(0, [] {
-        Player().Press(Controller::Left, Button::Start);
-        return Scenes::FindObject("button_yes_home") && HandController::ActiveLaserPointer() != HandID::Undefined;
-    });
-    if (!canGoHome) GTEST_SKIP() << "the pause menu has no button to go home, or no laser to hold it with";
-    room.On(0, [] {
-        const Ref<Object> home = Scenes::FindObject("button_yes_home");
-        Player().PullAt(kRight, home->Position(), 1.5f);
-    });
+    GoHome(0);
     ASSERT_TRUE(room.UntilIn(0, "townhub")) << "the master has not come home";
     ExpectAllWell();
 
