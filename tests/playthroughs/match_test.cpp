@@ -232,12 +232,13 @@ TEST_F(APlaythrough, TwoFriendsGoFromTheHubThroughAStationIntoAMatchAndHomeAgain
     ReadyWithTheButton(1);
     EXPECT_TRUE(room.Until([] { return IsReady(PlayerOf(0)) && IsReady(PlayerOf(1)); }));
     PlayARound(2);
+    // Every client shows what comes after the saloon.
     room.Each([](Stage& stage) {
         const Ref<UINextMap> next = Scenes::Find<UINextMap>();
-        ASSERT_TRUE(next) << "the level has no next-map panel";
-        EXPECT_TRUE(stage.RunUntil(
-            [&] { return next->mapNameText->GetObject().IsActive() && !next->mapNameText->Text().empty(); }, 8.0f))
-            << "the next map is not shown";
+        ASSERT_TRUE(next && next->mapNameText) << "the level has no next-map panel";
+        EXPECT_TRUE(stage.RunUntil([&] { return next->mapNameText->GetObject().IsActive(); }, 8.0f));
+        EXPECT_TRUE(stage.RunUntil([&] { return next->mapNameText->Text() == "TRAIN DEPOT"; }, 2.0f))
+            << "the next-map panel shows \"" << next->mapNameText->Text() << "\"";
     });
     ExpectAllWell();
 
