@@ -1,5 +1,6 @@
 #include "support/player.h"
 
+#include "engine/navigation/navigation.h"
 #include "engine/scene/frame.h"
 #include "engine/xr/tracked_rig.h"
 
@@ -9,6 +10,7 @@ namespace {
 constexpr float kStep = Time::kFrameStep;
 constexpr float kWristDegreesPerSec = 120.0f;
 constexpr int kSwingFrames = 4;
+constexpr float kCornerMetres = 0.3f;  // how near a walk passes the corners of its way
 
 TrackedPose RoomFromWorld() {
     TrackedPose space;
@@ -26,6 +28,14 @@ Player::Player(std::function<void()> step) : stepFrame(std::move(step)) {
 
 void Player::Wait(float secs) {
     for (int frames = std::max(1, RoundToInt(secs / kStep)); frames > 0; --frames) stepFrame();
+}
+
+bool Player::WaitUntil(const std::function<bool()>& done, float maxSecs) {
+    for (float secs = 0.0f; !done(); secs += kStep) {
+        if (secs >= maxSecs) return false;
+        stepFrame();
+    }
+    return true;
 }
 
 void Player::LookAt(Vec3 point) {
@@ -99,6 +109,18 @@ void Player::Pull(Controller hand, float heldSecs) {
     Hold(State()[hand].trigger, 0.0f);
 }
 
+void Player::PullAt(Controller hand, Vec3 point, float heldSecs) {
+    LookAt(point);
+    Aim(hand, point);
+    Pull(hand, heldSecs);
+}
+
+void Player::Draw(Controller hand) {
+    ReachToHolster(hand);
+    Grip(hand);
+    Rest(hand);
+}
+
 void Player::Press(Controller hand, Button button, float heldSecs) {
     State()[hand].buttons.Set(button, true);
     Wait(heldSecs);
@@ -147,11 +169,11 @@ void Player::StepTo(Vec3 point) {
     }
 }
 
-bool Player::WalkTo(Vec3 point, float withinMetres, float maxSecs) {
+bool Player::WalkStraightTo(Vec3 point, float withinMetres, float& secs, float maxSecs) {
     const auto way = [&] { return Flattened(RoomFromWorld() * point - State().head.position); };
     Face(point);
     Vec2& stick = State()[Controller::Left].stick;
-    for (float secs = 0.0f; secs < maxSecs && Length(way()) > withinMetres; secs += kStep) {
+    for (; secs < maxSecs && Length(way()) > withinMetres; secs += kStep) {
         const Vec3 ahead = Euler(0.0f, -State().head.Heading(), 0.0f) * way();
         stick = ClampMagnitude(Vec2(ahead.x, ahead.z), 1.0f);
         stepFrame();
@@ -159,6 +181,25 @@ bool Player::WalkTo(Vec3 point, float withinMetres, float maxSecs) {
     stick = {};
     stepFrame();
     return Length(way()) <= withinMetres;
+}
+
+bool Player::WalkTo(Vec3 point, float withinMetres, float maxSecs) {
+    const TrackedPose head = State().head;
+    const Vec3 feet = RoomFromWorld().Inverted() * Vec3(head.position.x, 0.0f, head.position.z);
+    std::vector<Vec3> corners = Navigation::FindPath(feet, point);
+    if (corners.empty()) corners = {point};
+    corners.back() = point;
+    float secs = 0.0f;
+    for (size_t i = 1; i + 1 < corners.size(); ++i) {
+        if (!WalkStraightTo(corners[i], kCornerMetres, secs, maxSecs)) return false;
+    }
+    return WalkStraightTo(point, withinMetres, secs, maxSecs);
+}
+
+bool Player::StandOn(const Object& place, const std::function<bool()>& done, float maxSecs) {
+    StepTo(place.Position());
+    Face(place.Position() + place.Forward() * 10.0f);
+    return WaitUntil(done, maxSecs);
 }
 
 }  // namespace qh

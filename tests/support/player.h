@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/scene/object.h"
 #include "engine/xr/hand_motions.h"
 #include "engine/xr/simulated_devices.h"
 
@@ -18,6 +19,8 @@ public:
     DeviceState& State() { return SimulatedDevices::Get().state; }
 
     void Wait(float secs);
+    /// Stands as they are until `done` holds; false if it has not after `maxSecs`.
+    bool WaitUntil(const std::function<bool()>& done, float maxSecs = 10.0f);
     /// Turns the head alone.
     void LookAt(Vec3 point);
     /// Turns the whole body about the eyes until it faces the point.
@@ -35,6 +38,11 @@ public:
     void Release(Controller hand);
     /// Pulls the trigger fully, and lets it go.
     void Pull(Controller hand, float heldSecs = 0.0f);
+    /// Looks and aims at the point, and pulls the trigger for so long: a shot with a gun in the hand, a press with the
+    /// empty hand's laser on a button, which fills while the trigger is held.
+    void PullAt(Controller hand, Vec3 point, float heldSecs = 0.0f);
+    /// Takes the gun from the holster on that side, and brings it before the chest.
+    void Draw(Controller hand);
     void Press(Controller hand, Button button, float heldSecs = 0.0f);
     /// One stroke, fast enough to open or close a gun; the hand then drifts back.
     void Flick(Controller hand, FlickDirection direction);
@@ -45,11 +53,17 @@ public:
     void Walk(Vec2 stick, float secs) { PushStick(Controller::Left, stick, secs); }
     /// Steps across the play area, at a walk and without turning, until the head is above the point.
     void StepTo(Vec3 point);
-    /// Faces the point and walks until the head is above it. False when the time runs out first.
+    /// Walks with the stick, facing the way, until the head is within so far of the point: round what stands in the
+    /// way where the scene has a navigation mesh, else straight. False when the time runs out first.
     bool WalkTo(Vec3 point, float withinMetres = 0.3f, float maxSecs = 30.0f);
+    /// Steps onto the place, faces its way (as a ready ring asks), and stands there until `done` holds; false if it
+    /// has not after `maxSecs`.
+    bool StandOn(const Object& place, const std::function<bool()>& done, float maxSecs = 10.0f);
 
 private:
     void MoveTo(Controller hand, const TrackedPose& target);
+    /// Counts the seconds taken on from `secs`.
+    bool WalkStraightTo(Vec3 point, float withinMetres, float& secs, float maxSecs);
     void Hold(float& axis, float value);
 
     std::function<void()> stepFrame;

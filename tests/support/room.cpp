@@ -285,6 +285,24 @@ void Room::Join() {
     for (int client = 0; client < clientCount; ++client) Join(client);
 }
 
+void Room::Boot(std::string_view scene) {
+    const std::string_view arrival = scene.empty() ? "townhub" : scene;  // where the start-up scene goes on to
+    for (int client = 0; client < clientCount; ++client) {
+        On(client, [&](Stage& stage) { stage.Boot(scene); });
+        EXPECT_TRUE(UntilIn(client, arrival)) << "client " << client << " did not arrive in " << arrival;
+    }
+    EXPECT_TRUE(Until([&] { return Network::Client().Players().size() == size_t(clientCount); }))
+        << "the clients do not all see each other in " << arrival;
+}
+
+bool Room::UntilIn(std::string_view scene, float limitSecs) {
+    return UntilIn(kEveryone, scene, limitSecs);
+}
+
+bool Room::UntilIn(int client, std::string_view scene, float limitSecs) {
+    return Until(client, [&] { return Stage::Arrived(scene); }, limitSecs);
+}
+
 void Room::Kill(int client) {
     On(client, [](Stage&) { std::filesystem::remove_all(Files::DataDir()); });
     if (conductor) Conductor::Kill(conductor->clients.at(client));

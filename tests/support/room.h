@@ -52,6 +52,14 @@ public:
     /// All of them in order, so that client 0 is master and client N is player N + 1.
     void Join();
 
+    /// Starts the whole game on each client in turn, as the program does (Stage::Boot), so that client 0 is master of
+    /// the room that the game joins in the scene, and client N is player N + 1. Each starts once the last has
+    /// arrived; all arrive in the hub, or in the scene named, and see each other there.
+    void Boot(std::string_view scene = {});
+    /// Steps until every living client, or one, has arrived in the scene (Stage::Arrived).
+    bool UntilIn(std::string_view scene, float limitSecs = 30.0f);
+    bool UntilIn(int client, std::string_view scene, float limitSecs = 30.0f);
+
     /// Ends the client's process without a word to anyone.
     void Kill(int client);
     /// The server falls silent and forgets everything, until StartServer puts a new one at the same address.

@@ -3,9 +3,14 @@
 #include <unistd.h>
 
 #include "engine/base/files.h"
+#include "engine/base/text.h"
+#include "engine/base/unbuilt.h"
 #include "engine/host/engine.h"
+#include "engine/host/launch_options.h"
 #include "engine/net/network.h"
 #include "engine/scene/frame.h"
+#include "game/app/startup.h"
+#include "game/avatar/avatar_player.h"
 #include "game/game.h"
 
 namespace qh {
@@ -47,6 +52,17 @@ void Stage::DefineScene(std::string_view name, std::string_view objectsJson) {
     Content::AddText(fmt::format("scenes/{}.json", name), fmt::format(R"({{"objects": {}}})", objectsJson));
 }
 
+void Stage::Boot(std::string_view scene, std::string_view config) {
+    if (!config.empty()) Files::Write(Files::DataDir() / "GameConfig.txt", config);
+    LaunchOptions::Get().scene = scene;
+    Load("startup");
+}
+
+bool Stage::Arrived(std::string_view scene) {
+    return EqualsIgnoreCase(Scenes::ActiveName(), scene) && !Startup::IsLoading() && Network::InRoom() &&
+           AvatarPlayer::LocalPlayerHasSpawned();
+}
+
 void Stage::Step(int frames) {
     for (int i = 0; i < frames; ++i) Frame::Step(Time::kFrameStep);
 }
@@ -65,6 +81,14 @@ bool Stage::RunUntil(const std::function<bool()>& done, float limitSecs) {
 void Stage::ExpectFaults(int count) {
     EXPECT_EQ(FaultCount() - acceptedFaults, count) << "faults; the log names each";
     acceptedFaults = FaultCount();
+}
+
+void Stage::ExpectNothingUnbuilt() {
+    std::string reached;
+    for (const std::string& line : log.Lines()) {
+        if (line.find("[Unbuilt]") != std::string::npos) reached += "\n  " + line;
+    }
+    EXPECT_EQ(UnbuiltCount(), 0) << "bodies that wait to be built were reached:" << reached;
 }
 
 }  // namespace qh

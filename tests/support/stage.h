@@ -20,6 +20,11 @@ public:
 
     /// Loads a scene of the game's content at once.
     void Load(std::string_view scene) { Scenes::LoadNow(scene); }
+    /// Starts the game as the program does: the start-up scene, which goes on to the hub, or to `scene` as `--scene`
+    /// asks, with these lines in the player's GameConfig.txt. The game then connects and joins its room by itself.
+    void Boot(std::string_view scene = {}, std::string_view config = {});
+    /// This client has entered the scene (by name, in any case), is in a room, and its player has a place there.
+    static bool Arrived(std::string_view scene);
 
     /// Adds one object, written as in a scene file, and wakes it. A slash starts a path at this object.
     Object& Add(std::string_view json);
@@ -39,6 +44,8 @@ public:
 
     /// Checks that exactly so many faults have arisen since the last such check.
     void ExpectFaults(int count);
+    /// Checks that the game has reached no body that waits to be built; the log names each.
+    void ExpectNothingUnbuilt();
 
     /// Every line logged since the stage was made.
     Log::Capture log;

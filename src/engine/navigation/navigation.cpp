@@ -31,6 +31,31 @@ int Navigation::PieceAt(Vec3 point, float radius) {
     return mesh->FindPieces().pieceOf[size_t(mesh->PolygonIndex(nearest->polygon))];
 }
 
+std::vector<Vec3> Navigation::FindPath(Vec3 from, Vec3 to, float radius, int areaMask) {
+    constexpr int kMaxPolygons = 512;
+    constexpr int kMaxCorners = 128;
+    NavSurface::RefreshLinks();
+    const std::shared_ptr<NavMesh>& mesh = NavSurface::CurrentMesh();
+    if (!mesh) return {};
+    const std::optional<MeshPoint> start = mesh->Nearest(from, radius);
+    const std::optional<MeshPoint> end = mesh->Nearest(to, radius);
+    if (!start || !end) return {};
+
+    const dtQueryFilter& filter = mesh->Filter(areaMask);
+    std::vector<dtPolyRef> polygons(kMaxPolygons);
+    int count = 0;
+    const dtStatus found = mesh->Query().findPath(start->polygon, end->polygon, &start->position.x, &end->position.x,
+                                                  &filter, polygons.data(), &count, kMaxPolygons);
+    if (dtStatusFailed(found) || count == 0 || polygons[size_t(count - 1)] != end->polygon) return {};
+
+    std::vector<Vec3> corners(kMaxCorners);
+    int cornerCount = 0;
+    mesh->Query().findStraightPath(&start->position.x, &end->position.x, polygons.data(), count, &corners[0].x, nullptr,
+                                   nullptr, &cornerCount, kMaxCorners);
+    corners.resize(size_t(cornerCount));
+    return corners;
+}
+
 void InstallNavigation() {
     Types::Register<NavSurface, NavAgent, OffMeshLink>();
     Frame::Add(Phase::Navigation, NavAgent::StepAll);

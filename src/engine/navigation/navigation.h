@@ -30,6 +30,9 @@ std::optional<NavHit> SamplePosition(Vec3 point, float radius, int areaMask = kA
 std::vector<NavPiece> Pieces();
 /// Which of `Pieces()` holds the nearest point within `radius`; -1 for none.
 int PieceAt(Vec3 point, float radius);
+/// The corners of the shortest way over the mesh between the points nearest to these two within `radius`, both ends
+/// included. Empty when either has no such point or no way joins them.
+std::vector<Vec3> FindPath(Vec3 from, Vec3 to, float radius = 2.0f, int areaMask = kAllAreas);
 
 }  // namespace Navigation
 

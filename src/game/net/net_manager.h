@@ -239,6 +239,7 @@ private:
     static inline bool cachedFindingRoom = false;  ///< a failed join is answered with a new room
     static inline bool reportPlayerWaitTime = false;
     static inline bool autoJoiningRoom = false;
+    static inline bool reconnectWhenDisconnected = false;  ///< a Reconnect waits for its disconnection to end
     static inline std::string cachedRoomName;
     static inline std::vector<FriendInfo> friends;
     static inline RoutineHandle queryFriendsCoroutine;

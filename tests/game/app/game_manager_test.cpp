@@ -23,7 +23,7 @@ using SoundLevel = PlayerProfile::SoundLevel;
 class Manager : public testing::Test {
 protected:
     GameManager& BootToHub() {
-        stage.Load("startup");
+        stage.Boot();
         EXPECT_TRUE(stage.RunUntil(GameManager::IsTownLoaded));
         stage.Step();
         return *GameManager::Instance();

@@ -13,7 +13,7 @@ protected:
     void Arrive() {
         room.On(0, [](Stage& stage) {
             stage.DefineScene("mine", R"([{"template": "__Game__"}])");
-            stage.Load("startup");
+            stage.Boot();
         });
         ASSERT_TRUE(room.Until(IsInHubRoom));
     }

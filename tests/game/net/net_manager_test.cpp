@@ -150,12 +150,20 @@ TEST(NetManager, ReconnectsOnceTheServerIsBack) {
     town.Each(NetManager::Reconnect);
     EXPECT_TRUE(town.Until([] { return Town::Figures() == 2 && !NetManager::ExceptionOnConnect; }));
     EXPECT_TRUE(town.Until([] { return VoipManager::Instance()->InRoom(); }));
+
+    // A live connection ends first, a moment later, and the new one follows.
+    town.Each([](Stage& stage) {
+        const int joins = stage.log.Count("[NetManager] Joined room");
+        NetManager::Reconnect();
+        EXPECT_TRUE(stage.RunUntil([&] { return stage.log.Count("[NetManager] Joined room") > joins; }));
+    });
+    EXPECT_TRUE(town.Until([] { return Town::Figures() == 2; }));
 }
 
 TEST(NetManager, TheGamesOwnNoticeBringsPlayersBackTogetherAfterALostConnection) {
     Town town(2);
     const auto together = [] { return NetManager::GetPlayerCount() == 2 && Town::Figures() == 2; };
-    town.Each([](Stage& stage) { stage.Load("startup"); });
+    town.Each([](Stage& stage) { stage.Boot(); });
     ASSERT_TRUE(town.Until(together));
     town.KillServer();
     ASSERT_TRUE(town.Until([] { return Town::Notice("connectionLost").IsRunning(); }));

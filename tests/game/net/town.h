@@ -17,11 +17,10 @@ public:
     using Room::Room;
 
     static void Boot(Stage& stage, std::string_view config = "") {
-        Files::Write(Files::DataDir() / "GameConfig.txt", config);
         stage.DefineTemplate("Game/UI_Pause", R"({
             "ActionFlow#lost": {"actionName": "connectionLost", "nodes": ["WaitForBool"]},
             "ActionFlow#idle": {"actionName": "inactivityDetected", "nodes": ["WaitForBool"]}})");
-        stage.Load("startup");
+        stage.Boot({}, config);
     }
     static ActionFlow& Notice(std::string_view name) {
         return *ActionFlow::Find(GameManager::Instance()->pauseMenuObject, name);

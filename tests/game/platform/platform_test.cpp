@@ -24,7 +24,7 @@ struct Outcomes : Tracked {
 };
 
 void BootToHub(Room& room) {
-    room.Each([](Stage& stage) { stage.Load("startup"); });
+    room.Each([](Stage& stage) { stage.Boot(); });
     ASSERT_TRUE(room.Until([] { return GameManager::IsTownLoaded() && Platform::IsLoggedIn(); }));
     room.Run(2.0f);
 }
@@ -75,7 +75,7 @@ TEST(Platform, GoesOnWithoutAUserWhenNoServerAnswers) {
 TEST(Platform, AProfileGetsItsLanguageAndScoresFromTheServices) {
     setenv("LC_ALL", "en_GB.UTF-8", 1);
     Stage stage;
-    stage.Load("startup");
+    stage.Boot();
     EXPECT_TRUE(stage.RunUntil([&] { return stage.log.Contains("language pack 'en' retrieved"); }));
     stage.Run(2.0f);
 

@@ -75,7 +75,8 @@ struct ReturnToTown : ActionNode {
             GameManager::SetActiveSpawnTag({spawnTag});
             return MarkCompleted();
         }
-        if (!attemptReconnect) return MarkWaiting();
+        // A leave that the room has not answered yet is no lost connection.
+        if (!attemptReconnect || Network::Client().State() == ClientState::Leaving) return MarkWaiting();
         Log::Error("[ReturnToTown] Attempting to reconnect");
         GameManager::IsLoadingFromTown = false;
         NetManager::Reconnect();

@@ -148,6 +148,8 @@ void NetManager::Connect() {
 void NetManager::Reconnect() {
     Network::Client().Disconnect();
     Network::Client().Flush();
+    // A live connection ends a little later, and the new one starts once it has.
+    reconnectWhenDisconnected = Network::Client().IsConnected();
     ConnectIfDisconnected("Reconnecting: ");
 }
 
@@ -233,6 +235,7 @@ void NetManager::OnDisconnected(DisconnectCause cause) {
     HandleDisconnect();
     if (VoipManager::Instance()) VoipManager::Instance()->Disconnect();
     EndSearch(false);
+    if (std::exchange(reconnectWhenDisconnected, false)) return ConnectIfDisconnected("Reconnecting: ");
     if (cause == None || cause == DisconnectByClientLogic) return;
 
     Log::Info("[NetManager] OnDisconnected: <color=red>{}</color>", EnumName(cause));

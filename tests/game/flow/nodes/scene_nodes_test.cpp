@@ -8,10 +8,12 @@ namespace {
 
 using testing::ElementsAre;
 
-Ref<ActionFlow> StartReturn(Stage& stage) {
-    const Ref<ActionFlow> flow = stage.Add<ActionFlow>(R"({"ActionFlow": {"nodes": [
-        {"ReturnToTown": {"spawnTag": "porch"}}, {"SetVar<bool>": {"variable": "$home", "variableValue": true}}]},
-        "Blackboard": {"variables": {"bool": {"home": false}}}})");
+Ref<ActionFlow> StartReturn(Stage& stage, bool attemptReconnect = false) {
+    const Ref<ActionFlow> flow = stage.Add<ActionFlow>(fmt::format(R"({{"ActionFlow": {{"nodes": [
+        {{"ReturnToTown": {{"spawnTag": "porch", "attemptReconnect": {}}}}},
+        {{"SetVar<bool>": {{"variable": "$home", "variableValue": true}}}}]}},
+        "Blackboard": {{"variables": {{"bool": {{"home": false}}}}}}}})",
+                                                                   attemptReconnect));
     flow->StartActions();
     return flow;
 }
@@ -25,7 +27,7 @@ TEST(SceneRoom, TheMasterHandsItsRoleOnAndLeavesTheOthersTogether) {
     Town town(3, {.delayMs = 30});
     town.Arrive({0, 1, 2});
     Ref<ActionFlow> flow;
-    town.On(0, [&](Stage& stage) { flow = StartReturn(stage); });
+    town.On(0, [&](Stage& stage) { flow = StartReturn(stage, true); });
     town.Run(0.3f);
     EXPECT_THAT(town.Each([] { return Network::IsMasterClient(); }), ElementsAre(false, true, false));
     EXPECT_THAT(town.Each([] { return Network::InRoom(); }), ElementsAre(true, true, true)) << "it waits half a second";
@@ -34,6 +36,7 @@ TEST(SceneRoom, TheMasterHandsItsRoleOnAndLeavesTheOthersTogether) {
     town.On(0, [](Stage& stage) {
         EXPECT_EQ(stage.log.Count("[ReturnToTown] Handing off master client"), 1);
         EXPECT_EQ(stage.log.Count("[ReturnToTown] Leaving room"), 1);
+        EXPECT_FALSE(stage.log.Contains("[ReturnToTown] Attempting to reconnect")) << "the leave took a moment";
         EXPECT_TRUE(GameManager::IsReloadingTown);
         EXPECT_FALSE(GameManager::IsLoadingFromTown);
         EXPECT_EQ(GameManager::ActiveSpawnTag().Name, "porch");
