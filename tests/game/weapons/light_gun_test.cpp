@@ -1,0 +1,54 @@
+#include "game/weapons/guns/light_gun.h"
+
+#include "ordnance.h"
+
+namespace qh {
+namespace {
+
+using enum Controller;
+
+class ThePowerUpGuns : public testing::TestWithParam<std::string_view> {
+protected:
+    void SetUp() override {
+        EnterRange(stage);
+        gun = TakeFromBench<LightGun>(player, GetParam());
+    }
+    bool Shows(std::string_view part) const { return gun->GetObject().Find(part)->IsActive(); }
+
+    Stage stage;
+    Player player;
+    Ref<LightGun> gun;
+};
+
+TEST_P(ThePowerUpGuns, APowerUpRefillsThemAndSwapsTheirParticles) {
+    for (int shot = 0; shot < 4; ++shot) player.Pull(Right);
+    EXPECT_EQ(gun->bullets, 2);
+    stage.Run(0.5f);
+    const Ref<Dummy> target = AddDummy(stage, 6.0f);
+    player.Pull(Right);
+    stage.Run(0.3f);
+    ASSERT_EQ(target->hits.size(), 1u);
+    EXPECT_EQ(target->hits[0].damage, 35.0f);
+
+    GameManager::OnWeaponsPoweredUp.Raise(true);
+    EXPECT_EQ(gun->bullets, 6);
+    EXPECT_FALSE(Shows("Glints"));
+    EXPECT_TRUE(Shows("Flare"));
+    EXPECT_FALSE(Shows("Aura"));
+    stage.Run(1.1f);
+    EXPECT_TRUE(Shows("Aura"));
+
+    player.Pull(Right);
+    GameManager::OnWeaponsPoweredUp.Raise(false);
+    EXPECT_TRUE(Shows("Glints"));
+    EXPECT_FALSE(Shows("Aura"));
+    EXPECT_TRUE(Shows("Fade"));
+    stage.Run(10.1f);
+    EXPECT_FALSE(Shows("Fade"));
+    EXPECT_EQ(gun->bullets, 6) << "refilled as the power-up ends";
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTheBench, ThePowerUpGuns, testing::Values("LightGun", "Hellfire"));
+
+}  // namespace
+}  // namespace qh
