@@ -38,6 +38,15 @@ Ref<Gun> OnBench(std::string_view name) {
     return Ref<Weapon>(GunOnBench(name)).As<Gun>();
 }
 
+/// A box that takes hits, its centre there.
+inline Ref<Dummy> AddDummyAt(Stage& stage, Vec3 center, Vec3 size, std::string_view tag = "Untagged",
+                             std::string_view layer = "Flesh") {
+    Types::Register<Dummy>();
+    return stage.Add<Dummy>(fmt::format(R"({{"Dummy": {{}}, "position": [{}, {}, {}], "layer": "{}", "tag": "{}",
+        "BoxCollider": {{"size": [{}, {}, {}]}}}})",
+                                        center.x, center.y, center.z, layer, tag, size.x, size.y, size.z));
+}
+
 /// Walks to the bench and takes up the gun of that name, pointing it down the range.
 template <class Gun>
 Ref<Gun> TakeFromBench(Player& player, std::string_view name, Controller hand = Controller::Right) {
