@@ -91,7 +91,8 @@ TEST_P(InEitherHand, AFullGunStaysShutAndAFlickOutwardsOpensAnEmptyOneWhichReloa
     EXPECT_EQ(gun->bullets, 3) << "with no further gesture";
 }
 
-INSTANTIATE_TEST_SUITE_P(TheTriShot, InEitherHand, testing::Values(Left, Right));
+INSTANTIATE_TEST_SUITE_P(TheTriShot, InEitherHand, testing::Values(Left, Right),
+                         [](const auto& hand) { return hand.param == Left ? "Left" : "Right"; });
 
 /// Client 1 fires the burst gun at a target, and client 0 watches.
 class TwoWithATriShot : public testing::Test {
