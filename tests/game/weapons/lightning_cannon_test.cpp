@@ -110,12 +110,16 @@ TEST_F(TheLightningCannon, RunsDryAfterTenSecondsOfBeamAndThenOnlyClicks) {
 TEST_F(TheLightningCannon, OnlyTheTicksThatMeetTheHeadAreHeadshots) {
     const Ref<Dummy> body = DummyAhead(6.0f);
     const Ref<Dummy> head = DummyAhead(5.0f, "Head");
+    head->doublesHeadshots = body->doublesHeadshots = true;
     player.State()[Right].trigger = 1.0f;
-    EXPECT_TRUE(stage.RunUntil([&] { return head->hits.size() == 2; }, 2.0f));
+    EXPECT_TRUE(stage.RunUntil([&] { return head->hits.size() == 3; }, 2.0f));
     head->GetObject().SetActive(false);
     stage.Run(1.0f);
     ASSERT_EQ(body->hits.size(), 2u);
-    for (const DamageParams& hit : head->hits) EXPECT_TRUE(hit.headShot);
+    for (const DamageParams& hit : head->hits) {
+        EXPECT_TRUE(hit.headShot);
+        EXPECT_EQ(hit.damage, 24.0f) << "each tick doubles the gun's damage, not the last tick's";
+    }
     for (const DamageParams& hit : body->hits) {
         EXPECT_FALSE(hit.headShot);
         EXPECT_EQ(hit.damage, 12.0f);
@@ -136,6 +140,20 @@ TEST_F(TheLightningCannon, AWallStopsTheLineAndTheReachEndsJustPastTenMetres) {
     wall.SetActive(false);
     stage.Run(1.0f);
     EXPECT_EQ(beyond->hits.size(), 2u);
+}
+
+TEST_F(TheLightningCannon, GoesBackToIdleAndKeepsItsBeamWhenPooled) {
+    player.State()[Right].trigger = 1.0f;
+    ASSERT_TRUE(stage.RunUntil([&] { return gun->IsBeamActive(); }, 1.0f));
+    const Ref<LightningBeam> first = gun->Beam();
+    player.Release(Left);
+    player.Release(Right);
+    gun->GetObject().SetActive(false);
+    EXPECT_FALSE(first->GetObject().IsWithin(gun->GetObject())) << "back in its pool";
+    gun->GetObject().SetActive(true);
+    EXPECT_TRUE(gun->Beam());
+    EXPECT_FALSE(gun->IsBeamActive());
+    EXPECT_EQ(gun->State(), State::Idle);
 }
 
 /// Client 1 holds the cannon, and client 0 watches.
@@ -172,6 +190,14 @@ TEST_F(TwoWithACannon, BothSeeTheBeamTickAndEnd) {
         EXPECT_LE(target->hits.size(), 5u);
         EXPECT_EQ(gun->State(), State::Idle);
         for (const DamageParams& hit : target->hits) EXPECT_EQ(hit.damage, 12.0f);
+    });
+
+    const int before = room.On(0, [&] { return int(target->hits.size()); });
+    room.On(0, [&] { gun->View()->CallByName("OnChargeBeam", To::All, {gun->CurrentOwner()->ViewID()}); });
+    room.Run(2.0f);
+    room.Each([&] {
+        EXPECT_EQ(gun->State(), State::Idle) << "only the holder charges it";
+        EXPECT_EQ(int(target->hits.size()), before);
     });
 }
 

@@ -9,10 +9,11 @@ namespace qh {
 /// The middle of the bench of heavier guns, where the player stands behind it.
 inline constexpr Vec3 kOrdnanceBench{3.0f, 0.0f, 0.0f};
 
-/// Takes what it is dealt, and keeps each hit.
+/// Takes what it is dealt, and keeps each hit. Like an avatar, it may double a headshot in the record it is given.
 class Dummy : public Damageable {
 public:
     bool OnDamaged(DamageParams& hit) override {
+        if (doublesHeadshots && hit.headShot) hit.damage *= 2.0f;
         hits.push_back(hit);
         return true;
     }
@@ -23,6 +24,7 @@ public:
     }
 
     std::vector<DamageParams> hits;
+    bool doublesHeadshots = false;
 };
 
 /// A body-sized target on the flesh layer, `distance` metres in front of the bench.

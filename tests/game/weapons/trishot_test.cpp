@@ -59,6 +59,14 @@ TEST_F(TheTriShot, AGunThatIsNotFullDoesNotFire) {
     }
 }
 
+TEST_F(TheTriShot, ALongerBurstThanItHasSlotsForSkipsTheMissingSlots) {
+    Take();
+    gun->maxBullets = gun->bullets = 4;
+    player.Pull(Right);
+    stage.Run(0.8f);
+    EXPECT_EQ(times.size(), 4u);
+}
+
 TEST_F(TheTriShot, ABurstStopsWhenTheGunLosesItsOwner) {
     Take();
     player.State()[Right].trigger = 1.0f;
@@ -141,6 +149,14 @@ TEST_F(TwoWithATriShot, BothSeeThreeHitsAndTheReload) {
     room.On(1, [&] { player.Pull(Right); });
     room.Run(1.0f);
     room.Each([&] { EXPECT_EQ(target->hits.size(), 6u); });
+
+    room.On(0, [&] {
+        const int shooter = gun->CurrentOwner()->ViewID();
+        gun->View()->CallByName("OnFireTriShotProjectile", To::All,
+                                {gun->MuzzlePosition() + kForward * 9.0f, shooter, 0});
+    });
+    room.Run(1.0f);
+    room.Each([&] { EXPECT_EQ(target->hits.size(), 6u) << "a shot in another's name"; });
 }
 
 }  // namespace

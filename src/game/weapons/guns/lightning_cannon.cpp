@@ -43,12 +43,31 @@ void LightningCannon::OnCreate() {
 
 void LightningCannon::OnStart() {
     TwoHandedWeapon::OnStart();
+    started = true;
+    CreateBeam();
+}
+
+void LightningCannon::OnEnable() {
+    TwoHandedWeapon::OnEnable();
+    if (started) CreateBeam();
+}
+
+void LightningCannon::CreateBeam() {
     const Ref<Object> muzzle = Muzzle() ? Muzzle() : &GetObject();
     const Ref<Object> instance = ObjectPool::Instantiate(bulletPrefab, muzzle->Position(), muzzle->Rotation());
     if (instance) instance->SetParent(*muzzle);
     beam = instance ? instance->GetComponent<LightningBeam>() : nullptr;
     if (!beam) Log::Error("[LightningCannon] Unable to create beam projectile");
     idleEmitter = PlayAndFollow(idleSound, GetObject());
+}
+
+void LightningCannon::OnPreDestroy() {
+    TwoHandedWeapon::OnPreDestroy();
+    state = EState::Idle;
+    if (const Ref<LightningBeam> old = std::exchange(beam, nullptr)) {
+        old->Deactivate();
+        ObjectPool::Release(old->GetObject());
+    }
 }
 
 bool LightningCannon::IsBeamActive() const {

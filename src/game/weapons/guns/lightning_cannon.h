@@ -29,12 +29,16 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnEnable() override;
     void OnStart() override;
     void OnFrame() override;
+    /// The beam goes back to its pool, so that a cannon destroyed or pooled takes none with it.
+    void OnPreDestroy() override;
     bool CheckAmmo() override { return beamAmmo > 0.0f; }
     std::string_view HoldName() const override { return "LightningCannon"; }
 
 private:
+    void CreateBeam();
     void ChargeBeam();
     void OnChargeBeam(int inOwnerViewID);
     void OnStopBeam(float ammoLeft);
@@ -49,6 +53,7 @@ private:
     float beamAmmo = 100.0f;
     int idleEmitter = -1;
     int loopEmitter = -1;
+    bool started = false;
 };
 
 }  // namespace qh
