@@ -41,7 +41,9 @@ protected:
     void OnHandGesture(Hand& hand, GestureDir dir, float strength) override;
     void StartReload(float vel, float time) override;
     void FinishReload() override;
-    std::string_view HoldName() const override { return "GhostSkullLauncher"; }
+    void LogHandTargetsError(std::string_view why) const override {
+        Log::Error("[GhostSkullLauncher] error reading from hand targets: {0}", why);
+    }
 
 private:
     void SetState(EState newState);

@@ -121,14 +121,14 @@ void LightningCannon::SetState(EState newState) {
             if (!beam || beam->IsActive()) break;
             if (animator) animator->SetBool(kCharging, true);
             PlayGunSound(chargeUpSound);
-            PlayVFX(chargeFX, true);
+            PlayChargeVFX();
             break;
         case EState::Firing: {
             if (!beam || beam->IsActive()) break;
             const Ref<AvatarBase> cause = AvatarBase::FindAvatar(ownerViewID);
             PlayGunSound(shootSounds, muzzle);
             loopEmitter = PlayAndFollow(shootLoopSound, *muzzle);
-            PlayVFX(muzzleFlashFX, true);
+            PlayMuzzleFlashVFX();
             ReleaseLastFX(muzzleFX);
             muzzleFX = FXManager::StartFX(muzzleFlashFXPrefab, muzzle->Position(), LookRotation(muzzle->Forward()),
                                           muzzle, 2.0f);
@@ -149,8 +149,8 @@ void LightningCannon::SetState(EState newState) {
             PlayGunSound(powerDownSound);
             PlayGunSound(shootStopSound, muzzle);
             StopFollowing(loopEmitter);
-            PlayVFX(muzzleFlashFX, false);
-            PlayVFX(chargeFX, false);
+            StopMuzzleFlashVFX();
+            StopChargeVFX();
             // The others cannot see the trigger, so the holder tells them when the beam ends.
             if (was == EState::Firing && IsMine() && Network::InRoom() && netView) {
                 netView->Call(&LightningCannon::OnStopBeam, To::Others, beamAmmo);

@@ -19,6 +19,11 @@ public:
     void Fire() override;
     bool CanReload() const override { return false; }
     bool IsBeamActive() const;
+    /// Each plays or stops its effect's particles, with their emission; nothing without the effect.
+    void PlayChargeVFX() { PlayVFX(chargeFX, true); }
+    void StopChargeVFX() { PlayVFX(chargeFX, false); }
+    void PlayMuzzleFlashVFX() { PlayVFX(muzzleFlashFX, true); }
+    void StopMuzzleFlashVFX() { PlayVFX(muzzleFlashFX, false); }
     EState State() const { return state; }
     float BeamAmmo() const { return beamAmmo; }
     Ref<LightningBeam> Beam() const { return beam; }
@@ -35,7 +40,9 @@ protected:
     /// The beam goes back to its pool, so that a cannon destroyed or pooled takes none with it.
     void OnPreDestroy() override;
     bool CheckAmmo() override { return beamAmmo > 0.0f; }
-    std::string_view HoldName() const override { return "LightningCannon"; }
+    void LogHandTargetsError(std::string_view why) const override {
+        Log::Error("[LightningCannon] error reading from hand targets: {0}", why);
+    }
 
 private:
     void CreateBeam();

@@ -38,10 +38,10 @@ void TriShot::OnPreDestroy() {
 void TriShot::InitTransforms() {
     const Ref<Object> main = GetObject().Find("main");
     if (!main) return Log::Error("[TriShot] ERROR - expected transforms are missing.  Wrong mesh?");
-    trigger = main->Find("trigger");
-    hammer = main->Find("hammer");
-    chamber = ejector = main->Find("ejector");
-    barrel = main->Find("barrel");
+    trigger = GetObject().Find("main/trigger");
+    hammer = GetObject().Find("main/hammer");
+    chamber = ejector = GetObject().Find("main/ejector");
+    barrel = GetObject().Find("main/barrel");
     if (chamber) chamberStartingPosition = chamber->LocalPosition();
     if (barrel) barrelStartingAngles = EulerAngles(barrel->LocalRotation());
 }

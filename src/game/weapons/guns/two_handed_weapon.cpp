@@ -77,8 +77,7 @@ void TwoHandedWeapon::OnLateFrame() {
 void TwoHandedWeapon::PlaceLeadHandModel() {
     const Ref<Object> target = isLeft ? leftHandTargetPrimary : rightHandTargetPrimary;
     if (!leadHandModel || !target) {
-        Log::Error("[{}] error reading from hand targets: {}", HoldName(),
-                   leadHandModel ? "no target for the holding hand" : "the holding hand has no model");
+        LogHandTargetsError(leadHandModel ? "no target for the holding hand" : "the holding hand has no model");
         return;
     }
     leadHandModel->SetPosition(target->Position());

@@ -26,8 +26,10 @@ protected:
     void OnCreate() override;
     void OnLateFrame() override;
 
-    /// The name in the log when the hand's model cannot be placed.
-    virtual std::string_view HoldName() const { return "TwoHandedWeapon"; }
+    /// When the hand's model cannot be placed.
+    virtual void LogHandTargetsError(std::string_view why) const {
+        Log::Error("[TwoHandedWeapon] error reading from hand targets: {}", why);
+    }
     /// At the thing, following it, and above others while the local player holds the gun. Gives the emitter.
     int PlayAndFollow(SoundRef sound, Object& at);
     /// Detached, and faded out over `fadeSecs`, or stopped at once for 0.
