@@ -177,6 +177,11 @@ TEST_F(TwoWithASkullLauncher, BothSeeTheSkullBurstOnceAndTheReload) {
     });
     room.On(1, [&] { Slide(player, Left, -0.08f); });
     EXPECT_TRUE(room.Until([&] { return gun->TimesReloaded() == 1 && gun->bullets == 1; }, 2.0f));
+    room.On(1, [&] {
+        player.Release(Left);
+        player.Release(Right);
+    });
+    EXPECT_TRUE(room.Until([&] { return gun->CurrentOwner() == nullptr; }, 2.0f));
 }
 
 }  // namespace

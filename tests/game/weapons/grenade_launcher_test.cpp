@@ -2,6 +2,7 @@
 
 #include "game/weapons/bullets/bullet_grenade.h"
 #include "ordnance.h"
+#include "support/room.h"
 
 namespace qh {
 namespace {
@@ -81,6 +82,44 @@ TEST_F(TheGrenadeLauncher, InCasualModeItReloadsItselfAndIsSpentWhenItsReloadsAr
     EXPECT_EQ(gun->TimesReloaded(), 3);
     EXPECT_TRUE(gun->IsOverheated());
     EXPECT_TRUE(gun->IsEmpty());
+}
+
+/// Client 1 holds the launcher, and client 0 watches.
+class TwoWithAGrenadeLauncher : public testing::Test {
+protected:
+    Room room{2, {.delayMs = 30}};
+    Player player;
+    Ref<GrenadeLauncher> gun;
+    Ref<Dummy> target;
+};
+
+TEST_F(TwoWithAGrenadeLauncher, BothSeeEachBlastOnceTheReloadAndTheLetGo) {
+    room.Each([&](Stage& stage) { EnterRange(stage); });
+    ASSERT_TRUE(room.Until([] { return AvatarBase::allAvatars.Count() == 2; }));
+    room.On(1, [&] { gun = TakeFromBench<GrenadeLauncher>(player, "GrenadeLauncher"); });
+    const Vec3 ahead = room.On(1, [&] { return gun->MuzzlePosition() + gun->Muzzle()->Forward() * 5.0f; });
+    room.Each([&](Stage& stage) {
+        gun = OnBench<GrenadeLauncher>("GrenadeLauncher");
+        target = AddDummyAt(stage, ahead, Vec3(1.0f, 1.0f, 0.2f));
+    });
+    ASSERT_TRUE(room.Until([&] { return gun->CurrentOwner() != nullptr; }));
+
+    for (int shot = 1; shot <= 2; ++shot) {
+        room.On(1, [&] { player.Pull(Right); });
+        room.Run(1.5f);
+        room.Each([&] {
+            ASSERT_EQ(int(target->hits.size()), shot);
+            EXPECT_EQ(target->hits.back().damage, 80.0f);
+        });
+    }
+    room.On(1, [&] { player.Flick(Right, FlickDirection::Left); });
+    room.Run(1.5f);
+    room.Each([&] {
+        EXPECT_EQ(gun->TimesReloaded(), 1) << "the reload message counts too";
+        EXPECT_EQ(gun->GetChamberState(), ChamberState::Closed);
+    });
+    room.On(1, [&] { player.Release(Right); });
+    EXPECT_TRUE(room.Until([&] { return gun->CurrentOwner() == nullptr; }, 2.0f));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/weapons/guns/light_gun.h"
 
 #include "ordnance.h"
+#include "support/room.h"
 
 namespace qh {
 namespace {
@@ -49,6 +50,42 @@ TEST_P(ThePowerUpGuns, APowerUpRefillsThemAndSwapsTheirParticles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OnTheBench, ThePowerUpGuns, testing::Values("LightGun", "Hellfire"));
+
+/// Client 1 fires the gun, and client 0 watches.
+class TwoWithAPowerUpGun : public testing::TestWithParam<std::string_view> {
+protected:
+    Room room{2, {.delayMs = 30}};
+    Player player;
+    Ref<LightGun> gun;
+    Ref<Dummy> target;
+};
+
+TEST_P(TwoWithAPowerUpGun, BothSeeEachShotHurtOnceAndTheReload) {
+    room.Each([&](Stage& stage) { EnterRange(stage); });
+    ASSERT_TRUE(room.Until([] { return AvatarBase::allAvatars.Count() == 2; }));
+    room.On(1, [&] { gun = TakeFromBench<LightGun>(player, GetParam()); });
+    const Vec3 ahead = room.On(1, [&] { return gun->MuzzlePosition() + gun->Muzzle()->Forward() * 6.0f; });
+    room.Each([&](Stage& stage) {
+        gun = OnBench<LightGun>(GetParam());
+        target = AddDummyAt(stage, ahead, Vec3(1.0f, 1.0f, 0.2f));
+    });
+    ASSERT_TRUE(room.Until([&] { return gun->CurrentOwner() != nullptr; }));
+
+    room.On(1, [&] {
+        for (int shot = 0; shot < 6; ++shot) player.Pull(Right);
+    });
+    room.Run(0.5f);
+    room.Each([&] {
+        ASSERT_EQ(target->hits.size(), 6u);
+        EXPECT_EQ(target->Total(), 6 * 35.0f);
+    });
+    room.On(1, [&] { player.Flick(Right, FlickDirection::Left); });
+    room.Run(2.0f);
+    EXPECT_EQ(room.On(1, [&] { return gun->bullets; }), 6);
+    room.Each([&] { EXPECT_EQ(gun->GetChamberState(), ChamberState::Closed); });
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTheBench, TwoWithAPowerUpGun, testing::Values("LightGun", "Hellfire"));
 
 }  // namespace
 }  // namespace qh
