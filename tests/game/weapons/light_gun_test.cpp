@@ -60,7 +60,7 @@ protected:
     Ref<Dummy> target;
 };
 
-TEST_P(TwoWithAPowerUpGun, BothSeeEachShotHurtOnceAndTheReload) {
+TEST_P(TwoWithAPowerUpGun, BothSeeEachShotHurtOnceTheReloadAndTheLetGo) {
     room.Each([&](Stage& stage) { EnterRange(stage); });
     ASSERT_TRUE(room.Until([] { return AvatarBase::allAvatars.Count() == 2; }));
     room.On(1, [&] { gun = TakeFromBench<LightGun>(player, GetParam()); });
@@ -83,6 +83,8 @@ TEST_P(TwoWithAPowerUpGun, BothSeeEachShotHurtOnceAndTheReload) {
     room.Run(2.0f);
     EXPECT_EQ(room.On(1, [&] { return gun->bullets; }), 6);
     room.Each([&] { EXPECT_EQ(gun->GetChamberState(), ChamberState::Closed); });
+    room.On(1, [&] { player.Release(Right); });
+    EXPECT_TRUE(room.Until([&] { return gun->CurrentOwner() == nullptr; }, 2.0f));
 }
 
 INSTANTIATE_TEST_SUITE_P(OnTheBench, TwoWithAPowerUpGun, testing::Values("LightGun", "Hellfire"));
