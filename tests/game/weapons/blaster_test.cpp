@@ -55,7 +55,7 @@ TEST_F(TheBlaster, OverheatsOnItsFourteenthShotSmokesAndCoolsFromNothing) {
     EXPECT_EQ(shots, 15);
 }
 
-TEST_F(TheBlaster, DrainsInEveryFrameAndIsResetCoolByEnabling) {
+TEST_F(TheBlaster, DrainsInEveryFrameAndIsMadeCoolAndClearByEnabling) {
     player.Pull(Right);
     const float heat = gun->Heat();
     stage.Step(10);
@@ -67,6 +67,7 @@ TEST_F(TheBlaster, DrainsInEveryFrameAndIsResetCoolByEnabling) {
     gun->GetObject().SetActive(true);
     EXPECT_FALSE(gun->IsOverheated());
     EXPECT_EQ(gun->Heat(), 0.0f);
+    EXPECT_FALSE(gun->overheatSmoke->IsActive()) << "a cool gun does not smoke";
 }
 
 TEST_F(TheBlaster, EachBoltHurtsOnceByTheGunsDamage) {

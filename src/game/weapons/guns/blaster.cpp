@@ -15,6 +15,12 @@ void Blaster::Describe(Type<Blaster>& type) {
         .Field("weaponCooledHaptics", &Blaster::weaponCooledHaptics);
 }
 
+void Blaster::ResetWeapon() {
+    Weapon::ResetWeapon();
+    // A gun made cool while it smoked would otherwise smoke until it next overheated and cooled.
+    if (overheatSmoke) overheatSmoke->SetActive(false);
+}
+
 void Blaster::InitialLoadOut() {
     bullets = maxBullets;
 }

@@ -10,6 +10,8 @@ class Blaster : public Weapon {
 public:
     static void Describe(Type<Blaster>& type);
 
+    /// Cool, and without its smoke.
+    void ResetWeapon() override;
     bool NeedsReload(bool onlyIfEmpty) const override;
     void AutoReload(bool queued) override;
     float Heat() const { return overheatValue; }
