@@ -142,6 +142,15 @@ TEST_F(TheLightningCannon, AWallStopsTheLineAndTheReachEndsJustPastTenMetres) {
     EXPECT_EQ(beyond->hits.size(), 2u);
 }
 
+TEST_F(TheLightningCannon, AHitOnANoHitSurfaceStillHurts) {
+    const Ref<Dummy> target = AddDummyAt(stage, Ahead(4.0f), Vec3(0.6f, 0.6f, 0.1f), "Untagged", "NoHit");
+    player.State()[Right].trigger = 1.0f;
+    stage.Run(1.5f);
+    ASSERT_FALSE(target->hits.empty());
+    EXPECT_EQ(target->hits[0].surfType, SurfaceType::NoHit);
+    EXPECT_EQ(target->hits[0].damage, 12.0f);
+}
+
 TEST_F(TheLightningCannon, GoesBackToIdleAndKeepsItsBeamWhenPooled) {
     player.State()[Right].trigger = 1.0f;
     ASSERT_TRUE(stage.RunUntil([&] { return gun->IsBeamActive(); }, 1.0f));
