@@ -7,10 +7,17 @@
 #include "game/weapons/bullets/bullet_grenade.h"
 #include "game/weapons/bullets/bullet_menu.h"
 #include "game/weapons/bullets/damageable_projectile.h"
+#include "game/weapons/bullets/lightning_beam.h"
 #include "game/weapons/chamber_slot.h"
 #include "game/weapons/damage/damageable.h"
 #include "game/weapons/damage/weapon_phantom.h"
+#include "game/weapons/guns/blaster.h"
+#include "game/weapons/guns/ghost_skull_launcher.h"
+#include "game/weapons/guns/grenade_launcher.h"
+#include "game/weapons/guns/light_gun.h"
+#include "game/weapons/guns/lightning_cannon.h"
 #include "game/weapons/guns/menu_gun.h"
+#include "game/weapons/guns/trishot.h"
 #include "game/weapons/guns/tutorial_weapon.h"
 #include "game/weapons/props/destructible_cover.h"
 #include "game/weapons/props/explodable.h"
@@ -28,6 +35,8 @@ void RegisterWeaponsTypes() {
     Types::Register<Bullet, Arrow, BulletOneShot, BulletGrenade, BulletGhostSkull, BulletMenu>();
     Types::Register<Weapon, ChamberSlot, BulletCasing>();
     Types::Register<MenuGun, TutorialWeapon>();
+    Types::Register<Blaster, LightGun, Hellfire, TriShot, TwoHandedWeapon, LightningCannon, LightningBeam>();
+    Types::Register<GhostSkullLauncher, GrenadeLauncher>();
     Types::Register<WeaponAddon, Magazine, Scope, LaserSight, Crosshair>();
     Types::Register<Projectile, DamageableProjectile, SplineProjectile>();
     Types::Register<Breakable, Shootable, ShootableGroup, BreakableRespawner, Explodable, DestructibleCover>();

@@ -24,6 +24,7 @@ void Weapon::Describe(Type<Weapon>& type) {
         .Field("muzzleFlashFXPrefab", &Weapon::muzzleFlashFXPrefab)
         .Field("automaticFire", &Weapon::automaticFire)
         .Field("roundsPerMinute", &Weapon::roundsPerMinute)
+        .Field("delayBetweenShotsSecs", &Weapon::delayBetweenShotsSecs)
         .Field("triggerThreshold", &Weapon::triggerThreshold)
         .Field("triggerUnpressedAngles", &Weapon::triggerUnpressedAngles)
         .Field("triggerDepressedAngles", &Weapon::triggerDepressedAngles)

@@ -162,6 +162,8 @@ protected:
     /// Keeps the runtime from overwriting a hand's recoil.
     void EnableLateUpdate(bool enable);
     void SendWeaponFiredEvent(Vec3 position, Vec3 direction);
+    /// For a shot that names its shooter: whether the client that sent the call now running plays that avatar.
+    bool IsSentByShooter(int ownerViewID) const;
 
     virtual void SetupReloadGestures(Ref<AttachPoint> attachPoint);
     virtual void OnHandGesture(Hand& hand, GestureDir dir, float strength);

@@ -154,12 +154,15 @@ int Weapon::GetDamage() const {
     return ToInt(float(damage) * GameMode::DamageMultiplier());
 }
 
-void Weapon::net_FireProjectile(Vec3 hitPoint, int ownerViewID) {
+bool Weapon::IsSentByShooter(int ownerViewID) const {
     const Ref<AvatarBase> shooter = AvatarBase::FindAvatar(ownerViewID);
-    if (!shooter || !shooter->netView || !shooter->netView->IsControlledBy(Network::CurrentCall())) {
-        return Log::Warning("[Weapon] Dropped a shot of {}: its sender does not own avatar {}", Name(), ownerViewID);
-    }
-    OnFireProjectile(hitPoint, ownerViewID);
+    if (shooter && shooter->netView && shooter->netView->IsControlledBy(Network::CurrentCall())) return true;
+    Log::Warning("[Weapon] Dropped a shot of {}: its sender does not own avatar {}", Name(), ownerViewID);
+    return false;
+}
+
+void Weapon::net_FireProjectile(Vec3 hitPoint, int ownerViewID) {
+    if (IsSentByShooter(ownerViewID)) OnFireProjectile(hitPoint, ownerViewID);
 }
 
 void Weapon::OnFireProjectile(Vec3 hitPoint, int ownerViewID) {
