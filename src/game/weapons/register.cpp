@@ -17,6 +17,7 @@
 #include "game/weapons/guns/light_gun.h"
 #include "game/weapons/guns/lightning_cannon.h"
 #include "game/weapons/guns/menu_gun.h"
+#include "game/weapons/guns/rifle.h"
 #include "game/weapons/guns/trishot.h"
 #include "game/weapons/guns/tutorial_weapon.h"
 #include "game/weapons/props/destructible_cover.h"
@@ -37,6 +38,7 @@ void RegisterWeaponsTypes() {
     Types::Register<MenuGun, TutorialWeapon>();
     Types::Register<Blaster, LightGun, Hellfire, TriShot, TwoHandedWeapon, LightningCannon, LightningBeam>();
     Types::Register<GhostSkullLauncher, GrenadeLauncher>();
+    Types::Register<Rifle>();
     Types::Register<WeaponAddon, Magazine, Scope, LaserSight, Crosshair>();
     Types::Register<Projectile, DamageableProjectile, SplineProjectile>();
     Types::Register<Breakable, Shootable, ShootableGroup, BreakableRespawner, Explodable, DestructibleCover>();
