@@ -17,6 +17,8 @@
 #include "game/weapons/guns/light_gun.h"
 #include "game/weapons/guns/lightning_cannon.h"
 #include "game/weapons/guns/menu_gun.h"
+#include "game/weapons/guns/one_shot.h"
+#include "game/weapons/guns/punisher.h"
 #include "game/weapons/guns/rifle.h"
 #include "game/weapons/guns/trishot.h"
 #include "game/weapons/guns/tutorial_weapon.h"
@@ -39,6 +41,7 @@ void RegisterWeaponsTypes() {
     Types::Register<Blaster, LightGun, Hellfire, TriShot, TwoHandedWeapon, LightningCannon, LightningBeam>();
     Types::Register<GhostSkullLauncher, GrenadeLauncher>();
     Types::Register<Rifle>();
+    Types::Register<Rifle, Punisher, OneShot>();
     Types::Register<WeaponAddon, Magazine, Scope, LaserSight, Crosshair>();
     Types::Register<Projectile, DamageableProjectile, SplineProjectile>();
     Types::Register<Breakable, Shootable, ShootableGroup, BreakableRespawner, Explodable, DestructibleCover>();
