@@ -12,6 +12,7 @@
 #include "game/weapons/damage/damageable.h"
 #include "game/weapons/damage/weapon_phantom.h"
 #include "game/weapons/guns/blaster.h"
+#include "game/weapons/guns/bow.h"
 #include "game/weapons/guns/ghost_skull_launcher.h"
 #include "game/weapons/guns/grenade_launcher.h"
 #include "game/weapons/guns/light_gun.h"
@@ -42,6 +43,7 @@ void RegisterWeaponsTypes() {
     Types::Register<GhostSkullLauncher, GrenadeLauncher>();
     Types::Register<Rifle>();
     Types::Register<Rifle, Punisher, OneShot>();
+    Types::Register<Rifle, Punisher, OneShot, Bow>();
     Types::Register<WeaponAddon, Magazine, Scope, LaserSight, Crosshair>();
     Types::Register<Projectile, DamageableProjectile, SplineProjectile>();
     Types::Register<Breakable, Shootable, ShootableGroup, BreakableRespawner, Explodable, DestructibleCover>();

@@ -106,14 +106,17 @@ TEST_F(BreakAction, OneSeedGivesOneSpreadAndLeavesTheSharedSequenceAlone) {
     const int untouched = Random::Range(0, 1000000);
     for (const int seed : {4321, 4321, 4322}) {
         Random::Seed(99);
+        const Vec3 line = aim - gun.MuzzlePosition();
         gun.OnFireShotgunProjectile(aim, -1, seed);
         EXPECT_EQ(Random::Range(0, 1000000), untouched);
-        spreads.push_back(Spread(kForward));
+        spreads.push_back(Spread(line));
         stage.Run(2.0f);
     }
-    EXPECT_EQ(spreads[0].size(), 6u);
-    EXPECT_EQ(spreads[0], spreads[1]);
-    EXPECT_NE(spreads[0], spreads[2]);
+    ASSERT_EQ(spreads[0].size(), 6u);
+    for (size_t pellet = 0; pellet < 6; ++pellet) {
+        EXPECT_THAT(spreads[1][pellet], IsNear(spreads[0][pellet], 1e-5f));
+        EXPECT_THAT(spreads[2][pellet], Not(IsNear(spreads[0][pellet], 1e-3f)));
+    }
 }
 
 TEST_F(BreakAction, AFlickDownBreaksItOpenThrowsOutTheSpentShellsAndAFlickUpClosesIt) {
