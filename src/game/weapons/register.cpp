@@ -21,6 +21,7 @@
 #include "game/weapons/guns/one_shot.h"
 #include "game/weapons/guns/punisher.h"
 #include "game/weapons/guns/rifle.h"
+#include "game/weapons/guns/shield.h"
 #include "game/weapons/guns/trishot.h"
 #include "game/weapons/guns/tutorial_weapon.h"
 #include "game/weapons/props/destructible_cover.h"
@@ -44,6 +45,7 @@ void RegisterWeaponsTypes() {
     Types::Register<Rifle>();
     Types::Register<Rifle, Punisher, OneShot>();
     Types::Register<Rifle, Punisher, OneShot, Bow>();
+    Types::Register<Rifle, Punisher, OneShot, Bow, Shield>();
     Types::Register<WeaponAddon, Magazine, Scope, LaserSight, Crosshair>();
     Types::Register<Projectile, DamageableProjectile, SplineProjectile>();
     Types::Register<Breakable, Shootable, ShootableGroup, BreakableRespawner, Explodable, DestructibleCover>();
