@@ -11,6 +11,7 @@
 #include "game/weapons/chamber_slot.h"
 #include "game/weapons/damage/damageable.h"
 #include "game/weapons/damage/weapon_phantom.h"
+#include "game/weapons/guns/auto_fire.h"
 #include "game/weapons/guns/blaster.h"
 #include "game/weapons/guns/bow.h"
 #include "game/weapons/guns/ghost_skull_launcher.h"
@@ -46,6 +47,7 @@ void RegisterWeaponsTypes() {
     Types::Register<Rifle, Punisher, OneShot>();
     Types::Register<Rifle, Punisher, OneShot, Bow>();
     Types::Register<Rifle, Punisher, OneShot, Bow, Shield>();
+    Types::Register<Rifle, Punisher, OneShot, Bow, Shield, AutoFire>();
     Types::Register<WeaponAddon, Magazine, Scope, LaserSight, Crosshair>();
     Types::Register<Projectile, DamageableProjectile, SplineProjectile>();
     Types::Register<Breakable, Shootable, ShootableGroup, BreakableRespawner, Explodable, DestructibleCover>();
