@@ -2,12 +2,17 @@
 
 #include "game/ai/bots/bot_rig.h"
 #include "game/match/item_spawner.h"
+#include "game/weapons/bullets/bullet.h"
 #include "game/weapons/weapon.h"
 
 namespace qh {
 namespace {
 
 using BotState = AvatarBot::BotState;
+
+int BulletsInFlight() {
+    return int(Scenes::FindAll<Bullet>().size());
+}
 
 class BotWeapons : public BotRig {
 protected:
@@ -57,6 +62,55 @@ TEST_F(BotWeapons, ABotHolstersTwoGunsAtMostAndTakesABetterOneIntoItsRightHand) 
     stage.Step();
     EXPECT_FALSE(pickup);
     EXPECT_FALSE(bot.CurrentPickupWeapon());
+}
+
+TEST_F(BotWeapons, ABotFiresAndReloadsTheLongGunsThatItPicksUp) {
+    struct Case {
+        std::string_view gun;
+        int bulletsAShot;
+    };
+    for (const auto& [gun, bulletsAShot] : {Case{"Rifle", 1}, Case{"Punisher", 6}}) {
+        ProbeBot& bot = InGame(stage.Add<ProbeBot>(R"({"template": "ProbeShooter"})"));
+        ProbeBot& enemy = InGame(stage.Add<ProbeBot>(
+            R"({"template": "ProbeShooter", "position": [0, 0, 8], "ProbeBot": {"health": 5000, "defaultHealth": 5000}})"));
+        ItemSpawner& stand = stage.Add<ItemSpawner>(fmt::format(
+            R"({{"template": "Match/WeaponStand", "position": [0, 0, 1], "ItemSpawner": {{"itemPrefab": "@Weapons/{}"}}}})",
+            gun));
+        stage.Step(2);
+        bot.GrabItem(&stand);
+        const Ref<Weapon> held = bot.CurrentPickupWeapon();
+        ASSERT_TRUE(held) << gun;
+        EXPECT_EQ(held->GetObject().Name().substr(0, gun.size()), gun);
+        stage.Run(0.5f);
+        const int loaded = held->bullets;
+        ASSERT_GT(loaded, 0) << gun;
+
+        // As its performances' frames do: a shot each.
+        const auto shoot = [&] {
+            const int before = BulletsInFlight();
+            held->Fire();
+            stage.Step();
+            const int flew = BulletsInFlight() - before;
+            stage.Run(0.4f);
+            return flew;
+        };
+        for (int shot = 0; shot < loaded; ++shot) EXPECT_EQ(shoot(), bulletsAShot) << gun;
+        EXPECT_TRUE(held->IsEmpty()) << gun;
+        EXPECT_EQ(shoot(), 0) << gun << " when it is empty";
+        EXPECT_TRUE(bot.WeaponsNeedReload(true)) << gun;
+        held->AutoReload(true);
+        stage.Run(2.0f);
+        EXPECT_EQ(held->bullets, held->maxBullets) << gun;
+        EXPECT_EQ(shoot(), bulletsAShot) << gun << " after its reload";
+
+        // Its own attack fires it.
+        held->AutoReload(false);
+        bot.Target().SetTarget(Ref<AvatarBase>(&enemy));
+        bot.ChangeState(BotState::Attacking, true);
+        EXPECT_TRUE(stage.RunUntil([&] { return held->bullets < held->maxBullets; }, 6.0f)) << gun;
+        stage.Run(2.0f);
+        for (AvatarBot* each : {&bot, &enemy}) each->GetObject().SetActive(false);
+    }
 }
 
 TEST_F(BotWeapons, ABotWalksToAPickupUntilItCanReachItAndForgetsOneThatIsTaken) {
