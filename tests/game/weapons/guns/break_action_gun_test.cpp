@@ -11,7 +11,7 @@ namespace {
 using enum Controller;
 using namespace testing;
 
-constexpr Vec3 kLongBench{-3.0f, 0.0f, 0.2f};
+constexpr Vec3 kLongBench{-2.6f, 0.0f, 0.2f};
 constexpr std::string_view kTarget = R"({"Target": {}, "position": [-3.3, 1.4, 6], "layer": "Flesh",
     "SphereCollider": {"radius": 0.8}})";
 
