@@ -11,11 +11,11 @@ void OneShot::Describe(Type<OneShot>& type) {
 }
 
 void OneShot::InitTransforms() {
-    const Ref<Object> main = GetObject().Find("main");
-    if (!main) return Log::Error("[*Shot] ERROR - expected transforms are missing.  Wrong mesh?");
-    trigger = main->Find("trigger");
-    hammer = main->Find("hammer");
-    chamber = ejector = main->Find("ejector");
+    Object& self = GetObject();
+    if (!self.Find("main")) return Log::Error("[*Shot] ERROR - expected transforms are missing.  Wrong mesh?");
+    trigger = self.Find("main/trigger");
+    hammer = self.Find("main/hammer");
+    chamber = ejector = self.Find("main/ejector");
 }
 
 void OneShot::RotateChamber(bool dryFired) {

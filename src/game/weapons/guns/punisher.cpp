@@ -28,12 +28,12 @@ void Punisher::Describe(Type<Punisher>& type) {
 }
 
 void Punisher::InitTransforms() {
-    const Ref<Object> main = GetObject().Find("main");
-    if (!main) return Log::Error("[Punisher] ERROR - expected transforms are missing.  Wrong mesh?");
-    trigger = main->Find("trigger");
-    chamber = ejector = main->Find("ejector");
-    hammerLeft = main->Find("hammerL");
-    hammerRight = main->Find("hammerR");
+    Object& self = GetObject();
+    if (!self.Find("main")) return Log::Error("[Punisher] ERROR - expected transforms are missing.  Wrong mesh?");
+    trigger = self.Find("main/trigger");
+    chamber = ejector = self.Find("main/ejector");
+    hammerLeft = self.Find("main/hammerL");
+    hammerRight = self.Find("main/hammerR");
     hammer = hammerLeft;
     muzzleLeft = AttachPoint::FindAttachPointTransform(GetObject(), AttachPointType::Muzzle);
     muzzleRight = AttachPoint::FindAttachPointTransform(GetObject(), AttachPointType::Muzzle2);

@@ -96,11 +96,11 @@ void Rifle::OnJoinedRoom() {
 }
 
 void Rifle::InitTransforms() {
-    const Ref<Object> body = GetObject().Find("body");
-    if (!body) return Log::Error("[Rifle] rifle transforms set up wrong or missing!");
-    trigger = body->Find("trigger");
-    hammer = body->Find("hammer");
-    chamber = ejector = body->Find("chamber");
+    Object& self = GetObject();
+    if (!self.Find("body")) return Log::Error("[Rifle] rifle transforms set up wrong or missing!");
+    trigger = self.Find("body/trigger");
+    hammer = self.Find("body/hammer");
+    chamber = ejector = self.Find("body/chamber");
 }
 
 void Rifle::PreloadMagazine() {
@@ -174,7 +174,7 @@ void Rifle::SetMeshLayer(Layer layer) {
     if (rifleMesh) TransformExtensions::SetLayerRecursive(*rifleMesh, layer);
 }
 
-bool Rifle::SupportHandGripped() const {
+bool Rifle::supportHandGripped() const {
     return otherHand && otherHand->IsGrabbingItem() && otherHand->CurrentItem().As<SupportHandle>();
 }
 
@@ -216,7 +216,7 @@ void Rifle::UpdateRifle() {
     float tilt = RollAngle(eyeRotation * kUp, eyeRotation * kForward);
     if (isLeft) tilt = -tilt;
     const float aim = currentScope ? shoulderWeight : aimByTilt.Evaluate(tilt) * shoulderWeight;
-    if (const Ref<Object> sight = CurrentViewPoint())
+    if (const Ref<Object> sight = currentViewPoint())
         self.SetPosition(Position() + (eyePosition - sight->Position()) * aim);
     const float sway = currentScope ? scopeHandSwayMlp : 1.0f;
     self.SetPosition(Position() + (hand.Position() - Position()) * aim * sway * kHandSwayShare);
@@ -253,7 +253,7 @@ void Rifle::Constrain(Vec3& position, Quat& rotation) {
     const Object& hand = currentHand->GetObject();
     position = hand.TransformPoint(localPosition);
     rotation = hand.Rotation() * localRotation;
-    const bool gripped = SupportHandGripped();
+    const bool gripped = supportHandGripped();
     secHandWeight = SmoothDamp(secHandWeight, gripped ? 1.0f : 0.0f, setHandWeightV, kSupportSmoothSecs, Time::Delta());
     if (otherHand) {
         const Vec3 toSupport = otherHand->Position() - position;
@@ -274,7 +274,7 @@ void Rifle::UpdateHandOverrides() {
     (isLeft ? avatar.overrideLeftHand : avatar.overrideRightHand) = true;
     (isLeft ? avatar.leftHandOverridePosition : avatar.rightHandOverridePosition) = leadPosition;
     (isLeft ? avatar.leftHandOverrideRotation : avatar.rightHandOverrideRotation) = leadRotation;
-    if (!SupportHandGripped()) return;
+    if (!supportHandGripped()) return;
     const Ref<SupportHandle> support = isLeft ? supportHandleRight : supportHandleLeft;
     if (!support) return;
     const Ref<Object> grip = support->Handle() ? support->Handle() : Ref<Object>(&support->GetObject());

@@ -29,8 +29,8 @@ public:
     void AttachAddon(Ref<WeaponAddon> addon);
     void DropAddon(Ref<WeaponAddon> addon);
 
-    Ref<Object> CurrentViewPoint() const { return currentScope ? viewPointScope : viewPoint; }
-    bool SupportHandGripped() const;
+    Ref<Object> currentViewPoint() const { return currentScope ? viewPointScope : viewPoint; }
+    bool supportHandGripped() const;
     Ref<Magazine> CurrentMagazine() const { return currentMagazine; }
     Ref<Scope> CurrentScope() const { return currentScope; }
     Ref<Hand> OtherHand() const { return otherHand; }

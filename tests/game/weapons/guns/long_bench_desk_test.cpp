@@ -41,11 +41,11 @@ TEST_F(AtTheLongBench, BTakesTheRiflesForeEndWithTheLeftHandAndQGripsIt) {
     ASSERT_TRUE(rifle.CurrentHand());
     desk.Tap(KeyCode::B, 0.5f);
     desk.Tap(KeyCode::Q, 0.5f);
-    EXPECT_TRUE(rifle.SupportHandGripped());
+    EXPECT_TRUE(rifle.supportHandGripped());
     desk.Tap(KeyCode::MouseLeft, 0.3f);
     EXPECT_EQ(shots, 1);
     desk.Tap(KeyCode::Q, 0.3f);
-    EXPECT_FALSE(rifle.SupportHandGripped());
+    EXPECT_FALSE(rifle.supportHandGripped());
 }
 
 TEST_F(AtTheLongBench, VBreaksThePunisherOpenAndShutAgain) {

@@ -112,6 +112,20 @@ TEST_F(ARifle, ComesLoadedFiresItsMagazineDryDropsItAndTakesAnother) {
     EXPECT_EQ(IKModeOfPlayer(), IKMode::Normal);
 }
 
+TEST_F(ARifle, AMagazineFittedOverAnotherDropsItAndBringsItsOwnRounds) {
+    const Ref<Magazine> first = rifle->CurrentMagazine();
+    Magazine& spare = OnBench<Magazine>("SpareMagazine");
+    spare.bullets = 3;
+    rifle->AttachAddon(&spare);
+    EXPECT_FALSE(first->IsAttached());
+    EXPECT_FALSE(first->GetObject().Parent());
+    EXPECT_TRUE(IsHeard("long_guns/magazine_out"));
+    EXPECT_EQ(rifle->CurrentMagazine(), &spare);
+    stage.Run(0.6f);
+    EXPECT_EQ(rifle->bullets, 3);
+    EXPECT_EQ(rifle->maxBullets, 3);
+}
+
 TEST_F(ARifle, TheOtherHandSteadiesItOnTheForeEndUntilItSwingsOffTheBarrel) {
     EXPECT_FALSE(rifle->supportHandleLeft->IsGrabbable()) << "only a held rifle has a fore-end to take";
     Shoulder();
@@ -120,7 +134,7 @@ TEST_F(ARifle, TheOtherHandSteadiesItOnTheForeEndUntilItSwingsOffTheBarrel) {
     EXPECT_EQ(rifle->SupportWeight(), 0.0f);
 
     Support(Left);
-    ASSERT_TRUE(rifle->SupportHandGripped());
+    ASSERT_TRUE(rifle->supportHandGripped());
     EXPECT_GT(rifle->SupportWeight(), 0.95f);
     const Vec3 toSupport = Normalized(HandOf(Left).Position() - HandOf(Right).Position());
     EXPECT_LT(Angle(rifle->GetObject().Forward(), toSupport), 10.0f) << "the barrel points along both hands";
@@ -134,7 +148,7 @@ TEST_F(ARifle, TheOtherHandSteadiesItOnTheForeEndUntilItSwingsOffTheBarrel) {
         stage.Step(2);
     };
     turnGunHand(50.0f);
-    EXPECT_TRUE(rifle->SupportHandGripped()) << "50 degrees off the barrel";
+    EXPECT_TRUE(rifle->supportHandGripped()) << "50 degrees off the barrel";
     turnGunHand(75.0f);
     EXPECT_FALSE(HandOf(Left).CurrentItem()) << "75 degrees off the barrel";
     stage.Run(0.5f);
@@ -151,7 +165,7 @@ TEST_F(ARifle, HeldLeftItOffersTheRightForeEnd) {
     EXPECT_FALSE(rifle->supportHandleLeft->IsGrabbable());
     EXPECT_TRUE(rifle->supportHandleRight->IsGrabbable());
     Support(Right);
-    EXPECT_TRUE(rifle->SupportHandGripped());
+    EXPECT_TRUE(rifle->supportHandGripped());
     player.Pull(Left);
     EXPECT_EQ(shots, 1);
 }
@@ -161,7 +175,7 @@ TEST_F(ARifle, TakesAScopeThatTheSupportHandCanTakeOffAgain) {
     Scope& scope = OnBench<Scope>("Scope");
     Bring(Left, scope, rifle->scopeAttachPoint);
     ASSERT_EQ(rifle->CurrentScope(), &scope);
-    EXPECT_EQ(rifle->CurrentViewPoint(), rifle->viewPointScope);
+    EXPECT_EQ(rifle->currentViewPoint(), rifle->viewPointScope);
     EXPECT_TRUE(scope.IsGrabbable()) << "gripping it takes it off";
     player.Release(Left);
     stage.Run(0.3f);
