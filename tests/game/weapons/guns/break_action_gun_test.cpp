@@ -98,6 +98,17 @@ TEST_F(BreakAction, APunisherFiresSixPelletsFromEachBarrelInTurnThatHurtOnceEach
     EXPECT_EQ(CountInScene<Bullet>(), 0);
 }
 
+TEST_F(BreakAction, AOneShotRoundHurtsItsTargetOnce) {
+    OneShot& gun = Take<OneShot>("OneShot");
+    Target& target = stage.Add<Target>(kTarget);
+    player.Aim(Right, target.Position());
+    stage.Run(0.3f);
+    player.Pull(Right);
+    stage.Run(0.5f);
+    EXPECT_THAT(target.damage, ElementsAre(80.0f));
+    EXPECT_TRUE(gun.IsEmpty());
+}
+
 TEST_F(BreakAction, OneSeedGivesOneSpreadAndLeavesTheSharedSequenceAlone) {
     Punisher& gun = dynamic_cast<Punisher&>(GunOnBench("Punisher"));
     const Vec3 aim = gun.MuzzlePosition() + kForward * 100.0f;
