@@ -194,5 +194,21 @@ TEST_F(TwoWithABow, TheWatcherSeesTheStringDrawnAndTheArrowHitOnce) {
     });
 }
 
+TEST_F(TwoWithABow, OnlyTheHolderNocksArrowsOrDrawsTheString) {
+    const int watcher = room.On(0, [] { return AvatarPlayer::GetLocalAvatar()->ViewID(); });
+    room.On(0, [&] {
+        const auto call = [&](BowMsg msg, int parm0, int viewID, int point) {
+            bow->netView->CallByName("OnBowMessage", To::All, {int(msg), parm0, viewID, point});
+        };
+        call(BowMsg::ChangeArrowState, int(ArrowState::ThreeShot), -1, -1);
+        call(BowMsg::GrabbedString, 0, watcher, int(AttachPointType::RightHandAnchor));
+    });
+    room.Run(0.3f);
+    room.Each([&] {
+        EXPECT_EQ(bow->GetArrowState(), ArrowState::OneShot);
+        EXPECT_FALSE(bow->DrawingHand());
+    });
+}
+
 }  // namespace
 }  // namespace qh

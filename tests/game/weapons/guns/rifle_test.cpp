@@ -1,5 +1,6 @@
 #include "game/weapons/guns/rifle.h"
 
+#include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "game/body/avatar_body.h"
 #include "game/hands/handles/immobile_grabbable.h"
@@ -96,6 +97,12 @@ TEST_F(ARifle, ComesLoadedFiresItsMagazineDryDropsItAndTakesAnother) {
     EXPECT_FALSE(rifle->NeedsReload(true) && rifle->CanReload()) << "gestures do not reload it";
 
     Magazine& spare = OnBench<Magazine>("SpareMagazine");
+    const Material& ghost = *rifle->ghostMagazine->SharedMaterial();
+    player.Reach(Left, spare.Position());
+    player.Grip(Left);
+    player.Reach(Left, rifle->magazineAttachPoint->Position() + kDown * 0.2f);
+    stage.Run(0.3f);
+    EXPECT_NEAR(ghost.GetFloat("_TransparencyOverall"), 0.425f, 0.01f) << "a ghost shows where it goes";
     Bring(Left, spare, rifle->magazineAttachPoint);
     ASSERT_EQ(rifle->CurrentMagazine(), &spare);
     EXPECT_FALSE(HandOf(Left).CurrentItem()) << "the hand lets go of it";
@@ -258,6 +265,13 @@ TEST_F(TwoAtTheLongBench, BothSeeEveryRoundHitOnceAndTheEmptyMagazineFall) {
         EXPECT_FALSE(Own()->CurrentMagazine());
         EXPECT_EQ(CountInScene<Magazine>(), 4) << "the bench's rifle and two spares, and the one that fell";
     });
+}
+
+TEST_F(TwoAtTheLongBench, OnlyTheRiflesOwnerFitsAndDropsItsAddOns) {
+    const int magazine = room.On(1, [&] { return Own()->CurrentMagazine()->netView->ViewId(); });
+    room.On(0, [&] { Own()->netView->CallByName("OnRifleMessage", To::All, {int(RifleMsg::DropAddon), magazine}); });
+    room.Run(0.3f);
+    room.Each([&] { EXPECT_TRUE(Own()->CurrentMagazine()); });
 }
 
 }  // namespace
