@@ -69,6 +69,12 @@ void Shield::OnEnable() {
     ShowExpanded(false);
 }
 
+// Or a gun in the other hand would go on clicking after a held shield is put away.
+void Shield::OnDisable() {
+    if (const Ref<Hand> other = OtherHand()) other->SetForceDryFire(false);
+    Grabbable::OnDisable();
+}
+
 bool Shield::IsGrabbable() const {
     if (!GetObject().IsActive() || currentHand || !netView) return false;
     if (GetObject().Parent() && GetComponentInParent<AvatarPlayer>()) return false;

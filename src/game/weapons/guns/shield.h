@@ -58,6 +58,7 @@ public:
 protected:
     void OnCreate() override;
     void OnEnable() override;
+    void OnDisable() override;
     void OnFrame() override;
     void OnPhysicsStep() override;
     void OnCollisionEnter(const Collision& collision) override;

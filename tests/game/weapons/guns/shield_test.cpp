@@ -131,6 +131,12 @@ TEST_F(AShield, TheTriggerOpensItAndAGunBehindItClicks) {
     player.State()[Left].trigger = 0.0f;
     stage.Step(2);
     EXPECT_FALSE(ShowsExpanded());
+
+    player.Reach(Right, shield->Position() - shield->GetObject().Forward() * 0.08f - reach);
+    stage.Step(2);
+    ASSERT_TRUE(HandOf(Right).ForceDryFire());
+    shield->GetObject().SetActive(false);
+    EXPECT_FALSE(HandOf(Right).ForceDryFire()) << "a shield put away leaves the gun free";
 }
 
 TEST_F(AShield, PutDownItGoesUnlessItIsTakenUpAgain) {
