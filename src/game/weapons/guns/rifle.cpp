@@ -345,9 +345,10 @@ void Rifle::UpdateAddons() {
     if (canAttach && distance < addonAttachDistance) SendRifleMessage(RifleMsg::AttachAddon, addon);
 }
 
+// Buffered, so that a player who joins later sees the same add-ons on it, and not a magazine lying where it was made.
 void Rifle::SendRifleMessage(RifleMsg msg, Ref<WeaponAddon> addon) {
     if (!IsMine() || !addon || !addon->netView) return;
-    netView->Call(&Rifle::OnRifleMessage, To::All, int(msg), addon->netView->ViewId());
+    netView->Call(&Rifle::OnRifleMessage, To::AllBuffered, int(msg), addon->netView->ViewId());
 }
 
 void Rifle::OnRifleMessage(int msg, int itemViewId) {
@@ -390,15 +391,16 @@ void Rifle::AttachAddon(Ref<WeaponAddon> addon) {
     Tweens::RotateLocal(item, kZero, kAddonTweenSecs);
 }
 
+// The owner's drop of the old add-on reaches the others after the attach of its successor, which it leaves alone.
 void Rifle::DropAddon(Ref<WeaponAddon> addon) {
     if (!addon) return;
     if (addon.As<Magazine>()) {
         if (!currentMagazine) return;
-        currentMagazine = nullptr;
+        if (currentMagazine == addon) currentMagazine = nullptr;
         PlayGunSound(dropMagazineSound, magazineAttachPoint);
     } else if (addon.As<Scope>()) {
         if (!currentScope) return;
-        currentScope = nullptr;
+        if (currentScope == addon) currentScope = nullptr;
         PlayGunSound(dropScopeSound, scopeAttachPoint);
         nextAttachTime = Time::Now() + kScopeReattachSecs;
     }

@@ -220,6 +220,22 @@ TEST_F(ARifle, ForgedOrUnknownAddOnMessagesChangeNothing) {
     EXPECT_TRUE(rifle->CurrentMagazine());
 }
 
+TEST(ARifleInARoom, ShowsALateJoinerTheMagazineThatItHas) {
+    Room room{2};
+    room.On(0, [](Stage& stage) { EnterRange(stage); });
+    ASSERT_TRUE(room.Until(0, [] { return RifleOnBench().CurrentMagazine() != nullptr; }));
+    room.On(0, [] { RifleOnBench().SendRifleMessage(RifleMsg::AttachAddon, &OnBench<Magazine>("SpareMagazine")); });
+    room.Run(0.5f);
+    room.On(1, [](Stage& stage) { EnterRange(stage); });
+    room.Run(1.0f);
+    room.Each([] {
+        const Ref<Magazine> magazine = RifleOnBench().CurrentMagazine();
+        ASSERT_TRUE(magazine) << "on client " << AvatarPlayer::GetLocalAvatar()->PlayerName();
+        EXPECT_EQ(magazine->Name(), "SpareMagazine");
+        EXPECT_TRUE(magazine->GetObject().IsWithin(RifleOnBench().GetObject()));
+    });
+}
+
 /// Client 1 brings a rifle into the room and shoulders it, and client 0 watches.
 class TwoAtTheLongBench : public Test {
 protected:
@@ -264,6 +280,15 @@ TEST_F(TwoAtTheLongBench, BothSeeEveryRoundHitOnceAndTheEmptyMagazineFall) {
         EXPECT_THAT(target->damage, ElementsAre(60.0f, 60.0f, 60.0f, 60.0f, 60.0f));
         EXPECT_FALSE(Own()->CurrentMagazine());
         EXPECT_EQ(CountInScene<Magazine>(), 4) << "the bench's rifle and two spares, and the one that fell";
+    });
+}
+
+TEST_F(TwoAtTheLongBench, BothSeeAMagazineFittedOverAnother) {
+    room.On(1, [&] { Own()->SendRifleMessage(RifleMsg::AttachAddon, &OnBench<Magazine>("SpareMagazine")); });
+    room.Run(0.5f);
+    room.Each([&] {
+        ASSERT_TRUE(Own()->CurrentMagazine());
+        EXPECT_EQ(Own()->CurrentMagazine()->Name(), "SpareMagazine");
     });
 }
 
