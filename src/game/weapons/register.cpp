@@ -43,10 +43,6 @@ void RegisterWeaponsTypes() {
     Types::Register<MenuGun, TutorialWeapon>();
     Types::Register<Blaster, LightGun, Hellfire, TriShot, TwoHandedWeapon, LightningCannon, LightningBeam>();
     Types::Register<GhostSkullLauncher, GrenadeLauncher>();
-    Types::Register<Rifle>();
-    Types::Register<Rifle, Punisher, OneShot>();
-    Types::Register<Rifle, Punisher, OneShot, Bow>();
-    Types::Register<Rifle, Punisher, OneShot, Bow, Shield>();
     Types::Register<Rifle, Punisher, OneShot, Bow, Shield, AutoFire>();
     Types::Register<WeaponAddon, Magazine, Scope, LaserSight, Crosshair>();
     Types::Register<Projectile, DamageableProjectile, SplineProjectile>();
