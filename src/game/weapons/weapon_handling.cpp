@@ -119,6 +119,9 @@ void Weapon::AutoHolster(bool playSounds) {
     if (!IsOn(&GameManager::EnableHolstering, true)) return;
     holsterOwner = currentOwner;
     if (!holsterOwner) return;
+    // A gun in a holster is holstered: a first-person one would otherwise go to the body's right holster, where two
+    // guns then share one holster and the first can no longer be taken off it.
+    if (currentAttachPoint && currentAttachPoint->IsHolsterType()) return;
 
     if (currentHand) {
         holsterAttachPoint = PointType() == FirstPersonLeftHand ? LeftHolster : RightHolster;

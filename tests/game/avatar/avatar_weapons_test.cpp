@@ -55,6 +55,23 @@ TEST_F(LocalWeapons, TheFirstGunGoesOnTheDominantSide) {
     }
 }
 
+// As a hub station does before its launch, and an avatar before it goes: guns that are in their holsters stay there.
+TEST_F(LocalWeapons, HolsteringAllLeavesHolsteredGunsWhereTheyAre) {
+    stage.DefineTemplate("Gunslinger", R"({"NetView": {}, "AvatarPlayer": {"weaponPrefab": "@Weapons/SixShooter"},
+        "children": [{"name": "Body", "AvatarBody": {}},
+          {"name": "RightHip", "Holster": {"pointType": "ThirdPersonRightHolster"}},
+          {"name": "LeftHip", "Holster": {"pointType": "ThirdPersonLeftHolster"}}]})");
+    AvatarPlayer& avatar = Spawn();
+    const std::vector<AttachPointType> worn = Holsters(avatar);
+    avatar.AutoHolsterWeapons();
+    avatar.OnPreDespawn();
+    stage.Step(2);
+    EXPECT_EQ(Holsters(avatar), worn);
+    Network::Destroy(&avatar.GetObject());
+    stage.Step(2);
+    EXPECT_FALSE(stage.log.Contains("[AttachPoint] ERROR"));
+}
+
 TEST_F(LocalWeapons, TheManagerLimitsTheCountForOneSpawnOnly) {
     GameManager::Instance()->nextStartingWeaponLimit = 5;
     EXPECT_EQ(Spawn().Weapons().Count(), 2);

@@ -101,12 +101,13 @@ TEST_F(ADeathmatch, EndsAtTheKillCountOrTheTimeLimitAndStartsTheNextRound) {
     }
     EXPECT_EQ(most, top) << "the total is the best avatar's count";
 
+    // The board's next level is this one again, loaded anew.
     ASSERT_TRUE(stage.RunUntil([] { return GameMode::WaitingForPlayers(); }, 20.0f));
+    EXPECT_EQ(stage.log.Count("[GameManager] Received OnLoadNetworkLevel( alpine_dm )"), 1);
     ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 5.0f));
     EXPECT_EQ(GameMode::TotalKills(), 0);
     EXPECT_TRUE(stage.RunUntil([] { return GameMode::Get()->ReadyPlayers().Count() == 8; }, 2.0f));
-    EXPECT_TRUE(GameMode::Get()->IsAvatarReady(AvatarPlayer::GetLocalAvatar()))
-        << "the player stays in from round to round";
+    EXPECT_TRUE(GameMode::Get()->IsAvatarReady(AvatarPlayer::GetLocalAvatar())) << "the player is in the next round";
 }
 
 }  // namespace

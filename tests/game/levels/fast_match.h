@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/base/files.h"
 #include "engine/graph/blackboard.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/match/game_mode.h"
@@ -14,6 +15,8 @@ namespace qh {
 class AFastMatch : public testing::Test {
 protected:
     explicit AFastMatch(std::string_view level) {
+        // In the settings too, so that the next level that the board loads is on the fast path as well.
+        Files::Write(Files::DataDir() / "GameConfig.txt", "fast_path true");
         stage.Load(level);
         Blackboard::FindGlobal("levelGlobals")->SetValue("fastPath", true);
         NetManager::TakeOffline();

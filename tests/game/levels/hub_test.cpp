@@ -11,6 +11,7 @@
 #include "game/net/net_manager.h"
 #include "game/net/server_that_never_creates.h"
 #include "game/net/town.h"
+#include "game/platform/platform.h"
 #include "game/ui/ui_event_state.h"
 #include "game/ui/ui_radial_button.h"
 #include "support/player.h"
@@ -202,12 +203,33 @@ TEST(TheHubsStations, TakeAPlayerWhoHoldsPlayAtThePrivateStationIntoARoomOfHisOw
     town.Run(1.0f);
     town.On(0, [](Stage& stage) {
         EXPECT_EQ(stage.log.Count("Joined room: townhub"), 1) << "the hub's room is left once, for the match";
-        const NetRoom& room = Network::Client().Room();
-        EXPECT_EQ(room.name.size(), 36u) << room.name << " is no new GUID";
-        EXPECT_FALSE(room.visible) << "no search finds it";
+        EXPECT_FALSE(stage.log.Contains("Cannot ask for a room")) << "two joins at once";
+        // The game's own room, which its invitations name.
+        ASSERT_TRUE(Platform::CurrentRoom());
+        EXPECT_TRUE(Network::Client().Room().name.starts_with(std::to_string(Platform::CurrentRoom()->id)))
+            << Network::Client().Room().name;
+        EXPECT_TRUE(FindProperty<std::string>(Network::Client().Room().properties, "gamemode").value_or("").empty())
+            << "a search for a mode finds it";
         EXPECT_EQ(GameMode::Get()->defaultRoundTimeoutSecs, 600.0f) << "the time limit reached the mode";
         EXPECT_FALSE(GameMode::Get()->allowBots);
     });
+}
+
+// The guns that a player who leaves carried go with him, and the others' game says nothing of them.
+TEST(TheHubsRoom, LetsAPlayerLeaveWithoutAFault) {
+    Town town(2);
+    town.Arrive({0, 1});
+    town.Run(2.0f);
+    ASSERT_EQ(town.On(0, Town::Figures), 2);
+    town.On(1, [] {  // as a station's launch leaves
+        NetManager::ignoreReconnectToMaster = NetManager::ignoreJoinedRoom = true;
+        Network::Client().LeaveRoom();
+    });
+    ASSERT_TRUE(town.Until(0, [] { return Town::Figures() == 1; }));
+    town.Run(1.0f);
+    town.Each([&](Stage& stage) { EXPECT_FALSE(stage.log.Contains("[AttachPoint] ERROR")) << town.Me(); });
+    EXPECT_EQ(town.On(0, [] { return int(Scenes::FindAll<Grabbable>().size()); }), 2)
+        << "the leaver's guns are left behind";
 }
 
 // A friend's invitation names the level, the mode and the room: the station of that level takes the player there.

@@ -180,6 +180,7 @@ TEST_P(ALevel, KeepsAPlayerWhoReadiedOnARingInTheMatchFromRoundToRound) {
     }
     ASSERT_TRUE(ring);
     Player().StepTo(ring->Position());
+    Player().Face(ring->Position() + ring->Forward() * 0.9f + Vec3(0.0f, 1.3f, 0.0f));  // its sign
     ASSERT_TRUE(stage.RunUntil([&] { return GameMode::Get()->IsAvatarReady(player); }, 1.0f));
     EXPECT_TRUE(ring->IsTaken());
 
@@ -192,11 +193,16 @@ TEST_P(ALevel, KeepsAPlayerWhoReadiedOnARingInTheMatchFromRoundToRound) {
     EXPECT_TRUE(GameMode::Get()->IsAvatarReady(player)) << "stepping off the ring took the player out of the match";
     EXPECT_FALSE(stage.log.Contains("Player NOT READY"));
 
+    // The next round here, as when no next level is loaded.
     GameMode::Get()->EndTheRound();
-    ASSERT_TRUE(stage.RunUntil([] { return GameMode::WaitingForPlayers(); }, 30.0f));
+    stage.Run(4.0f);
+    GameMode::Get()->SyncServerState(GameMode::ServerState::WaitingForPlayers);
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::WaitingForPlayers(); }, 2.0f));
     EXPECT_TRUE(stage.RunUntil([&] { return ring->GetObject().IsActive(); }, 1.0f)) << "the rings are back to ready on";
     ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 15.0f));
     EXPECT_TRUE(GameMode::Get()->IsAvatarReady(player)) << "the player is in the next round too";
+    stage.Run(15.0f);
+    EXPECT_EQ(Scenes::ActiveName(), GetParam().scene) << "the last round's board took the player away";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ALevel,

@@ -1,11 +1,14 @@
 #include "support/room.h"
 #include "engine/base/files.h"
+#include "engine/console/console.h"
 #include "engine/host/launch_options.h"
 #include "engine/net/network.h"
+#include "engine/render/text/text_mesh.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
 #include "game/flow/action_flow.h"
 #include "game/match/game_mode.h"
+#include "game/match/game_variables_manager.h"
 #include "game/net/net_manager.h"
 #include "game/ui/ui_radial_button.h"
 #include "support/stage.h"
@@ -14,6 +17,13 @@ namespace qh {
 namespace {
 
 using testing::ElementsAre;
+
+/// The words of a text, or "(not shown)".
+std::string Shown(std::string_view path) {
+    const Ref<Object> object = Scenes::FindObject(path);
+    const Ref<TextMesh> text = object ? object->GetComponent<TextMesh>() : nullptr;
+    return text && object->IsActive() ? text->Text() : "(not shown)";
+}
 
 int HumansInTheMatch() {
     int humans = 0;
@@ -94,6 +104,39 @@ TEST(AFastPathRoom, TakesAPlayerWhoArrivesLateIntoTheRound) {
         EXPECT_EQ(GameMode::Get()->ReadyPlayers().Count(), 8) << "a bot made room at " << room.Me();
     });
     EXPECT_EQ(room.On(1, [] { return int(AvatarPlayer::GetLocalAvatar()->CurrentTeam()); }), int(Team::Red));
+}
+
+// At the end of a round the board names the next level, and the master takes the whole room there: everyone arrives
+// in the same room with a figure again, and plays on. The time limit shown is the one in force.
+TEST(AFinishedRound, TakesTheRoomToTheNextLevelTogether) {
+    Room room(2, {.delayMs = 30});
+    for (const int client : {0, 1}) {
+        room.On(client, [](Stage& stage) {
+            LaunchOptions::Get().scene = "saloon";
+            Files::Write(Files::DataDir() / "GameConfig.txt", "fast_path true");
+            stage.Load("startup");
+        });
+        ASSERT_TRUE(room.Until(client, [] { return Network::InRoom() && AvatarPlayer::GetLocalAvatar(); }));
+    }
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted() && HumansInTheMatch() == 2; }, 8.0f));
+    const std::string roomName = room.On(0, NetManager::GetRoomName);
+    room.Each([] {
+        EXPECT_TRUE(Console::Run("default_round_timeout_secs 4"));
+        EXPECT_EQ(GameVariablesManager::DefaultRoundTimeOut(), 4.0f) << "the shared limit is not the one in force";
+    });
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 8.0f));
+    ASSERT_TRUE(room.Until([] { return Shown("Match/Panels/NextMap/Board/Map") == "TRAIN DEPOT"; }, 6.0f));
+
+    ASSERT_TRUE(room.Until([] { return Scenes::ActiveName() == "traindepot"; }, 15.0f));
+    EXPECT_TRUE(room.Until([] { return AvatarPlayer::GetLocalAvatar() && GameMode::RoundStarted(); }, 8.0f));
+    room.Each([&](Stage& stage) {
+        EXPECT_EQ(NetManager::GetRoomName(), roomName) << room.Me();
+        EXPECT_EQ(HumansInTheMatch(), 2) << room.Me();
+        EXPECT_EQ(stage.log.Count("[GameManager] Master client initiating scene change to -> traindepot"),
+                  room.Me() == 0 ? 1 : 0);
+        EXPECT_EQ(stage.log.Count("[GameManager] Received OnLoadNetworkLevel( traindepot )"), 1);
+        EXPECT_FALSE(stage.log.Contains("DropInNetworkPlayer failed"));
+    });
 }
 
 // The lobby board's LEAVE leaves the room through the same steps, and loads the hub.

@@ -62,8 +62,11 @@ TEST_P(AStart, SkipsTheLobbyOnlyOnTheFastPath) {
     EXPECT_FALSE(RingsAreOut()) << "the round puts the rings away";
 
     stage.Run(3.0f);
+    // The next round here, as when no next level is loaded.
     GameMode::Get()->EndTheRound();
-    ASSERT_TRUE(stage.RunUntil([] { return GameMode::WaitingForPlayers(); }, 30.0f));
+    stage.Run(4.0f);
+    GameMode::Get()->SyncServerState(GameMode::ServerState::WaitingForPlayers);
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::WaitingForPlayers(); }, 2.0f));
     EXPECT_TRUE(stage.RunUntil(RingsAreOut, 1.0f));
     ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 4.0f));
     EXPECT_TRUE(GameMode::Get()->IsAvatarReady(player)) << "the second round's toggle took the player out";

@@ -112,6 +112,7 @@ void AvatarBot::OnStart() {
     if (characterBuilder && !data.empty()) {
         // Creation data comes from the master client: a variation it names must be one there is.
         if (const auto variation = FromValue<CharacterVariation>(data[0]); variation && IsEnumMember(*variation)) {
+            characterVariation = *variation;  // what the boards show of it, as of a player
             characterBuilder->SetupCharacter(*this, *variation);
             if (data.size() > 1) {
                 if (const auto name = FromValue<std::string>(data[1])) GetObject().SetName(*name);

@@ -5,6 +5,7 @@
 #include "game/avatar/avatar_player.h"
 #include "game/core/game_utils.h"
 #include "game/match/game_mode.h"
+#include "game/match/game_variables_manager.h"
 
 namespace qh {
 namespace {
@@ -33,8 +34,13 @@ bool CmdEnableGameTimeout(std::string_view args) {
     return false;
 }
 
+/// The shared value is what the boards show and the next-map board publishes to the room, so it follows.
 bool CmdDefaultRoundTimeoutSecs(std::string_view args) {
-    if (const Ref<GameMode> mode = GameMode::Get()) return Assign(mode->defaultRoundTimeoutSecs, ParseFloat(args));
+    if (const Ref<GameMode> mode = GameMode::Get()) {
+        if (!Assign(mode->defaultRoundTimeoutSecs, ParseFloat(args))) return false;
+        GameVariablesManager::SetDefaultRoundTimeOut(mode->defaultRoundTimeoutSecs);
+        return true;
+    }
     Log::Error("[GameManager] Cannot set default round timeout because GameMode.Get() returned null.");
     return false;
 }

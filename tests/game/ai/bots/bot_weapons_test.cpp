@@ -174,5 +174,16 @@ TEST_F(BotWeapons, AVariationInTheCreationDataIsNoName) {
     }
 }
 
+// The boards show a bot's figure as a player's, from the variation that the master drew for it.
+TEST_F(BotWeapons, ABotWearsAndShowsTheVariationInItsCreationData) {
+    for (const CharacterVariation look : {CharacterVariation::Sheriff_01b, CharacterVariation::Outlaw_03a}) {
+        const Ref<Object> made = Network::InstantiateRoomObject("Bots/ShootoutBot", kZero, kIdentity,
+                                                                {Value(int(look)), Value(std::string("Zeke"))});
+        ASSERT_TRUE(made);
+        stage.Step();
+        EXPECT_EQ(made->GetComponent<AvatarBot>()->PrefabVariation(), look);
+    }
+}
+
 }  // namespace
 }  // namespace qh
