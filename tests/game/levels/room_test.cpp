@@ -107,18 +107,22 @@ TEST(AFastPathRoom, TakesAPlayerWhoArrivesLateIntoTheRound) {
 }
 
 // At the end of a round the board names the next level, and the master takes the whole room there: everyone arrives
-// in the same room with a figure again, and plays on. The time limit shown is the one in force.
+// in the same room with a figure again, on the side they played on, and plays on. The time limit shown is the one in
+// force.
 TEST(AFinishedRound, TakesTheRoomToTheNextLevelTogether) {
     Room room(2, {.delayMs = 30});
     for (const int client : {0, 1}) {
         room.On(client, [](Stage& stage) {
             LaunchOptions::Get().scene = "saloon";
-            Files::Write(Files::DataDir() / "GameConfig.txt", "fast_path true");
+            Files::Write(Files::DataDir() / "GameConfig.txt", "fast_path false");
             stage.Load("startup");
         });
         ASSERT_TRUE(room.Until(client, [] { return Network::InRoom() && AvatarPlayer::GetLocalAvatar(); }));
     }
-    ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted() && HumansInTheMatch() == 2; }, 8.0f));
+    ASSERT_TRUE(room.Until([] { return GameMode::WaitingForPlayers(); }));
+    const auto side = [&] { return Team(1 + room.Me() % 2); };
+    room.Each([&] { GameMode::Get()->TogglePlayerReady(AvatarPlayer::GetLocalAvatar(), side()); });
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted() && HumansInTheMatch() == 2; }, 15.0f));
     const std::string roomName = room.On(0, NetManager::GetRoomName);
     room.Each([] {
         EXPECT_TRUE(Console::Run("default_round_timeout_secs 4"));
@@ -127,11 +131,13 @@ TEST(AFinishedRound, TakesTheRoomToTheNextLevelTogether) {
     ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 8.0f));
     ASSERT_TRUE(room.Until([] { return Shown("Match/Panels/NextMap/Board/Map") == "TRAIN DEPOT"; }, 6.0f));
 
-    ASSERT_TRUE(room.Until([] { return Scenes::ActiveName() == "traindepot"; }, 15.0f));
-    EXPECT_TRUE(room.Until([] { return AvatarPlayer::GetLocalAvatar() && GameMode::RoundStarted(); }, 8.0f));
+    ASSERT_TRUE(room.Until([] { return Scenes::ActiveName() == "traindepot"; }, 20.0f));
+    EXPECT_TRUE(room.Until([] { return AvatarPlayer::GetLocalAvatar() && GameMode::RoundStarted(); }, 15.0f));
+    EXPECT_TRUE(room.Until([] { return HumansInTheMatch() == 2; }, 3.0f));
     room.Each([&](Stage& stage) {
         EXPECT_EQ(NetManager::GetRoomName(), roomName) << room.Me();
         EXPECT_EQ(HumansInTheMatch(), 2) << room.Me();
+        EXPECT_EQ(AvatarPlayer::GetLocalAvatar()->CurrentTeam(), side()) << room.Me();
         EXPECT_EQ(stage.log.Count("[GameManager] Master client initiating scene change to -> traindepot"),
                   room.Me() == 0 ? 1 : 0);
         EXPECT_EQ(stage.log.Count("[GameManager] Received OnLoadNetworkLevel( traindepot )"), 1);
