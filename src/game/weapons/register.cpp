@@ -24,6 +24,7 @@
 #include "game/weapons/guns/rifle.h"
 #include "game/weapons/guns/shield.h"
 #include "game/weapons/guns/trishot.h"
+#include "game/weapons/throwables/throwable.h"
 #include "game/weapons/guns/tutorial_weapon.h"
 #include "game/weapons/props/destructible_cover.h"
 #include "game/weapons/props/explodable.h"
@@ -44,6 +45,7 @@ void RegisterWeaponsTypes() {
     Types::Register<Blaster, LightGun, Hellfire, TriShot, TwoHandedWeapon, LightningCannon, LightningBeam>();
     Types::Register<GhostSkullLauncher, GrenadeLauncher>();
     Types::Register<Rifle, Punisher, OneShot, Bow, Shield, AutoFire>();
+    Types::Register<Throwable>();
     Types::Register<WeaponAddon, Magazine, Scope, LaserSight, Crosshair>();
     Types::Register<Projectile, DamageableProjectile, SplineProjectile>();
     Types::Register<Breakable, Shootable, ShootableGroup, BreakableRespawner, Explodable, DestructibleCover>();
