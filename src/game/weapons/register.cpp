@@ -33,6 +33,7 @@
 #include "game/weapons/props/shootable_popup.h"
 #include "game/weapons/props/shootable_target.h"
 #include "game/weapons/props/shootable_trigger.h"
+#include "game/weapons/throwables/bottle.h"
 #include "game/weapons/weapon.h"
 
 namespace qh {
@@ -46,6 +47,7 @@ void RegisterWeaponsTypes() {
     Types::Register<GhostSkullLauncher, GrenadeLauncher>();
     Types::Register<Rifle, Punisher, OneShot, Bow, Shield, AutoFire>();
     Types::Register<Throwable>();
+    Types::Register<Throwable, Collidable, ThrowableBottle>();
     Types::Register<WeaponAddon, Magazine, Scope, LaserSight, Crosshair>();
     Types::Register<Projectile, DamageableProjectile, SplineProjectile>();
     Types::Register<Breakable, Shootable, ShootableGroup, BreakableRespawner, Explodable, DestructibleCover>();
