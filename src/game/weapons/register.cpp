@@ -34,6 +34,7 @@
 #include "game/weapons/props/shootable_target.h"
 #include "game/weapons/props/shootable_trigger.h"
 #include "game/weapons/throwables/bottle.h"
+#include "game/weapons/throwables/dynamite.h"
 #include "game/weapons/weapon.h"
 
 namespace qh {
@@ -48,6 +49,7 @@ void RegisterWeaponsTypes() {
     Types::Register<Rifle, Punisher, OneShot, Bow, Shield, AutoFire>();
     Types::Register<Throwable>();
     Types::Register<Throwable, Collidable, ThrowableBottle>();
+    Types::Register<Throwable, Collidable, ThrowableBottle, Dynamite>();
     Types::Register<WeaponAddon, Magazine, Scope, LaserSight, Crosshair>();
     Types::Register<Projectile, DamageableProjectile, SplineProjectile>();
     Types::Register<Breakable, Shootable, ShootableGroup, BreakableRespawner, Explodable, DestructibleCover>();

@@ -5,6 +5,25 @@
 
 namespace qh {
 
+/// Keeps each hit that it is dealt.
+class Dummy : public Damageable {
+public:
+    bool OnDamaged(DamageParams& hit) override {
+        hits.push_back(hit);
+        return true;
+    }
+
+    std::vector<DamageParams> hits;
+};
+
+/// A dummy on the Flesh layer, a sphere of that radius.
+inline Dummy& AddDummy(Stage& stage, Vec3 at, float radius = 0.05f) {
+    Types::Register<Dummy>();
+    return stage.Add<Dummy>(fmt::format(R"({{"Dummy": {{}}, "layer": "Flesh", "position": [{}, {}, {}],
+        "SphereCollider": {{"radius": {}}}}})",
+                                        at.x, at.y, at.z, radius));
+}
+
 /// An item on the bench behind the player.
 template <class T>
 T& OnBench(std::string_view name) {

@@ -1,6 +1,7 @@
 #include "bench.h"
 #include "engine/physics/rigid_body.h"
 #include "game/weapons/throwables/bottle.h"
+#include "game/weapons/throwables/dynamite.h"
 #include "support/room.h"
 
 namespace qh {
@@ -50,6 +51,69 @@ TEST_F(TwoAtTheBench, ABottleDroppedStaysWholeAndOneThrownHardBreaksForBoth) {
     room.On(1, [&] { player.Throw(Right, {0, -11.5f, -1}); });
     EXPECT_TRUE(room.Until([&] { return Gone(thrown); }, 2.0f));
     room.Each([&] { EXPECT_GE(Network::CallCounts().at("OnNetworkThrowableMsg"), 1); });
+}
+
+TEST_F(TwoAtTheBench, DynamiteBurnsOnBothAndOnlyTheThrowersBlastHurtsThenItIsGoneEverywhere) {
+    const Ref<Dynamite> stick = Find<Dynamite>("Dynamite");
+    Take(stick);
+    room.On(1, [&] {
+        player.Rest(Right);
+        player.Pull(Right);
+    });
+    EXPECT_TRUE(room.Until([&] { return stick->IsLit(); }, 1.0f));
+    room.On(1, [&] { player.Throw(Right, {0, 1, -2}); });
+    room.Run(2.0f);
+    Ref<Dummy> dummy;
+    room.Each([&](Stage& stage) {
+        EXPECT_TRUE(stick->IsLit());
+        dummy = AddDummy(stage, stick->Position(), 0.3f);
+    });
+    EXPECT_TRUE(room.Until([&] { return Gone(stick); }, 2.0f));
+    room.Run(0.5f);
+    room.Each([&] {
+        EXPECT_TRUE(Gone(stick));
+        EXPECT_EQ(Network::CallCounts().at("OnNetworkDynamiteMsg"), room.Me() == 1 ? 1 : 3)
+            << "the others hear it put out as it is taken, lit, and the blast";
+        ASSERT_EQ(dummy->hits.size(), room.Me() == 1 ? 1u : 0u);
+        if (room.Me() == 1) EXPECT_EQ(dummy->hits[0].damage, 80.0f);
+    });
+}
+
+TEST_F(TwoAtTheBench, OnlyTheOwnerMaySetOffOrPutOutAStickButAnyoneMayLightIt) {
+    const Ref<Dynamite> stick = Find<Dynamite>("Dynamite");
+    Take(stick);
+    room.On(0, [&] {
+        stick->netView->CallByName("OnNetworkDynamiteMsg", To::All, {int(Dynamite::DynamiteMsg::Explode), 0, 0.0f});
+        stick->netView->CallByName("OnNetworkDynamiteMsg", To::All, {int(Dynamite::DynamiteMsg::LightFuse), 0, 3.0f});
+    });
+    room.Run(0.3f);
+    room.Each([&] {
+        EXPECT_FALSE(Gone(stick));
+        EXPECT_TRUE(stick->IsLit());
+    });
+    room.On(0, [&] {
+        stick->netView->CallByName("OnNetworkDynamiteMsg", To::All,
+                                   {int(Dynamite::DynamiteMsg::ExtinguishFuse), 0, 0.0f});
+    });
+    room.Run(0.3f);
+    room.Each([&] { EXPECT_TRUE(stick->IsLit()); });
+}
+
+TEST_F(TwoAtTheBench, AThrowerWhoLeavesWithDynamiteInTheAirLeavesNoFaultBehind) {
+    const Ref<Dynamite> stick = Find<Dynamite>("Dynamite");
+    Take(stick);
+    room.On(1, [&] {
+        player.Rest(Right);
+        player.Pull(Right);
+        player.Throw(Right, {0, 4, -3});
+    });
+    room.Step(5);
+    room.Kill(1);
+    room.Run(5.0f);
+    room.On(0, [&] {
+        EXPECT_EQ(AvatarBase::allAvatars.Count(), 1);
+        EXPECT_FALSE(stick && stick->CurrentOwner());
+    });
 }
 
 }  // namespace
