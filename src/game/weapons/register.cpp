@@ -35,6 +35,8 @@
 #include "game/weapons/props/shootable_trigger.h"
 #include "game/weapons/throwables/bottle.h"
 #include "game/weapons/throwables/dynamite.h"
+#include "game/weapons/throwables/sawhawk.h"
+#include "game/weapons/throwables/tomahawk.h"
 #include "game/weapons/weapon.h"
 
 namespace qh {
@@ -50,6 +52,7 @@ void RegisterWeaponsTypes() {
     Types::Register<Throwable>();
     Types::Register<Throwable, Collidable, ThrowableBottle>();
     Types::Register<Throwable, Collidable, ThrowableBottle, Dynamite>();
+    Types::Register<Throwable, Collidable, ThrowableBottle, Dynamite, Tomahawk, Sawhawk>();
     Types::Register<WeaponAddon, Magazine, Scope, LaserSight, Crosshair>();
     Types::Register<Projectile, DamageableProjectile, SplineProjectile>();
     Types::Register<Breakable, Shootable, ShootableGroup, BreakableRespawner, Explodable, DestructibleCover>();

@@ -2,6 +2,8 @@
 #include "engine/physics/rigid_body.h"
 #include "game/weapons/throwables/bottle.h"
 #include "game/weapons/throwables/dynamite.h"
+#include "game/weapons/throwables/sawhawk.h"
+#include "game/weapons/throwables/tomahawk.h"
 #include "support/room.h"
 
 namespace qh {
@@ -97,6 +99,26 @@ TEST_F(TwoAtTheBench, OnlyTheOwnerMaySetOffOrPutOutAStickButAnyoneMayLightIt) {
     });
     room.Run(0.3f);
     room.Each([&] { EXPECT_TRUE(stick->IsLit()); });
+}
+
+TEST_F(TwoAtTheBench, ABladeBurstsForBothOnlyWhenItsOwnerSaysSo) {
+    const Ref<Tomahawk> axe = Find<Tomahawk>("Tomahawk");
+    const Ref<Sawhawk> saw = Find<Sawhawk>("Sawhawk");
+    Take(axe);
+    room.On(1, [&] { player.Rest(Right); });
+    // Client 1 holds the axe, and the master still owns the saw.
+    room.On(0, [&] {
+        axe->netView->CallByName("OnNetworkTomahawkMsg", To::All, {int(Tomahawk::TomahawkMsg::Explode), 0, 0.0f});
+    });
+    room.On(1, [&] {
+        saw->netView->CallByName("OnNetworkDynamiteMsg", To::All, {int(Sawhawk::DynamiteMsg::Explode), 0, 0.0f});
+    });
+    room.Run(0.3f);
+    room.Each([&] { EXPECT_FALSE(Gone(axe) || Gone(saw)); });
+
+    room.On(1, [&] { player.Throw(Right, {0, -2, -4}); });
+    EXPECT_TRUE(room.Until([&] { return Gone(axe); }, 2.0f));
+    room.Each([&] { EXPECT_EQ(Network::CallCounts().at("OnNetworkTomahawkMsg"), 1); });
 }
 
 TEST_F(TwoAtTheBench, AThrowerWhoLeavesWithDynamiteInTheAirLeavesNoFaultBehind) {
