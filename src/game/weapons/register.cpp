@@ -37,6 +37,7 @@
 #include "game/weapons/throwables/dynamite.h"
 #include "game/weapons/throwables/sawhawk.h"
 #include "game/weapons/throwables/tomahawk.h"
+#include "game/weapons/throwables/trap.h"
 #include "game/weapons/weapon.h"
 
 namespace qh {
@@ -53,6 +54,7 @@ void RegisterWeaponsTypes() {
     Types::Register<Throwable, Collidable, ThrowableBottle>();
     Types::Register<Throwable, Collidable, ThrowableBottle, Dynamite>();
     Types::Register<Throwable, Collidable, ThrowableBottle, Dynamite, Tomahawk, Sawhawk>();
+    Types::Register<Throwable, Collidable, ThrowableBottle, Dynamite, Tomahawk, Sawhawk, Trap>();
     Types::Register<WeaponAddon, Magazine, Scope, LaserSight, Crosshair>();
     Types::Register<Projectile, DamageableProjectile, SplineProjectile>();
     Types::Register<Breakable, Shootable, ShootableGroup, BreakableRespawner, Explodable, DestructibleCover>();
