@@ -25,6 +25,7 @@
 #include "game/weapons/guns/shield.h"
 #include "game/weapons/guns/trishot.h"
 #include "game/weapons/throwables/throwable.h"
+#include "game/weapons/guns/torch.h"
 #include "game/weapons/guns/tutorial_weapon.h"
 #include "game/weapons/props/destructible_cover.h"
 #include "game/weapons/props/explodable.h"
@@ -34,7 +35,9 @@
 #include "game/weapons/props/shootable_target.h"
 #include "game/weapons/props/shootable_trigger.h"
 #include "game/weapons/throwables/bottle.h"
+#include "game/weapons/throwables/catapult.h"
 #include "game/weapons/throwables/dynamite.h"
+#include "game/weapons/throwables/hammer.h"
 #include "game/weapons/throwables/sawhawk.h"
 #include "game/weapons/throwables/tomahawk.h"
 #include "game/weapons/throwables/trap.h"
@@ -55,6 +58,8 @@ void RegisterWeaponsTypes() {
     Types::Register<Throwable, Collidable, ThrowableBottle, Dynamite>();
     Types::Register<Throwable, Collidable, ThrowableBottle, Dynamite, Tomahawk, Sawhawk>();
     Types::Register<Throwable, Collidable, ThrowableBottle, Dynamite, Tomahawk, Sawhawk, Trap>();
+    Types::Register<Throwable, Collidable, ThrowableBottle, Dynamite, Tomahawk, Sawhawk, Trap, Torch, Hammer>();
+    Types::Register<Catapult>();
     Types::Register<WeaponAddon, Magazine, Scope, LaserSight, Crosshair>();
     Types::Register<Projectile, DamageableProjectile, SplineProjectile>();
     Types::Register<Breakable, Shootable, ShootableGroup, BreakableRespawner, Explodable, DestructibleCover>();
