@@ -1,5 +1,7 @@
 #include "game/weapons/guns/torch.h"
 
+#include "engine/base/noise.h"
+#include "engine/base/random.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
 #include "game/avatar/avatar_base.h"
@@ -11,6 +13,13 @@ constexpr float kHoldingHighFrom = 1.78f;  ///< metres above the holder's feet
 constexpr float kHoldingHighTo = 2.0f;
 constexpr float kRadiusChangePerSec = 0.5f;
 constexpr float kPlacingSecs = 0.1f;  ///< after a drop, in which a touch holds it where it is
+
+/// A flame's flicker is for the eye alone, so it draws from a generator of its own and leaves the shared one, which
+/// the rules draw from alike on every client, as it was.
+RandomGenerator& FlickerSeeds() {
+    static RandomGenerator seeds(0x70C4);
+    return seeds;
+}
 
 }  // namespace
 
@@ -30,7 +39,7 @@ void Torch::Describe(Type<Torch>& type) {
 void Torch::OnCreate() {
     Throwable::OnCreate();
     rigidBodySyncing = false;
-    noise.Reseed();
+    random = float(FlickerSeeds().Range(0, 65535));
 }
 
 void Torch::OnStart() {
@@ -62,7 +71,7 @@ float Torch::GetLightRadius() const {
         targetRadiusModifier = droppedRadiusModifier;
     }
     radiusModifier = MoveTowards(radiusModifier, targetRadiusModifier, Time::Delta() * kRadiusChangePerSec);
-    return Lerp(lightRadius.x, lightRadius.y, noise.Sample(flickerSpeed)) * radiusModifier;
+    return Lerp(lightRadius.x, lightRadius.y, PerlinNoise(random, Time::Now() * flickerSpeed)) * radiusModifier;
 }
 
 DynamicLighting::Importance Torch::GetImportance() const {

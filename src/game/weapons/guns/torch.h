@@ -2,7 +2,6 @@
 
 #include "engine/audio/sound.h"
 #include "game/presentation/light/dynamic_lighting.h"
-#include "game/presentation/light/flicker.h"
 #include "game/weapons/damage/damageable.h"
 #include "game/weapons/throwables/throwable.h"
 
@@ -56,7 +55,7 @@ private:
     float droppedTime = 0.0f;      ///< when its owner last let go of it from a hand or holster
     mutable float radiusModifier = 1.0f;
     mutable float targetRadiusModifier = 1.0f;
-    FlickerNoise noise;
+    float random = 0.0f;  ///< where on the noise this torch flickers
     AttachedSound burning;
 };
 
