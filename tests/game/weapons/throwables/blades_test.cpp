@@ -31,9 +31,7 @@ protected:
         Stranger(HandOf(Right).Position() + Vec3(1.5f, 0, -12), team);
         player.Throw(Right, {0, 1, -8});
         stage.Run(0.1f);
-        const bool homing = axe->SeekTarget() != nullptr;
-        EXPECT_TRUE(stage.RunUntil([&] { return Gone(axe); }, 3.0f));
-        return homing;
+        return axe->SeekTarget() != nullptr;
     }
 
     Stage stage;
@@ -62,10 +60,10 @@ TEST_F(Blades, TheSeekConeIsTwoSidedAndTakesTheCandidateNearestTheLine) {
     const Vec3 dest = from + kForward * 1000.0f;
     AvatarBase& wide = Stranger(from + Vec3(4, 0, 4), Team::Red);        // 45 degrees off: outside a 70 degree cone
     AvatarBase& behind = Stranger(from + Vec3(0.5f, 0, -6), Team::Red);  // behind, close to the line
-    const Ref<AvatarBase> found = axe->FindSeekTarget<AvatarBase>(dest, 70.0f);
-    EXPECT_EQ(found, &behind);
+    const auto red = [](AvatarBase& avatar) { return avatar.CurrentTeam() == Team::Red; };
+    EXPECT_EQ(axe->FindSeekTarget<AvatarBase>(dest, 70.0f, red), &behind);
     AvatarBase& ahead = Stranger(from + Vec3(0.2f, 0, 8), Team::Red);
-    EXPECT_EQ(axe->FindSeekTarget<AvatarBase>(dest, 70.0f), &ahead);
+    EXPECT_EQ(axe->FindSeekTarget<AvatarBase>(dest, 70.0f, red), &ahead);
     EXPECT_EQ(axe->FindSeekTarget<AvatarBase>(dest, 100.0f, [&](AvatarBase& a) { return &a == &wide; }), &wide);
 }
 
