@@ -48,6 +48,7 @@ void Sawhawk::OnCreate() {
 void Sawhawk::ResetThrowable() {
     isExploded = false;
     isLit = false;
+    thrown = false;
     attackerViewID = 0;
     allowPickup = true;
     GetObject().SetParent(nullptr);
@@ -77,16 +78,19 @@ void Sawhawk::DetachFrom(Ref<AttachPoint> attachPoint) {
     SettleAfterRelease(true);
     if (animator) animator->Play(kThrown);
     allowPickup = false;
+    thrown = true;
 }
 
 void Sawhawk::Launch(Ref<AttachPoint> attachPoint, float firingAngle, float gravity, Vec3 targetPos,
                      bool enablePhysicsAfterThrow) {
     Throwable::Launch(attachPoint, firingAngle, gravity, targetPos, enablePhysicsAfterThrow);
     incoming.Play(incomingSound, GetObject());
+    thrown = true;
 }
 
 void Sawhawk::OnCollisionEnter(const Collision& collision) {
-    if (!GetObject().IsActive()) return;
+    // One that lies where it was put would otherwise light on what it lies on, and burst there by itself.
+    if (!GetObject().IsActive() || !thrown) return;
     bounceSound.PlayAt(Position());
     incoming.Stop(false);
     EnablePhysics(false);

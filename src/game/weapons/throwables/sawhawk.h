@@ -63,6 +63,7 @@ private:
     int attackerViewID = 0;
     bool isExploded = false;
     bool isLit = false;
+    bool thrown = false;  ///< it has left a hand or been launched since its reset
     AttachedSound fuse, incoming;
 };
 

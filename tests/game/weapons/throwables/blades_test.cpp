@@ -101,7 +101,16 @@ TEST_F(Blades, ASawhawkSticksWhereItLandsAndBurstsItsFuseAfterTheFirstContact) {
     EXPECT_NEAR(Time::Now() - landed, 3.0f, 0.05f);
 }
 
+TEST_F(Blades, ASawhawkLyingWhereItWasPutNeitherLightsNorBursts) {
+    stage.Run(4.0f);
+    EXPECT_FALSE(saw->IsLit());
+    EXPECT_FALSE(Gone(saw));
+    EXPECT_TRUE(saw->IsGrabbable());
+}
+
 TEST_F(Blades, ASawhawkThatHitsABodyOfItsTriggerLayersBurstsAtOnce) {
+    TakeFromBench(player, *saw);
+    player.Throw(Right, {0, 3, 0});
     Dummy& dummy = AddDummy(stage, saw->Position() + kUp * 0.4f, 0.2f);
     Collision hit = Knock(kUp);
     hit.collider = dummy.GetComponent<Collider>();
