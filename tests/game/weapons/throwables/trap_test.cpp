@@ -5,12 +5,16 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/renderer.h"
 #include "support/hands.h"
+#include "support/player.h"
+#include "support/room.h"
 
 namespace qh {
 namespace {
 
 using State = GameMode::ServerState;
 using TrapMsg = Trap::TrapMsg;
+
+constexpr Vec3 kShelf{0.3f, 1.2f, 0.6f};
 
 /// Ground with a navigation mesh and a wall at one side.
 constexpr const char* kYard = R"({"name": "Yard", "NavSurface": {"size": [24, 6, 24]}, "children": [
@@ -140,7 +144,7 @@ TEST_P(Traps, ATrapTakenInTheHandAndThrownArmsWhereItLands) {
     AddHands(stage);
     SpawnBareAvatar(stage);
     Player player;
-    Trap& trap = AddTrap({0.3f, 1.2f, 0.6f});
+    Trap& trap = AddTrap(kShelf);
     player.Reach(Controller::Right, trap.Position());
     player.Grip(Controller::Right);
     ASSERT_EQ(trap.CurrentHand(), &HandOf(Controller::Right));
@@ -151,6 +155,47 @@ TEST_P(Traps, ATrapTakenInTheHandAndThrownArmsWhereItLands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, Traps, testing::Values("Deathmatch", "Horde"));
+
+TEST(TrapsInARoom, OneThrownByAGuestArmsForBothAndOnlyTheMastersBlastHurts) {
+    Room room(2, {.delayMs = 30});
+    Player player;
+    Ref<KillRace> mode;
+    Ref<Trap> trap;
+    Ref<Dummy> dummy;
+    room.Each([&](Stage& stage) {
+        DefineMatch(stage);
+        AddHands(stage);
+        Types::Register<Dummy>();
+        stage.Add(R"({"template": "Game/GameVariables"})");
+        stage.Add(kYard);
+        mode = &stage.Add<KillRace>(R"({"name": "Match", "NetView": {}, "KillRace": {"currentType": "Deathmatch",
+            "numPlayersAndBots": 4, "defaultRoundTimeoutSecs": 300}})");
+    });
+    room.Join();
+    room.Each([&](Stage& stage) { SpawnBareAvatar(stage); });
+    room.On(0, [&] { mode->ActivateGameMode(); });
+    room.Run(0.6f);
+    room.On(0, [&] { mode->SetServerState(GameMode::ServerState::RoundStarted); });
+    ASSERT_TRUE(room.Until([] { return GameMode::MatchInProgress(); }));
+
+    room.On(1, [&] { Network::Instantiate(Network::NameOf(*Templates::Find("Weapons/Trap")), kShelf, kIdentity); });
+    ASSERT_TRUE(room.Until([&] { return !Scenes::FindAll<Trap>().empty(); }));
+    room.Each([&] { trap = Scenes::FindAll<Trap>().front(); });
+    room.On(1, [&] {
+        player.Reach(Controller::Right, trap->Position());
+        player.Grip(Controller::Right);
+        player.Throw(Controller::Right, {0, 1, 2});
+    });
+    ASSERT_TRUE(room.Until([&] { return trap->State() == Trap::TrapMsg::Armed; }, 3.0f));
+
+    room.Each([&](Stage& stage) { dummy = AddDummy(stage, trap->Position() + Vec3(1, 0.5f, 0)); });
+    room.On(0, [&] {
+        DamageParams shot(nullptr, WeaponType::Hellfire, 35, kZero, trap->Position());
+        EXPECT_TRUE(trap->OnDamaged(shot));
+    });
+    EXPECT_TRUE(room.Until([&] { return !trap || !trap->GetObject().IsActive(); }, 4.0f));
+    room.Each([&] { EXPECT_EQ(dummy->hits.empty(), room.Me() == 1) << "the master alone applies it"; });
+}
 
 TEST(TrapsOutsideARound, TheMasterEndsATrapAtOnce) {
     Stage stage;
