@@ -1,5 +1,6 @@
 #include "game/weapons/throwables/bottle.h"
 
+#include "engine/net/network.h"
 #include "engine/physics/collision.h"
 
 namespace qh {
@@ -24,7 +25,8 @@ void ThrowableBottle::OnCollisionEnter(const Collision& collision) {
 }
 
 void ThrowableBottle::Shatter() {
-    if (!netView) return OnShatter();
+    // Outside a room a call goes nowhere, and the bottle must still break.
+    if (!netView || !Network::InRoom()) return OnShatter();
     netView->Call(&ThrowableBottle::OnNetworkThrowableMsg, To::All, int(ThrowableMsg::Shatter), ViewID());
 }
 
