@@ -26,6 +26,7 @@
 #include "game/weapons/guns/trishot.h"
 #include "game/weapons/throwables/throwable.h"
 #include "game/weapons/guns/torch.h"
+#include "game/weapons/guns/trishot.h"
 #include "game/weapons/guns/tutorial_weapon.h"
 #include "game/weapons/props/destructible_cover.h"
 #include "game/weapons/props/explodable.h"
