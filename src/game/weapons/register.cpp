@@ -23,8 +23,6 @@
 #include "game/weapons/guns/punisher.h"
 #include "game/weapons/guns/rifle.h"
 #include "game/weapons/guns/shield.h"
-#include "game/weapons/guns/trishot.h"
-#include "game/weapons/throwables/throwable.h"
 #include "game/weapons/guns/torch.h"
 #include "game/weapons/guns/trishot.h"
 #include "game/weapons/guns/tutorial_weapon.h"
@@ -54,11 +52,6 @@ void RegisterWeaponsTypes() {
     Types::Register<Blaster, LightGun, Hellfire, TriShot, TwoHandedWeapon, LightningCannon, LightningBeam>();
     Types::Register<GhostSkullLauncher, GrenadeLauncher>();
     Types::Register<Rifle, Punisher, OneShot, Bow, Shield, AutoFire>();
-    Types::Register<Throwable>();
-    Types::Register<Throwable, Collidable, ThrowableBottle>();
-    Types::Register<Throwable, Collidable, ThrowableBottle, Dynamite>();
-    Types::Register<Throwable, Collidable, ThrowableBottle, Dynamite, Tomahawk, Sawhawk>();
-    Types::Register<Throwable, Collidable, ThrowableBottle, Dynamite, Tomahawk, Sawhawk, Trap>();
     Types::Register<Throwable, Collidable, ThrowableBottle, Dynamite, Tomahawk, Sawhawk, Trap, Torch, Hammer>();
     Types::Register<Catapult>();
     Types::Register<WeaponAddon, Magazine, Scope, LaserSight, Crosshair>();
