@@ -193,6 +193,11 @@ Routine Grabbable::EnableColliderAfter(float delay) {
     collider->SetEnabled(true);
 }
 
+void Grabbable::StopDropBobbing() {
+    bobbingTween.Cancel();
+    bobbingState = BobbingState::Disabled;
+}
+
 void Grabbable::UpdateBobbing() {
     constexpr float kRestEnergy = 0.01f;
     constexpr float kRiseSecs = 2.0f;

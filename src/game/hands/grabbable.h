@@ -50,6 +50,8 @@ public:
     virtual void PlaySoundAt(SoundRef soundFX, Vec3 pos, float volume = 1.0f,
                              SoundPriority firstPersonPriority = SoundPriority::Default);
     void ActivateCollider(float delay);
+    /// Leaves it where it is until its next drop.
+    void StopDropBobbing();
 
     bool IsMine() const { return netView && netView->IsMine(); }
     Ref<RigidBody> itemRB() const { return rb; }

@@ -23,6 +23,7 @@
 #include "game/weapons/guns/punisher.h"
 #include "game/weapons/guns/rifle.h"
 #include "game/weapons/guns/shield.h"
+#include "game/weapons/guns/torch.h"
 #include "game/weapons/guns/trishot.h"
 #include "game/weapons/guns/tutorial_weapon.h"
 #include "game/weapons/props/destructible_cover.h"
@@ -32,6 +33,13 @@
 #include "game/weapons/props/shootable_popup.h"
 #include "game/weapons/props/shootable_target.h"
 #include "game/weapons/props/shootable_trigger.h"
+#include "game/weapons/throwables/bottle.h"
+#include "game/weapons/throwables/catapult.h"
+#include "game/weapons/throwables/dynamite.h"
+#include "game/weapons/throwables/hammer.h"
+#include "game/weapons/throwables/sawhawk.h"
+#include "game/weapons/throwables/tomahawk.h"
+#include "game/weapons/throwables/trap.h"
 #include "game/weapons/weapon.h"
 
 namespace qh {
@@ -44,6 +52,8 @@ void RegisterWeaponsTypes() {
     Types::Register<Blaster, LightGun, Hellfire, TriShot, TwoHandedWeapon, LightningCannon, LightningBeam>();
     Types::Register<GhostSkullLauncher, GrenadeLauncher>();
     Types::Register<Rifle, Punisher, OneShot, Bow, Shield, AutoFire>();
+    Types::Register<Throwable, Collidable, ThrowableBottle, Dynamite, Tomahawk, Sawhawk, Trap, Torch, Hammer>();
+    Types::Register<Catapult>();
     Types::Register<WeaponAddon, Magazine, Scope, LaserSight, Crosshair>();
     Types::Register<Projectile, DamageableProjectile, SplineProjectile>();
     Types::Register<Breakable, Shootable, ShootableGroup, BreakableRespawner, Explodable, DestructibleCover>();

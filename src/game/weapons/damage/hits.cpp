@@ -56,6 +56,7 @@ bool Splash(DamageParams& hit, const Blast& blast) {
     for (const Ref<Collider> collider : touched) {
         const Ref<Damageable> victim = collider ? collider->GetComponentInParent<Damageable>() : nullptr;
         if (!victim || std::find(victims.begin(), victimsEnd, victim) != victimsEnd) continue;
+        if (blast.spare && blast.spare(*victim)) continue;
         *victimsEnd++ = victim;
 
         const Vec3 offset = (blast.fromCollider ? collider->Position() : victim->Position()) - blast.center;

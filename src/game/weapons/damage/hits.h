@@ -2,6 +2,8 @@
 
 // What bullets, projectiles and blasts do alike once they have found something.
 
+#include <functional>
+
 #include "engine/base/curve.h"
 #include "engine/physics/physics.h"
 #include "game/weapons/damage/damage_params.h"
@@ -19,6 +21,7 @@ struct Blast {
     LayerMask layers;
     Triggers triggers = Triggers::Hit;
     bool fromCollider = false;  ///< measure each victim from the collider touched rather than from its own place
+    std::function<bool(const Damageable&)> spare;  ///< those that it passes over, if set
 };
 
 namespace Hits {

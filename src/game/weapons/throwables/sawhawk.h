@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/audio/sound.h"
+#include "game/weapons/damage/damageable.h"
+#include "game/weapons/throwables/throwable.h"
+
+namespace qh {
+
+struct AnimationClip;
+class Animator;
+
+/// A saw blade that sticks into what it hits and bursts when its fuse has burnt there, or at once on a body of its
+/// trigger layers. It speaks the dynamite's messages.
+class Sawhawk : public Throwable, public IDamageable {
+public:
+    enum class LightingMode { OnTrigger, OnThrow, OnGrab };
+    enum class DynamiteMsg { ExtinguishFuse, LightFuse, Explode };
+
+    static void Describe(Type<Sawhawk>& type);
+
+    void AttachTo(Ref<AvatarBase> owner, Ref<AttachPoint> attachPoint) override;
+    void DetachFrom(Ref<AttachPoint> attachPoint) override;
+    void Launch(Ref<AttachPoint> attachPoint, float firingAngle, float gravity, Vec3 targetPos,
+                bool enablePhysicsAfterThrow) override;
+
+    bool OnDamaged(DamageParams& dmg) override;
+    bool IsBreakableOrShootableType() const override { return true; }
+    bool AllowDecals() const override { return false; }
+
+    virtual void OnNetworkDynamiteMsg(int msg, int ownerViewId, float delaySecs);
+
+    bool IsLit() const { return isLit; }
+    bool IsExploded() const { return isExploded; }
+
+    int damage = 80;
+    float splashDamageRadius = 1.5f;
+    Curve splashDamageCurve = Curve::EaseInOut(0.0f, 0.3f, 1.0f, 1.0f);
+    float fuseLength = 3.0f;
+    float explosionForce = 12.0f;
+    LayerMask layerMask;
+    LayerMask triggerLayerMask;  ///< a contact with these sets it off at once
+    bool damageSelf = true;
+    std::shared_ptr<AnimationClip> fuseExplosionClip;
+    LightingMode lightingMode = LightingMode::OnTrigger;  ///< the blade lights on contact, whatever this says
+    float triggerThreshold = 0.75f;
+    bool extinguishOnPickUp = true;
+    std::vector<ImpactDef> impactFX;
+    SoundRef fuseSound, bounceSound, incomingSound;
+
+protected:
+    void OnCreate() override;
+    void ResetThrowable() override;
+    void OnCollisionEnter(const Collision& collision) override;
+    virtual void OnExplode(int attackerViewId);
+
+private:
+    void LightFuse();
+    void OnLightFuse(float delaySecs);
+    void StopSounds();
+    void Explode();
+
+    Ref<Animator> animator;
+    int attackerViewID = 0;
+    bool isExploded = false;
+    bool isLit = false;
+    bool thrown = false;  ///< it has left a hand or been launched since its reset
+    AttachedSound fuse, incoming;
+};
+
+}  // namespace qh
