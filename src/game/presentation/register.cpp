@@ -6,6 +6,7 @@
 #include "game/presentation/camera/follow_cameras.h"
 #include "game/presentation/camera/game_camera.h"
 #include "game/presentation/camera/scene_camera.h"
+#include "game/presentation/debug/debug_info_panel.h"
 #include "game/presentation/debug/fps_graph.h"
 #include "game/presentation/effects/effect_definitions.h"
 #include "game/presentation/effects/fx_emissive_pulse.h"
@@ -36,7 +37,7 @@ void RegisterPresentationTypes() {
     Types::Register<DynamicLighting, LightSource, DynamicFlicker, DynamicSceneFlicker>();
     Types::Register<ScreenFader, ScreenFlash, ScreenFX>();
     Types::Register<OcclusionZone>();
-    Types::Register<FPSGraph, FPSExampleMultiCam>();
+    Types::Register<FPSGraph, FPSExampleMultiCam, UIDemoDebugInfo, GameStatsUI>();
 }
 
 }  // namespace qh

@@ -1,9 +1,13 @@
 #include <map>
 
+#include "engine/base/files.h"
+#include "engine/net/network.h"
 #include "engine/render/camera.h"
-#include "engine/render/render.h"
+#include "engine/render/text/text_mesh.h"
 #include "engine/xr/headset.h"
+#include "game/presentation/debug/debug_info_panel.h"
 #include "game/presentation/debug/fps_graph.h"
+#include "support/player.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -13,6 +17,7 @@ class Graph : public testing::Test {
 protected:
     FPSGraph& AddGraph() {
         FPSGraph& graph = stage.Add<FPSGraph>(R"({"Camera": {}, "FPSGraph": {}})");
+        stage.Step();
         graph.screenWidth = graph.screenHeight = 1000.0f;
         return graph;
     }
@@ -21,21 +26,17 @@ protected:
     static std::vector<float> BarTops(const FPSGraph& graph) {
         std::vector<float> tops;
         const float height = graph.graphHeight * graph.graphScale;
-        // The backing comes first; each bar is a CPU quad and a render quad, and the numbers follow.
-        for (std::size_t quad = 1; quad * 4 + 3 < graph.quads.positions.size(); ++quad) {
-            const Vec3 upperRight = graph.quads.positions[quad * 4 + 2];
-            const Vec3 lowerLeft = graph.quads.positions[quad * 4];
-            if (lowerLeft.y < graph.pos.y - 0.5f || upperRight.x - lowerLeft.x != graph.graphScale) break;
-            tops.push_back((upperRight.y - graph.pos.y) / height);
-        }
+        // The backing comes first; each bar is a CPU quad and a render quad.
+        for (std::size_t quad = 1; quad * 4 + 3 < graph.quads.positions.size(); ++quad)
+            tops.push_back((graph.quads.positions[quad * 4 + 2].y - graph.pos.y) / height);
         return tops;
     }
 
     /// The graph pixels lit by the numbers, as their columns.
-    static std::vector<int> LitColumns(const FPSGraph& graph, std::size_t firstQuad) {
+    static std::vector<int> LitColumns(const FPSGraph& graph) {
         std::vector<int> columns;
-        for (std::size_t v = firstQuad * 4; v < graph.quads.positions.size(); v += 4)
-            columns.push_back(int(std::round((graph.quads.positions[v].x - graph.pos.x) / graph.graphScale)));
+        for (std::size_t v = 0; v < graph.digits.positions.size(); v += 4)
+            columns.push_back(int(std::round((graph.digits.positions[v].x - graph.pos.x) / graph.graphScale)));
         return columns;
     }
 
@@ -84,9 +85,9 @@ TEST_F(Graph, BarsFollowTheFrameTimesAndScrollWhenTheRingIsFull) {
 TEST_F(Graph, NumbersDropLeadingZerosAndTakeTheRatesColour) {
     FPSGraph& graph = AddGraph();
     const auto columnsOf = [&](int number) {
-        graph.quads.Clear();
+        graph.digits.Clear();
         graph.DrawNumber(number, 1, 0, kWhite);
-        std::vector<int> columns = LitColumns(graph, 0);
+        std::vector<int> columns = LitColumns(graph);
         std::sort(columns.begin(), columns.end());
         columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
         return columns;
@@ -108,15 +109,138 @@ TEST_F(Graph, NumbersDropLeadingZerosAndTakeTheRatesColour) {
     graph.BuildQuads();
     // Lit pixels of the memory readout, below the graph, by column.
     std::map<int, int> pixels;
-    for (std::size_t v = 4; v < graph.quads.positions.size(); v += 4) {
-        if (graph.quads.positions[v].y >= graph.pos.y) continue;
-        const int column = int(std::round((graph.quads.positions[v].x - graph.pos.x) / graph.graphScale));
-        ++pixels[column];
+    for (std::size_t v = 0; v < graph.digits.positions.size(); v += 4) {
+        if (graph.digits.positions[v].y >= graph.pos.y) continue;
+        ++pixels[LitColumns(graph)[v / 4]];
     }
     // 5, 3, the point and 4: the tenths are cut, not rounded up to 5, and the hundreds are left out.
     const std::map<int, int> expected{{96, 4},  {97, 3},  {98, 2},  {100, 2}, {101, 3},
                                       {102, 2}, {104, 1}, {106, 3}, {107, 1}, {108, 5}};
     EXPECT_EQ(pixels, expected);
+}
+
+class Panel : public testing::Test {
+protected:
+    using Mode = UIDemoDebugInfo::InfoMode;
+
+    UIDemoDebugInfo& AddPanel(bool allowed) {
+        Files::Write(Files::DataDir() / "GameConfig.txt", allowed ? "allow_debug_info true" : "allow_debug_info false");
+        UIDemoDebugInfo& panel = stage.Add<UIDemoDebugInfo>(R"({"template": "UI/DebugInfoPanel"})");
+        stage.Step();
+        return panel;
+    }
+
+    void Cycle() { player.Press(Controller::Right, Button::Two); }
+    static std::string Shown(const Ref<TextMesh>& text) {
+        return text && text->GetObject().IsActive() ? text->Text() : "(hidden)";
+    }
+
+    Stage stage;
+    Player player;
+};
+
+TEST_F(Panel, TheButtonCyclesThePagesAndMovesThePanelAsideForTwo) {
+    UIDemoDebugInfo& panel = AddPanel(true);
+    const Vec3 home = panel.GetObject().LocalPosition();
+    const Vec3 aside = home + Vec3(-2.0f, 0.0f, 3.5f);
+    struct Step {
+        Mode mode;
+        Vec3 place;
+        std::string_view shows;
+    };
+    const Step steps[] = {
+        {Mode::Performance, home, "<color=#FFFF00>FPS = "},
+        {Mode::Performance2, home, "FPS = "},
+        {Mode::Network, home, ""},
+        {Mode::Voip, aside, "No VoipManager enabled"},
+        {Mode::RenderInfo, home, "Press (Y) to toggle Profiler for memory stats"},
+        {Mode::Logs, aside, "*** LOGS ***"},
+        {Mode::AudioStatus, home, "emitters playing"},
+        {Mode::AudioList, home, ""},
+        {Mode::None, home, "(hidden)"},
+    };
+    EXPECT_EQ(Shown(panel.debugText), "(hidden)");
+    for (const Step& step : steps) {
+        Cycle();
+        EXPECT_EQ(panel.visibleMode, step.mode);
+        EXPECT_THAT(panel.GetObject().LocalPosition(), IsNear(step.place)) << int(step.mode);
+        EXPECT_THAT(Shown(panel.debugText), testing::HasSubstr(step.shows)) << int(step.mode);
+    }
+
+    for (int i = 0; i < 5; ++i) Cycle();
+    ASSERT_EQ(panel.visibleMode, Mode::RenderInfo);
+    EXPECT_THAT(Shown(panel.debugText), testing::Not(testing::HasSubstr("Memory:")));
+    player.Press(Controller::Left, Button::Two);
+    EXPECT_THAT(Shown(panel.debugText), testing::HasSubstr("total allocated = ")) << "Y switches the memory block on";
+}
+
+TEST_F(Panel, WithoutTheSettingNoButtonDoesAnything) {
+    UIDemoDebugInfo& panel = AddPanel(false);
+    Cycle();
+    player.Press(Controller::Left, Button::Two);
+    EXPECT_EQ(panel.visibleMode, Mode::None);
+    EXPECT_EQ(Shown(panel.debugText), "(hidden)");
+    EXPECT_EQ(Shown(panel.errorText), "(hidden)");
+}
+
+TEST_F(Panel, TheLogPageKeepsTheNewestLinesAndAnErrorsTrace) {
+    UIDemoDebugInfo& panel = AddPanel(true);
+    for (int i = 0; i < 30; ++i) Log::Info("line {}", i);
+    stage.Step();
+    EXPECT_THAT(panel.savedLogLines.front(), testing::EndsWith("] line 29"));
+    EXPECT_THAT(panel.savedLogLines.back(), testing::EndsWith("] line 5"));
+
+    Log::Warning("careful");
+    Log::Error("broken\nat first\nat last");
+    stage.Step();
+    EXPECT_THAT(panel.savedLogLines[0], testing::MatchesRegex(R"(<color=red>\[[0-9]+\.[0-9]{3}\] broken</color>)"));
+    EXPECT_EQ(panel.savedLogLines[1], "    at first\n    at last\n") << "a trace without a final break keeps its end";
+    EXPECT_THAT(panel.savedLogLines[2], testing::StartsWith("<color=yellow>["));
+    EXPECT_THAT(panel.savedLogLines.back(), testing::EndsWith("] line 8"));
+
+    for (int i = 0; i < 6; ++i) Cycle();
+    ASSERT_EQ(panel.visibleMode, Mode::Logs);
+    const std::string page = Shown(panel.debugText);
+    EXPECT_LT(page.find("broken"), page.find("careful"));
+    EXPECT_LT(page.find("careful"), page.find("line 29"));
+    stage.ExpectFaults(0);
+}
+
+TEST_F(Panel, AfterALostConnectionTheButtonOnlyShowsTheNetworkUnderTheRedScreen) {
+    UIDemoDebugInfo& panel = AddPanel(true);
+    Cycle();
+    Network::Client().SetOffline(true);
+    panel.HandleDisconnect(DisconnectCause::ServerTimeout);
+    EXPECT_FALSE(panel.disconnected) << "offline, nothing was lost";
+    Network::Client().SetOffline(false);
+    panel.HandleDisconnect(DisconnectCause::ServerTimeout);
+    // The page keeps its once-a-second refresh, so the red screen may come a second late.
+    stage.Run(1.0f);
+    EXPECT_THAT(Shown(panel.errorText), testing::HasSubstr("CONNECTION LOST</color>\n\n'ServerTimeout'"));
+    EXPECT_EQ(Shown(panel.debugText), "(hidden)");
+    Cycle();
+    stage.Run(1.0f);
+    EXPECT_EQ(panel.visibleMode, Mode::Network);
+    EXPECT_NE(Shown(panel.debugText), "(hidden)");
+    Cycle();
+    stage.Run(1.0f);
+    EXPECT_EQ(panel.visibleMode, Mode::None);
+    EXPECT_EQ(Shown(panel.debugText), "(hidden)");
+    EXPECT_NE(Shown(panel.errorText), "(hidden)") << "the red screen stays";
+}
+
+TEST_F(Panel, TheStatsPanelFillsOnlyItsChosenLines) {
+    Network::Client().SetOffline(true);
+    GameStatsUI& stats = stage.Add<GameStatsUI>(R"({"GameStatsUI": {"showServer": false}, "children": [
+        {"name": "PlayerName", "TextMesh": {}}, {"name": "Server", "TextMesh": {"text": "as it was"}},
+        {"name": "Room", "TextMesh": {}}, {"name": "Traffic", "TextMesh": {}}]})");
+    stage.Step(2);
+    const auto line = [&](std::string_view name) {
+        return stats.GetObject().Find(name)->GetComponent<TextMesh>()->Text();
+    };
+    EXPECT_EQ(line("Server"), "as it was");
+    EXPECT_EQ(line("Room"), "No room");
+    EXPECT_EQ(line("Traffic"), "Bytes In: 0 Bytes Out: 0");
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ void FPSGraph::Sample() {
     avgMem = avgMem == 0.0f ? megabytes : (megabytes + avgMem) / 2.0f;
 }
 
-void FPSGraph::AddQuad(Vec2 from, Vec2 to, Color bottom, Color top) {
+void FPSGraph::AddQuad(Mesh& quads, Vec2 from, Vec2 to, Color bottom, Color top) {
     quads.AddQuad(
         {Vec3(from.x, from.y, depth), Vec3(from.x, to.y, depth), Vec3(to.x, to.y, depth), Vec3(to.x, from.y, depth)});
     const std::size_t first = quads.colors.size() - 4;
@@ -149,7 +149,7 @@ void FPSGraph::AddQuad(Vec2 from, Vec2 to, Color bottom, Color top) {
 
 void FPSGraph::AddPixel(int x, int y, Color color) {
     const Vec2 corner = pos + graphScale * Vec2(float(x), float(y));
-    AddQuad(corner, corner + Vec2(graphScale), color, color);
+    AddQuad(digits, corner, corner + Vec2(graphScale), color, color);
 }
 
 void FPSGraph::DrawNumber(int number, int x, int y, Color color) {
@@ -172,11 +172,12 @@ void FPSGraph::DrawDigit(int digit, int x, int y, Color color) {
 
 void FPSGraph::BuildQuads() {
     quads.Clear();
+    digits.Clear();
     const float width = graphScale * float(frameBufferSize);
     pos = {graphOffset.x + screenWidth / 2.0f - width / 2.0f, graphOffset.y + screenHeight / 2.0f - graphHeight / 2.0f};
     const float top = pos.y + graphHeight * graphScale;
     const float bottom = pos.y - 8.0f * graphScale;
-    AddQuad({pos.x, bottom}, {pos.x + width, top}, darkenedBackWhole, darkenedBackWhole);
+    AddQuad(quads, {pos.x, bottom}, {pos.x + width, top}, darkenedBackWhole, darkenedBackWhole);
 
     const int count = int(frameData.size());
     for (int i = 1; i <= count; ++i) {
@@ -186,9 +187,9 @@ void FPSGraph::BuildQuads() {
         const float right = pos.x + graphScale * float(i);
         const float cpuTop = pos.y + (top - pos.y) * BarFraction(sample.cpuTime);
         const float frameTop = pos.y + (top - pos.y) * BarFraction(sample.frameTime);
-        AddQuad({left, pos.y}, {right, cpuTop}, fpsColorsTo[1], fpsColors[1]);
-        AddQuad({left, cpuTop}, {right, frameTop}, fpsColorsTo[0], fpsColors[0]);
-        if (sample.gcFrame) AddQuad({left, pos.y - 2.0f * graphScale}, {right, pos.y}, kRed, kRed);
+        AddQuad(quads, {left, pos.y}, {right, cpuTop}, fpsColorsTo[1], fpsColors[1]);
+        AddQuad(quads, {left, cpuTop}, {right, frameTop}, fpsColorsTo[0], fpsColors[0]);
+        if (sample.gcFrame) AddQuad(quads, {left, pos.y - 2.0f * graphScale}, {right, pos.y}, kRed, kRed);
     }
 
     DrawNumber(int(std::floor(avgFps)), 1, 0, RateColor(avgFps, Headset::Settings().targetFrameRate));
@@ -200,6 +201,7 @@ void FPSGraph::BuildQuads() {
     for (auto [x, digit] : memoryDigits) DrawDigit(digit, x, -7, CpuColor);
     AddPixel(104, -7, CpuColor);
     quads.Changed();
+    digits.Changed();
 }
 
 void FPSGraph::BuildTexture() {
@@ -249,17 +251,20 @@ void FPSGraph::Draw(Camera&) {
 
     const float top = pos.y + graphHeight * graphScale;
     const float right = pos.x + graphScale * float(frameBufferSize);
-    Mesh labels;
+    labels.Clear();
     labels.AddQuad({Vec3(pos.x, pos.y - 8.0f * graphScale, depth), Vec3(pos.x, top, depth), Vec3(right, top, depth),
                     Vec3(right, pos.y - 8.0f * graphScale, depth)});
 
     // The overlay runs from 0 to 1 across the picture.
     const Vec3 toPicture(1.0f / std::max(screenWidth, 1.0f), 1.0f / std::max(screenHeight, 1.0f), 1.0f);
     for (Vec3& corner : quads.positions) corner *= toPicture;
+    for (Vec3& corner : digits.positions) corner *= toPicture;
     for (Vec3& corner : labels.positions) corner *= toPicture;
     quads.Changed();
+    digits.Changed();
     labels.Changed();
     Graphics::DrawOverlay(quads, *mat);
+    Graphics::DrawOverlay(digits, *mat);
     Graphics::DrawOverlay(labels, *texMat);
 }
 

@@ -69,7 +69,9 @@ public:
     std::array<Color, 3> fpsColorsTo;
     Color colorEmpty{0.0f, 0.0f, 0.0f, 0.0f};
 
-    Mesh quads;  ///< in screen pixels after BuildQuads; drawing scales it to the picture
+    /// In screen pixels after BuildQuads; drawing scales them to the picture.
+    Mesh quads;   ///< the backing and the bars
+    Mesh digits;  ///< the frame rate and the memory
 
 private:
     void OnStart() override;
@@ -80,10 +82,10 @@ private:
     void OnPreCull(Camera&);
     void Draw(Camera&);
     void BuildTexture();
-    void AddQuad(Vec2 from, Vec2 to, Color bottom, Color top);
+    void AddQuad(Mesh& mesh, Vec2 from, Vec2 to, Color bottom, Color top);
     void AddPixel(int x, int y, Color color);
 
-    bool sampling = false;
+    Mesh labels;  ///< one quad for the label texture
 };
 
 /// Shows three cameras in turn, five seconds each.
