@@ -244,8 +244,10 @@ void FPSGraph::BuildTexture() {
     texMat->SetTexture(graphTexture);
 }
 
-void FPSGraph::Draw(Camera&) {
+void FPSGraph::Draw(Camera& camera) {
     if (!mat || !texMat) return;
+    // A desk window is not shaped like an eye's image; graph pixels stay square in it.
+    if (camera.aspect > 0.0f) screenHeight = screenWidth / camera.aspect;
     if (!graphTexture) BuildTexture();
     BuildQuads();
 
