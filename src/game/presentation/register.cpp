@@ -20,6 +20,7 @@
 #include "game/presentation/screen/screen_fader.h"
 #include "game/presentation/screen/screen_flash.h"
 #include "game/presentation/screen/screen_fx.h"
+#include "game/presentation/visibility/network_emulation.h"
 #include "game/presentation/visibility/occlusion_zone.h"
 #include "game/presentation/visibility/visibility_tools.h"
 #include "game/registration.h"
@@ -36,7 +37,7 @@ void RegisterPresentationTypes() {
     Types::Register<TimeOfDay, TimeOfDayFX, TimeOfDayProbes>();
     Types::Register<DynamicLighting, LightSource, DynamicFlicker, DynamicSceneFlicker>();
     Types::Register<ScreenFader, ScreenFlash, ScreenFX>();
-    Types::Register<OcclusionZone>();
+    Types::Register<OcclusionZone, NetworkEmulation>();
     Types::Register<FPSGraph, FPSExampleMultiCam, UIDemoDebugInfo, GameStatsUI>();
 }
 

@@ -5,8 +5,10 @@
 #include "engine/render/camera.h"
 #include "engine/render/text/text_mesh.h"
 #include "engine/xr/headset.h"
+#include "game/body/tracked_body_networked.h"
 #include "game/presentation/debug/debug_info_panel.h"
 #include "game/presentation/debug/fps_graph.h"
+#include "game/presentation/visibility/network_emulation.h"
 #include "support/player.h"
 #include "support/stage.h"
 
@@ -241,6 +243,82 @@ TEST_F(Panel, TheStatsPanelFillsOnlyItsChosenLines) {
     EXPECT_EQ(line("Server"), "as it was");
     EXPECT_EQ(line("Room"), "No room");
     EXPECT_EQ(line("Traffic"), "Bytes In: 0 Bytes Out: 0");
+}
+
+class Harness : public testing::Test {
+protected:
+    NetworkEmulation& AddHarness(std::string_view remotePoints = R"(["/There"])") {
+        return stage.Add<NetworkEmulation>(fmt::format(R"({{"name": "Harness", "NetworkEmulation": {{
+            "characterPrefab": "@Player/Avatar", "spawnDelay": 0.5, "minLatency": 0.25, "randomLatency": 0,
+            "spawnPointsLocal": ["/Here"], "spawnPointsRemote": {}, "cameraRig": "/Rig",
+            "centerEyeAnchor": "/Rig/Eye", "leftHandAnchor": "/Rig/Left", "rightHandAnchor": "/Rig/Right"}},
+            "children": [{{"name": "Rig", "children": [{{"name": "Eye", "position": [0, 1.7, 0]}},
+                {{"name": "Left", "position": [-0.2, 1.2, 0.3]}}, {{"name": "Right", "position": [0.2, 1.2, 0.3]}}]}},
+              {{"name": "Here", "SpawnPoint": {{}}}}, {{"name": "There", "position": [3, 0, 0], "SpawnPoint": {{}}}}]}})",
+                                                       remotePoints));
+    }
+
+    Stage stage;
+};
+
+TEST_F(Harness, TheRemoteCopySpawnsAndFollowsTheHandsOneDelayLate) {
+    NetworkEmulation& harness = AddHarness();
+    stage.Step();
+    ASSERT_TRUE(harness.trackedBodyLocal && harness.trackedBodyRemote);
+    EXPECT_EQ(harness.trackedBodyLocal->GetObject().Name(), "TrackedBody LOCAL");
+    EXPECT_EQ(harness.trackedBodyRemote->GetObject().Name(), "TrackedBody REMOTE");
+    EXPECT_FALSE(harness.trackedBodyRemote->GetComponent<NetView>()) << "nothing ties the copies to a room";
+    EXPECT_TRUE(harness.leftHandAttachPoint && harness.rightHandAttachPoint);
+
+    stage.Run(0.55f);
+    EXPECT_TRUE(harness.spawned);
+    EXPECT_TRUE(harness.trackedBodyLocal->spawned);
+    EXPECT_FALSE(harness.trackedBodyRemote->spawned) << "the remote spawn waits one delay";
+    stage.Run(0.3f);
+    EXPECT_TRUE(harness.trackedBodyRemote->spawned);
+
+    harness.trackedBodyRemote->interpolate = false;
+    harness.leftHandAnchor->SetLocalPosition(Vec3(-0.4f, 1.5f, 0.2f));
+    const auto remoteHand = [&] { return harness.trackedBodyRemote->leftHandProxy->LocalPosition(); };
+    stage.Run(0.2f);
+    EXPECT_THAT(remoteHand(), testing::Not(IsNear(Vec3(-0.4f, 1.5f, 0.2f), 0.01f)));
+    stage.Run(0.4f);
+    EXPECT_THAT(remoteHand(), IsNear(Vec3(-0.4f, 1.5f, 0.2f), 0.01f));
+
+    harness.readStream = false;
+    harness.leftHandAnchor->SetLocalPosition(Vec3(0.1f, 1.0f, 0.5f));
+    stage.Run(1.0f);
+    EXPECT_THAT(remoteHand(), IsNear(Vec3(-0.4f, 1.5f, 0.2f), 0.01f)) << "frozen in the last received pose";
+
+    harness.RespawnBodies();
+    EXPECT_EQ(harness.spawnPointIndex, 0) << "one pair of points: back to the same";
+}
+
+TEST_F(Harness, HandPosesCycleBackToThePlayersOwnAndItemsNeedTheirTemplates) {
+    NetworkEmulation& harness = AddHarness();
+    stage.Run(1.0f);
+    harness.CyclePose();
+    EXPECT_TRUE(stage.log.Contains("HAND GRIP = ClosedFist"));
+    for (int press = 2; press <= 13; ++press) harness.CyclePose();
+    EXPECT_EQ(harness.poseIndex, 12);
+    harness.CyclePose();
+    EXPECT_EQ(harness.poseIndex, -1) << "the fourteenth press gives the hands back to the controllers";
+
+    harness.GiveWeapons();
+    EXPECT_TRUE(stage.log.Contains("[ERROR] weaponPrefab needs to be assigned!"));
+    harness.GiveCards();
+    EXPECT_TRUE(stage.log.Contains("[ERROR] playingCardPrefab needs to be assigned!"));
+    EXPECT_TRUE(harness.weapons.empty() && harness.playingCards.empty());
+    stage.ExpectFaults(0);
+}
+
+TEST_F(Harness, AMissingSpawnPointIsLoggedAndNothingSpawns) {
+    NetworkEmulation& harness = AddHarness("[]");
+    stage.Run(1.0f);
+    EXPECT_TRUE(stage.log.Contains("[NetworkEmulation] no spawn point 0 for both bodies"));
+    EXPECT_FALSE(harness.spawned);
+    EXPECT_FALSE(harness.trackedBodyLocal->spawned);
+    stage.ExpectFaults(0);
 }
 
 }  // namespace
