@@ -278,17 +278,25 @@ TEST_F(Harness, TheRemoteCopySpawnsAndFollowsTheHandsOneDelayLate) {
     EXPECT_TRUE(harness.trackedBodyRemote->spawned);
 
     harness.trackedBodyRemote->interpolate = false;
+    // The copy holds its hands where the local body holds them, each in its own space.
+    const auto remoteHand = [&] {
+        return harness.trackedBodyRemote->GetObject().InverseTransformPoint(
+            harness.trackedBodyRemote->leftHandProxy->Position());
+    };
+    const auto localHand = [&] {
+        return harness.trackedBodyLocal->GetObject().InverseTransformPoint(harness.leftHandAnchor->Position());
+    };
     harness.leftHandAnchor->SetLocalPosition(Vec3(-0.4f, 1.5f, 0.2f));
-    const auto remoteHand = [&] { return harness.trackedBodyRemote->leftHandProxy->LocalPosition(); };
+    const Vec3 moved = localHand();
     stage.Run(0.2f);
-    EXPECT_THAT(remoteHand(), testing::Not(IsNear(Vec3(-0.4f, 1.5f, 0.2f), 0.01f)));
+    EXPECT_THAT(remoteHand(), testing::Not(IsNear(moved, 0.01f)));
     stage.Run(0.4f);
-    EXPECT_THAT(remoteHand(), IsNear(Vec3(-0.4f, 1.5f, 0.2f), 0.01f));
+    EXPECT_THAT(remoteHand(), IsNear(moved, 0.01f));
 
     harness.readStream = false;
     harness.leftHandAnchor->SetLocalPosition(Vec3(0.1f, 1.0f, 0.5f));
     stage.Run(1.0f);
-    EXPECT_THAT(remoteHand(), IsNear(Vec3(-0.4f, 1.5f, 0.2f), 0.01f)) << "frozen in the last received pose";
+    EXPECT_THAT(remoteHand(), IsNear(moved, 0.01f)) << "frozen in the last received pose";
 
     harness.RespawnBodies();
     EXPECT_EQ(harness.spawnPointIndex, 0) << "one pair of points: back to the same";

@@ -22,13 +22,16 @@
 namespace qh {
 namespace {
 
-/// What would tie a body to the room: its player, its view, its voice and its event relay.
+/// What would tie a body to the room: its player, its view, its voice and its event relay. They go at once, so that
+/// a body copied from an inactive template never runs them.
 void StripNetworkParts(Object& body) {
-    if (const Ref<AvatarPlayer> player = body.GetComponent<AvatarPlayer>()) Destroy(Ref<Component>(player));
-    if (const Ref<NetView> view = body.GetComponent<NetView>()) Destroy(Ref<Component>(view));
-    if (const Ref<AudioSource> voice = body.GetComponent<AudioSource>()) Destroy(Ref<Component>(voice));
-    if (const Ref<AvatarPlayerEvents> events = body.GetComponentInChildren<AvatarPlayerEvents>(Inactive::Include))
-        Destroy(Ref<Component>(events));
+    const auto remove = [](Ref<Component> part) {
+        if (part) DestroyImmediate(part);
+    };
+    remove(body.GetComponent<AvatarPlayer>());
+    remove(body.GetComponent<NetView>());
+    remove(body.GetComponent<AudioSource>());
+    remove(body.GetComponentInChildren<AvatarPlayerEvents>(Inactive::Include));
     body.SetActive(true);
 }
 
@@ -43,8 +46,10 @@ struct Sample {
     Quat rotation;
 };
 
-Sample LocalPose(const Ref<Object>& anchor) {
-    return anchor ? Sample{anchor->LocalPosition(), anchor->LocalRotation()} : Sample{Vec3(0.0f), Quat(1, 0, 0, 0)};
+/// The anchor's pose in the body's space.
+Sample PoseIn(const Object& body, const Ref<Object>& anchor) {
+    if (!anchor) return {Vec3(0.0f), Quat(1, 0, 0, 0)};
+    return {body.InverseTransformPoint(anchor->Position()), Inverse(body.Rotation()) * anchor->Rotation()};
 }
 
 }  // namespace
@@ -142,18 +147,18 @@ Routine NetworkEmulation::AfterDelay(std::function<void()> action) {
 Routine NetworkEmulation::PoseStream() {
     // One sample in flight at a time: the copy shows poses one delay old, and moves once a delay.
     while (BothBodies()) {
-        const Sample head = LocalPose(centerEyeAnchor);
-        const Sample left = LocalPose(leftHandAnchor);
-        const Sample right = LocalPose(rightHandAnchor);
+        const Object& local = trackedBodyLocal->GetObject();
+        const Sample head = PoseIn(local, centerEyeAnchor);
+        const Sample left = PoseIn(local, leftHandAnchor);
+        const Sample right = PoseIn(local, rightHandAnchor);
         co_await Seconds(EmulatedDelay());
         if (!BothBodies()) co_return;
         if (!readStream) continue;
-        // The samples are in the local rig's space; the copy takes them in its own rig's.
-        const Ref<Object> space = trackedBodyRemote->cameraRigProxy;
+        // The samples are taken in the local body's space and given in the copy's, so that it stands where it is.
+        const Object& remote = trackedBodyRemote->GetObject();
         const auto give = [&](Anchor anchor, const Sample& sample) {
-            if (!space) return trackedBodyRemote->SetProxyAnchor(anchor, sample.position, sample.rotation);
-            trackedBodyRemote->SetProxyAnchor(anchor, space->TransformPoint(sample.position),
-                                              space->Rotation() * sample.rotation);
+            trackedBodyRemote->SetProxyAnchor(anchor, remote.TransformPoint(sample.position),
+                                              remote.Rotation() * sample.rotation);
         };
         give(Anchor::CenterEye, head);
         give(Anchor::LeftHand, left);
