@@ -8,6 +8,7 @@
 #include "game/presentation/camera/scene_camera.h"
 #include "game/presentation/debug/debug_info_panel.h"
 #include "game/presentation/debug/fps_graph.h"
+#include "game/presentation/debug/test_scripts.h"
 #include "game/presentation/effects/effect_definitions.h"
 #include "game/presentation/effects/fx_emissive_pulse.h"
 #include "game/presentation/effects/fx_manager.h"
@@ -39,6 +40,8 @@ void RegisterPresentationTypes() {
     Types::Register<ScreenFader, ScreenFlash, ScreenFX>();
     Types::Register<OcclusionZone, NetworkEmulation>();
     Types::Register<FPSGraph, FPSExampleMultiCam, UIDemoDebugInfo, GameStatsUI>();
+    Types::Register<DebugLaser, TestHandPose, TestPrefabInstantiator, TestSceneScript, LookAtTargetTEMP>();
+    Types::Register<RoundtableDemo, ParticleTester>();
 }
 
 }  // namespace qh

@@ -8,6 +8,7 @@
 #include "game/body/tracked_body_networked.h"
 #include "game/presentation/debug/debug_info_panel.h"
 #include "game/presentation/debug/fps_graph.h"
+#include "game/presentation/debug/test_scripts.h"
 #include "game/presentation/visibility/network_emulation.h"
 #include "support/player.h"
 #include "support/stage.h"
@@ -327,6 +328,54 @@ TEST_F(Harness, AMissingSpawnPointIsLoggedAndNothingSpawns) {
     EXPECT_FALSE(harness.spawned);
     EXPECT_FALSE(harness.trackedBodyLocal->spawned);
     stage.ExpectFaults(0);
+}
+
+TEST(TestScripts, HandPosesWrapAndTheLaserNeverOutlivesItsFrame) {
+    Stage stage;
+    TestHandPose& poser = stage.Add<TestHandPose>(R"({"AvatarBody": {}, "TestHandPose": {}})");
+    poser.NextPose();
+    EXPECT_EQ(TestHandPose::handPoses[std::size_t(poser.idx)], HandPose::Open);
+    for (int press = 2; press <= 14; ++press) poser.NextPose();
+    EXPECT_EQ(TestHandPose::handPoses[std::size_t(poser.idx)], HandPose::Open) << "the fourteenth press";
+
+    const Ref<TestHandPose> lonely = &stage.Add<TestHandPose>(R"({"TestHandPose": {}})");
+    EXPECT_TRUE(stage.log.Contains("You need to put TestHandPose script on the object that has the TrackedBody"));
+    EXPECT_FALSE(lonely->IsEnabled());
+
+    const Ref<Object> laser =
+        &stage.Add(R"({"name": "Laser", "MeshRenderer": {"mesh": "Hands/Fence"}, "DebugLaser": {}})");
+    const Ref<Object> bare = &stage.Add(R"({"name": "Bare", "DebugLaser": {}})");
+    EXPECT_TRUE(stage.log.Contains("[DebugLaser] missing renderer on Bare"));
+    stage.Step();
+    EXPECT_FALSE(laser) << "gone by the end of its first frame";
+    EXPECT_FALSE(bare);
+}
+
+TEST(TestScripts, ParticleRowsAreReusedOnceBuilt) {
+    Stage stage;
+    stage.DefineTemplate("Test/Spark", R"({"name": "Spark"})");
+    stage.DefineTemplate("Test/Smoke", R"({"name": "Smoke"})");
+    ParticleTester& tester = stage.Add<ParticleTester>(R"({"ParticleTester": {"displayText": "/Label",
+        "particles": ["@Test/Spark", "@Test/Smoke"]}, "children": [{"name": "Label", "TextMesh": {}}]})");
+    stage.Step();
+    ASSERT_EQ(tester.parents.size(), 2u);
+    EXPECT_EQ(tester.parents[0]->Name(), "Spark parent");
+    EXPECT_FALSE(tester.parents[1]->IsActiveSelf());
+    EXPECT_EQ(tester.displayText->Text(), "Spark");
+    EXPECT_EQ(tester.rowList[0].size(), 20u);
+
+    tester.Spawn(10);
+    tester.Remove();
+    tester.Spawn(10);
+    EXPECT_TRUE(stage.log.Contains("[ParticleTester] Reactivating row 1"));
+    EXPECT_EQ(tester.rowList.size(), 2u) << "no third row was built";
+    EXPECT_THAT(tester.rowList[1][3]->Position(), IsNear(Vec3(0.0f, 2.0f, -3.0f)));
+
+    tester.Advance(-1);
+    EXPECT_EQ(tester.index, 1) << "back from the first to the last";
+    EXPECT_EQ(tester.displayText->Text(), "Smoke");
+    EXPECT_TRUE(tester.parents[1]->IsActiveSelf());
+    EXPECT_FALSE(tester.parents[0]->IsActiveSelf());
 }
 
 }  // namespace
