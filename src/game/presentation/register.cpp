@@ -8,6 +8,7 @@
 #include "game/presentation/camera/scene_camera.h"
 #include "game/presentation/debug/debug_info_panel.h"
 #include "game/presentation/debug/fps_graph.h"
+#include "game/presentation/debug/lbe_debug.h"
 #include "game/presentation/debug/test_scripts.h"
 #include "game/presentation/effects/effect_definitions.h"
 #include "game/presentation/effects/fx_emissive_pulse.h"
@@ -41,7 +42,7 @@ void RegisterPresentationTypes() {
     Types::Register<OcclusionZone, NetworkEmulation>();
     Types::Register<FPSGraph, FPSExampleMultiCam, UIDemoDebugInfo, GameStatsUI>();
     Types::Register<DebugLaser, TestHandPose, TestPrefabInstantiator, TestSceneScript, LookAtTargetTEMP>();
-    Types::Register<RoundtableDemo, ParticleTester>();
+    Types::Register<RoundtableDemo, ParticleTester, LBE_Debug>();
 }
 
 }  // namespace qh
