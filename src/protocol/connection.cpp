@@ -66,6 +66,7 @@ void Connection::Send(ByteView message, Delivery delivery) {
     }
     outbox.Add(message, delivery);
     totalSentBytes += message.size();
+    sentBytes += message.size();
 }
 
 void Connection::Flush() {
@@ -96,6 +97,16 @@ DisconnectCause Connection::Cause() const {
 
 uint64_t Connection::TotalSentBytes() {
     return totalSentBytes;
+}
+
+uint64_t Connection::SentBytes() const {
+    const std::lock_guard lock(mutex);
+    return sentBytes;
+}
+
+uint64_t Connection::ReceivedBytes() const {
+    const std::lock_guard lock(mutex);
+    return receivedBytes;
 }
 
 void Connection::OnConnected(PeerId) {}
@@ -137,6 +148,7 @@ void Connection::ReadWelcome(ByteView packet) {
 }
 
 void Connection::Keep(ByteView packet, Delivery delivery) {
+    receivedBytes += packet.size();
     if (delivery == Delivery::Unreliable && inboxBytes > kMaxUnreliableBacklog) return;
     if (inboxBytes > kMaxBacklog) return Close(DisconnectCause::Exception);
     if (inboxEnd == inbox.size() && inboxHead > 0) {

@@ -49,6 +49,9 @@ public:
 
     /// The size of all messages that the process has sent, without the transport's headers and resends.
     static uint64_t TotalSentBytes();
+    /// The same for this connection alone, and what it has received, both without the transport's headers.
+    uint64_t SentBytes() const;
+    uint64_t ReceivedBytes() const;
 
 private:
     void OnConnected(PeerId peer) override;
@@ -71,6 +74,8 @@ private:
     size_t inboxHead = 0;
     size_t inboxEnd = 0;
     size_t inboxBytes = 0;
+    uint64_t sentBytes = 0;
+    uint64_t receivedBytes = 0;
     Millis lastPoll = Clock::Now();
     std::jthread keepAlive;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace qh::Log {
 namespace {
@@ -54,6 +55,11 @@ Capture::Capture() {
 Capture::~Capture() {
     const std::scoped_lock lock(TheOutput().mutex);
     std::erase(TheOutput().captures, this);
+}
+
+std::vector<Capture::Line> Capture::Take() {
+    const std::scoped_lock lock(TheOutput().mutex);
+    return std::exchange(lines, {});
 }
 
 std::vector<std::string> Capture::Lines(Level atLeast) const {

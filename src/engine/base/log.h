@@ -51,13 +51,16 @@ public:
     bool Contains(std::string_view text) const { return Count(text) > 0; }
     void Clear();
 
-private:
-    friend void Write(Level level, std::string_view text);
-
     struct Line {
         Level level;
         std::string text;
     };
+    /// Hands over what has been logged since the last call, oldest first, and forgets it.
+    std::vector<Line> Take();
+
+private:
+    friend void Write(Level level, std::string_view text);
+
     std::vector<Line> lines;
 };
 

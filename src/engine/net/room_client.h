@@ -128,6 +128,9 @@ public:
     /// Seconds since the room was made, the same on every client; it never runs backwards.
     double SharedTime() const;
     int PingMs() const { return pingMs; }
+    /// Message bytes of the current connection, without the transport's headers; 0 without one.
+    uint64_t BytesReceived() const { return connection ? connection->ReceivedBytes() : 0; }
+    uint64_t BytesSent() const { return connection ? connection->SentBytes() : 0; }
     /// Refreshed with every ping.
     const protocol::Census& Counts() const { return census; }
 

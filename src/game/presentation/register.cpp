@@ -6,6 +6,10 @@
 #include "game/presentation/camera/follow_cameras.h"
 #include "game/presentation/camera/game_camera.h"
 #include "game/presentation/camera/scene_camera.h"
+#include "game/presentation/debug/debug_info_panel.h"
+#include "game/presentation/debug/fps_graph.h"
+#include "game/presentation/debug/lbe_debug.h"
+#include "game/presentation/debug/test_scripts.h"
 #include "game/presentation/effects/effect_definitions.h"
 #include "game/presentation/effects/fx_emissive_pulse.h"
 #include "game/presentation/effects/fx_manager.h"
@@ -18,6 +22,7 @@
 #include "game/presentation/screen/screen_fader.h"
 #include "game/presentation/screen/screen_flash.h"
 #include "game/presentation/screen/screen_fx.h"
+#include "game/presentation/visibility/network_emulation.h"
 #include "game/presentation/visibility/occlusion_zone.h"
 #include "game/presentation/visibility/visibility_tools.h"
 #include "game/registration.h"
@@ -34,7 +39,10 @@ void RegisterPresentationTypes() {
     Types::Register<TimeOfDay, TimeOfDayFX, TimeOfDayProbes>();
     Types::Register<DynamicLighting, LightSource, DynamicFlicker, DynamicSceneFlicker>();
     Types::Register<ScreenFader, ScreenFlash, ScreenFX>();
-    Types::Register<OcclusionZone>();
+    Types::Register<OcclusionZone, NetworkEmulation>();
+    Types::Register<FPSGraph, FPSExampleMultiCam, UIDemoDebugInfo, GameStatsUI>();
+    Types::Register<DebugLaser, TestHandPose, TestPrefabInstantiator, TestSceneScript, LookAtTargetTEMP>();
+    Types::Register<RoundtableDemo, ParticleTester, LBE_Debug>();
 }
 
 }  // namespace qh
