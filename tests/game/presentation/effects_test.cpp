@@ -87,7 +87,8 @@ TEST_F(Effects, GoBackToTheirPoolsBeforeADamageableThingIsDestroyed) {
         EXPECT_FALSE(instance->IsActiveSelf());
         EXPECT_TRUE(instance->Path().starts_with("__FXCache__/")) << instance->Path();
     }
-    EXPECT_TRUE(Smoke(0.0f) == smoke && Streak(stage.Add("{}"))->GetObject() == streak);
+    const Ref<Object> again = Streak(stage.Add("{}"))->GetObject();
+    EXPECT_TRUE(Smoke(0.0f) == smoke && again == streak) << "the pools made no others";
 }
 
 TEST_F(Effects, MayStartOthersAsTheyWake) {
