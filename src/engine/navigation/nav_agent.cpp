@@ -110,14 +110,23 @@ bool NavAgent::EnsureOnMesh() {
     if (route) LeaveMesh();
     const auto start = mesh ? mesh->Nearest(Position() - kUp * baseOffset, kSnapRadius) : std::nullopt;
     if (!start) return false;
-    route = std::make_unique<Route>(mesh, *start);
+    // An agent that comes back to the mesh takes up the route it had, so that coming back allocates nothing.
+    if (spareRoute) {
+        spareRoute->Restart(mesh, *start);
+        route = std::move(spareRoute);
+    } else {
+        route = std::make_unique<Route>(mesh, *start);
+    }
     placedAt = Position();
     return true;
 }
 
 void NavAgent::LeaveMesh() {
     ResetPath();
-    route.reset();
+    if (route) {
+        route->Release();
+        spareRoute = std::move(route);
+    }
     crossing.reset();
     velocity = wantedVelocity = kZero;
     blockedSecs = squeezeSecs = 0.0f;

@@ -104,6 +104,7 @@ private:
     void TurnTowards(Vec3 direction, float delta);
 
     std::unique_ptr<Route> route;
+    std::unique_ptr<Route> spareRoute;  ///< the one given up on leaving the mesh
     std::optional<Crossing> crossing;
     Vec3 goal;
     Vec3 velocity;

@@ -37,17 +37,18 @@ void UIScoreBoardBase::OnCreate() {
 
 void UIScoreBoardBase::OnDisable() {
     UIClientState::OnDisable();
-    GameModeStats::OnUpdated.Unsubscribe(this, &UIScoreBoardBase::GameModeStats_OnUpdated);
 }
 
 void UIScoreBoardBase::SubscribeToEvents() {
     UIClientState::SubscribeToEvents();
     GameMode::OnShowScoreboardUI.Subscribe(this, &UIScoreBoardBase::ShowScoreboardEventHandler);
+    GameModeStats::OnUpdated.Subscribe(this, &UIScoreBoardBase::GameModeStats_OnUpdated);
 }
 
 void UIScoreBoardBase::UnsubscribeFromEvents() {
     UIClientState::UnsubscribeFromEvents();
     GameMode::OnShowScoreboardUI.Unsubscribe(this, &UIScoreBoardBase::ShowScoreboardEventHandler);
+    GameModeStats::OnUpdated.Unsubscribe(this, &UIScoreBoardBase::GameModeStats_OnUpdated);
 }
 
 void UIScoreBoardBase::ShowScoreboardEventHandler(Ref<GameMode> gameMode, ScoreboardType sbType, bool show) {
@@ -59,24 +60,23 @@ void UIScoreBoardBase::ShowScoreboardEventHandler(Ref<GameMode> gameMode, Scoreb
     }
 }
 
-// Only a change of visibility takes the pause block and the statistics subscription, so that a second show does
-// not subscribe twice and a hidden board does not lift another panel's block.
+// Only a change of visibility takes the pause block, so that a hidden board does not lift another panel's block.
 void UIScoreBoardBase::Show() {
     if (isVisible) return;
     UIClientState::Show();
     GameManager::InhibitPausing = true;
-    GameModeStats::OnUpdated.Subscribe(this, &UIScoreBoardBase::GameModeStats_OnUpdated);
 }
 
 void UIScoreBoardBase::Hide() {
     if (!isVisible) return;
     UIClientState::Hide();
     GameManager::InhibitPausing = false;
-    GameModeStats::OnUpdated.Unsubscribe(this, &UIScoreBoardBase::GameModeStats_OnUpdated);
 }
 
+// The board hears of the statistics while it is enabled, so that showing it subscribes to nothing; only a shown
+// one is refreshed.
 void UIScoreBoardBase::GameModeStats_OnUpdated(Ref<AvatarBase> /*player*/) {
-    Refresh();
+    if (isVisible) Refresh();
 }
 
 void UIScoreBoardBase::OnLateFrame() {

@@ -74,6 +74,23 @@ TEST_F(Effects, PoolsOutliveTheParentsOfTheirInstances) {
     }
 }
 
+TEST_F(Effects, GoBackToTheirPoolsBeforeADamageableThingIsDestroyed) {
+    manager->maxTrailsPerType = 1;
+    Damageable& body = stage.Add<Damageable>(R"({"Damageable": {}})");
+    Object& bone = Object::Create("Bone", body.GetObject());
+    const Ref<Object> smoke = Smoke(0.0f, bone), hole = Hole(bone);
+    const Ref<Object> streak = Streak(bone)->GetObject();
+    Destroy(body.GetObject());
+    stage.Step();
+    for (const Ref<Object>& instance : {smoke, hole, streak}) {
+        ASSERT_TRUE(instance) << "it went with what it was stuck to";
+        EXPECT_FALSE(instance->IsActiveSelf());
+        EXPECT_TRUE(instance->Path().starts_with("__FXCache__/")) << instance->Path();
+    }
+    const Ref<Object> again = Streak(stage.Add("{}"))->GetObject();
+    EXPECT_TRUE(Smoke(0.0f) == smoke && again == streak) << "the pools made no others";
+}
+
 TEST_F(Effects, MayStartOthersAsTheyWake) {
     struct Chain : Component {
         void OnEnable() override { FXManager::StartFX(Templates::Find("Chain"), kZero, kIdentity); }

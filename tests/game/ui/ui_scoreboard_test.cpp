@@ -52,7 +52,7 @@ TEST_F(AScoreboard, ShowingTwiceSubscribesOnceAndAHiddenBoardLiftsNoOtherBlock) 
     EXPECT_FALSE(GameManager::InhibitPausing);
     rex.Count(5, 0);
     GameModeStats::OnUpdated.Raise(&rex);
-    EXPECT_EQ(kills(), "2\n-\n-\n-\n") << "a hidden board keeps no subscription, however often it was shown";
+    EXPECT_EQ(kills(), "2\n-\n-\n-\n") << "a hidden board is not refilled, however often it was shown";
 
     GameManager::InhibitPausing = true;  // another panel's block
     board->Hide();

@@ -15,9 +15,17 @@ constexpr float kShortcutRange = 15.0f;
 
 }  // namespace
 
-Route::Route(std::shared_ptr<NavMesh> mesh, MeshPoint start) : mesh(std::move(mesh)) {
+Route::Route(std::shared_ptr<NavMesh> mesh, MeshPoint start) {
     corridor.init(kMaxPolygons + 1);
+    Restart(std::move(mesh), start);
+}
+
+void Route::Restart(std::shared_ptr<NavMesh> newMesh, MeshPoint start) {
+    mesh = std::move(newMesh);
     corridor.reset(start.polygon, &start.position.x);
+    goalPolygon = 0;
+    plannedAt = 0;
+    areas = kAllAreas;
 }
 
 NavPathStatus Route::Plan(Vec3 goal, int areaMask) {

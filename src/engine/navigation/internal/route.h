@@ -27,6 +27,11 @@ public:
 
     Route(std::shared_ptr<NavMesh> mesh, MeshPoint start);
 
+    /// Starts again on a mesh, in the room that the corridor already has.
+    void Restart(std::shared_ptr<NavMesh> newMesh, MeshPoint start);
+    /// Lets go of the mesh until the next restart.
+    void Release() { mesh.reset(); }
+
     bool IsOn(const NavMesh* other) const { return mesh.get() == other; }
     Vec3 Position() const { return {corridor.getPos()[0], corridor.getPos()[1], corridor.getPos()[2]}; }
     Vec3 End() const { return {corridor.getTarget()[0], corridor.getTarget()[1], corridor.getTarget()[2]}; }

@@ -83,6 +83,10 @@ void TrailRenderer::Describe(Type<TrailRenderer>& type) {
 void TrailRenderer::Clear() {
     points.clear();
     ages.clear();
+    // A point a frame for as long as one lasts, and the two ends: so a trail in flight never grows its lists.
+    const size_t room = size_t(std::clamp(time / Time::kFrameStep, 0.0f, 1024.0f)) + 3;
+    points.reserve(room);
+    ages.reserve(room);
     // A bullet has flown far by the end of its first frame, so the start is noted now.
     if (time > 0.0f) Follow();
 }

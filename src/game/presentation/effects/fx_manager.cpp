@@ -342,6 +342,30 @@ void FXManager::EndDecal(Ref<Object> decal) {
     decal->SetParent(fxManager->PoolParent());
 }
 
+void FXManager::EndAllUnder(const Object& root) {
+    if (!fxManager) return;
+    FXManager& manager = *fxManager;
+    const auto under = [&](const Ref<Object>& instance) { return instance && instance->IsWithin(root); };
+    for (const auto& [name, pool] : manager.fxCache) {
+        for (const Ref<FX>& effect : pool) {
+            if (effect && under(effect->GetObject())) EndFX(effect->GetObject());
+        }
+    }
+    for (const auto& [name, pool] : manager.trailCache) {
+        for (const Ref<FX>& trail : pool) {
+            if (!trail || !under(trail->GetObject())) continue;
+            trail->StopParticles();
+            manager.trailReturns.Cancel(trail->GetObject());
+            manager.ReturnTrail(trail->GetObject());
+        }
+    }
+    for (const auto& [name, ring] : manager.decalCache) {
+        for (const Ref<Object>& decal : ring.decals) {
+            if (under(decal)) EndDecal(decal);
+        }
+    }
+}
+
 void FXManager::HideAllDecals() {
     if (!fxManager) return;
     for (const auto& [name, ring] : fxManager->decalCache) std::ranges::for_each(ring.decals, EndDecal);

@@ -70,6 +70,8 @@ public:
                                   float lifetime);
     static void EndDecal(Ref<Object> decal);
     static void HideAllDecals();
+    /// Ends every effect, trail and decal below the object, so that destroying it takes none of them from their pools.
+    static void EndAllUnder(const Object& root);
 
     /// The surface's decal, sound and effect; gives the effect. `rotation` turns up into the surface.
     static Ref<Object> StartImpactFX(SurfaceType surface, bool showDecal, Vec3 position, Vec3 normal, Vec3 direction,

@@ -6,6 +6,7 @@
 #include "game/core/pools/scene_pool.h"
 #include "game/flow/action_flow.h"
 #include "game/match/game_mode.h"
+#include "game/presentation/effects/fx_manager.h"
 
 namespace qh {
 
@@ -36,6 +37,7 @@ void Damageable::OnDisable() {
 
 void Damageable::OnPreDestroy() {
     Sounds::DetachUnder(GetObject());
+    FXManager::EndAllUnder(GetObject());
 }
 
 bool Damageable::IsAffectedByDamage(const DamageParams& dmg) const {

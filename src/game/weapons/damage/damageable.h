@@ -77,7 +77,8 @@ public:
     /// Starts one of the object's "launch_action" flows, at random.
     virtual void OnObjectLaunched(Ref<SplinePath> pathToFollow);
     virtual void OnPauseGame(bool /*paused*/) {}
-    /// Lets the sounds on the object finish where they are.
+    /// Lets the sounds on the object finish where they are, and gives the effects and decals stuck to it back to their
+    /// pools.
     virtual void OnPreDestroy();
 
     float health = 100.0f;
