@@ -1,7 +1,9 @@
 #include "engine/navigation/nav_agent.h"
 #include "engine/net/network.h"
 #include "engine/physics/collider.h"
+#include "engine/scene/scenes.h"
 #include "engine/scene/templates.h"
+#include "game/ai/monsters/monster_animator.h"
 #include "game/ai/monsters/monster_rig.h"
 #include "game/core/pools/scene_pool.h"
 #include "support/stage.h"
@@ -172,6 +174,45 @@ TEST_F(Monsters, ReachTargetsExactlyAtTheirRange) {
     EXPECT_TRUE(monster.TargetInRange());
     dummy.SetPosition(Vec3(0, 0, 1.76f));
     EXPECT_FALSE(monster.TargetInRange());
+}
+
+}  // namespace
+}  // namespace qh
+
+namespace qh {
+namespace {
+
+TEST_F(Monsters, WaitDormantThroughTheirSpawnDelay) {
+    MonsterBase& monster = Take();
+    monster.InitSpawn(MonsterBase::SpawnedFrom::ScenePoolInstance, MonsterBase::SpawnAnim::SpawnClimbUp, 2.0f, false,
+                      false, false);
+    stage.Run(1.9f);
+    EXPECT_EQ(monster.CurrentStateId(), MonsterBase::State::Dormant);
+    ASSERT_TRUE(stage.RunUntil([&] { return monster.CurrentStateId() == MonsterBase::State::Spawn; }, 0.3f));
+}
+
+TEST_F(Monsters, SpawnAtLeastOneObjectFromAnAnimationEventAndNameEachCopy) {
+    stage.DefineTemplate("Bone", R"({"name": "Bone"})");
+    MonsterAnimator& bridge = stage.Add<MonsterAnimator>(R"({"name": "Walker", "MonsterBase": {"usesNavMesh": false,
+        "monsterStates": [{"state": "Dormant"}]}, "children": [{"name": "Rig", "Animator": {}, "MonsterAnimator": {}}]})");
+    ASSERT_TRUE(bridge.monster);
+    AnimationEvent event;
+    event.templateName = "Bone";
+    event.floatParameter = 0.5f;
+    for (const int count : {0, 2}) {
+        event.intParameter = count;
+        bridge.AE_SpawnObject(event);
+    }
+    int bones = 0;
+    for (const Object& root : Scenes::Roots()) {
+        if (!root.Name().starts_with("Bone_")) continue;
+        ++bones;
+        EXPECT_EQ(root.Name().size(), std::string("Bone_0_").size() + 36) << root.Name();
+    }
+    EXPECT_EQ(bones, 3);
+
+    stage.Add(R"({"name": "Stray", "Animator": {}, "MonsterAnimator": {}})");
+    EXPECT_TRUE(stage.log.Contains("[MonsterAnimator] ERROR: missing MonsterBase component on: Stray"));
 }
 
 }  // namespace
