@@ -49,6 +49,12 @@ TEST(MonstersInARoom, DieOnceOnEachClientWhenTwoKillThemAtOnceAndComeBackWhole) 
                MonsterWithId(id)->health == 150.0f;
     })) << "both see it rise and settle at its wave's strength";
     room.Each([&] { EXPECT_EQ(MonsterWithId(id)->IsMine(), room.Me() == 0); });
+    // Only the owner's word sets its strength.
+    room.On(1, [&] {
+        MonsterWithId(id)->netView->Call(&MonsterBase::OnSetModifiers, To::Others, 10.0f, 1.0f, 1.0f, 1.0f);
+    });
+    room.Run(0.5f);
+    room.On(0, [&] { EXPECT_EQ(MonsterWithId(id)->health, 150.0f); });
 
     // Both shoot it dead in the same frame, each on its own copy.
     const std::vector<bool> hits = room.Each([&] { return kill(id); });

@@ -189,6 +189,15 @@ TEST_F(Monsters, WaitDormantThroughTheirSpawnDelay) {
     stage.Run(1.9f);
     EXPECT_EQ(monster.CurrentStateId(), MonsterBase::State::Dormant);
     ASSERT_TRUE(stage.RunUntil([&] { return monster.CurrentStateId() == MonsterBase::State::Spawn; }, 0.3f));
+
+    // Sent back to the pool before its spawn came, it comes out again without that spawn pending.
+    monster.InitSpawn(MonsterBase::SpawnedFrom::ScenePoolInstance, MonsterBase::SpawnAnim::SpawnClimbUp, 1.0f, false,
+                      false, false);
+    monster.ReturnToObjectPool();
+    ASSERT_FALSE(monster.GetObject().IsActive());
+    MonsterBase& back = Take();
+    stage.Run(1.5f);
+    EXPECT_EQ(back.CurrentStateId(), MonsterBase::State::Dormant);
 }
 
 TEST_F(Monsters, SpawnAtLeastOneObjectFromAnAnimationEventAndNameEachCopy) {
