@@ -19,6 +19,7 @@ void InstallGame() {
     RegisterMotionTypes();
     RegisterMatchTypes();
     RegisterBotsTypes();
+    RegisterMonstersTypes();
     RegisterUITypes();
 }
 

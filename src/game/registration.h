@@ -16,6 +16,7 @@ void RegisterAvatarTypes();
 void RegisterMotionTypes();
 void RegisterMatchTypes();
 void RegisterBotsTypes();
+void RegisterMonstersTypes();
 void RegisterUITypes();
 
 }  // namespace qh
