@@ -18,6 +18,9 @@
 #include "game/presentation/screen/screen_fader.h"
 #include "game/presentation/screen/screen_flash.h"
 #include "game/presentation/screen/screen_fx.h"
+#include "game/presentation/visibility/cullable_object.h"
+#include "game/presentation/visibility/occlusion_manager.h"
+#include "game/presentation/visibility/occlusion_system.h"
 #include "game/presentation/visibility/occlusion_zone.h"
 #include "game/presentation/visibility/visibility_tools.h"
 #include "game/registration.h"
@@ -34,7 +37,7 @@ void RegisterPresentationTypes() {
     Types::Register<TimeOfDay, TimeOfDayFX, TimeOfDayProbes>();
     Types::Register<DynamicLighting, LightSource, DynamicFlicker, DynamicSceneFlicker>();
     Types::Register<ScreenFader, ScreenFlash, ScreenFX>();
-    Types::Register<OcclusionZone>();
+    Types::Register<OcclusionSystem, OcclusionZone, OcclusionManager, OcclusionNode, CullableObject>();
 }
 
 }  // namespace qh
