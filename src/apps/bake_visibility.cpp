@@ -10,6 +10,7 @@
 
 #include "engine/base/files.h"
 #include "engine/host/engine.h"
+#include "engine/navigation/nav_surface.h"
 #include "engine/render/camera.h"
 #include "engine/render/render.h"
 #include "engine/render/shader.h"
@@ -30,12 +31,8 @@ struct Face {
     Vec3 forward;
     Vec3 up;
 };
-constexpr std::array<Face, 6> kFaces{{{kForward, kUp},
-                                      {-kForward, kUp},
-                                      {kRight, kUp},
-                                      {-kRight, kUp},
-                                      {kUp, kForward},
-                                      {-kUp, kForward}}};
+constexpr std::array<Face, 6> kFaces{
+    {{kForward, kUp}, {-kForward, kUp}, {kRight, kUp}, {-kRight, kUp}, {kUp, kForward}, {-kUp, kForward}}};
 
 std::string Json(Vec3 v) {
     return fmt::format("[{}, {}, {}]", v.x, v.y, v.z);
@@ -88,7 +85,9 @@ int Bake(const std::string& scene, const std::filesystem::path& output) {
     });
     if (!Render::StartOffScreen()) return EXIT_FAILURE;
 
-    // Cells across the level, at the height of its floor: the player's feet stand in cell 0 of the y axis.
+    // Cells where the player can walk, at the height of the floor: the feet stand in cell 0 of the y axis.
+    const Ref<NavSurface> walkable = Scenes::Find<NavSurface>(Inactive::Include);
+    if (walkable) level = Bounds::FromSize(walkable->Position(), walkable->size);
     const Vec3 origin = system->origin;
     const Vec3 size = system->cellSize;
     const OcclusionSystem::Cell low = system->GridCoordsFromPosition(level.Min());
@@ -103,8 +102,8 @@ int Bake(const std::string& scene, const std::filesystem::path& output) {
             for (int i = 0; i <= steps; ++i) {
                 for (int j = 0; j <= steps; ++j) {
                     for (const float height : {kStandingHeight, kKneelingHeight}) {
-                        const Vec3 at = corner + Vec3(size.x * float(i) / float(steps), height,
-                                                      size.z * float(j) / float(steps));
+                        const Vec3 at =
+                            corner + Vec3(size.x * float(i) / float(steps), height, size.z * float(j) / float(steps));
                         eye.SetPosition(at);
                         for (const Face& face : kFaces) {
                             eye.SetRotation(LookRotation(face.forward, face.up));
@@ -144,7 +143,8 @@ int Bake(const std::string& scene, const std::filesystem::path& output) {
         text += fmt::format("{}[{}, {}, {}]", i ? ", " : "", keys[i][0], keys[i][1], keys[i][2]);
     }
     text += "],\n  \"values\": [";
-    for (size_t i = 0; i < values.size(); ++i) text += fmt::format("{}[{}]", i ? ",\n    " : "", fmt::join(values[i], ", "));
+    for (size_t i = 0; i < values.size(); ++i)
+        text += fmt::format("{}[{}]", i ? ",\n    " : "", fmt::join(values[i], ", "));
     text += "]\n}\n";
     std::filesystem::create_directories(output.parent_path());
     Files::Write(output, text);

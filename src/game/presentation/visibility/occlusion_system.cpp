@@ -339,6 +339,8 @@ void OcclusionSystem::OnLateFrame() {
         lastTrackPlayer = false;
         return;
     }
+    // Tracking again after all was shown: the current cell's set must be applied afresh.
+    if (!lastTrackPlayer) lastSector = {-999, -999, -999};
     lastTrackPlayer = true;
     numSectorTriangles = numRenderedTriangles = 0;
     if (!localAvatar) localAvatar = AvatarPlayer::GetLocalAvatar();
