@@ -22,7 +22,10 @@
 #include "game/presentation/screen/screen_fader.h"
 #include "game/presentation/screen/screen_flash.h"
 #include "game/presentation/screen/screen_fx.h"
+#include "game/presentation/visibility/cullable_object.h"
 #include "game/presentation/visibility/network_emulation.h"
+#include "game/presentation/visibility/occlusion_manager.h"
+#include "game/presentation/visibility/occlusion_system.h"
 #include "game/presentation/visibility/occlusion_zone.h"
 #include "game/presentation/visibility/visibility_tools.h"
 #include "game/registration.h"
@@ -39,7 +42,8 @@ void RegisterPresentationTypes() {
     Types::Register<TimeOfDay, TimeOfDayFX, TimeOfDayProbes>();
     Types::Register<DynamicLighting, LightSource, DynamicFlicker, DynamicSceneFlicker>();
     Types::Register<ScreenFader, ScreenFlash, ScreenFX>();
-    Types::Register<OcclusionZone, NetworkEmulation>();
+    Types::Register<OcclusionSystem, OcclusionZone, OcclusionManager, OcclusionNode, CullableObject>();
+    Types::Register<NetworkEmulation>();
     Types::Register<FPSGraph, FPSExampleMultiCam, UIDemoDebugInfo, GameStatsUI>();
     Types::Register<DebugLaser, TestHandPose, TestPrefabInstantiator, TestSceneScript, LookAtTargetTEMP>();
     Types::Register<RoundtableDemo, ParticleTester, LBE_Debug>();

@@ -1,20 +1,37 @@
 #pragma once
 
-#include "engine/base/unbuilt.h"
 #include "engine/scene/component.h"
 
 namespace qh {
 
-/// Switches the level's baked visibility by zone.
+class AvatarBase;
+class OcclusionZone;
+
+/// Shows the zones of one name and hides the others: the local player's spawn point names its zone, and level scripts
+/// switch by name.
 class OcclusionManager : public Component {
 public:
-    /// The zone the local player is in; empty when there is none.
-    static std::string CurrentZone() {
-        Unbuilt();
-        return {};
-    }
-    /// Shows what can be seen from that zone, whichever zone the player stands in.
-    static void SwitchToZone(std::string_view /*zone*/) { Unbuilt(); }
+    /// "N/A" without a manager, "None Active" before any switch, else the id of the zone last switched to.
+    static std::string CurrentZone();
+    /// Shows the zones of that name, ignoring case, and hides the others. An empty name changes nothing.
+    static void SwitchToZone(std::string_view zoneId);
+
+    const std::vector<Ref<OcclusionZone>>& Zones() const { return zones; }
+    Ref<OcclusionZone> ActiveZone() const { return activeZone; }
+
+private:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void Switch(std::string_view zoneId);
+    void OnLocalPlayerSpawned(Ref<AvatarBase> avatar, Vec3 position, Vec3 forward);
+
+    static inline Ref<OcclusionManager> thisOcclusionManager;
+
+    std::vector<Ref<OcclusionZone>> zones;
+    Ref<OcclusionZone> activeZone;
+    std::vector<Ref<OcclusionZone>> showZones;
 };
 
 }  // namespace qh

@@ -1,0 +1,204 @@
+#include <set>
+
+#include "engine/render/camera.h"
+#include "engine/render/effects/particle_system.h"
+#include "engine/render/render.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scenes.h"
+#include "game/avatar/avatar_player.h"
+#include "game/match/spawn_point.h"
+#include "game/presentation/visibility/cullable_object.h"
+#include "game/presentation/visibility/occlusion_manager.h"
+#include "game/presentation/visibility/occlusion_system.h"
+#include "game/presentation/visibility/occlusion_zone.h"
+#include "support/player.h"
+#include "support/stage.h"
+
+namespace qh {
+namespace {
+
+using Cell = OcclusionSystem::Cell;
+
+bool Differ(Color a, Color b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.05f;
+}
+
+TEST(OcclusionSystem, FindsTheCellOfAPointWithHalvesToTheEvenCell) {
+    Stage stage;
+    stage.ExpectFaults(0);
+    auto& system =
+        stage.Add<OcclusionSystem>(R"({"OcclusionSystem": {"keys": [[0, 0, 0]], "values": [{"list": []}]}})");
+    const std::vector<std::pair<float, int>> cases{{0.0f, 0},  {7.5f, 0},  {7.6f, 1},
+                                                   {15.0f, 2}, {22.5f, 2}, {-0.1f, -1}};
+    for (const auto& [x, cell] : cases) {
+        EXPECT_EQ(system.GridCoordsFromPosition({x, 0.5f, 3.0f}), (Cell{cell, 0, 0})) << x;
+    }
+    EXPECT_EQ(system.GridCoordsToPosition({1, 2, -1}), Vec3(11.25f, 2.0f, -3.75f));
+    EXPECT_EQ(OcclusionSystem::FloorOffset(), Vec3(0.0f, 0.1f, 0.0f));
+}
+
+TEST(OcclusionSystem, BakedListsOfUnequalLengthRunAsWithoutData) {
+    Stage stage;
+    Object& level = stage.Add(R"({"children": [
+        {"name": "Wall", "MeshRenderer": {"mesh": {"box": [1, 1, 1]}}},
+        {"name": "Occlusion", "OcclusionSystem": {"mergedMeshParents": ["../Wall"], "keys": [[0, 0, 0], [1, 0, 0]],
+         "values": [{"list": ["../Wall"]}]}}]})");
+    auto& system = *level.Find("Occlusion")->GetComponent<OcclusionSystem>();
+    EXPECT_FALSE(system.trackThePlayer);
+    EXPECT_TRUE(system.SectorGrid().empty());
+    ASSERT_EQ(system.AllRenderers().size(), 1u) << "rebuilt from the roots";
+    stage.Step(2);
+    EXPECT_TRUE(system.AllRenderers()[0]->IsEnabled());
+}
+
+TEST(CullableObject, HidesWhatItListsButStaysShownWhileHeldInFirstPerson) {
+    Stage stage;
+    Object& gun = stage.Add(R"({"CullableObject": {}, "children": [
+        {"name": "Body", "MeshRenderer": {"mesh": {"box": [0.1, 0.1, 0.3]}}},
+        {"name": "laser_sight", "MeshRenderer": {"mesh": {"box": [0.01, 0.01, 1]}}},
+        {"name": "Smoke", "ParticleSystem": {}}]})");
+    auto& cullable = *gun.GetComponent<CullableObject>();
+    cullable.AutoPopulate(true);
+    ASSERT_EQ(cullable.renderers.size(), 1u);
+    EXPECT_EQ(cullable.renderers[0]->GetObject().Name(), "Body");
+    ASSERT_EQ(cullable.particles.size(), 1u);
+    EXPECT_EQ(int(cullable.components),
+              int(CullableObject::Components::Renderers) | int(CullableObject::Components::Particles));
+
+    cullable.OnCullingStateChanged(false);
+    EXPECT_FALSE(cullable.IsVisible());
+    EXPECT_FALSE(cullable.renderers[0]->IsEnabled());
+    EXPECT_TRUE(gun.Find("laser_sight")->GetComponent<Renderer>()->IsEnabled());
+    EXPECT_FALSE(cullable.particles[0]->IsPlaying());
+
+    cullable.DisableFirstPersonCulling();
+    EXPECT_TRUE(cullable.IsVisible() && cullable.renderers[0]->IsEnabled());
+    cullable.OnCullingStateChanged(false);
+    EXPECT_TRUE(cullable.IsVisible() && cullable.renderers[0]->IsEnabled()) << "held in first person";
+
+    cullable.SetEnabled(false);
+    cullable.SetEnabled(true);
+    cullable.OnCullingStateChanged(false);
+    EXPECT_FALSE(cullable.IsVisible()) << "the mark went with the disable";
+}
+
+TEST(OcclusionManager, ShowsTheZonesOfOneNameIgnoringCase) {
+    Stage stage;
+    EXPECT_EQ(OcclusionManager::CurrentZone(), "N/A");
+    Object& level = stage.Add(R"({"children": [
+        {"name": "Extra", "active": false},
+        {"name": "Street", "OcclusionZone": {"zoneId": "Street", "additionalObjects": ["../Extra"]}},
+        {"name": "Cellar", "OcclusionZone": {"zoneId": "cellar", "startHidden": true}},
+        {"name": "Manager", "OcclusionManager": {}}]})");
+    EXPECT_EQ(OcclusionManager::CurrentZone(), "None Active");
+    EXPECT_TRUE(level.Find("Street")->IsActiveSelf());
+    EXPECT_FALSE(level.Find("Cellar")->IsActiveSelf());
+
+    OcclusionManager::SwitchToZone("CELLAR");
+    EXPECT_EQ(OcclusionManager::CurrentZone(), "cellar");
+    EXPECT_TRUE(level.Find("Cellar")->IsActiveSelf());
+    EXPECT_FALSE(level.Find("Street")->IsActiveSelf());
+
+    OcclusionManager::SwitchToZone("street");
+    EXPECT_TRUE(level.Find("Street")->IsActiveSelf() && level.Find("Extra")->IsActiveSelf());
+    OcclusionManager::SwitchToZone("");
+    EXPECT_EQ(OcclusionManager::CurrentZone(), "Street") << "an empty name changes nothing";
+    OcclusionManager::SwitchToZone("nowhere");
+    EXPECT_FALSE(level.Find("Street")->IsActiveSelf() || level.Find("Cellar")->IsActiveSelf());
+    EXPECT_EQ(OcclusionManager::CurrentZone(), "Street");
+}
+
+/// The hub, with its street's buildings under the visibility baked at build time, drawn off screen.
+class TheHubsVisibility : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Render::StartOffScreen());
+        stage.Boot("townhub");
+        ASSERT_TRUE(stage.RunUntil([] { return Stage::Arrived("townhub"); }, 20.0f));
+        system = OcclusionSystem::Instance();
+        ASSERT_TRUE(system);
+        ASSERT_TRUE(system->trackThePlayer) << "the bake is there";
+    }
+    void TearDown() override { Render::Stop(); }
+
+    std::set<Renderer*> Drawn() const {
+        std::set<Renderer*> drawn;
+        for (const Ref<MeshRenderer>& renderer : system->AllRenderers()) {
+            if (renderer->IsEnabled()) drawn.insert(renderer.Get());
+        }
+        return drawn;
+    }
+
+    Stage stage;
+    Player player{[this] { stage.Step(); }};
+    Ref<OcclusionSystem> system;
+};
+
+TEST_F(TheHubsVisibility, AWalkLooksTheSameWithCellCullingAsWithoutAndDrawsLess) {
+    constexpr int kWidth = 320, kHeight = 180;
+    const Ref<AvatarPlayer> avatar = AvatarPlayer::GetLocalAvatar();
+    const std::vector<Vec3> walk{{0, 0, 2}, {0, 0, 9}, {-3, 0, 16}, {3, 0, 24}, {0, 0, 32}};
+    const std::vector<Vec3> looks{kForward, kRight, -kForward, -kRight};
+    int withCulling = 0, without = 0, views = 0, differing = 0, unsteady = 0, cellChanges = 0;
+    int submittedWith = 0, submittedWithout = 0;
+    std::set<Cell> cells;
+    for (const Vec3& point : walk) {
+        ASSERT_TRUE(player.WalkTo(point, 0.5f)) << point.x << ", " << point.z;
+        const Cell cell = system->GridCoordsFromPosition(avatar->Position() + OcclusionSystem::FloorOffset());
+        cellChanges += cells.insert(cell).second;
+        std::set<const Renderer*> cellSet;
+        for (const Ref<MeshRenderer>& renderer : system->UnoccludedRenderers()) cellSet.insert(renderer.Get());
+        ASSERT_EQ(cellSet.size(), system->SectorGrid().at(cell).size()) << "the cell's own set";
+        for (const Vec3& look : looks) {
+            player.Face(avatar->Position() + look * 10.0f + Vec3(0.0f, 1.5f, 0.0f));
+            stage.Step(2);
+            for (Renderer* drawn : Drawn()) EXPECT_TRUE(cellSet.contains(drawn));
+            const std::set<Renderer*> drawnNow = Drawn();
+            const Texture culled = Render::Capture(kWidth, kHeight);
+            withCulling += Render::LastStats().renderers;
+            system->ShowAll(true);
+            const Texture whole = Render::Capture(kWidth, kHeight);
+            without += Render::LastStats().renderers;
+            system->ShowAll(false);
+            for (Renderer* renderer : drawnNow) renderer->SetEnabled(true);
+            // Some effects move between two pictures of the same frame; only pixels that hold still count.
+            const Texture again = Render::Capture(kWidth, kHeight);
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    const Color a = culled.GetPixel(x, y), b = whole.GetPixel(x, y), c = again.GetPixel(x, y);
+                    differing += Differ(a, b) && !Differ(a, c);
+                    unsteady += Differ(a, c);
+                }
+            }
+            submittedWith += int(drawnNow.size());
+            submittedWithout += int(system->AllRenderers().size());
+            ++views;
+        }
+    }
+    const float share = float(differing) / float(views * kWidth * kHeight);
+    std::printf(
+        "views %d; level renderers switched on %d with cell culling, %d without; after the camera's own culling %d "
+        "and %d; pixels differing %d (%.5f%%), moving by themselves %d\n",
+        views, submittedWith, submittedWithout, withCulling, without, differing, share * 100.0f, unsteady);
+    EXPECT_GE(cellChanges, 3) << "the walk crosses cells";
+    EXPECT_LT(submittedWith, submittedWithout);
+    EXPECT_LE(withCulling, without);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(TheHubsVisibility, ARespawnShowsTheSpawnPointsZone) {
+    Object& zones = stage.Add(R"({"children": [
+        {"name": "Arrival", "OcclusionZone": {"zoneId": "arrival"}},
+        {"name": "Saloon", "OcclusionZone": {"zoneId": "saloon"}},
+        {"name": "Manager", "OcclusionManager": {}}]})");
+    const Ref<AvatarPlayer> avatar = AvatarPlayer::GetLocalAvatar();
+    ASSERT_TRUE(avatar->GetSpawnPoint());
+    avatar->GetSpawnPoint()->zoneId = "Arrival";
+    AvatarBase::OnLocalPlayerRespawned.Raise(avatar, avatar->Position(), avatar->Forward());
+    EXPECT_EQ(OcclusionManager::CurrentZone(), "arrival");
+    EXPECT_TRUE(zones.Find("Arrival")->IsActiveSelf());
+    EXPECT_FALSE(zones.Find("Saloon")->IsActiveSelf());
+}
+
+}  // namespace
+}  // namespace qh
