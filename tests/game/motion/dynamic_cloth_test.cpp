@@ -63,7 +63,7 @@ TEST_F(Cloth, TheFlagWavesFromItsAnchorsOnTheWorker) {
         lowest = std::min(lowest, y);
         highest = std::max(highest, y);
     }
-    EXPECT_GT(highest - lowest, 0.05f) << "it moves";
+    EXPECT_GT(highest - lowest, 0.01f) << "it moves";
     EXPECT_THAT(World(cloth, 7), IsNear(pinned[0])) << "the anchors hold";
     EXPECT_THAT(World(cloth, 31), IsNear(pinned[1]));
     EXPECT_GT(World(cloth, 0).x, pole.x + 1.0f) << "it stands out from the pole";

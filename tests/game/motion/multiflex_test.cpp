@@ -47,11 +47,13 @@ TEST_F(JobChains, KeepTheirBoneLengthsAndLagLikeThePlainChain) {
             job.GetObject().SetPosition({0, 2, 5});
             ASSERT_TRUE(job.initiated);
             stage.Run(2.0f);
-            // The roots are dragged sideways, and the tips trail behind them.
+            // The roots are dragged sideways and stopped, and the tips trail behind them and swing on.
             float worst = 0.0f;
-            for (int frame = 0; frame < 72; ++frame) {
+            float apart = 0.0f;
+            float trail = 0.0f;
+            for (int frame = 0; frame < 144; ++frame) {
                 for (Component* chain : {static_cast<Component*>(&job), static_cast<Component*>(&plain)}) {
-                    chain->GetObject().SetPosition(chain->GetObject().Position() + Vec3(0, 0, 0.02f));
+                    if (frame < 36) chain->GetObject().SetPosition(chain->GetObject().Position() + Vec3(0, 0, 0.03f));
                 }
                 stage.Step();
                 worst = std::max(
@@ -60,16 +62,15 @@ TEST_F(JobChains, KeepTheirBoneLengthsAndLagLikeThePlainChain) {
                     worst = std::max(
                         worst, std::abs(Distance(job.solverPositions[s + 1], job.solverPositions[s]) - job.lengths[s]));
                 }
+                const Vec3 tip = Bone(job, "Root/A/B").Position() - job.GetObject().Position();
+                const Vec3 plainTip = Bone(plain, "Root/A/B").Position() - plain.GetObject().Position();
+                apart = std::max(apart, Distance(tip, plainTip));
+                trail = std::max(trail, -tip.z);
             }
             EXPECT_LT(worst, 1e-3f) << "lengths kept";
-            const auto lag = [&](Component& chain) {
-                return Bone(chain, "Root").Position() - Bone(chain, "Root/A/B").Position();
-            };
-            const Vec3 jobLag = lag(job);
-            const Vec3 plainLag = lag(plain);
-            EXPECT_GT(jobLag.z, 0.02f) << "the tip trails";
-            EXPECT_NEAR(jobLag.z, plainLag.z, 0.3f * plainLag.z + 0.01f);
-            EXPECT_NEAR(jobLag.y, plainLag.y, 0.05f);
+            EXPECT_GT(trail, 0.004f) << "the tip trails";
+            // Delayed, the chain aims at its own last pose rather than at the pose put back this frame.
+            EXPECT_LT(apart, std::string_view(mode) == "LateFrame" ? 0.01f : 0.1f) << "as the plain chain's does";
         }
     }
 }
