@@ -1,6 +1,5 @@
 #include "game/motion/dynamic_cloth.h"
 
-#include "engine/base/random.h"
 #include "engine/net/net_view.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/render/material.h"
@@ -57,6 +56,11 @@ DynamicCloth::~DynamicCloth() {
     StopThread();
 }
 
+// Its own generator, so that a cloth leaves the game's random sequence, and so a seeded run, as it was.
+int DynamicCloth::PickHole() {
+    return std::uniform_int_distribution<int>(0, int(bulletHole.size()) - 1)(holePicker);
+}
+
 bool DynamicCloth::Simulates() const {
     return clothThread && clothThread->Started() && master && !particles.empty();
 }
@@ -86,8 +90,8 @@ void DynamicCloth::OnStart() {
             Log::Error("e: no texture named _MaskTex");
         }
     }
-    if (!bulletHole.empty() && bulletHole[Random::Range(0, int(bulletHole.size()))]) {
-        const Texture& image = *bulletHole[Random::Range(0, int(bulletHole.size()))];
+    if (const std::shared_ptr<Texture> picked = bulletHole.empty() ? nullptr : bulletHole[PickHole()]) {
+        const Texture& image = *picked;
         bulletHoleColors.clear();
         for (int y = 0; y < image.Height(); ++y) {
             for (int x = 0; x < image.Width(); ++x) bulletHoleColors.push_back(image.GetPixel(x, y));
@@ -260,7 +264,7 @@ void DynamicCloth::addHole(Vec2 uv) {
         return;
     }
     if (!maskTexture) return;
-    const std::shared_ptr<Texture>& image = bulletHole[Random::Range(0, int(bulletHole.size()))];
+    const std::shared_ptr<Texture>& image = bulletHole[PickHole()];
     if (!image) return;
     const int hw = image->Width();
     const int hh = image->Height();

@@ -126,7 +126,10 @@ private:
     void OnDestroy() override;
 
     void StopThread();
+    int PickHole();
     void Upload();
+
+    std::minstd_rand holePicker{unsigned(std::chrono::steady_clock::now().time_since_epoch().count())};
 };
 
 }  // namespace qh
