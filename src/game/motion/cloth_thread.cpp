@@ -1,5 +1,7 @@
 #include "game/motion/cloth_thread.h"
 
+#include <pthread.h>
+
 #include "game/motion/dynamic_cloth.h"
 
 namespace qh {
@@ -59,6 +61,8 @@ void ClothThread::SetVerts(const std::vector<Vec3>& value) {
 }
 
 void ClothThread::ThreadFunction() {
+    // Named so that a profiler, a debugger or a test can tell the cloth workers apart.
+    pthread_setname_np(pthread_self(), "cloth");
     while (!shouldStop) {
         ++turns;
         std::unique_lock lock(vertLock);

@@ -1,5 +1,6 @@
 #include "game/motion/dynamic_cloth.h"
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include "engine/base/stopwatch.h"
 #include "engine/physics/collider.h"
@@ -14,9 +15,16 @@
 namespace qh {
 namespace {
 
-int ThreadCount() {
-    const std::filesystem::directory_iterator tasks("/proc/self/task");
-    return int(std::distance(begin(tasks), end(tasks)));
+/// The cloth workers now running in this process.
+int ClothThreads() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        count += name == "cloth";
+    }
+    return count;
 }
 
 class Cloth : public testing::Test {
@@ -129,7 +137,7 @@ TEST_F(Cloth, AnIdleWorkerSleepsAndNoWorkerOutlivesItsCloth) {
         {"name": "C", "template": "Props/Flag", "position": [3, 0, 0]}])");
     stage.Load("Empty");
     stage.Step(3);
-    const int threads = ThreadCount();
+    ASSERT_EQ(ClothThreads(), 0);
     for (const auto& end : std::initializer_list<std::function<void()>>{
              [] { Destroy(*Scenes::FindObject("A")); },
              [] { DestroyImmediate(*Scenes::FindObject("B/Cloth")); },
@@ -138,7 +146,12 @@ TEST_F(Cloth, AnIdleWorkerSleepsAndNoWorkerOutlivesItsCloth) {
          }) {
         stage.Load("Flags");
         stage.Step(5);
-        EXPECT_EQ(ThreadCount(), threads + 3);
+        for (const char* name : {"A/Cloth", "B/Cloth", "C/Cloth"}) {
+            const ClothThread& worker = *Scenes::FindObject(name)->GetComponent<DynamicCloth>()->clothThread;
+            const Stopwatch waited;
+            while (worker.turns == 0 && waited.ElapsedSeconds() < 10.0) std::this_thread::yield();
+        }
+        EXPECT_EQ(ClothThreads(), 3);
         DynamicCloth& idle = *Scenes::FindObject("C/Cloth")->GetComponent<DynamicCloth>();
         idle.SetEnabled(false);
         stage.Step(100);
@@ -149,7 +162,7 @@ TEST_F(Cloth, AnIdleWorkerSleepsAndNoWorkerOutlivesItsCloth) {
         end();
         stage.Step(2);
         stage.Load("Empty");
-        EXPECT_EQ(ThreadCount(), threads) << "every worker is joined with its scene";
+        EXPECT_EQ(ClothThreads(), 0) << "every worker is joined with its scene";
     }
 }
 
