@@ -1,4 +1,5 @@
-// The surface of nearly everything. Defines choose what it does: LIT, TEXTURED, DISSOLVE, TORCHES, FOG_TO_BLACK.
+// The surface of nearly everything. Defines choose what it does: LIT, TEXTURED, MASKED, DISSOLVE, TORCHES,
+// FOG_TO_BLACK.
 #include "common.glsl"
 
 uniform vec4 _Color;
@@ -11,6 +12,7 @@ uniform float _EmissionAddIntensity;
 uniform vec3 _TimeOfDayWorldTint;
 uniform float _Dissolve;
 uniform vec3 _DissolveColor;
+uniform sampler2D _MaskTex;
 
 varying vec4 color;
 varying vec3 position;
@@ -79,6 +81,10 @@ void main() {
     surface.rgb = surface.rgb * mix(light, vec3(1.0), lightAndGlow.a) + _EmissionColor;
     surface.rgb += _EmissionAddColor * clamp(_EmissionAddIntensity, 0.0, 1.0);
     fog *= 1.0 - 0.6 * lightAndGlow.a * (1.0 - fog);
+#endif
+#ifdef MASKED
+    // Where the mask is clear, as where a bullet went through, there is nothing.
+    if (texture(_MaskTex, uv).a < 0.5) discard;
 #endif
 #ifdef DISSOLVE
     float left = Hash(floor(meshPosition * 24.0 + 0.37)) * 0.999 - _Dissolve;

@@ -5,11 +5,20 @@
 
 #include <atomic>
 #include <future>
+#include <thread>
 
 namespace qh {
 namespace {
 
 std::atomic<bool> runImmediately = false;
+
+// The job library is not built for the thread sanitizer, which so cannot see its queue hand work over and reports
+// every job as a race. Under the sanitizer each job gets a thread of its own instead, whose start it does see.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QH_JOBS_ON_THREADS 1
+#endif
+#endif
 
 }  // namespace
 
@@ -32,8 +41,12 @@ Job::Job(std::function<void()> work) : running(std::make_unique<Running>()) {
     if (runImmediately) {
         (*task)();
     } else {
+#ifdef QH_JOBS_ON_THREADS
+        std::thread([task] { (*task)(); }).detach();
+#else
         // Enqueued work gets a thread even on one core, so a job that is only polled still finishes.
         tbb::this_task_arena::enqueue([task] { (*task)(); });
+#endif
     }
 }
 

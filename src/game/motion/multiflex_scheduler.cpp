@@ -1,12 +1,24 @@
 #include "game/motion/multiflex_scheduler.h"
 
-#include "engine/base/unbuilt.h"
+#include "engine/base/format.h"
+#include "engine/base/stopwatch.h"
+#include "engine/render/text/text_mesh.h"
+#include "engine/scene/time.h"
 #include "game/motion/flex.h"
+#include "game/motion/multiflex.h"
 
 namespace qh {
 
 void MultiflexScheduler::Describe(Type<MultiflexScheduler>& type) {
-    type.Field("mode", &MultiflexScheduler::mode);
+    type.Field("mode", &MultiflexScheduler::mode).Field("m", &MultiflexScheduler::m).Field("f", &MultiflexScheduler::f);
+}
+
+void MultiflexScheduler::Add(Multiflex& multiflex) {
+    list.push_back(&multiflex);
+}
+
+void MultiflexScheduler::Remove(Multiflex& multiflex) {
+    std::erase(list, Ref<Multiflex>(&multiflex));
 }
 
 void MultiflexScheduler::Add(Flex& flex) {
@@ -18,20 +30,59 @@ void MultiflexScheduler::Remove(Flex& flex) {
     std::erase(flexList, Ref<Flex>(&flex));
 }
 
+void MultiflexScheduler::Schedule() {
+    for (int i = 0; i < std::ssize(list); ++i) {
+        if (list[i]) list[i]->Read();
+    }
+    for (int i = 0; i < std::ssize(list); ++i) {
+        if (list[i]) list[i]->Schedule();
+    }
+}
+
+void MultiflexScheduler::OnStart() {
+    StartRoutine(ShowTimings());
+}
+
 void MultiflexScheduler::OnFrame() {
-    // Job-based chains are scheduled here in the delayed mode, and put back in their rest pose.
-    if (mode == Mode::Delayed) Unbuilt();
+    if (mode == Mode::Delayed) Schedule();
+    for (int i = 0; i < std::ssize(list); ++i) {
+        if (list[i]) list[i]->FixTransforms();
+    }
     for (int i = 0; i < std::ssize(flexList); ++i) {
         if (const Ref<Flex> flex = flexList[i]; flex && flex->GetObject().IsActive()) flex->FixTransforms();
     }
 }
 
 void MultiflexScheduler::OnLateFrame() {
-    const float start = Time::Real();
+    const Stopwatch multiflexTime;
+    if (mode == Mode::LateFrame) Schedule();
+    for (int i = 0; i < std::ssize(list); ++i) {
+        if (list[i]) list[i]->Complete();
+    }
+    for (int i = 0; i < std::ssize(list); ++i) {
+        if (list[i] && list[i]->HasResult()) list[i]->Write();
+    }
+    msecMultiflex = float(multiflexTime.ElapsedSeconds() * 1000.0);
+    const Stopwatch flexTime;
     for (int i = 0; i < std::ssize(flexList); ++i) {
         if (const Ref<Flex> flex = flexList[i]; flex && flex->GetObject().IsActive()) flex->Step();
     }
-    msecFlex = (Time::Real() - start) * 1000.0f;
+    msecFlex = float(flexTime.ElapsedSeconds() * 1000.0);
+}
+
+// The chains may outlive their scheduler; a job still running reads their arrays, so it ends here first.
+void MultiflexScheduler::OnDestroy() {
+    for (int i = 0; i < std::ssize(list); ++i) {
+        if (list[i]) list[i]->Complete();
+    }
+}
+
+Routine MultiflexScheduler::ShowTimings() {
+    for (;;) {
+        if (m) m->SetText("MULTIFLEX: " + TryFormat("{0:0.00} milliseconds", msecMultiflex).value_or(""));
+        if (f) f->SetText("FLEX: " + TryFormat("{0:0.00} milliseconds", msecFlex).value_or(""));
+        co_await Seconds(0.3f);
+    }
 }
 
 }  // namespace qh
