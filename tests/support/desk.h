@@ -2,6 +2,7 @@
 
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "engine/window/keys.h"
 #include "engine/xr/desk_simulator.h"
 #include "support/hands.h"
 #include "support/player.h"
@@ -20,6 +21,7 @@ public:
             const auto hit = Physics::Raycast({Eye().Position(), Eye().Forward()}, 100.0f);
             DeskInput seen = input;
             simulator.Step(seen, hit ? hit->distance : 100.0f, Time::Delta(), player.State());
+            Keys::Feed(seen);  // what the simulator leaves to the game, as the desk station does
             input.NextFrame();
         }
     }

@@ -69,6 +69,8 @@ float GetAngleSigned(Vec3 v1, Vec3 v2, Vec3 normal);
 /// Negative for a turn to the right, seen from above.
 float SignedAngle(Vec3 from, Vec3 to);
 float SignedAngle(Vec2 from, Vec2 to);
+/// Degrees that `up` leans about a look along `forward`: 0 upright, positive toward the look's right.
+float RollAngle(Vec3 up, Vec3 forward);
 /// The yaw of a direction in [0, 360), or `fallback` when its squared length is below `epsilon`.
 float GetHeading(Vec3 dir, float epsilon = 0.001f, float fallback = 0.0f);
 /// One step of at most `turnspeed` degrees, the short way round. The result may leave [0, 360).

@@ -84,6 +84,11 @@ float SignedAngle(Vec2 from, Vec2 to) {
     return qh::SignedAngle(from, to);
 }
 
+float RollAngle(Vec3 up, Vec3 forward) {
+    const Vec3 local = Inverse(LookRotation(forward)) * up;
+    return std::atan2(local.x, local.y) * kRadToDeg;
+}
+
 float GetHeading(Vec3 dir, float epsilon, float fallback) {
     return SqrLength(dir) >= epsilon ? EulerAngles(LookRotation(dir)).y : fallback;
 }

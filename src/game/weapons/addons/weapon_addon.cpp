@@ -7,12 +7,10 @@
 namespace qh {
 
 void WeaponAddon::Describe(Type<WeaponAddon>& type) {
+    GroundImpactSound::DescribeFields(type);
     type.Base<Grabbable>()
         .Field("autoDestroyWhenDropped", &WeaponAddon::autoDestroyWhenDropped)
-        .Field("autoDestroySecs", &WeaponAddon::autoDestroySecs)
-        .Field("impactVelocity", &WeaponAddon::impactVelocity)
-        .Field("timeBetweenImpactSounds", &WeaponAddon::timeBetweenImpactSounds)
-        .Field("groundImpactSound", &WeaponAddon::groundImpactSound);
+        .Field("autoDestroySecs", &WeaponAddon::autoDestroySecs);
 }
 
 void WeaponAddon::OnCreate() {
@@ -76,11 +74,7 @@ void WeaponAddon::DelayedAutoDestroy() {
 }
 
 void WeaponAddon::OnCollisionEnter(const Collision& collision) {
-    const float speed = Length(collision.relativeVelocity);
-    if (Time::Now() < nextGroundImpactSoundTime || speed <= impactVelocity.x || collision.Contacts().empty()) return;
-    const float volume = Lerp(0.3f, 1.0f, InverseLerp(impactVelocity.x, impactVelocity.y, speed));
-    groundImpactSound.PlayAt(collision.Contacts().front().point, {.volume = volume});
-    nextGroundImpactSoundTime = Time::Now() + timeBetweenImpactSounds;
+    PlayGroundImpact(*this, collision, SoundPriority::Default);
 }
 
 }  // namespace qh

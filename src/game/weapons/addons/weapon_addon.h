@@ -1,13 +1,14 @@
 #pragma once
 
 #include "game/hands/grabbable.h"
+#include "game/weapons/ground_impact_sound.h"
 
 namespace qh {
 
 class Weapon;
 
 /// An item that the other hand fits onto a gun. The gun decides when, and tells it.
-class WeaponAddon : public Grabbable {
+class WeaponAddon : public Grabbable, public GroundImpactSound {
 public:
     static void Describe(Type<WeaponAddon>& type);
 
@@ -30,9 +31,6 @@ public:
 
     bool autoDestroyWhenDropped = true;
     float autoDestroySecs = 6.0f;
-    Vec2 impactVelocity{1.5f, 6.0f};  ///< metres a second: the slowest that sounds, and that of full volume
-    float timeBetweenImpactSounds = 0.3f;
-    SoundRef groundImpactSound;
 
 protected:
     void OnCreate() override;
@@ -45,7 +43,6 @@ private:
     void DelayedAutoDestroy();
 
     float mass = 1.0f;  ///< kilograms, remembered while it has no body
-    float nextGroundImpactSoundTime = 0.0f;
 };
 
 }  // namespace qh

@@ -6,6 +6,7 @@
 #include "engine/render/renderer.h"
 #include "game/avatar/avatar_player.h"
 #include "game/body/body_types.h"
+#include "game/core/game_utils.h"
 #include "game/hands/hand.h"
 #include "game/hands/hand_controller.h"
 #include "game/hands/handles/string_handle.h"
@@ -24,15 +25,10 @@ constexpr float kDrawBreakAngle = 45.0f;  ///< degrees off the line through both
 constexpr float kRollForThree = 70.0f;    ///< degrees of the bow hand's roll that nock three arrows
 constexpr float kRollForOne = 35.0f;      ///< and below which one is back
 
-/// Degrees that `up` leans about a look along `forward`; 0 for upright.
-float RollAngle(Vec3 up, Vec3 forward) {
-    const Vec3 local = Inverse(LookRotation(forward)) * up;
-    return std::atan2(local.x, local.y) * kRadToDeg;
-}
-
 }  // namespace
 
 void Bow::Describe(Type<Bow>& type) {
+    GroundImpactSound::DescribeFields(type);
     type.Base<Weapon>()
         .Field("reloadTime", &Bow::reloadTime)
         .Field("bow", &Bow::bow)
@@ -67,9 +63,6 @@ void Bow::Describe(Type<Bow>& type) {
         .Field("tripleShotSound", &Bow::tripleShotSound)
         .Field("singleArrowKnockSound", &Bow::singleArrowKnockSound)
         .Field("tripleArrowKnockSound", &Bow::tripleArrowKnockSound)
-        .Field("groundImpactSound", &Bow::groundImpactSound)
-        .Field("impactVelocity", &Bow::impactVelocity)
-        .Field("timeBetweenImpactSounds", &Bow::timeBetweenImpactSounds)
         .Remote("OnBowMessage", &Bow::OnBowMessage, Sender::Owner);
 }
 
@@ -316,7 +309,7 @@ void Bow::AimLocally() {
     }
     secHandWeight = SmoothDamp(secHandWeight, drawing ? 1.0f : 0.0f, secHandWeightV, kSmoothSecs, Time::Delta());
 
-    float roll = RollAngle(hand.Rotation() * kUp, eyeRotation * kForward);
+    float roll = GameUtils::RollAngle(hand.Rotation() * kUp, eyeRotation * kForward);
     if (!isLeft) roll = -roll;
     if (!tripleShot && roll > kRollForThree) ChangeArrowState(ArrowState::ThreeShot);
     if (roll < kRollForOne && tripleShot) ChangeArrowState(ArrowState::OneShot);
@@ -465,11 +458,7 @@ void Bow::UpdateHaptics(float distanceMoved) {
 }
 
 void Bow::OnCollisionEnter(const Collision& collision) {
-    const float speed = Length(collision.relativeVelocity);
-    if (Time::Now() < nextGroundImpactSoundTime || speed <= impactVelocity.x || collision.Contacts().empty()) return;
-    const float volume = Lerp(0.3f, 1.0f, InverseLerp(impactVelocity.x, impactVelocity.y, speed));
-    PlaySoundAt(groundImpactSound, collision.Contacts().front().point, volume, SoundPriority::High);
-    nextGroundImpactSoundTime = Time::Now() + timeBetweenImpactSounds;
+    PlayGroundImpact(*this, collision, SoundPriority::High);
 }
 
 }  // namespace qh

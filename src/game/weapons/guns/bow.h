@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/weapons/ground_impact_sound.h"
 #include "game/weapons/weapon.h"
 
 namespace qh {
@@ -14,7 +15,7 @@ enum class ArrowState { Hidden, OneShot, ThreeShot };
 
 /// Fired by the string, not the trigger: the other hand draws it, and letting go past half the draw shoots one arrow,
 /// or three while the bow is rolled far over. String and limbs bend on every client, to the drawing hand.
-class Bow : public Weapon {
+class Bow : public Weapon, public GroundImpactSound {
 public:
     static void Describe(Type<Bow>& type);
 
@@ -48,9 +49,7 @@ public:
     Curve shoulderWeightByDistance;  ///< over metres from the drawing hand to the shoulder
     float aimHorizontalOffset = 0.0f, aimVerticalOffset = 0.0f, aimZOffset = 0.0f;  ///< metres from the eye
     Ref<Object> muzzleTop, muzzleCenter, muzzleBottom;
-    SoundRef singleShotSound, tripleShotSound, singleArrowKnockSound, tripleArrowKnockSound, groundImpactSound;
-    Vec2 impactVelocity{1.5f, 6.0f};  ///< metres a second: the slowest that sounds, and that of full volume
-    float timeBetweenImpactSounds = 0.3f;
+    SoundRef singleShotSound, tripleShotSound, singleArrowKnockSound, tripleArrowKnockSound;
 
 protected:
     void OnCreate() override;
@@ -109,7 +108,6 @@ private:
     std::vector<std::shared_ptr<Material>> arrowMaterials;
     bool preDestroy = false;
     float lastNearClipPlane = 0.1f;
-    float nextGroundImpactSoundTime = 0.0f;
 
     static constexpr float dissolved = 0.5f;  ///< the dissolve of a hidden arrow
 };

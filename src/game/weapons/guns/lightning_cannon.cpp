@@ -2,6 +2,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/net/network.h"
+#include "game/ai/bots/avatar_bot.h"
 #include "game/avatar/avatar_base.h"
 #include "game/core/pools/object_pool.h"
 #include "game/hands/hand.h"
@@ -107,7 +108,10 @@ void LightningCannon::OnStopBeam(float ammoLeft) {
 
 bool LightningCannon::IsTriggerHeld() const {
     if (currentHand) return IsTriggerPulled();
-    return !IsMine();
+    if (!IsMine()) return true;
+    // A bot has no hand for the trigger: it keeps it down for as long as it attacks.
+    const Ref<AvatarBot> bot = currentOwner.As<AvatarBot>();
+    return bot && !bot->IsDead() && (bot->IsAttacking() || bot->IsAttackPlaying());
 }
 
 void LightningCannon::SetState(EState newState) {

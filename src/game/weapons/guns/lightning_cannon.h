@@ -50,7 +50,8 @@ private:
     void OnChargeBeam(int inOwnerViewID);
     void OnStopBeam(float ammoLeft);
     void SetState(EState newState);
-    /// Where no hand of this client holds it, the holder's client says when the trigger is let go.
+    /// Where no hand of this client holds it, the holder's client says when the trigger is let go; a bot holds it
+    /// while it attacks.
     bool IsTriggerHeld() const;
 
     EState state = EState::Idle;

@@ -81,11 +81,7 @@ void Punisher::FireBullet() {
 }
 
 void Punisher::net_FireShotgunProjectile(Vec3 hitPoint, int ownerViewID, int randomSeed) {
-    const Ref<AvatarBase> shooter = AvatarBase::FindAvatar(ownerViewID);
-    if (!shooter || !shooter->netView || !shooter->netView->IsControlledBy(Network::CurrentCall())) {
-        return Log::Warning("[Punisher] Dropped a shot of {}: its sender does not own avatar {}", Name(), ownerViewID);
-    }
-    OnFireShotgunProjectile(hitPoint, ownerViewID, randomSeed);
+    if (IsSentByShooter(ownerViewID)) OnFireShotgunProjectile(hitPoint, ownerViewID, randomSeed);
 }
 
 void Punisher::OnFireShotgunProjectile(Vec3 hitPoint, int ownerViewID, int randomSeed) {

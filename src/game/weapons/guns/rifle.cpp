@@ -30,15 +30,10 @@ constexpr float kAddonTweenSecs = 0.15f;
 constexpr float kScopeReattachSecs = 0.5f;
 constexpr float kHandSwayShare = 0.05f;
 
-/// Degrees that `up` leans about a look along `forward`; 0 for upright.
-float RollAngle(Vec3 up, Vec3 forward) {
-    const Vec3 local = Inverse(LookRotation(forward)) * up;
-    return std::atan2(local.x, local.y) * kRadToDeg;
-}
-
 }  // namespace
 
 void Rifle::Describe(Type<Rifle>& type) {
+    GroundImpactSound::DescribeFields(type);
     type.Base<Weapon>()
         .Field("magazinePrefab", &Rifle::magazinePrefab)
         .Field("semiAutoMode", &Rifle::semiAutoMode)
@@ -67,9 +62,6 @@ void Rifle::Describe(Type<Rifle>& type) {
         .Field("attachScopeSound", &Rifle::attachScopeSound)
         .Field("dropScopeSound", &Rifle::dropScopeSound)
         .Field("lastShotSound", &Rifle::lastShotSound)
-        .Field("groundImpactSound", &Rifle::groundImpactSound)
-        .Field("impactVelocity", &Rifle::impactVelocity)
-        .Field("timeBetweenImpactSounds", &Rifle::timeBetweenImpactSounds)
         .Remote("OnRifleMessage", &Rifle::OnRifleMessage, Sender::Owner);
 }
 
@@ -213,7 +205,7 @@ void Rifle::UpdateRifle() {
     if (shoulderPoint) self.SetPosition(self.Position() + (shoulder - shoulderPoint->Position()));
 
     // The sight comes up to the eye as far as the head is upright.
-    float tilt = RollAngle(eyeRotation * kUp, eyeRotation * kForward);
+    float tilt = GameUtils::RollAngle(eyeRotation * kUp, eyeRotation * kForward);
     if (isLeft) tilt = -tilt;
     const float aim = currentScope ? shoulderWeight : aimByTilt.Evaluate(tilt) * shoulderWeight;
     if (const Ref<Object> sight = currentViewPoint())
@@ -426,11 +418,7 @@ void Rifle::BlendTransparency(const std::shared_ptr<Material>& material, float v
 }
 
 void Rifle::OnCollisionEnter(const Collision& collision) {
-    const float speed = Length(collision.relativeVelocity);
-    if (Time::Now() < nextGroundImpactSoundTime || speed <= impactVelocity.x || collision.Contacts().empty()) return;
-    const float volume = Lerp(0.3f, 1.0f, InverseLerp(impactVelocity.x, impactVelocity.y, speed));
-    PlaySoundAt(groundImpactSound, collision.Contacts().front().point, volume, SoundPriority::High);
-    nextGroundImpactSoundTime = Time::Now() + timeBetweenImpactSounds;
+    PlayGroundImpact(*this, collision, SoundPriority::High);
 }
 
 }  // namespace qh

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/weapons/ground_impact_sound.h"
 #include "game/weapons/weapon.h"
 
 namespace qh {
@@ -16,7 +17,7 @@ enum class RifleMsg { AttachAddon, DropAddon };
 
 /// The two-handed gun that takes a magazine and a scope. On the holder's client it is shouldered and brought up to
 /// the eye in every late frame, from the head and both hands; the other hand may hold its fore-end.
-class Rifle : public Weapon {
+class Rifle : public Weapon, public GroundImpactSound {
 public:
     static void Describe(Type<Rifle>& type);
 
@@ -55,9 +56,6 @@ public:
     Ref<Object> magazineAttachPoint, scopeAttachPoint;
     Ref<MeshRenderer> ghostMagazine, ghostScope;
     SoundRef attachMagazineSound, dropMagazineSound, attachScopeSound, dropScopeSound, lastShotSound;
-    SoundRef groundImpactSound;
-    Vec2 impactVelocity{1.5f, 6.0f};  ///< metres a second: the slowest that sounds, and that of full volume
-    float timeBetweenImpactSounds = 0.3f;
 
 protected:
     void OnCreate() override;
@@ -112,7 +110,6 @@ private:
     Vec3 handPosRelativeToRifle = kZero;
     Quat handRotRelativeToRifle = kIdentity;
     bool requiresRoundChambering = false;
-    float nextGroundImpactSoundTime = 0.0f;
     Ref<Object> rifleMesh;
     Layer defaultLayer = Layer::Player;
     Layer localPlayerLayer = Layer::BulletCasings;

@@ -21,6 +21,7 @@ constexpr std::string_view kTriggerPull = "TriggerPull";
 }  // namespace
 
 void Shield::Describe(Type<Shield>& type) {
+    GroundImpactSound::DescribeFields(type);
     type.Base<Grabbable>()
         .Field("defaultHealth", &Shield::defaultHealth)
         .Field("triggerPullToExpand", &Shield::triggerPullToExpand)
@@ -28,15 +29,12 @@ void Shield::Describe(Type<Shield>& type) {
         .Field("contractHaptics", &Shield::contractHaptics)
         .Field("expandHaptics", &Shield::expandHaptics)
         .Field("autoDestroySecs", &Shield::autoDestroySecs)
-        .Field("impactVelocity", &Shield::impactVelocity)
-        .Field("timeBetweenImpactSounds", &Shield::timeBetweenImpactSounds)
         .Field("expandingSound", &Shield::expandingSound)
         .Field("retractingSound", &Shield::retractingSound)
         .Field("pickupSound", &Shield::pickupSound)
         .Field("dropSound", &Shield::dropSound)
         .Field("impactSound", &Shield::impactSound)
         .Field("dissolveSound", &Shield::dissolveSound)
-        .Field("groundImpactSound", &Shield::groundImpactSound)
         .Field("animator", &Shield::animator)
         .Remote("OnShieldMessage", &Shield::OnShieldMessage, Sender::Anyone);  // each message checks its sender
 }
@@ -238,11 +236,7 @@ void Shield::DelayedAutoDestroy() {
 }
 
 void Shield::OnCollisionEnter(const Collision& collision) {
-    const float speed = Length(collision.relativeVelocity);
-    if (Time::Now() < nextGroundImpactSoundTime || speed <= impactVelocity.x || collision.Contacts().empty()) return;
-    const float volume = Lerp(0.3f, 1.0f, InverseLerp(impactVelocity.x, impactVelocity.y, speed));
-    PlaySoundAt(groundImpactSound, collision.Contacts().front().point, volume, SoundPriority::High);
-    nextGroundImpactSoundTime = Time::Now() + timeBetweenImpactSounds;
+    PlayGroundImpact(*this, collision, SoundPriority::High);
 }
 
 }  // namespace qh

@@ -2,6 +2,7 @@
 
 #include "game/hands/grabbable.h"
 #include "game/weapons/damage/damageable.h"
+#include "game/weapons/ground_impact_sound.h"
 
 namespace qh {
 
@@ -13,7 +14,7 @@ class SkinnedMeshRenderer;
 /// A hand-held shield that stops bullets. Its holder opens it with the trigger; a gun in the other hand clicks while
 /// its muzzle is inside. Only the owner counts the hits, and tells everyone the health that is left: below a quarter
 /// the shield shows wear, and at none it dissolves and goes. Unheld, it goes after a while.
-class Shield : public Grabbable, public IInvulnerable, public IDamageable {
+class Shield : public Grabbable, public IInvulnerable, public IDamageable, public GroundImpactSound {
 public:
     enum class ShieldMsg { SetHealth, Despawn, Destroy, Expand };
     static constexpr int Expand = 1;
@@ -48,10 +49,8 @@ public:
     std::string impactHaptics = "shield_impact";
     std::string contractHaptics = "shield_contract";
     std::string expandHaptics = "shield_expand";
-    float autoDestroySecs = 15.0f;    ///< after the owner puts it down; 0 or less for never
-    Vec2 impactVelocity{1.5f, 6.0f};  ///< metres a second: the slowest that sounds, and that of full volume
-    float timeBetweenImpactSounds = 0.3f;
-    SoundRef expandingSound, retractingSound, pickupSound, dropSound, impactSound, dissolveSound, groundImpactSound;
+    float autoDestroySecs = 15.0f;  ///< after the owner puts it down; 0 or less for never
+    SoundRef expandingSound, retractingSound, pickupSound, dropSound, impactSound, dissolveSound;
     Ref<Animator> animator;                    ///< with the float "TriggerPull"
     std::shared_ptr<Material> targetMaterial;  ///< shared by every renderer; its "_Dissolve" shows the wear
 
@@ -79,7 +78,6 @@ private:
     Quat lastRotation = kIdentity;
     Ref<BoxCollider> dryfireRetractedCollider, dryfireExpandedCollider;
     bool expanded = false;
-    float nextGroundImpactSoundTime = 0.0f;
     int health = 2000;
     int deterioratedHealth = 500;
     std::vector<Ref<SkinnedMeshRenderer>> renderers;

@@ -1,5 +1,7 @@
 #include "game/weapons/throwables/catapult.h"
 
+#include <algorithm>
+
 #include "engine/animation/animator.h"
 #include "engine/base/random.h"
 #include "engine/physics/collider.h"
@@ -13,6 +15,8 @@ namespace {
 constexpr AnimatorId kFire = "Fire";
 constexpr float kColliderReturnSecs = 0.15f;
 constexpr float kSpreadShare = 0.05f;  ///< of the force, at random
+// F is the desk's reach, which the simulator keeps to itself while it has the mouse; Z fires at a desk.
+constexpr KeyCode kFireKeys[] = {KeyCode::F, KeyCode::Z};
 
 }  // namespace
 
@@ -28,7 +32,7 @@ void Catapult::OnStart() {
 }
 
 void Catapult::OnFrame() {
-    if (Keys::WentDown(KeyCode::F)) Activate();
+    if (std::ranges::any_of(kFireKeys, Keys::WentDown)) Activate();
 }
 
 void Catapult::OnTriggerEnter(Collider& other) {

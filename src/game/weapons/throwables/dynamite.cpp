@@ -16,19 +16,13 @@ constexpr AnimatorId kLit = "Lit";
 }  // namespace
 
 void Dynamite::Describe(Type<Dynamite>& type) {
+    ThrownBlast::DescribeFields(type);
     type.Base<Throwable>()
-        .Field("damage", &Dynamite::damage)
-        .Field("splashDamageRadius", &Dynamite::splashDamageRadius)
-        .Field("splashDamageCurve", &Dynamite::splashDamageCurve)
         .Field("fuseLength", &Dynamite::fuseLength)
-        .Field("explosionForce", &Dynamite::explosionForce)
-        .Field("layerMask", &Dynamite::layerMask)
-        .Field("damageSelf", &Dynamite::damageSelf)
         .Field("fuseExplosionClip", &Dynamite::fuseExplosionClip)
         .Field("lightingMode", &Dynamite::lightingMode)
         .Field("triggerThreshold", &Dynamite::triggerThreshold)
         .Field("extinguishOnPickUp", &Dynamite::extinguishOnPickUp)
-        .Field("impactFX", &Dynamite::impactFX)
         .Field("fuseSound", &Dynamite::fuseSound)
         .Field("bounceSound", &Dynamite::bounceSound)
         .Field("incomingSound", &Dynamite::incomingSound)
@@ -67,6 +61,7 @@ void Dynamite::LightFuse(bool overrideOwner) {
 
 void Dynamite::OnLightFuse(float delaySecs) {
     isLit = true;
+    fuseEndsAt = Time::Now() + delaySecs;
     if (animator) animator->Play(kLit, Animator::kAnyLayer, 0.0f);
     fuse.Stop(false);
     fuse.Play(fuseSound, GetObject());
@@ -123,6 +118,13 @@ void Dynamite::OnCollisionEnter(const Collision& collision) {
     if (PlayBounceSound(collision, bounceSound, minCollisionVelocity, lastBounceSound)) incoming.Stop(false);
 }
 
+void Dynamite::OnThrowerLeft() {
+    Throwable::OnThrowerLeft();
+    if (!(isLit)) return;
+    CancelCalls(&Dynamite::Explode);
+    CallAfter(std::max(0.0f, fuseEndsAt - Time::Now()), &Dynamite::Explode);
+}
+
 bool Dynamite::OnDamaged(DamageParams& /*dmg*/) {
     CancelCalls(&Dynamite::Explode);
     Explode();
@@ -154,14 +156,7 @@ void Dynamite::OnNetworkDynamiteMsg(int msg, int ownerViewId, float delaySecs) {
 
 void Dynamite::OnExplode(int attackerViewId) {
     if (!netView) return Log::Error("[Dynamite] received OnExplode after the dynamite was removed");
-    ExplodeHere(impactFX, {.weapon = WeaponType::Dynamite,
-                           .attackerViewId = attackerViewId,
-                           .damage = damage,
-                           .radius = splashDamageRadius,
-                           .falloff = splashDamageCurve,
-                           .force = explosionForce,
-                           .layers = layerMask,
-                           .triggers = damageSelf ? Triggers::Hit : Triggers::Ignore});
+    ExplodeHere(impactFX, SplashOf(WeaponType::Dynamite, attackerViewId));
 }
 
 }  // namespace qh

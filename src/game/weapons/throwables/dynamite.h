@@ -2,7 +2,7 @@
 
 #include "engine/audio/sound.h"
 #include "game/weapons/damage/damageable.h"
-#include "game/weapons/throwables/throwable.h"
+#include "game/weapons/throwables/thrown_blast.h"
 
 namespace qh {
 
@@ -11,7 +11,7 @@ class Animator;
 
 /// A stick with a fuse. Every client burns it; the owner alone times the blast and tells everyone through the server,
 /// and then only the owner's copy hurts what is near, in the thrower's name. A shot sets it off at once.
-class Dynamite : public Throwable, public IDamageable {
+class Dynamite : public Throwable, public IDamageable, public ThrownBlast {
 public:
     enum class LightingMode { OnTrigger, OnThrow, OnGrab };
     enum class DynamiteMsg { ExtinguishFuse, LightFuse, Explode };
@@ -32,24 +32,18 @@ public:
     bool IsLit() const { return isLit; }
     int AttackerViewID() const { return attackerViewID; }
 
-    int damage = 80;                                                     ///< at the centre
-    float splashDamageRadius = 1.5f;                                     ///< metres
-    Curve splashDamageCurve = Curve::EaseInOut(0.0f, 0.3f, 1.0f, 1.0f);  ///< from the rim to the centre
     float fuseLength = 3.0f;  ///< seconds; 0.95 of the fuse clip's when there is one
-    float explosionForce = 12.0f;
-    LayerMask layerMask;
-    bool damageSelf = true;  ///< the blast reaches triggers too
     std::shared_ptr<AnimationClip> fuseExplosionClip;
     LightingMode lightingMode = LightingMode::OnTrigger;
     float triggerThreshold = 0.75f;
     bool extinguishOnPickUp = true;  ///< not when it is lit by the grab
-    std::vector<ImpactDef> impactFX;
     SoundRef fuseSound, bounceSound, incomingSound;
     float minCollisionVelocity = 2.0f;  ///< metres a second
 
 protected:
     void OnCreate() override;
     void ResetThrowable() override;
+    void OnThrowerLeft() override;
     void OnCollisionEnter(const Collision& collision) override;
     virtual void OnExplode(int attackerViewId);
 
@@ -67,6 +61,7 @@ private:
     float lastBounceSound = 0.0f;  ///< game seconds
     int attackerViewID = 0;
     bool isLit = false;
+    float fuseEndsAt = 0.0f;  ///< game seconds, as this client heard it lit
     AttachedSound fuse, incoming;
 };
 

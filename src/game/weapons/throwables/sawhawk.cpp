@@ -18,20 +18,14 @@ constexpr AnimatorId kThrown = "Thrown";
 }  // namespace
 
 void Sawhawk::Describe(Type<Sawhawk>& type) {
+    ThrownBlast::DescribeFields(type);
     type.Base<Throwable>()
-        .Field("damage", &Sawhawk::damage)
-        .Field("splashDamageRadius", &Sawhawk::splashDamageRadius)
-        .Field("splashDamageCurve", &Sawhawk::splashDamageCurve)
         .Field("fuseLength", &Sawhawk::fuseLength)
-        .Field("explosionForce", &Sawhawk::explosionForce)
-        .Field("layerMask", &Sawhawk::layerMask)
         .Field("triggerLayerMask", &Sawhawk::triggerLayerMask)
-        .Field("damageSelf", &Sawhawk::damageSelf)
         .Field("fuseExplosionClip", &Sawhawk::fuseExplosionClip)
         .Field("lightingMode", &Sawhawk::lightingMode)
         .Field("triggerThreshold", &Sawhawk::triggerThreshold)
         .Field("extinguishOnPickUp", &Sawhawk::extinguishOnPickUp)
-        .Field("impactFX", &Sawhawk::impactFX)
         .Field("fuseSound", &Sawhawk::fuseSound)
         .Field("bounceSound", &Sawhawk::bounceSound)
         .Field("incomingSound", &Sawhawk::incomingSound)
@@ -109,8 +103,16 @@ void Sawhawk::LightFuse() {
 
 void Sawhawk::OnLightFuse(float delaySecs) {
     isLit = true;
+    fuseEndsAt = Time::Now() + delaySecs;
     if (animator) animator->Play(kLit);
     CallAfter(delaySecs, &Sawhawk::StopSounds);
+}
+
+void Sawhawk::OnThrowerLeft() {
+    Throwable::OnThrowerLeft();
+    if (!(isLit && !isExploded)) return;
+    CancelCalls(&Sawhawk::Explode);
+    CallAfter(std::max(0.0f, fuseEndsAt - Time::Now()), &Sawhawk::Explode);
 }
 
 bool Sawhawk::OnDamaged(DamageParams& /*dmg*/) {
@@ -140,14 +142,7 @@ void Sawhawk::OnExplode(int attackerViewId) {
         return Log::Error("[Dynamite] received OnExplode after the dynamite was removed");
     }
     isExploded = true;
-    ExplodeHere(impactFX, {.weapon = WeaponType::SawHawk,
-                           .attackerViewId = attackerViewId,
-                           .damage = damage,
-                           .radius = splashDamageRadius,
-                           .falloff = splashDamageCurve,
-                           .force = explosionForce,
-                           .layers = layerMask,
-                           .triggers = damageSelf ? Triggers::Hit : Triggers::Ignore});
+    ExplodeHere(impactFX, SplashOf(WeaponType::SawHawk, attackerViewId));
 }
 
 }  // namespace qh

@@ -2,7 +2,7 @@
 
 #include "engine/audio/sound.h"
 #include "game/weapons/damage/damageable.h"
-#include "game/weapons/throwables/throwable.h"
+#include "game/weapons/throwables/thrown_blast.h"
 
 namespace qh {
 
@@ -11,7 +11,7 @@ class Animator;
 
 /// A saw blade that sticks into what it hits and bursts when its fuse has burnt there, or at once on a body of its
 /// trigger layers. It speaks the dynamite's messages.
-class Sawhawk : public Throwable, public IDamageable {
+class Sawhawk : public Throwable, public IDamageable, public ThrownBlast {
 public:
     enum class LightingMode { OnTrigger, OnThrow, OnGrab };
     enum class DynamiteMsg { ExtinguishFuse, LightFuse, Explode };
@@ -32,24 +32,18 @@ public:
     bool IsLit() const { return isLit; }
     bool IsExploded() const { return isExploded; }
 
-    int damage = 80;
-    float splashDamageRadius = 1.5f;
-    Curve splashDamageCurve = Curve::EaseInOut(0.0f, 0.3f, 1.0f, 1.0f);
     float fuseLength = 3.0f;
-    float explosionForce = 12.0f;
-    LayerMask layerMask;
     LayerMask triggerLayerMask;  ///< a contact with these sets it off at once
-    bool damageSelf = true;
     std::shared_ptr<AnimationClip> fuseExplosionClip;
     LightingMode lightingMode = LightingMode::OnTrigger;  ///< the blade lights on contact, whatever this says
     float triggerThreshold = 0.75f;
     bool extinguishOnPickUp = true;
-    std::vector<ImpactDef> impactFX;
     SoundRef fuseSound, bounceSound, incomingSound;
 
 protected:
     void OnCreate() override;
     void ResetThrowable() override;
+    void OnThrowerLeft() override;
     void OnCollisionEnter(const Collision& collision) override;
     virtual void OnExplode(int attackerViewId);
 
@@ -63,7 +57,8 @@ private:
     int attackerViewID = 0;
     bool isExploded = false;
     bool isLit = false;
-    bool thrown = false;  ///< it has left a hand or been launched since its reset
+    float fuseEndsAt = 0.0f;  ///< game seconds, as this client heard it lit
+    bool thrown = false;      ///< it has left a hand or been launched since its reset
     AttachedSound fuse, incoming;
 };
 

@@ -13,6 +13,7 @@ namespace {
 constexpr float kSecsBetweenBounceSounds = 0.25f;
 constexpr float kLoudestBounceSpeed = 15.0f;  ///< metres a second
 constexpr float kSilentBounceShare = 0.25f;
+constexpr float kSecsToTakeOver = 2.0f;  ///< after a thrower leaves, for the room to hand their item on
 
 }  // namespace
 
@@ -57,6 +58,7 @@ void Throwable::OnCreate() {
 
 void Throwable::OnEnable() {
     Grabbable::OnEnable();
+    followsOwnersStream = false;
     ResetThrowable();
 }
 
@@ -94,6 +96,7 @@ void Throwable::AttachTo(Ref<AvatarBase> owner, Ref<AttachPoint> attachPoint) {
     angularVelocity = kZero;
     StopRoutines();
     releasing = false;
+    followsOwnersStream = false;
 }
 
 void Throwable::OnPhysicsStep() {
@@ -185,8 +188,28 @@ void Throwable::TakeOverOnFirstPersonGrab(Ref<AttachPoint> attachPoint) const {
 }
 
 void Throwable::SettleAfterRelease(bool keepPhysics) {
-    if (!keepPhysics && !IsMine()) EnablePhysics(false);
+    if (!keepPhysics && !IsMine()) {
+        EnablePhysics(false);
+        followsOwnersStream = true;
+    }
     rigidBodySyncing = false;
+}
+
+// A scene or room item goes back to the master when its taker leaves; what the leaver made goes with them. A copy
+// that only followed the thrower's stream would hang where the stream stopped, and nobody would time its blast.
+void Throwable::OnPlayerLeftRoom(NetPlayer& leaver) {
+    if (!netView || netView->Owner() != &leaver || currentAttachPoint || !GetObject().IsActive()) return;
+    StartRoutine(AwaitLeaversItem());
+}
+
+Routine Throwable::AwaitLeaversItem() {
+    // The room tells of the new owner after the leave.
+    for (const float until = Time::Now() + kSecsToTakeOver; !IsMine() && Time::Now() < until;) co_await NextFrame();
+    if (IsMine() && !currentAttachPoint) OnThrowerLeft();
+}
+
+void Throwable::OnThrowerLeft() {
+    if (std::exchange(followsOwnersStream, false)) EnablePhysics(true);
 }
 
 bool Throwable::PlayBounceSound(const Collision& collision, SoundRef sound, float minCollisionVelocity,

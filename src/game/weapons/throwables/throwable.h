@@ -72,6 +72,10 @@ protected:
     virtual void ResetThrowable();
     /// Tracks the hand's motion while held.
     void OnPhysicsStep() override;
+    void OnPlayerLeftRoom(NetPlayer& leaver) override;
+    /// This client has taken over an item that its thrower left behind in the room, released: from here on it moves
+    /// by itself. An item that waits to explode times its own end.
+    virtual void OnThrowerLeft();
 
     /// Kinematic when off.
     void EnablePhysics(bool enable);
@@ -106,8 +110,10 @@ private:
     Vec3 Interpolate(Vec3 v, Vec3 target) const;
     Routine Throw();
     Routine ThrowToTarget(float firingAngle, float gravity, Vec3 targetPos, bool enablePhysicsAfterThrow);
+    Routine AwaitLeaversItem();
 
     bool releasing = false;
+    bool followsOwnersStream = false;  ///< a released copy that the owner's stream moves
 };
 
 }  // namespace qh

@@ -25,17 +25,11 @@ bool IsWaveMode() {
 }  // namespace
 
 void Tomahawk::Describe(Type<Tomahawk>& type) {
+    ThrownBlast::DescribeFields(type);
     type.Base<Throwable>()
         .Field("seekDetectionAngle", &Tomahawk::seekDetectionAngle)
         .Field("seekForce", &Tomahawk::seekForce)
-        .Field("damage", &Tomahawk::damage)
-        .Field("splashDamageRadius", &Tomahawk::splashDamageRadius)
-        .Field("splashDamageCurve", &Tomahawk::splashDamageCurve)
-        .Field("explosionForce", &Tomahawk::explosionForce)
-        .Field("layerMask", &Tomahawk::layerMask)
-        .Field("damageSelf", &Tomahawk::damageSelf)
         .Field("tracerFX", &Tomahawk::tracerFX)
-        .Field("impactFX", &Tomahawk::impactFX)
         .Field("fuseSound", &Tomahawk::fuseSound)
         .Field("bounceSound", &Tomahawk::bounceSound)
         .Field("launchSound", &Tomahawk::launchSound)
@@ -164,14 +158,7 @@ void Tomahawk::OnExplode(int attackerViewId) {
         return Log::Error("[Tomahawk] received OnExplode after the tomahawk was removed");
     }
     seekTargetAimingTransform = nullptr;
-    ExplodeHere(impactFX, {.weapon = WeaponType::JawboneTomahawk,
-                           .attackerViewId = attackerViewId,
-                           .damage = damage,
-                           .radius = splashDamageRadius,
-                           .falloff = splashDamageCurve,
-                           .force = explosionForce,
-                           .layers = layerMask,
-                           .triggers = damageSelf ? Triggers::Hit : Triggers::Ignore});
+    ExplodeHere(impactFX, SplashOf(WeaponType::JawboneTomahawk, attackerViewId));
 }
 
 }  // namespace qh

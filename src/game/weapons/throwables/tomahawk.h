@@ -3,7 +3,7 @@
 #include "engine/audio/sound.h"
 #include "game/core/entity_manager.h"
 #include "game/weapons/damage/damageable.h"
-#include "game/weapons/throwables/throwable.h"
+#include "game/weapons/throwables/thrown_blast.h"
 
 namespace qh {
 
@@ -12,7 +12,7 @@ class ParticleSystem;
 
 /// An axe that bursts on the first thing it strikes. Once a throw, its owner picks a target in a cone ahead of the
 /// flight and steers the axe at that target's head.
-class Tomahawk : public Throwable, public IDamageable {
+class Tomahawk : public Throwable, public IDamageable, public ThrownBlast {
 public:
     enum class TomahawkMsg { Explode };
 
@@ -36,14 +36,7 @@ public:
 
     float seekDetectionAngle = 70.0f;  ///< degrees, the cone's full opening
     float seekForce = 7.0f;
-    int damage = 80;
-    float splashDamageRadius = 1.5f;
-    Curve splashDamageCurve = Curve::EaseInOut(0.0f, 0.3f, 1.0f, 1.0f);
-    float explosionForce = 12.0f;
-    LayerMask layerMask;
-    bool damageSelf = true;
     Ref<Object> tracerFX;
-    std::vector<ImpactDef> impactFX;
     SoundRef fuseSound, bounceSound, launchSound, incomingSound;
     float minCollisionVelocity = 2.0f;
 

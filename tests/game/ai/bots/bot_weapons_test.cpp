@@ -3,6 +3,9 @@
 #include "game/ai/bots/bot_rig.h"
 #include "game/match/item_spawner.h"
 #include "game/weapons/bullets/bullet.h"
+#include "game/weapons/bullets/bullet_grenade.h"
+#include "game/weapons/guns/ghost_skull_launcher.h"
+#include "game/weapons/guns/lightning_cannon.h"
 #include "game/weapons/weapon.h"
 
 namespace qh {
@@ -20,12 +23,31 @@ protected:
         return InGame(
             stage.Add<AvatarBot>(fmt::format(R"({{"template": "Bots/ShootoutBot", "AvatarBot": {}}})", fields)));
     }
+    /// A bot with a gun from a stand in its right hand, and an enemy that takes a lot, 8 m ahead.
+    Ref<Weapon> Armed(std::string_view gun) {
+        bot = &InGame(stage.Add<ProbeBot>(R"({"template": "ProbeShooter"})"));
+        enemy = &InGame(stage.Add<ProbeBot>(
+            R"({"template": "ProbeShooter", "position": [0, 0, 8], "ProbeBot": {"health": 5000, "defaultHealth": 5000}})"));
+        ItemSpawner& stand = stage.Add<ItemSpawner>(fmt::format(
+            R"({{"template": "Match/WeaponStand", "position": [0, 0, 1], "ItemSpawner": {{"itemPrefab": "@Weapons/{}"}}}})",
+            gun));
+        stage.Step(2);
+        bot->GrabItem(&stand);
+        return bot->CurrentPickupWeapon();
+    }
+    void Attack() {
+        bot->Target().SetTarget(Ref<AvatarBase>(enemy));
+        bot->ChangeState(BotState::Attacking, true);
+    }
     ItemSpawner& Stand(Vec3 position) {
         ItemSpawner& stand = stage.Add<ItemSpawner>(fmt::format(
             R"({{"template": "Match/WeaponStand", "position": [{}, {}, {}]}})", position.x, position.y, position.z));
         stage.Step(2);
         return stand;
     }
+
+    ProbeBot* bot = nullptr;
+    ProbeBot* enemy = nullptr;
 };
 
 TEST_F(BotWeapons, ABotHolstersTwoGunsAtMostAndTakesABetterOneIntoItsRightHand) {
@@ -111,6 +133,45 @@ TEST_F(BotWeapons, ABotFiresAndReloadsTheLongGunsThatItPicksUp) {
         stage.Run(2.0f);
         for (AvatarBot* each : {&bot, &enemy}) each->GetObject().SetActive(false);
     }
+}
+
+// A bot has no hand on the trigger, so the beam runs for as long as the bot attacks.
+TEST_F(BotWeapons, ABotKeepsThePickedUpCannonsBeamOnWhileItAttacksAndLetsItGoAfter) {
+    using State = LightningCannon::EState;
+    const Ref<LightningCannon> cannon = Armed("LightningCannon").As<LightningCannon>();
+    ASSERT_TRUE(cannon);
+    Attack();
+    for (int attack = 0; attack < 2; ++attack) {
+        ASSERT_TRUE(stage.RunUntil([&] { return cannon->State() == State::Firing; }, 6.0f)) << "its attack charged it";
+        const float ammo = cannon->BeamAmmo();
+        EXPECT_TRUE(stage.RunUntil([&] { return cannon->State() != State::Firing; }, 4.0f)) << "the attack ends";
+        const float used = ammo - cannon->BeamAmmo();
+        EXPECT_GT(used, cannon->ammoDepletionRate * 0.5f) << "the beam outlasts a tick: " << used;
+        EXPECT_FALSE(cannon->IsBeamActive());
+        Attack();
+    }
+}
+
+// The other hand reloads the launcher; a bot's reload performance does it instead.
+TEST_F(BotWeapons, ABotFiresAndReloadsThePickedUpSkullLauncher) {
+    using State = GhostSkullLauncher::EState;
+    // Whose switches let a reload close by itself, as a bot's does.
+    stage.Add(R"({"name": "GameManager", "NetView": {}, "GameManager": {"inactivitySeconds": -1}})");
+    const Ref<GhostSkullLauncher> launcher = Armed("GhostSkullLauncher").As<GhostSkullLauncher>();
+    ASSERT_TRUE(launcher);
+    stage.Run(0.5f);
+    const auto skulls = [] { return int(Scenes::FindAll<BulletGhostSkull>().size()); };
+    for (int load = 0; load < 2; ++load) {
+        const int before = skulls();
+        launcher->Fire();
+        stage.Step();
+        EXPECT_EQ(skulls(), before + 1) << "load " << load;
+        ASSERT_TRUE(stage.RunUntil([&] { return launcher->State() == State::Idle_Unloaded; }, 2.0f));
+        EXPECT_TRUE(bot->WeaponsNeedReload(true));
+        launcher->AutoReload(true);
+        EXPECT_TRUE(stage.RunUntil([&] { return launcher->State() == State::Idle_Loaded; }, 3.0f)) << "load " << load;
+    }
+    EXPECT_EQ(launcher->TimesReloaded(), 2);
 }
 
 TEST_F(BotWeapons, ABotWalksToAPickupUntilItCanReachItAndForgetsOneThatIsTaken) {

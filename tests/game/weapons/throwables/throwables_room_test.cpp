@@ -121,20 +121,37 @@ TEST_F(TwoAtTheBench, ABladeBurstsForBothOnlyWhenItsOwnerSaysSo) {
     room.Each([&] { EXPECT_EQ(Network::CallCounts().at("OnNetworkTomahawkMsg"), 1); });
 }
 
-TEST_F(TwoAtTheBench, AThrowerWhoLeavesWithDynamiteInTheAirLeavesNoFaultBehind) {
+// The bench's items are the room's: they go back to the master when their taker leaves, which then runs them itself.
+TEST_F(TwoAtTheBench, AThrowerWhoLeavesWithThingsInTheAirLeavesNoFaultAndNothingHangingBehind) {
     const Ref<Dynamite> stick = Find<Dynamite>("Dynamite");
+    const Ref<ThrowableBottle> bottle = Find<ThrowableBottle>("Bottle");
     Take(stick);
+    room.On(1, [&] { TakeFromBench(player, *bottle, Left); });
+    ASSERT_TRUE(room.Until([&] { return bottle->CurrentOwner() != nullptr; }));
     room.On(1, [&] {
         player.Rest(Right);
         player.Pull(Right);
         player.Throw(Right, {0, 4, -3});
+        player.Throw(Left, {0, 3, -1});
     });
-    room.Step(5);
+    room.Step(10);
+    room.On(0, [&] { EXPECT_TRUE(stick->IsLit()); });
     room.Kill(1);
-    room.Run(5.0f);
+    // The server notices the silence after a while, and tells the master; till then both hang where the stream ended.
+    ASSERT_TRUE(room.Until(0, [] { return AvatarBase::allAvatars.Count() == 1; }, 6.0f));
+    const float leftAt = room.On(0, [&] { return bottle->Position().y; });
+    EXPECT_GT(leftAt, 1.2f) << "the bottle was in the air";
+    room.Run(0.8f);
     room.On(0, [&] {
-        EXPECT_EQ(AvatarBase::allAvatars.Count(), 1);
-        EXPECT_FALSE(stick && stick->CurrentOwner());
+        EXPECT_TRUE(Gone(stick) || stick->IsMine()) << "the master's again";
+        EXPECT_TRUE(Gone(bottle) || bottle->IsMine()) << "the master's again";
+        if (!Gone(bottle)) EXPECT_LT(bottle->Position().y, leftAt - 0.5f) << "it fell on, and did not hang there";
+    });
+    EXPECT_TRUE(room.Until(0, [&] { return Gone(stick); }, 3.0f)) << "the master timed the rest of the fuse";
+    room.Run(2.0f);
+    room.On(0, [&] {
+        EXPECT_EQ(Network::CallCounts().at("OnNetworkDynamiteMsg"), 3) << "the blast was sent once, from here";
+        if (!Gone(bottle)) EXPECT_LT(bottle->Position().y, 0.3f) << "it lies on the ground";
     });
 }
 
