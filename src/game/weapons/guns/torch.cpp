@@ -97,12 +97,8 @@ void Torch::AttachTo(Ref<AvatarBase> owner, Ref<AttachPoint> attachPoint) {
 void Torch::DetachFrom(Ref<AttachPoint> attachPoint) {
     if (!attachPoint) return;
     Throwable::DetachFrom(attachPoint);
-    if (!IsMine()) {
-        EnablePhysics(false);
-    } else if (autoDestroyAfterSecs > 0.0f) {
-        autoDestroyTime = Time::Now() + autoDestroyAfterSecs;
-    }
-    rigidBodySyncing = false;
+    SettleAfterRelease();
+    if (IsMine() && autoDestroyAfterSecs > 0.0f) autoDestroyTime = Time::Now() + autoDestroyAfterSecs;
     if (IsMine() && attachPoint->IsFirstPerson()) droppedTime = Time::Now();
     targetRadiusModifier = droppedRadiusModifier;
     PlayTorchSound(false);

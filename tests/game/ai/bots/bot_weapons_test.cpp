@@ -135,6 +135,27 @@ TEST_F(BotWeapons, ABotFiresAndReloadsTheLongGunsThatItPicksUp) {
     }
 }
 
+// Each gun of the benches that a stand may hold, fired as a bot's performance fires it, before and after its reload.
+TEST_F(BotWeapons, ABotFiresTheOtherGunsThatItCanPickUpAndReloadsThem) {
+    stage.Add(R"({"name": "GameManager", "NetView": {}, "GameManager": {"inactivitySeconds": -1}})");
+    for (const std::string_view gun :
+         {"OneShot", "Bow", "TriShot", "Blaster", "LightGun", "Hellfire", "GrenadeLauncher"}) {
+        const Ref<Weapon> held = Armed(gun);
+        ASSERT_TRUE(held) << gun;
+        stage.Run(0.5f);
+        for (int round = 0; round < 2; ++round) {
+            const int before = BulletsInFlight();
+            held->Fire();
+            stage.Run(0.1f);
+            EXPECT_GT(BulletsInFlight(), before) << gun << (round == 0 ? "" : " after its reload");
+            stage.Run(1.0f);
+            held->AutoReload(true);
+            stage.Run(2.0f);
+        }
+        for (AvatarBot* each : {bot, enemy}) each->GetObject().SetActive(false);
+    }
+}
+
 // A bot has no hand on the trigger, so the beam runs for as long as the bot attacks.
 TEST_F(BotWeapons, ABotKeepsThePickedUpCannonsBeamOnWhileItAttacksAndLetsItGoAfter) {
     using State = LightningCannon::EState;
