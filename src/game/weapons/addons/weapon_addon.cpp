@@ -7,10 +7,10 @@
 namespace qh {
 
 void WeaponAddon::Describe(Type<WeaponAddon>& type) {
-    GroundImpactSound::DescribeFields(type);
     type.Base<Grabbable>()
         .Field("autoDestroyWhenDropped", &WeaponAddon::autoDestroyWhenDropped)
         .Field("autoDestroySecs", &WeaponAddon::autoDestroySecs);
+    GroundImpactSound::DescribeFields(type);
 }
 
 void WeaponAddon::OnCreate() {

@@ -28,7 +28,6 @@ constexpr float kRollForOne = 35.0f;      ///< and below which one is back
 }  // namespace
 
 void Bow::Describe(Type<Bow>& type) {
-    GroundImpactSound::DescribeFields(type);
     type.Base<Weapon>()
         .Field("reloadTime", &Bow::reloadTime)
         .Field("bow", &Bow::bow)
@@ -64,6 +63,7 @@ void Bow::Describe(Type<Bow>& type) {
         .Field("singleArrowKnockSound", &Bow::singleArrowKnockSound)
         .Field("tripleArrowKnockSound", &Bow::tripleArrowKnockSound)
         .Remote("OnBowMessage", &Bow::OnBowMessage, Sender::Owner);
+    GroundImpactSound::DescribeFields(type);
 }
 
 void Bow::OnCreate() {

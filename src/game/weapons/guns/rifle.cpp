@@ -33,7 +33,6 @@ constexpr float kHandSwayShare = 0.05f;
 }  // namespace
 
 void Rifle::Describe(Type<Rifle>& type) {
-    GroundImpactSound::DescribeFields(type);
     type.Base<Weapon>()
         .Field("magazinePrefab", &Rifle::magazinePrefab)
         .Field("semiAutoMode", &Rifle::semiAutoMode)
@@ -63,6 +62,7 @@ void Rifle::Describe(Type<Rifle>& type) {
         .Field("dropScopeSound", &Rifle::dropScopeSound)
         .Field("lastShotSound", &Rifle::lastShotSound)
         .Remote("OnRifleMessage", &Rifle::OnRifleMessage, Sender::Owner);
+    GroundImpactSound::DescribeFields(type);
 }
 
 void Rifle::OnCreate() {

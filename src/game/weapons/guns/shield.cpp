@@ -21,7 +21,6 @@ constexpr std::string_view kTriggerPull = "TriggerPull";
 }  // namespace
 
 void Shield::Describe(Type<Shield>& type) {
-    GroundImpactSound::DescribeFields(type);
     type.Base<Grabbable>()
         .Field("defaultHealth", &Shield::defaultHealth)
         .Field("triggerPullToExpand", &Shield::triggerPullToExpand)
@@ -37,6 +36,7 @@ void Shield::Describe(Type<Shield>& type) {
         .Field("dissolveSound", &Shield::dissolveSound)
         .Field("animator", &Shield::animator)
         .Remote("OnShieldMessage", &Shield::OnShieldMessage, Sender::Anyone);  // each message checks its sender
+    GroundImpactSound::DescribeFields(type);
 }
 
 void Shield::OnCreate() {

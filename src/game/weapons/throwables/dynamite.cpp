@@ -16,7 +16,6 @@ constexpr AnimatorId kLit = "Lit";
 }  // namespace
 
 void Dynamite::Describe(Type<Dynamite>& type) {
-    ThrownBlast::DescribeFields(type);
     type.Base<Throwable>()
         .Field("fuseLength", &Dynamite::fuseLength)
         .Field("fuseExplosionClip", &Dynamite::fuseExplosionClip)
@@ -29,6 +28,7 @@ void Dynamite::Describe(Type<Dynamite>& type) {
         .Field("minCollisionVelocity", &Dynamite::minCollisionVelocity)
         // A fuse may be lit by whoever grabs the stick; the message itself says who else may send it.
         .Remote("OnNetworkDynamiteMsg", &Dynamite::OnNetworkDynamiteMsg, Sender::Anyone);
+    ThrownBlast::DescribeFields(type);
 }
 
 void Dynamite::OnCreate() {

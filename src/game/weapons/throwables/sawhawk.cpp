@@ -18,7 +18,6 @@ constexpr AnimatorId kThrown = "Thrown";
 }  // namespace
 
 void Sawhawk::Describe(Type<Sawhawk>& type) {
-    ThrownBlast::DescribeFields(type);
     type.Base<Throwable>()
         .Field("fuseLength", &Sawhawk::fuseLength)
         .Field("triggerLayerMask", &Sawhawk::triggerLayerMask)
@@ -30,6 +29,7 @@ void Sawhawk::Describe(Type<Sawhawk>& type) {
         .Field("bounceSound", &Sawhawk::bounceSound)
         .Field("incomingSound", &Sawhawk::incomingSound)
         .Remote("OnNetworkDynamiteMsg", &Sawhawk::OnNetworkDynamiteMsg, Sender::Owner);
+    ThrownBlast::DescribeFields(type);
 }
 
 void Sawhawk::OnCreate() {

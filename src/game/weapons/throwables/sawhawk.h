@@ -2,7 +2,7 @@
 
 #include "engine/audio/sound.h"
 #include "game/weapons/damage/damageable.h"
-#include "game/weapons/throwables/thrown_blast.h"
+#include "game/weapons/throwables/dynamite.h"
 
 namespace qh {
 
@@ -13,8 +13,8 @@ class Animator;
 /// trigger layers. It speaks the dynamite's messages.
 class Sawhawk : public Throwable, public IDamageable, public ThrownBlast {
 public:
-    enum class LightingMode { OnTrigger, OnThrow, OnGrab };
-    enum class DynamiteMsg { ExtinguishFuse, LightFuse, Explode };
+    using LightingMode = Dynamite::LightingMode;
+    using DynamiteMsg = Dynamite::DynamiteMsg;  ///< it speaks the dynamite's messages
 
     static void Describe(Type<Sawhawk>& type);
 

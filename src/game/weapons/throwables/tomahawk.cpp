@@ -25,7 +25,6 @@ bool IsWaveMode() {
 }  // namespace
 
 void Tomahawk::Describe(Type<Tomahawk>& type) {
-    ThrownBlast::DescribeFields(type);
     type.Base<Throwable>()
         .Field("seekDetectionAngle", &Tomahawk::seekDetectionAngle)
         .Field("seekForce", &Tomahawk::seekForce)
@@ -36,6 +35,7 @@ void Tomahawk::Describe(Type<Tomahawk>& type) {
         .Field("incomingSound", &Tomahawk::incomingSound)
         .Field("minCollisionVelocity", &Tomahawk::minCollisionVelocity)
         .Remote("OnNetworkTomahawkMsg", &Tomahawk::OnNetworkTomahawkMsg, Sender::Owner);
+    ThrownBlast::DescribeFields(type);
 }
 
 void Tomahawk::OnCreate() {

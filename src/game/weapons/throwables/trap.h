@@ -54,6 +54,10 @@ protected:
     void OnCreate() override;
     void OnDisable() override;
     void ResetThrowable() override;
+    /// One that was set lies where it was set; only one still on its way goes on.
+    void OnThrowerLeft() override {
+        if (state == TrapMsg::Idle) Throwable::OnThrowerLeft();
+    }
     void OnCollisionEnter(const Collision& collision) override;
     void OnCollisionStay(const Collision& collision) override;
     void OnTriggerEnter(Collider& other) override;
