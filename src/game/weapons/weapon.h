@@ -169,6 +169,9 @@ protected:
     virtual void OnHandGesture(Hand& hand, GestureDir dir, float strength);
     virtual void UpdateChamber();
     virtual void RotateChamber(bool dryFired);
+    /// After a real shot the slot at the chamber index is fired, which leaves only its case to be seen, and the index
+    /// moves on; after a dry fire, or past the last slot, nothing.
+    void SpendChamberSlot(bool dryFired);
     virtual void CheckCasualModeReload();
     /// `vel` is the strength of the gesture; `time` only travels in the message.
     virtual void StartReload(float vel, float time);

@@ -88,6 +88,10 @@ void Weapon::RotateChamber(bool dryFired) {
         if (!hammerCocked && DeltaAngle(RollOf(*chamber), target) > 0.01f) SetAngles(chamber, kForward * target);
         lastChamberAngle = RollOf(*chamber);
     }
+    SpendChamberSlot(dryFired);
+}
+
+void Weapon::SpendChamberSlot(bool dryFired) {
     if (!dryFired && chamberIndex < std::ssize(slots)) At(slots, chamberIndex++)->MarkAsFired();
 }
 

@@ -1,5 +1,6 @@
 #include "game/weapons/guns/grenade_launcher.h"
 
+#include "game/weapons/bullet_casing.h"
 #include "game/weapons/bullets/bullet_grenade.h"
 #include "ordnance.h"
 #include "support/room.h"
@@ -26,6 +27,14 @@ protected:
         stage.Run(1.5f);
     }
 
+    /// Whether the cartridge in the slot still shows its grenade, and not only its case.
+    bool ShowsItsGrenade(std::string_view slot) const {
+        const Ref<Object> place = gun->GetObject().Find(fmt::format("body/ejector/chamber/{}", slot));
+        const Ref<BulletCasing> cartridge = place ? place->GetComponentInChildren<BulletCasing>() : nullptr;
+        const Ref<Object> grenade = cartridge ? cartridge->GetObject().Find("bullet") : nullptr;
+        return grenade && grenade->IsActive();
+    }
+
     Stage stage;
     Player player;
     Ref<GrenadeLauncher> gun;
@@ -34,8 +43,11 @@ protected:
 
 TEST_F(TheGrenadeLauncher, LobsAGrenadeThatHurtsOnceAndWaitsOutItsInterval) {
     const Ref<Dummy> target = AddDummy(stage, 5.0f);
+    EXPECT_TRUE(ShowsItsGrenade("slot0") && ShowsItsGrenade("slot1"));
     player.Pull(Right);
     EXPECT_EQ(CountInScene<BulletGrenade>(), 1);
+    EXPECT_FALSE(ShowsItsGrenade("slot0")) << "only the spent case is left";
+    EXPECT_TRUE(ShowsItsGrenade("slot1"));
     player.Pull(Right);
     EXPECT_EQ(shots, 1) << "too soon";
     EXPECT_EQ(gun->bullets, 1);

@@ -117,7 +117,7 @@ void GhostSkullLauncher::Fire() {
 }
 
 void GhostSkullLauncher::RotateChamber(bool dryFired) {
-    if (!dryFired && chamberIndex < std::ssize(slots)) slots[size_t(chamberIndex++)]->MarkAsFired();
+    SpendChamberSlot(dryFired);
 }
 
 void GhostSkullLauncher::CheckReloadEmpty() {

@@ -23,7 +23,7 @@ void GrenadeLauncher::UpdateChamber() {
 }
 
 void GrenadeLauncher::RotateChamber(bool dryFired) {
-    if (!dryFired && chamberIndex < std::ssize(slots)) slots[size_t(chamberIndex++)]->MarkAsFired();
+    SpendChamberSlot(dryFired);
 }
 
 bool GrenadeLauncher::CanReload() const {

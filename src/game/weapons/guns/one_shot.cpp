@@ -19,10 +19,7 @@ void OneShot::InitTransforms() {
 }
 
 void OneShot::RotateChamber(bool dryFired) {
-    if (dryFired || chamberIndex >= std::ssize(slots)) return;
-    ChamberSlot& slot = *At(slots, chamberIndex++);
-    slot.MarkAsFired();
-    slot.HideFiredCartridge();
+    SpendChamberSlot(dryFired);
 }
 
 void OneShot::Overheat() {

@@ -53,7 +53,7 @@ void Punisher::ResetTrigger() {
 }
 
 void Punisher::RotateChamber(bool dryFired) {
-    if (!dryFired && chamberIndex < std::ssize(slots)) At(slots, chamberIndex++)->MarkAsFired();
+    SpendChamberSlot(dryFired);
 }
 
 void Punisher::EjectSpentCartridges() {

@@ -301,10 +301,7 @@ bool Rifle::CheckAmmo() {
 }
 
 void Rifle::RotateChamber(bool dryFired) {
-    if (dryFired || chamberIndex >= std::ssize(slots)) return;
-    ChamberSlot& slot = *At(slots, chamberIndex++);
-    slot.MarkAsFired();
-    slot.HideFiredCartridge();
+    SpendChamberSlot(dryFired);
 }
 
 // Add-ons.
