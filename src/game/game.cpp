@@ -20,6 +20,8 @@ void InstallGame() {
     RegisterMatchTypes();
     RegisterBotsTypes();
     RegisterMonstersTypes();
+    RegisterPathsTypes();
+    RegisterDirectorTypes();
     RegisterUITypes();
 }
 

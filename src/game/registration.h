@@ -17,6 +17,8 @@ void RegisterMotionTypes();
 void RegisterMatchTypes();
 void RegisterBotsTypes();
 void RegisterMonstersTypes();
+void RegisterPathsTypes();
+void RegisterDirectorTypes();
 void RegisterUITypes();
 
 }  // namespace qh

@@ -4,8 +4,6 @@
 #include "game/ai/bots/deathmatch_bot.h"
 #include "game/ai/bots/hordematch_bot.h"
 #include "game/ai/bots/target_manager.h"
-#include "game/ai/paths/path_group.h"
-#include "game/ai/paths/spline_path.h"
 #include "game/registration.h"
 
 namespace qh {
@@ -13,7 +11,6 @@ namespace qh {
 void RegisterBotsTypes() {
     Types::Register<AvatarBot, DeathmatchBot, HordematchBot, BotNode, TargetManager, AreaAwarenessGrid>();
     Types::Register<CoverState>();
-    Types::Register<SplinePath, PathGroup>();
 }
 
 }  // namespace qh

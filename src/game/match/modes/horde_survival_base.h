@@ -63,6 +63,8 @@ public:
     void StartNextWave(int /*waveIdx*/) { Unbuilt(); }
     /// On the master: flags the running wave to stop.
     void StopCurrentWave() { Unbuilt(); }
+    /// On the master: takes a copy that the mode's scene pool gave out back into it, for every client.
+    void ReleaseScenePoolInstance(Ref<Object> /*instance*/) { Unbuilt(); }
 
     /// The current wave's boss phase; `None` without a wave.
     EBossMetaState BossMetaState() const {
