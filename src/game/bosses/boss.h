@@ -18,11 +18,17 @@ public:
         Unbuilt();
         return nullptr;
     }
+    /// From the authority: every client turns to that target.
+    void rpc_SetTarget(Ref<Damageable> /*target*/) { Unbuilt(); }
     /// Whether the current behaviour takes over the bot's target.
     bool SetOverrideTarget(Ref<AvatarBot> /*bot*/) {
         Unbuilt();
         return false;
     }
+
+    int Pressure = 0;  ///< what the boss puts on the player it presses
+    /// Raised when the boss is disabled.
+    Event<Ref<Boss>> evt_OnCharacterDisabled;
 };
 
 }  // namespace qh
