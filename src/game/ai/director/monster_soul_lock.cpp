@@ -249,9 +249,12 @@ bool MonsterSoulLock::SentByPayer() const {
     if (m_UsingPlayerViewID != -1 && SenderPlays(m_UsingPlayerViewID)) return true;
     // The payer gives its access back before its unlock comes round, so the last grant still counts.
     if (m_LastPayerViewID != -1) return SenderPlays(m_LastPayerViewID);
-    // A client that joined after the grant never saw it: any player with an avatar may be the payer.
+    // A client that joined after the grant never saw it: any player with an avatar may be the payer. The master made
+    // every grant, so it never needs to take a payer on trust.
+    // Nor does the payer itself, which saw its own grant.
+    if (Network::IsMasterClient()) return false;
     const CallInfo call = Network::CurrentCall();
-    return call.sender && AvatarBase::FindAvatar(call.sender) != nullptr;
+    return call.sender && call.sender != &Network::LocalPlayer() && AvatarBase::FindAvatar(call.sender) != nullptr;
 }
 
 // Receiving.
