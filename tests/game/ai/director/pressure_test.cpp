@@ -1,7 +1,12 @@
+#include "engine/net/network.h"
 #include "game/ai/director/horde_spawn_point.h"
+#include "game/ai/director/monster_soul.h"
+#include "game/ai/director/monster_soul_lock.h"
 #include "game/ai/director/pressure_manager.h"
+#include "game/ai/paths/spline_node.h"
 #include "game/ai/paths/spline_path.h"
 #include "game/avatar/avatar_base.h"
+#include "game/flow/action_flow.h"
 #include "game/match/spawn_point.h"
 #include "support/hands.h"
 #include "support/stage.h"
@@ -116,6 +121,74 @@ TEST(HordeSpawnPoint, RefusesWithTheFirstReasonThatApplies) {
     EXPECT_EQ(HordeSpawnPoint::FindSpawnPoint(0, 0.0f, {}), nullptr);
     place.IsReserved = false;
     EXPECT_EQ(HordeSpawnPoint::FindSpawnPoint(0, 0.0f, {}), &place);
+}
+
+}  // namespace
+}  // namespace qh
+
+namespace qh {
+namespace {
+
+TEST(CourthouseNetwork, LeadsEachAlleysPlayersToTheBossEntry) {
+    Stage stage;
+    SplineNode::ClearIDs();
+    Object& network = stage.Add(R"({"template": "Paths/CourthouseHorde"})");
+    Object& spawn = stage.Add(R"({"name": "EastBoardwalk", "SpawnPoint": {}})");
+    SplineNode::GenerateIDs();
+    EXPECT_EQ(SplineNode::GetSplineNodeByID(0)->GetPath()->Name(), "CourthouseSteps");
+    const Ref<SplinePath> east = network.Find("EastAlley")->GetComponent<SplinePath>();
+    EXPECT_EQ(east->GetObject().GetComponent<SplineBranch>()->GetOwnerPath()->Name(), "MainStreet");
+    EXPECT_EQ(network.Find("CourthouseSteps")->GetComponent<SplineJunctionLink>()->GetOwnerPath()->Name(),
+              "MainStreet");
+    EXPECT_NEAR(network.Find("MainStreet")->GetComponent<SplinePath>()->Length(), 48.0f, 0.1f)
+        << "the nodes' distances are those of the street's own length";
+
+    PressureManager::RegisterPlayerSpawn(east, spawn.GetComponent<SpawnPoint>());
+    for (const char* place : {"EastAlley", "CourthouseSteps"}) {
+        EXPECT_EQ(network.Find(place)->GetComponent<HordeSpawnPoint>()->RelevantPlayerSpawns.size(), 1u) << place;
+    }
+    EXPECT_TRUE(network.Find("WestAlley")->GetComponent<HordeSpawnPoint>()->RelevantPlayerSpawns.empty())
+        << "a branch leads back to its main path, not on to its sisters";
+}
+
+TEST(MonsterSoul, ComesBackFromItsPoolWorthWhatItsTemplateSays) {
+    Stage stage;
+    Network::Client().SetOffline(true);
+    Network::Client().CreateRoom("souls");
+    MonsterSoul& soul = stage.Add<MonsterSoul>(R"({"template": "Monsters/MonsterSoul"})");
+    const struct {
+        int value;
+        float scale;
+    } sizes[] = {{7, 3.5f}, {2, 1.0f}, {12, 5.0f}};
+    for (const auto& size : sizes) {
+        soul.rpc_SetValueOverride(size.value);
+        EXPECT_EQ(soul.Value, size.value);
+        EXPECT_EQ(soul.GetObject().LocalScale().x, size.scale) << size.value;
+    }
+    soul.GetObject().SetActive(false);
+    soul.GetObject().SetActive(true);
+    EXPECT_EQ(soul.Value, 1) << "a pooled soul is worth its template's value again";
+    EXPECT_EQ(soul.GetObject().LocalScale().x, 1.0f);
+    EXPECT_EQ(soul.CurrentVisual(), 0);
+    stage.Run(6.2f);
+    EXPECT_EQ(soul.CurrentVisual(), 1);
+    EXPECT_TRUE(soul.GetObject().Find("Bright")->IsActiveSelf()) << "the last stage stays a moment into the next";
+    stage.Run(0.5f);
+    EXPECT_FALSE(soul.GetObject().Find("Bright")->IsActiveSelf());
+    stage.Run(9.0f);
+    EXPECT_EQ(soul.GetState(), MonsterSoul::EState::Destroying) << "an untouched soul gutters out after its stages";
+}
+
+TEST(SoulGate, ItsLockOpensItsGate) {
+    Stage stage;
+    Object& gate = stage.Add(R"({"template": "Survival/SoulGate"})");
+    const Ref<MonsterSoulLock> lock = gate.Find("Lock")->GetComponent<MonsterSoulLock>();
+    ASSERT_TRUE(lock->UnlockAction);
+    EXPECT_EQ(&lock->UnlockAction->GetObject(), gate.Find("Open").Get());
+    lock->DoLocalUnlock();
+    stage.Run(2.5f);
+    EXPECT_NEAR(gate.Find("Left")->LocalRotation().y, Euler(0, -100, 0).y, 0.01f) << "the left leaf swung back";
+    EXPECT_FALSE(lock->GetObject().IsActiveSelf());
 }
 
 }  // namespace
