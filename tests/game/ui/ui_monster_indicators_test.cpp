@@ -1,6 +1,8 @@
 #include "game/ui/ui_monster_indicators.h"
+#include "engine/render/render.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text/text_mesh.h"
+#include "engine/scene/templates.h"
 #include "game/ai/monsters/monster_rig.h"
 #include "game/match/spawn_point.h"
 #include "game/ui/ui_name_tag.h"
@@ -12,10 +14,14 @@ namespace {
 
 struct IndicatorMode : GameMode {};
 
+constexpr std::string_view kTestRing = R"({"name": "Ring", "UIMonsterIndicators": {}, "children": [
+    {"name": "A", "MeshRenderer": {"mesh": {"box": [0.05, 0.05, 0.01]}}},
+    {"name": "B", "MeshRenderer": {"mesh": {"box": [0.05, 0.05, 0.01]}}}]})";
+
 /// The local player at the origin, facing +z, in a round of a mode of the type given.
 class MonsterPointers : public testing::Test {
 protected:
-    void Begin(std::string_view type, bool indicators = true) {
+    void Begin(std::string_view type, bool indicators = true, std::string_view ringJson = kTestRing) {
         Types::RegisterAs<IndicatorMode>("IndicatorMode");
         AddHands(stage);
         me = &SpawnBareAvatar(stage);
@@ -23,9 +29,7 @@ protected:
             R"({{"name": "Match", "NetView": {{}}, "IndicatorMode": {{"currentType": "{}", "enableMonsterIndicator": {}}}}})",
             type, indicators));
         mode->ActivateGameMode();
-        ring = &stage.Add<UIMonsterIndicators>(R"({"name": "Ring", "UIMonsterIndicators": {}, "children": [
-            {"name": "A", "MeshRenderer": {"mesh": {"box": [0.05, 0.05, 0.01]}}},
-            {"name": "B", "MeshRenderer": {"mesh": {"box": [0.05, 0.05, 0.01]}}}]})");
+        ring = &stage.Add<UIMonsterIndicators>(ringJson);
         stage.Step();  // the ring listens for the round's start from its own
         mode->SetServerState(GameMode::ServerState::RoundStarted);
         stage.Step(2);
@@ -116,6 +120,41 @@ TEST_F(MonsterPointers, ANameTagShowsWhileLookedAtAndFadesAfter) {
     UINameTag& own = stage.Add<UINameTag>(R"({"name": "Own", "UINameTag": {}})");
     own.Init(nullptr, me);
     EXPECT_FALSE(own.IsEnabled()) << "the local player's own tag switches itself off";
+}
+
+/// The player's view of the courthouse gate at dusk: a monster behind on the left and one on the right, a stranger
+/// ahead with its name over its head. With QUILLHAVEN_PICTURE=FILE.png it keeps the view.
+TEST_F(MonsterPointers, TheRingAndATagAsThePlayerSeesThem) {
+    ASSERT_TRUE(Render::StartOffScreen());
+    stage.Add(R"({"template": "Town/Dusk"})");
+    stage.Add(R"({"template": "Town/Desert"})");
+    Begin("Horde", true, R"({"template": "UI/MonsterIndicators"})");
+    stage.Add(R"({"template": "Survival/SoulGate", "position": [0, 0, 7]})");
+    stage.Add(R"({"template": "Town/Lantern", "position": [-2.2, 0, 6.5]})");
+    stage.Add(R"({"template": "Town/Lantern", "position": [2.6, 0, 6]})");
+    for (const Vec3 at : {Vec3(-4, 0, -3), Vec3(5, 0, -1)}) {
+        Object& look = stage.Add(R"({"name": "Look", "MeshRenderer": {"mesh": {"capsule": [0.3, 1.7],
+            "position": [0, 0.85, 0], "color": "spiritShade"}}})");
+        look.SetParent(&AddMonster(at)->GetObject());
+        look.SetPosition(at);
+    }
+    me->GetSpawnPoint()->enableChatBubbles = true;
+    Types::Register<Stranger>();
+    Object& other = stage.Add(R"({"name": "Other", "position": [0.6, 0, 4], "rotation": [0, 180, 0],
+        "children": [{"template": "Humanoid/Figure"}, {"name": "Head", "position": [0, 1.75, 0]}]})");
+    Stranger& stranger = other.AddComponent<Stranger>();
+    stranger.name = "Calamity";
+    // As a body's builder puts it: at the avatar's feet, until it shows.
+    UINameTag& tag = *Instantiate(*Templates::Find("UI/NameTag"), &other).GetComponent<UINameTag>();
+    tag.Init(other.Find("Head"), &stranger);
+    stage.Run(2.5f);
+
+    int shown = 0;
+    for (const UIMonsterIndicators::Indicator& icon : ring->Icons()) shown += icon.IsVisible();
+    EXPECT_EQ(shown, 2) << "one arrow for each monster out of sight";
+    EXPECT_TRUE(tag.IsShown());
+    if (const char* file = std::getenv("QUILLHAVEN_PICTURE")) Render::SaveScreenshot(file);
+    Render::Stop();
 }
 
 }  // namespace
