@@ -10,6 +10,7 @@
 #include "game/ui/ui_lives_counter.h"
 #include "game/ui/ui_menu_loader.h"
 #include "game/ui/ui_mesh_loader.h"
+#include "game/ui/ui_mini_dude.h"
 #include "game/ui/ui_monster_indicators.h"
 #include "game/ui/ui_name_tag.h"
 #include "game/ui/ui_next_map.h"
@@ -38,7 +39,7 @@ void RegisterUITypes() {
     Types::Register<UIWaitingForPlayersBase, UIWaitingForPlayersShootout, UIWaitingForPlayersDeathmatch,
                     UIWaitingForPlayersQuickdraw, UIWaitingForPlayersHorde, UIWaitingForPlayersSurvival>();
     Types::Register<UINextMap>();
-    Types::Register<UIMonsterIndicators, UINameTag>();
+    Types::Register<UIMonsterIndicators, UINameTag, UIMiniDude>();
     Types::Register<UIEventState, UIEndMenu, UIMenuLoader>();
 }
 

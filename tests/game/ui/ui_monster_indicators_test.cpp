@@ -5,6 +5,8 @@
 #include "engine/scene/templates.h"
 #include "game/ai/monsters/monster_rig.h"
 #include "game/match/spawn_point.h"
+#include "game/presentation/effects/item_highlight.h"
+#include "game/ui/ui_mini_dude.h"
 #include "game/ui/ui_name_tag.h"
 #include "support/hands.h"
 #include "support/player.h"
@@ -120,6 +122,22 @@ TEST_F(MonsterPointers, ANameTagShowsWhileLookedAtAndFadesAfter) {
     UINameTag& own = stage.Add<UINameTag>(R"({"name": "Own", "UINameTag": {}})");
     own.Init(nullptr, me);
     EXPECT_FALSE(own.IsEnabled()) << "the local player's own tag switches itself off";
+}
+
+TEST(MiniDude, PlaysItsHighlightExactlyWhileTheItemIsHeldHighlighted) {
+    Stage stage;
+    Object& shelf = stage.Add(R"({"name": "Shelf", "children": [{"name": "Item", "ItemHighlight": {}},
+        {"name": "Dude", "Animator": {}, "UIMiniDude": {"itemHighlightToWatch": "/Item"}}]})");
+    const Ref<UIMiniDude> dude = shelf.Find("Dude")->GetComponent<UIMiniDude>();
+    const Ref<ItemHighlight> item = shelf.Find("Item")->GetComponent<ItemHighlight>();
+    std::vector<bool> seen;
+    for (const bool forced : {true, true, false}) {
+        item->SetForceHighlight(forced);
+        stage.Step();
+        seen.push_back(dude->IsAnimating());
+    }
+    EXPECT_EQ(seen, (std::vector<bool>{true, true, false}));
+    dude->AE_PlayFX();  // without an effect, nothing
 }
 
 /// The player's view of the courthouse gate at dusk: a monster behind on the left and one on the right, a stranger

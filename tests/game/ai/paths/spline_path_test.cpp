@@ -3,6 +3,7 @@
 #include "game/ai/paths/spline_node.h"
 #include "game/ai/paths/spline_occupant.h"
 #include "game/ai/paths/spline_path_agent.h"
+#include "game/ai/paths/spline_path_mover.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -207,6 +208,37 @@ TEST(SplineOccupant, IsListedOnceForEachTimeItNamesAPath) {
     stander.SetActive(false);
     EXPECT_EQ(SplineOccupant::GetOccupantsForSpline(road, occupants), 0);
     EXPECT_EQ(occupants, nullptr);
+}
+
+}  // namespace
+}  // namespace qh
+
+namespace qh {
+namespace {
+
+TEST(SplinePathMover, CarriesItsObjectAndPassengersAndStartsAgainWhenLooping) {
+    Stage stage;
+    Object& level = stage.Add(fmt::format(R"({{"name": "Level", "children": [{}, {{"name": "Cart",
+        "SplinePathMover": {{"splinePath": "/Track", "moveTime": 2, "looping": true}},
+        "children": [{{"name": "Rider", "position": [0, 1, 0]}}]}}]}})",
+                                          PathJson("Track", 10)));
+    SplinePathMover& mover = *level.Find("Cart")->GetComponent<SplinePathMover>();
+    Object& cart = mover.GetObject();
+    mover.SetPassengers({level.Find("Cart/Rider")});
+    stage.Run(1.0f);
+    EXPECT_GT(cart.Position().x, 0.5f) << "it trails the curve's point";
+    EXPECT_THAT(cart.Forward(), IsNear(kRight, 0.05f)) << "it faces along its way";
+    level.Find("Cart/Rider")->SetLocalPosition({0, 3, 0});
+    stage.Step();
+    EXPECT_THAT(level.Find("Cart/Rider")->LocalPosition(), IsNear(Vec3(0, 1, 0))) << "a passenger keeps its seat";
+    stage.Run(1.0f);
+    const float before = cart.Position().x;
+    stage.Run(0.4f);
+    EXPECT_LT(cart.Position().x, before) << "after a pass it starts again from the beginning";
+
+    Object& stray = stage.Add(R"({"name": "Stray", "SplinePathMover": {}})");
+    stage.Step();
+    EXPECT_EQ(stray.Position(), kZero) << "without a path it never moves";
 }
 
 }  // namespace
