@@ -306,7 +306,8 @@ void MonsterSoulLock::rpc_SoulsAbsorbed(int NewRemainingSouls, int sinkViewID, i
     if (!SentByPayer() || !SenderPlays(sinkViewID)) {
         return Log::Warning("[MonsterSoulLock] Dropped a payment from a client who does not pay this lock");
     }
-    RemainingSouls = std::max(0, NewRemainingSouls);
+    // Paying only ever lowers the cost.
+    RemainingSouls = std::clamp(NewRemainingSouls, 0, std::max(RemainingSouls, 0));
     if (RemainingSouls > 0) SoulAbsorbTickSound.PlayAt(Position());
     if (const Ref<NetView> view = NetView::Find(sinkViewID)) {
         if (const Ref<MonsterSoulSink> sink = view->GetComponent<MonsterSoulSink>()) sink->SetNumSouls(sinkSoulCount);
