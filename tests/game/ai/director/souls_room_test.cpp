@@ -11,16 +11,13 @@
 namespace qh {
 namespace {
 
-constexpr Vec3 kHandTrigger{-0.2f, 1.2f, 0.6f};
+constexpr Vec3 kHandTrigger{0.0f, 1.1f, 0.6f};
 
-/// A lock that costs 15 souls and opens a gate, and a soul worth 3.
+/// The Survival gate of the content, whose lock costs 15 souls here and stands just before the players, with its
+/// hollow where their left hands reach.
 constexpr std::string_view kSaloon = R"({"name": "Saloon", "children": [
-    {"name": "Gate", "BoxCollider": {"size": [2, 3, 0.2]}, "position": [0, 1.5, 4]},
-    {"name": "OpenGate", "ActionFlow": {"autoStart": false, "nodes": [{"DisableMultiple": {"targets": ["/Gate"]}}]}},
-    {"name": "Lock", "NetView": {}, "BoxCollider": {"isTrigger": true, "size": [3, 3, 3]},
-     "MonsterSoulLock": {"SoulsRequired": 15, "UnlockAction": "/OpenGate"},
-     "children": [{"name": "HandTrigger", "position": [-0.2, 1.2, 0.6],
-                   "SphereCollider": {"isTrigger": true, "radius": 0.05}}]}]})";
+    {"template": "Survival/SoulGate", "name": "Gate", "position": [-2.3, 0, 1.4],
+     "overrides": {"Lock": {"MonsterSoulLock": {"SoulsRequired": 15}}}}]})";
 
 constexpr std::string_view kSoul = R"({"NetView": {}, "MonsterSoul": {"Value": 3, "CollectAllowedDelay": 0.3,
     "MaxTravelSpeed": 4, "TravelAcceleration": 2, "Stages": [{"Visual": "/Glow", "Lifetime": 30}],
@@ -35,7 +32,7 @@ protected:
             AddHands(stage);
             stage.DefineTemplate("Soul", kSoul);
             saloon = &stage.Add(kSaloon);
-            lock = saloon->Find("Lock")->GetComponent<MonsterSoulLock>();
+            lock = saloon->Find("Gate/Lock")->GetComponent<MonsterSoulLock>();
         });
         room.Join();
         room.Each([&](Stage& stage) {
@@ -116,11 +113,12 @@ TEST_F(SoulsInARoom, TwoPlayersPayALockInTurnAndTheGateOpensForBoth) {
     room.On(0, [&] { EXPECT_EQ(lock->RemainingSouls, 5) << "ten paid, five to go"; });
     // The first gives its access back with an empty store, and the second pays the rest.
     EXPECT_TRUE(room.Until([&] { return !lock->IsLocked(); }, 5.0f));
-    room.Run(0.5f);
+    room.Run(1.5f);
     room.Each([&] {
         EXPECT_FALSE(lock->IsLocked()) << room.Me();
         EXPECT_FALSE(lock->GetObject().IsActiveSelf()) << room.Me();
-        EXPECT_FALSE(saloon->Find("Gate")->IsActiveSelf()) << "the gate opened on " << room.Me();
+        EXPECT_NEAR(EulerAngles(saloon->Find("Gate/Left")->LocalRotation()).y, 260.0f, 1.0f)
+            << "the gate swung open on " << room.Me();
         EXPECT_EQ(Souls(0), 0) << room.Me();
         EXPECT_EQ(Souls(1), 0) << "opening a lock empties every store, on " << room.Me();
     });
@@ -132,11 +130,12 @@ TEST_F(SoulsInARoom, APayerWhoLeavesFreesTheLock) {
     room.Kill(1);
     EXPECT_TRUE(room.Until(0, [&] { return lock->UsingPlayerViewID() == -1; }));
     // The one who stayed may pay now.
+    const int left = room.On(0, [&] { return lock->RemainingSouls; });
     Approach(0);
     EXPECT_TRUE(room.Until(0, [&] { return Souls(0) == 0; }));
     room.On(0, [&] {
         EXPECT_TRUE(lock->IsLocked());
-        EXPECT_EQ(lock->RemainingSouls, 5);
+        EXPECT_EQ(lock->RemainingSouls, left - 10);
     });
 }
 
