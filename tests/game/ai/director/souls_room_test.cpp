@@ -24,9 +24,12 @@ constexpr std::string_view kSoul = R"({"NetView": {}, "MonsterSoul": {"Value": 3
     "CollectStage": {"Visual": "/Burst"}}, "SphereCollider": {"isTrigger": true, "radius": 0.2},
     "children": [{"name": "Glow", "active": false}, {"name": "Burst", "active": false}]})";
 
-/// Two players, each with a store of 10 souls, and a body that can walk into the lock's trigger.
+/// Two players, each with a store of 10 souls, and a body that can walk into the lock's trigger. Any further client has
+/// the level too, but stays out of the room until a test lets it in.
 class SoulsInARoom : public testing::Test {
 protected:
+    explicit SoulsInARoom(int clients = 2) : room(clients) {}
+
     void SetUp() override {
         room.Each([&](Stage& stage) {
             AddHands(stage);
@@ -34,22 +37,29 @@ protected:
             saloon = &stage.Add(kSaloon);
             lock = saloon->Find("Gate/Lock")->GetComponent<MonsterSoulLock>();
         });
-        room.Join();
-        room.Each([&](Stage& stage) {
-            Object& body = Object::Create("Body", SpawnBareAvatar(stage).GetObject());
-            body.SetActive(false);
-            body.AddComponent<SphereCollider>([](SphereCollider& sphere) { sphere.SetRadius(0.3f); });
-            body.SetLocalPosition(Vec3(0, 1, -5));
-        });
-        ASSERT_TRUE(room.Until([] { return AvatarPlayer::allPlayers.Count() == 2; }));
-        room.Each([&] {
-            for (const Ref<AvatarPlayer>& avatar : AvatarPlayer::allPlayers) {
-                avatar->GetObject().AddComponent<MonsterSoulSink>();
-                sinks.at(size_t(avatar->OwnerPlayer()->ActorNumber() - 1)) = avatar->GetComponent<MonsterSoulSink>();
-            }
-            Sink(room.Me())->SetNumSouls(10);
-        });
-        ASSERT_TRUE(room.Until([&] { return Souls(0) == 10 && Souls(1) == 10; }));
+        for (const int player : {0, 1}) room.Join(player);
+        for (const int player : {0, 1}) {
+            room.On(player, [&](Stage& stage) {
+                Object& body = Object::Create("Body", SpawnBareAvatar(stage).GetObject());
+                body.SetActive(false);
+                body.AddComponent<SphereCollider>([](SphereCollider& sphere) { sphere.SetRadius(0.3f); });
+                body.SetLocalPosition(Vec3(0, 1, -5));
+            });
+        }
+        for (const int player : {0, 1}) {
+            ASSERT_TRUE(room.Until(player, [] { return AvatarPlayer::allPlayers.Count() == 2; }));
+            room.On(player, [&] {
+                for (const Ref<AvatarPlayer>& avatar : AvatarPlayer::allPlayers) {
+                    avatar->GetObject().AddComponent<MonsterSoulSink>();
+                    sinks.at(size_t(avatar->OwnerPlayer()->ActorNumber() - 1)) =
+                        avatar->GetComponent<MonsterSoulSink>();
+                }
+                Sink(room.Me())->SetNumSouls(10);
+            });
+        }
+        for (const int player : {0, 1}) {
+            ASSERT_TRUE(room.Until(player, [&] { return Souls(0) == 10 && Souls(1) == 10; }));
+        }
     }
 
     Ref<MonsterSoulSink> Sink(int player) const { return sinks.at(size_t(player)); }
@@ -65,7 +75,7 @@ protected:
         });
     }
 
-    Room room{2};
+    Room room;
     Ref<Object> saloon;
     Ref<MonsterSoulLock> lock;
     std::array<Ref<MonsterSoulSink>, 2> sinks;
@@ -137,6 +147,25 @@ TEST_F(SoulsInARoom, APayerWhoLeavesFreesTheLock) {
         EXPECT_TRUE(lock->IsLocked());
         EXPECT_EQ(lock->RemainingSouls, left - 10);
     });
+}
+
+class SoulsWithALateJoiner : public SoulsInARoom {
+protected:
+    SoulsWithALateJoiner() : SoulsInARoom(3) {}
+};
+
+TEST_F(SoulsWithALateJoiner, TheLockOpensForAClientWhoNeverSawItsGrant) {
+    room.Each([&] { lock->RemainingSouls = 60; });
+    room.On(1, [&] { Sink(1)->SetNumSouls(60); });
+    Approach(1);
+    ASSERT_TRUE(room.Until(0, [&] { return lock->RemainingSouls < 60; })) << "the payment is under way";
+    room.Join(2);
+    EXPECT_TRUE(room.On(2, [&] { return lock->IsLocked() && lock->UsingPlayerViewID() == -1; }))
+        << "it arrives after the grant";
+    EXPECT_TRUE(room.Until(2, [&] { return !lock->IsLocked(); }, 10.0f));
+    room.Run(1.5f);
+    room.On(2, [&] { EXPECT_NEAR(EulerAngles(saloon->Find("Gate/Left")->LocalRotation()).y, 260.0f, 1.0f); });
+    room.On(0, [&] { EXPECT_FALSE(lock->IsLocked()); });
 }
 
 }  // namespace
