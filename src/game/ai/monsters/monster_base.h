@@ -266,7 +266,7 @@ public:
     void CheckHitReaction(int tagId, bool additiveOnly = false);
     std::string ResolveHitReactionAnim(int tagId, bool& isAdditive) const;
     virtual std::string GetHitAnimOverride(const std::string& hitAnim, bool /*additive*/) const { return hitAnim; }
-    virtual std::string CheckDeathAnim(int tagId) const;
+    virtual std::string CheckDeathAnim(int tagId);
     virtual void OnDead(DamageParams& dmg);
     void rpc_OnDying(int killerViewID, WeaponType weaponType, bool bIsHeadShot, Vec3 localHitLoc, int animTagID,
                      int scoreMultiplier);
