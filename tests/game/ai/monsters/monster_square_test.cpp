@@ -144,6 +144,32 @@ TEST_F(TheSquare, AGhoulRisesDropsOffTheTerraceTakesItsSlotAndStrikesAlikeOnBoth
     })) << "its blows land";
 }
 
+TEST_F(TheSquare, AllThreeComeInWhereTheDirectorPlacesThemAndKeepTheirPlaces) {
+    const int ghoul = Spawn("Monsters/Ghoul", {"TerraceWest"});
+    const int lobber = Spawn("Monsters/Lobber", {"Crates"});
+    const int sniper = Spawn("Monsters/Sniper", {"Watchtower"});
+    ASSERT_TRUE(ghoul && lobber && sniper);
+    room.Run(2.5f);
+    room.Each([&] {
+        EXPECT_EQ(MonsterBase::ActiveMonsters.Count(), 3) << room.Me();
+        EXPECT_TRUE(MonsterWithId(lobber)->IsOccupyingSpawnPoint()) << "the ranged keep their places";
+        EXPECT_TRUE(MonsterWithId(sniper)->IsOccupyingSpawnPoint());
+        EXPECT_FALSE(MonsterWithId(ghoul)->IsOccupyingSpawnPoint()) << "the ghoul has risen and left";
+    });
+    room.On(0, [&] {
+        Director()->StartWave(1, nullptr);
+        EXPECT_FALSE(Director()->GetNextSpawnPoint(sets.front())) << "a wave without places has none";
+    });
+    // For the eye: with QUILLHAVEN_PICTURE=FILE.png the square is kept there, as the first player sees it once the
+    // ghoul has come for them.
+    room.Run(12.0f);
+    room.On(0, [] {
+        if (const char* file = std::getenv("QUILLHAVEN_PICTURE")) {
+            EXPECT_TRUE(Render::StartOffScreen() && Render::SaveScreenshot(file, 1280, 720));
+        }
+    });
+}
+
 int Bottles() {
     int bottles = 0;
     for (const Ref<Throwable>& bottle : Scenes::FindAll<Throwable>()) bottles += bottle->GetObject().IsActive();
