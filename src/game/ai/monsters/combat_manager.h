@@ -65,6 +65,9 @@ public:
     /// to look for kills itself.
     static Ref<AvatarBase> GetAvatarToTarget(Ref<MonsterBase> monster, bool allowTargetingTheDead);
     static Ref<AvatarBase> FindNearestTarget(const Object& attacker, const FastList<Ref<AvatarBase>>& potential);
+    /// A point on the navigation mesh, or one beside it along z: its nearest point within 1 m lies within 0.25 m
+    /// across x and y.
+    static bool ValidateAttackPos(Vec3 point, Vec3& validPos, int areaMask);
 
     int ValidAttackSlots() const { return validAttackSlots; }
     int ValidStagingSlots() const { return validStagingSlots; }
@@ -101,7 +104,7 @@ private:
     std::shared_ptr<AttackSlot> FindClosestStagingSlot(const AvatarBase& avatar, const MonsterBase& monster) const;
     std::shared_ptr<AttackSlot> FindClosestSlot(const AvatarBase& avatar, const MonsterBase& monster) const;
     bool ValidateAttackSlot(const AvatarBase& avatar, const AttackSlot& slot, const MonsterBase& monster) const;
-    static bool ValidateAttackPos(Vec3 point, Vec3& validPos, int areaMask);
+
     int GetRandomSpawnIndex(int count) const;
 
     float MinSpawnRadiusSqrd = 0.0f;
