@@ -20,6 +20,7 @@ void InstallGame() {
     RegisterMatchTypes();
     RegisterBotsTypes();
     RegisterMonstersTypes();
+    RegisterSkeletonsTypes();
     RegisterUITypes();
 }
 

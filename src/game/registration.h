@@ -17,6 +17,7 @@ void RegisterMotionTypes();
 void RegisterMatchTypes();
 void RegisterBotsTypes();
 void RegisterMonstersTypes();
+void RegisterSkeletonsTypes();
 void RegisterUITypes();
 
 }  // namespace qh

@@ -280,6 +280,11 @@ public:
     /// Out when true, in when false.
     void OnDissolve(bool dissolve);
     void DelayedDissolve() { OnDissolve(true); }
+    /// The ranged monsters fade 0.2 s after their death begins, however often it is announced.
+    void DissolveAfterDeath() {
+        CancelCalls(&MonsterBase::DelayedDissolve);
+        CallAfter(0.2f, &MonsterBase::DelayedDissolve);
+    }
     /// Whether this client has handled the death message.
     bool IsDying() const { return bIsDying_HACK; }
 

@@ -67,8 +67,7 @@ void MonsterLobber::OnDying(bool bIsHeadShot, Vec3 localHitLoc) {
 }
 
 std::string MonsterLobber::CheckDeathAnim(int /*tagId*/) {
-    CancelCalls(&MonsterBase::DelayedDissolve);
-    CallAfter(0.2f, &MonsterBase::DelayedDissolve);
+    DissolveAfterDeath();
     return "Death_Cover";
 }
 

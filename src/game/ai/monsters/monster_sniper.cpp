@@ -302,8 +302,7 @@ void MonsterSniper::OnDying(bool bIsHeadShot, Vec3 localHitLoc) {
 }
 
 std::string MonsterSniper::CheckDeathAnim(int /*tagId*/) {
-    CancelCalls(&MonsterBase::DelayedDissolve);
-    CallAfter(0.2f, &MonsterBase::DelayedDissolve);
+    DissolveAfterDeath();
     return inCover ? "Death_Cover" : "Death_Default";
 }
 
