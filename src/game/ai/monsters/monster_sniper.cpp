@@ -257,7 +257,7 @@ void MonsterSniper::FireShot() {
 }
 
 void MonsterSniper::UpdateLaser() {
-    if (!laserSight || !laserSight->IsEnabled()) return;
+    if (!laserSight || !laserSight->IsEnabled() || laserScalar <= 0.0f) return;
     Object& laser = laserSight->GetObject();
     const std::optional<RaycastHit> hit =
         Physics::Raycast(Ray(laser.Position(), laser.Forward()), 100.0f, raycastLayers, Triggers::Ignore);
