@@ -137,16 +137,7 @@ void CombatManager::RefreshSlots() {
         if (!avatar || !avatar->GetSpawnPoint()) continue;
         const Vec3 around = avatar->Position();
         monsters.Sort([&](const Ref<MonsterBase>& a, const Ref<MonsterBase>& b) {
-            // Where each heads for: its target, else this player; across the ground only.
-            const auto key = [&](const Ref<MonsterBase>& monster) {
-                if (!monster) return kFarAway;
-                const Vec3 goal = monster->Target() ? monster->TargetPosition() : around;
-                return GameUtils::DistanceSquaredFrom2D(monster->Position(), goal);
-            };
-            const float ka = key(a);
-            const float kb = key(b);
-            if (Approximately(ka, kb)) return 0;
-            return ka < kb ? -1 : 1;
+            return CompareDistancesToTarget(a, b, around);
         });
         if (const AttackSlotList* ring = RingOf(*avatar)) {
             for (const std::shared_ptr<AttackSlot>& slot : *ring) {
@@ -164,6 +155,19 @@ void CombatManager::RefreshSlots() {
         }
     }
     nextRefreshTime = Time::Now() + kRefreshSecs;
+}
+
+int CombatManager::CompareDistancesToTarget(const Ref<MonsterBase>& a, const Ref<MonsterBase>& b, Vec3 avatarAt) {
+    // Where each heads for: its target, else this player; across the ground only.
+    const auto key = [&](const Ref<MonsterBase>& monster) {
+        if (!monster) return kFarAway;
+        const Vec3 goal = monster->Target() ? monster->TargetPosition() : avatarAt;
+        return GameUtils::DistanceSquaredFrom2D(monster->Position(), goal);
+    };
+    const float ka = key(a);
+    const float kb = key(b);
+    if (Approximately(ka, kb)) return 0;
+    return ka < kb ? -1 : 1;
 }
 
 // Slots.

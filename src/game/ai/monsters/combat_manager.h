@@ -93,6 +93,8 @@ private:
     void UpdateReadyPlayers();
     void ClearUnoccupiedSpawns();
     void RefreshSlots();
+    /// Nearest first, by where each monster heads for; near-equal keys keep their order.
+    static int CompareDistancesToTarget(const Ref<MonsterBase>& a, const Ref<MonsterBase>& b, Vec3 avatarAt);
     MonsterList* MonstersAttacking(const Ref<AvatarBase>& avatar);
     const AttackSlotList* RingOf(const AvatarBase& avatar) const;
     /// Where the slot lies around the avatar, which carries the ring with it.
