@@ -1,5 +1,6 @@
 #include <string>
 
+#include "engine/navigation/nav_agent.h"
 #include "engine/net/network.h"
 #include "engine/render/render.h"
 #include "engine/render/renderer.h"
@@ -126,6 +127,9 @@ TEST_F(TheSquare, AGhoulRisesDropsOffTheTerraceTakesItsSlotAndStrikesAlikeOnBoth
     EXPECT_TRUE(histories[0].starts_with(rise)) << "rises, walks, drops, walks on: " << histories[0];
     EXPECT_NE(histories[0].find(Letter(State::MeleeAttack)), std::string::npos) << histories[0];
     room.Each([&] { EXPECT_LT(lowest, 0.3f) << "down on the square, on client " << room.Me(); });
+    room.On(1, [&] {
+        EXPECT_FALSE(MonsterWithId(id)->GetNavAgent()->IsEnabled()) << "a copy moves by the owner's stream alone";
+    });
 
     room.On(0, [&] {
         const Ref<MonsterBase> ghoul = MonsterWithId(id);
