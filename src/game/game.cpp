@@ -22,6 +22,7 @@ void InstallGame() {
     RegisterMonstersTypes();
     RegisterPathsTypes();
     RegisterDirectorTypes();
+    RegisterSkeletonsTypes();
     RegisterUITypes();
 }
 

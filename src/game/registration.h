@@ -19,6 +19,7 @@ void RegisterBotsTypes();
 void RegisterMonstersTypes();
 void RegisterPathsTypes();
 void RegisterDirectorTypes();
+void RegisterSkeletonsTypes();
 void RegisterUITypes();
 
 }  // namespace qh

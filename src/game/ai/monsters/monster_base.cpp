@@ -396,7 +396,9 @@ void MonsterBase::OnSetModifiers(float healthModifier, float damageModifier, flo
     attackDamageParams.damageUnmodified = attackDamage * damageModifier;
     if (!navAgent) return;
     navAgent->speed = maxSpeed * speedModifier * Random::Range(0.8f, 1.2f);
-    if (animator) animator->speed = navAgent->speed > maxAnimatorSpeed ? navAgent->speed / maxSpeed : 1.0f;
+    if (animator) {
+        animator->speed = navAgent->speed > maxAnimatorSpeed && maxSpeed > 0.0f ? navAgent->speed / maxSpeed : 1.0f;
+    }
 }
 
 void MonsterBase::SyncState() {

@@ -266,7 +266,7 @@ public:
     void CheckHitReaction(int tagId, bool additiveOnly = false);
     std::string ResolveHitReactionAnim(int tagId, bool& isAdditive) const;
     virtual std::string GetHitAnimOverride(const std::string& hitAnim, bool /*additive*/) const { return hitAnim; }
-    virtual std::string CheckDeathAnim(int tagId) const;
+    virtual std::string CheckDeathAnim(int tagId);
     virtual void OnDead(DamageParams& dmg);
     void rpc_OnDying(int killerViewID, WeaponType weaponType, bool bIsHeadShot, Vec3 localHitLoc, int animTagID,
                      int scoreMultiplier);
@@ -280,6 +280,11 @@ public:
     /// Out when true, in when false.
     void OnDissolve(bool dissolve);
     void DelayedDissolve() { OnDissolve(true); }
+    /// The ranged monsters fade 0.2 s after their death begins, however often it is announced.
+    void DissolveAfterDeath() {
+        CancelCalls(&MonsterBase::DelayedDissolve);
+        CallAfter(0.2f, &MonsterBase::DelayedDissolve);
+    }
     /// Whether this client has handled the death message.
     bool IsDying() const { return bIsDying_HACK; }
 

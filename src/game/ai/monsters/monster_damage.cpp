@@ -86,7 +86,7 @@ void MonsterBase::CheckHitReaction(int tagId, bool additiveOnly) {
     SetState(State::HitReaction, CurrentStateId(), tagId);
 }
 
-std::string MonsterBase::CheckDeathAnim(int tagId) const {
+std::string MonsterBase::CheckDeathAnim(int tagId) {
     for (const HitReaction& reaction : hitReactions) {
         if (tagId != 0 ? reaction.hashCode == tagId : reaction.colliderTag == "Body") return reaction.deathAnim;
     }
