@@ -5,6 +5,7 @@
 #include "game/match/game_variables_manager.h"
 #include "game/match/item_spawner_manager.h"
 #include "game/match/modes/deathmatch.h"
+#include "game/match/modes/robbery.h"
 #include "game/match/modes/shootout.h"
 #include "game/match/player_score.h"
 #include "game/match/ready_up_trigger.h"
@@ -23,6 +24,7 @@ void RegisterMatchTypes() {
     Types::Register<GameMode, GameVariablesManager, ReadyUpTrigger, TeamTrigger, TeamTriggerGroup, PlayerScore,
                     PlayerScore_PointsScore>();
     Types::Register<Deathmatch, Shootout, ScoreCounter, Card>();
+    Types::Register<Robbery>();
 }
 
 }  // namespace qh
