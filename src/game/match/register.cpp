@@ -6,6 +6,7 @@
 #include "game/match/item_spawner_manager.h"
 #include "game/match/modes/deathmatch.h"
 #include "game/match/modes/robbery.h"
+#include "game/match/modes/safe.h"
 #include "game/match/modes/shootout.h"
 #include "game/match/player_score.h"
 #include "game/match/ready_up_trigger.h"
@@ -24,7 +25,7 @@ void RegisterMatchTypes() {
     Types::Register<GameMode, GameVariablesManager, ReadyUpTrigger, TeamTrigger, TeamTriggerGroup, PlayerScore,
                     PlayerScore_PointsScore>();
     Types::Register<Deathmatch, Shootout, ScoreCounter, Card>();
-    Types::Register<Robbery>();
+    Types::Register<Robbery, Safe>();
 }
 
 }  // namespace qh

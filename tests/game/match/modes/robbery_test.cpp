@@ -98,8 +98,16 @@ protected:
         local->SpawnAt(IndexOf(point), false);
         stage.Step(3);
     }
+    /// The level sends the timer's end and the opened safe through its duel node, as its flows do.
     void Send(Msg msg, int parm0 = 0) {
-        Robbery::AdvanceGameMode(msg, parm0);
+        if (msg == Msg::FinalBattleTimerFinished || msg == Msg::SafeUnlockSuccess) {
+            stage
+                .Add<ActionFlow>(fmt::format(
+                    R"({{"ActionFlow": {{"nodes": [{{"AdvanceDuelFlow": {{"message": "{}"}}}}]}}}})", EnumName(msg)))
+                .StartActions();
+        } else {
+            Robbery::AdvanceGameMode(msg, parm0);
+        }
         stage.Step(2);
     }
 
