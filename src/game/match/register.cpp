@@ -1,6 +1,7 @@
 #include "game/match/card.h"
 #include "game/match/event_launcher.h"
 #include "game/match/event_trigger.h"
+#include "game/match/fence_trigger.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_variables_manager.h"
 #include "game/match/item_spawner_manager.h"
@@ -25,7 +26,7 @@ void RegisterMatchTypes() {
     Types::Register<GameMode, GameVariablesManager, ReadyUpTrigger, TeamTrigger, TeamTriggerGroup, PlayerScore,
                     PlayerScore_PointsScore>();
     Types::Register<Deathmatch, Shootout, ScoreCounter, Card>();
-    Types::Register<Robbery, Safe>();
+    Types::Register<Robbery, Safe, FenceTrigger>();
 }
 
 }  // namespace qh
