@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 
 namespace qh {
@@ -30,6 +31,12 @@ Color Gradient::Evaluate(float time) const {
     const Key& previous = *(next - 1);
     if (next == colorKeys.end()) return previous.color;
     return Lerp(previous.color, next->color, InverseLerp(previous.time, next->time, time));
+}
+
+float LinearToGammaSpace(float value) {
+    if (value <= 0.0f) return 0.0f;
+    if (value <= 0.0031308f) return value * 12.92f;
+    return 1.055f * std::pow(value, 1.0f / 2.4f) - 0.055f;
 }
 
 }  // namespace qh

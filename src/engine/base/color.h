@@ -48,6 +48,9 @@ constexpr Color Lerp(Color a, Color b, float t) {
 }
 
 /// Reads "#rrggbb" or "#rrggbbaa".
+/// A linear intensity in the gamma space of the screen (the sRGB curve); 0 and 1 stay.
+float LinearToGammaSpace(float value);
+
 std::optional<Color> ParseColor(std::string_view text);
 /// "RRGGBBAA", without the "#".
 std::string ToHex(Color color);

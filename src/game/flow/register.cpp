@@ -34,6 +34,7 @@ void RegisterFlowTypes() {
     RegisterSceneNodes();
     RegisterTargetNodes();
     RegisterEnvironmentNodes();
+    RegisterTerrainNodes();
     RegisterInterfaceNodes();
     RegisterGameModeNodes();
     RegisterRoomNodes();

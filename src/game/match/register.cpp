@@ -1,10 +1,13 @@
 #include "game/match/card.h"
 #include "game/match/event_launcher.h"
 #include "game/match/event_trigger.h"
+#include "game/match/fence_trigger.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_variables_manager.h"
 #include "game/match/item_spawner_manager.h"
 #include "game/match/modes/deathmatch.h"
+#include "game/match/modes/robbery.h"
+#include "game/match/modes/safe.h"
 #include "game/match/modes/shootout.h"
 #include "game/match/modes/survival_rally_point.h"
 #include "game/match/player_score.h"
@@ -25,6 +28,7 @@ void RegisterMatchTypes() {
                     PlayerScore_PointsScore>();
     Types::Register<Deathmatch, Shootout, ScoreCounter, Card>();
     Types::Register<SurvivalRallyPoint>();
+    Types::Register<Robbery, Safe, FenceTrigger>();
 }
 
 }  // namespace qh

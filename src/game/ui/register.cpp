@@ -17,6 +17,7 @@
 #include "game/ui/ui_radial_button.h"
 #include "game/ui/ui_radial_gauge.h"
 #include "game/ui/ui_respawn_now.h"
+#include "game/ui/ui_robbery_zones.h"
 #include "game/ui/ui_scoreboard.h"
 #include "game/ui/ui_scoreboard_in_world.h"
 #include "game/ui/ui_scoreboard_mini.h"
@@ -38,8 +39,8 @@ void RegisterUITypes() {
     Types::Register<UIAvatarLoader, UIAvatarIcon, UIMeshLoader, DioramaMan>();
     Types::Register<UIWaitingForPlayersBase, UIWaitingForPlayersShootout, UIWaitingForPlayersDeathmatch,
                     UIWaitingForPlayersQuickdraw, UIWaitingForPlayersHorde, UIWaitingForPlayersSurvival>();
-    Types::Register<UINextMap>();
     Types::Register<UIMonsterIndicators, UINameTag, UIMiniDude>();
+    Types::Register<UINextMap, UIRobberyZones>();
     Types::Register<UIEventState, UIEndMenu, UIMenuLoader>();
 }
 

@@ -1,9 +1,124 @@
-#include "game/flow/action_node.h"
+#include "engine/base/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/lighting.h"
+#include "engine/xr/headset.h"
+#include "game/flow/node_kinds.h"
 #include "game/flow/nodes/registration.h"
+#include "game/presentation/camera/camera_tracker.h"
+#include "game/presentation/effects/fx_manager.h"
 #include "game/presentation/light/time_of_day.h"
+#include "game/presentation/screen/screen_fader.h"
 
 namespace qh::ActionFlowData {
 namespace {
+
+// Every change here is this client's own, and lasts until something else changes it or the scene loads again.
+
+/// Blends from the values on the first run to the targets, which are read again at each step; the tween runs on to
+/// its end after the node has completed.
+template <class Derived>
+struct BlendNode : ActionTweenNode {
+    Status StartTween() override {
+        static_cast<Derived&>(*this).TakeStart();
+        return WaitForTween(Tweens::Value(&Agent(), 0.0f, 1.0f, tweenTime.Get(),
+                                          {this, [this](float t) { static_cast<Derived&>(*this).Blend(t); }}));
+    }
+};
+
+Color Blend(Color from, Color to, float t) {
+    return from + (to - from) * t;
+}
+
+float Blend(float from, float to, float t) {
+    return from + (to - from) * t;
+}
+
+struct ChangeAmbientColor : BlendNode<ChangeAmbientColor> {
+    static void Describe(Type<ChangeAmbientColor>& type) {
+        type.Base<ActionTweenNode>().Field("ambientColor", &ChangeAmbientColor::ambientColor);
+    }
+
+    void TakeStart() { startingAmbientColor = RenderSettings::Get().ambientAbove; }
+    void Blend(float t) {
+        RenderSettings::Get().SetAmbientLight(ActionFlowData::Blend(startingAmbientColor, ambientColor.Get(), t));
+    }
+
+    Bindable<Color> ambientColor{kWhite};
+    Color startingAmbientColor = kWhite;
+};
+
+struct ChangeFogSettings : BlendNode<ChangeFogSettings> {
+    static void Describe(Type<ChangeFogSettings>& type) {
+        type.Base<ActionTweenNode>()
+            .Field("fogColor", &ChangeFogSettings::fogColor)
+            .Field("fogDensity", &ChangeFogSettings::fogDensity)
+            .Field("fogStartDistance", &ChangeFogSettings::fogStartDistance)
+            .Field("fogEndDistance", &ChangeFogSettings::fogEndDistance);
+    }
+
+    void TakeStart() {
+        const RenderSettings& settings = RenderSettings::Get();
+        startingFogColor = settings.fogColor;
+        startingFogDensity = settings.fogDensity;
+        startingFogStartDistance = settings.fogStart;
+        startingFogEndDistance = settings.fogEnd;
+    }
+    void Blend(float t) {
+        RenderSettings& settings = RenderSettings::Get();
+        settings.fogColor = ActionFlowData::Blend(startingFogColor, fogColor.Get(), t);
+        settings.fogDensity = ActionFlowData::Blend(startingFogDensity, fogDensity.Get(), t);
+        settings.fogStart = ActionFlowData::Blend(startingFogStartDistance, fogStartDistance.Get(), t);
+        settings.fogEnd = ActionFlowData::Blend(startingFogEndDistance, fogEndDistance.Get(), t);
+    }
+
+    Bindable<Color> fogColor{kWhite};
+    Bindable<float> fogDensity{0.2f};
+    Bindable<float> fogStartDistance{25.0f};  ///< metres
+    Bindable<float> fogEndDistance{400.0f};   ///< metres
+    Color startingFogColor = kWhite;
+    float startingFogDensity = 0.2f;
+    float startingFogStartDistance = 25.0f;
+    float startingFogEndDistance = 400.0f;
+};
+
+struct EnableFog : ActionNode {
+    static void Describe(Type<EnableFog>& type) { type.Base<ActionNode>().Field("enabled", &EnableFog::enabled); }
+
+    Status OnExecute() override {
+        RenderSettings::Get().fog = enabled.Get();
+        return MarkCompleted();
+    }
+
+    Bindable<bool> enabled{true};
+};
+
+/// The fader keeps flares at most this strong when no fade shows, so later fades keep them off too.
+struct EnableFlares : ActionNode {
+    static void Describe(Type<EnableFlares>& type) { type.Base<ActionNode>().Field("enable", &EnableFlares::enable); }
+
+    Status OnExecute() override {
+        RenderSettings::Get().flareStrength = enable ? 1.0f : 0.0f;
+        ScreenFader::defaultFlareStrength = RenderSettings::Get().flareStrength;
+        return MarkCompleted();
+    }
+
+    bool enable = true;
+};
+
+struct SetSkyBox : ActionNode {
+    static void Describe(Type<SetSkyBox>& type) { type.Base<ActionNode>().Field("skybox", &SetSkyBox::skybox); }
+
+    Status OnExecute() override {
+        std::shared_ptr<Material> sky = skybox.Get();
+        if (!sky) return MarkFailure();
+        RenderSettings::Get().sky = std::move(sky);
+        return MarkCompleted();
+    }
+
+    Bindable<std::shared_ptr<Material>> skybox = Bindable<std::shared_ptr<Material>>::Unset();
+};
+
+// The day cycle of the scene's time of day; hours from 0 to 24.
 
 struct SetTimeOfDay : ActionNode {
     static void Describe(Type<SetTimeOfDay>& type) {
@@ -18,10 +133,116 @@ struct SetTimeOfDay : ActionNode {
     Bindable<float> currentTime = 12.0f;  ///< hours
 };
 
+struct SetLengthOfDay : ActionNode {
+    static void Describe(Type<SetLengthOfDay>& type) {
+        type.Base<ActionNode>().Field("dayLengthInMinutes", &SetLengthOfDay::dayLengthInMinutes);
+    }
+
+    Status OnExecute() override {
+        TimeOfDay::Instance()->SetLengthOfDay(dayLengthInMinutes.Get());
+        return MarkCompleted();
+    }
+
+    Bindable<float> dayLengthInMinutes{2.0f};  ///< real minutes for a whole day
+};
+
+/// Straight from the current hour to the target, never across midnight.
+struct LerpTimeOfDay : ActionTweenNode {
+    static void Describe(Type<LerpTimeOfDay>& type) {
+        type.Base<ActionTweenNode>().Field("toTime", &LerpTimeOfDay::toTime);
+    }
+
+    Status StartTween() override {
+        const Ref<TimeOfDay> day = TimeOfDay::Instance();
+        Tweens::Cancel(&day->GetObject());
+        return WaitForTween(Tweens::Value(&day->GetObject(), day->GetTimeOfDay(), toTime.Get(), tweenTime.Get(),
+                                          {day.Get(), [day](float hours) { day->SetTimeOfDay(hours); }}));
+    }
+
+    Bindable<float> toTime{22.0f};  ///< hours
+};
+
+struct EnableTimeOfDay : ActionNode {
+    static void Describe(Type<EnableTimeOfDay>& type) {
+        type.Base<ActionNode>().Field("enable", &EnableTimeOfDay::enable);
+    }
+
+    Status OnExecute() override {
+        TimeOfDay::Instance()->EnableUpdates(enable);
+        return MarkCompleted();
+    }
+
+    bool enable = true;
+};
+
+// The camera, quality and the headset.
+
+struct SetClipPlanes : ActionNode {
+    static void Describe(Type<SetClipPlanes>& type) {
+        type.Base<ActionNode>()
+            .Field("nearClipPlane", &SetClipPlanes::nearClipPlane)
+            .Field("farClipPlane", &SetClipPlanes::farClipPlane);
+    }
+
+    Status OnExecute() override {
+        const Ref<Camera> camera = CameraTracker::main();
+        if (!CameraTracker::IsValid() || !camera) {
+            Log::Error("[SetClipPlanes] Error missing the CameraTracker component on the camera rig!");
+            return MarkFailure();
+        }
+        camera->nearClip = nearClipPlane;
+        camera->farClip = farClipPlane;
+        return MarkCompleted();
+    }
+
+    float nearClipPlane = 0.1f;    ///< metres
+    float farClipPlane = 1000.0f;  ///< metres
+};
+
+struct SetPixelLightCount : ActionNode {
+    static void Describe(Type<SetPixelLightCount>& type) {
+        type.Base<ActionNode>().Field("pixelLightCount", &SetPixelLightCount::pixelLightCount);
+    }
+
+    Status OnExecute() override {
+        Log::Info("[SetPixelLightCount] Setting count to: {}", pixelLightCount);
+        RenderSettings::Get().pixelLightCount = pixelLightCount;
+        return MarkCompleted();
+    }
+
+    int pixelLightCount = 1;
+};
+
+struct SetCpuSpeeds : ActionNode {
+    static void Describe(Type<SetCpuSpeeds>& type) {
+        type.Base<ActionNode>().Field("cpuLevel", &SetCpuSpeeds::cpuLevel).Field("gpuLevel", &SetCpuSpeeds::gpuLevel);
+    }
+
+    Status OnExecute() override {
+        if (Headset::IsConnected()) {
+            Headset::Settings().cpuLevel = cpuLevel;
+            Headset::Settings().gpuLevel = gpuLevel;
+        }
+        return MarkCompleted();
+    }
+
+    int cpuLevel = 1;
+    int gpuLevel = 1;
+};
+
+struct HideDecals : ActionNode {
+    Status OnExecute() override {
+        FXManager::HideAllDecals();
+        return MarkCompleted();
+    }
+};
+
 }  // namespace
 
 void RegisterEnvironmentNodes() {
-    RegisterNodes<SetTimeOfDay>();
+    RegisterNodes<ChangeAmbientColor, ChangeFogSettings, EnableFog, EnableFlares, SetSkyBox, SetTimeOfDay,
+                  SetLengthOfDay, LerpTimeOfDay, EnableTimeOfDay, SetClipPlanes, SetPixelLightCount, SetCpuSpeeds,
+                  HideDecals>();
 }
 
 }  // namespace qh::ActionFlowData

@@ -13,6 +13,7 @@
 #include "game/match/modes/deathmatch_events.h"
 #include "game/match/modes/horde_survival_base.h"
 #include "game/match/modes/quick_draw.h"
+#include "game/match/modes/robbery.h"
 #include "game/match/modes/safe.h"
 #include "game/match/modes/shootout_events.h"
 #include "game/match/team_trigger_group.h"
@@ -66,6 +67,32 @@ struct AdvanceGameMode : ActionNode {
     GameMode::ServerState state = GameMode::ServerState::RoundStarted;
 };
 
+/// The messages that flows send through `AdvanceDuelFlow`: QuickDraw's, and the two Robbery ones that the level
+/// decides, the end of the final battle's time and the opened safe.
+enum class DuelFlowMsg {
+    SetDuelists = int(QuickDraw::QuickDrawMsg::SetDuelists),
+    StartDuel = int(QuickDraw::QuickDrawMsg::StartDuel),
+    DuelFinished = int(QuickDraw::QuickDrawMsg::DuelFinished),
+    MatchOverResults = int(QuickDraw::QuickDrawMsg::MatchOverResults),
+    DuelOutcome = int(QuickDraw::QuickDrawMsg::DuelOutcome),
+    FinalBattleTimerFinished = int(Robbery::RobberyMsg::FinalBattleTimerFinished),
+    SafeUnlockSuccess = int(Robbery::RobberyMsg::SafeUnlockSuccess),
+};
+
+}  // namespace
+}  // namespace qh::ActionFlowData
+
+namespace qh {
+template <>
+struct EnumRange<ActionFlowData::DuelFlowMsg> {
+    static constexpr int kFirst = 39;
+    static constexpr int kLast = 304;
+};
+}  // namespace qh
+
+namespace qh::ActionFlowData {
+namespace {
+
 /// Sends a duel message from the master; a duel's start carries the two duelists' views.
 struct AdvanceDuelFlow : ActionNode {
     static void Describe(Type<AdvanceDuelFlow>& type) {
@@ -80,13 +107,13 @@ struct AdvanceDuelFlow : ActionNode {
             Log::Error("[AdvanceGameMode] Error - GameMode not initialized yet!");
             return MarkFailure();
         }
-        const bool startDuel = message == QuickDraw::QuickDrawMsg::StartDuel;
+        const bool startDuel = message == DuelFlowMsg::StartDuel;
         GameMode::AdvanceGameMode(int(message), startDuel ? QuickDraw::Duelist1ViewID() : parm0,
                                   startDuel ? QuickDraw::Duelist2ViewID() : parm1, 0);
         return MarkCompleted();
     }
 
-    QuickDraw::QuickDrawMsg message = QuickDraw::QuickDrawMsg::StartDuel;
+    DuelFlowMsg message = DuelFlowMsg::StartDuel;
     int parm0 = 0;
     int parm1 = 0;
 };

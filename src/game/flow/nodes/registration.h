@@ -6,6 +6,7 @@ namespace qh::ActionFlowData {
 void RegisterSceneNodes();
 void RegisterTargetNodes();
 void RegisterEnvironmentNodes();
+void RegisterTerrainNodes();
 void RegisterInterfaceNodes();
 void RegisterGameModeNodes();
 void RegisterRoomNodes();

@@ -1,0 +1,138 @@
+#include "game/match/modes/robbery.h"
+#include "engine/net/network.h"
+#include "game/avatar/avatar_player.h"
+#include "game/match/game_variables_manager.h"
+#include "game/match/modes/safe.h"
+#include "game/match/ready_up_trigger.h"
+#include "game/match/spawn_point.h"
+#include "support/player.h"
+#include "support/room.h"
+
+namespace qh {
+namespace {
+
+using Outcome = Robbery::RobberyOutcome;
+using Battle = Robbery::FinalBattle;
+
+Ref<Robbery> Mode() {
+    return GameMode::Get<Robbery>();
+}
+
+Ref<AvatarPlayer> Me() {
+    return AvatarPlayer::GetLocalAvatar();
+}
+
+/// The zone of the local player's place.
+std::string MyZone() {
+    const Ref<SpawnPoint> place = Me() ? Me()->GetSpawnPoint() : nullptr;
+    return place ? place->zoneId : "";
+}
+
+/// A robber and a lawman, each a client process started as `./play` does, with bots for the other four places, on
+/// the moving train. Kills are registered as every client registers a death it has seen; the rest is the game's.
+class ARobberyOnTheTrain : public testing::Test {
+protected:
+    void ExpectAllWell() {
+        room.Each([](Stage& stage) {
+            stage.ExpectFaults(0);
+            stage.ExpectNothingUnbuilt();
+        });
+    }
+
+    /// The player steps onto a free ring of that side.
+    void ReadyFor(int client, Team team) {
+        room.On(client, [&] {
+            for (const Ref<ReadyUpTrigger>& ring : Scenes::FindAll<ReadyUpTrigger>()) {
+                if (ring->team != team || ring->IsTaken()) continue;
+                EXPECT_TRUE(Player().StandOn(
+                    ring->GetObject(), [] { return GameMode::IsValid() && GameMode::Get()->IsAvatarReady(Me()); },
+                    3.0f));
+                return;
+            }
+            ADD_FAILURE() << "no free ring of " << EnumName(team);
+        });
+    }
+
+    /// The robber kills so many lawmen (the lawman's player first, then bots), as every client sees it.
+    void RobberKills(int count) {
+        for (int i = 0; i < count; ++i) {
+            room.Each([&] {
+                const FastList<Ref<AvatarBase>> blue = Mode()->BlueTeamPlayers();
+                const Ref<AvatarBase> robber = AvatarBase::FindAvatar(Network::Client().FindPlayer(1));
+                Mode()->RegisterKill(robber, blue[i % blue.Count()], WeaponType::Hellfire, 1.0f);
+            });
+            room.Step(2);
+        }
+    }
+
+    /// The robbers win the zone they fight in, and both sides move one car towards the caboose.
+    void RobbersTakeTheCar(std::string_view next) {
+        RobberKills(room.On(0, [] { return GameVariablesManager::KillsPerArea(); }));
+        ASSERT_TRUE(room.Until([] { return Mode()->AdvancePending(); }, 1.0f)) << "the zone was not won";
+        room.Each([] {
+            EXPECT_FALSE(GameMode::EnableShooting(true, Me())) << "nobody fires during the advance";
+            EXPECT_EQ(GameMode::CurrentRespawnMode(), RespawnMode::Hold);
+        });
+        ASSERT_TRUE(room.Until([&] { return !Mode()->AdvancePending() && MyZone() == next; }, 10.0f))
+            << "the sides did not move on to " << next;
+        room.Each([] { EXPECT_TRUE(GameMode::EnableShooting(true, Me())); });
+    }
+
+    Room room{2};
+};
+
+// Off until the lobby leads each side to its own places: the round's start moves every player along its lobby place's
+// Forward connections, and the observation car's places have none yet.
+TEST_F(ARobberyOnTheTrain, DISABLED_TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStartsClean) {
+    room.Boot("trainheist");
+    ReadyFor(0, Team::Red);
+    ReadyFor(1, Team::Blue);
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 15.0f)) << "the round has not started";
+    ASSERT_TRUE(room.Until([] { return Mode()->ReadyPlayers().Count() == 6; }, 5.0f)) << "no bots in the free places";
+    ASSERT_TRUE(room.Until([] { return MyZone() == "express"; }, 6.0f)) << "the round did not start on the express car";
+    room.Each([] {
+        EXPECT_EQ(GameMode::CurrentRespawnMode(), RespawnMode::ConnectedRespawn);
+        EXPECT_EQ(Mode()->GetFinalBattle(), Battle::NotStarted);
+    });
+    ExpectAllWell();
+
+    RobbersTakeTheCar("mail");
+    RobbersTakeTheCar("caboose");
+    ASSERT_TRUE(room.Until([] { return Mode()->GetFinalBattle() == Battle::Goal; }, 2.0f)) << "no battle at the safe";
+    ExpectAllWell();
+
+    // The robber dials the numbers and turns the handle; the safe's news reaches the master, who ends the round.
+    room.On(0, [] {
+        const Ref<Safe> safe = Scenes::Find<Safe>();
+        ASSERT_TRUE(safe);
+        for (int step = 0; step < 4; ++step) safe->AdvanceState(Safe::State::AutoAdvance);
+    });
+    ASSERT_TRUE(room.Until([] { return Mode()->GetOutcomeId() == Outcome::SafeUnlocked; }, 3.0f));
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 3.0f)) << "the ending did not end the round";
+    room.Each([] {
+        EXPECT_EQ(Mode()->Outcome(), "Bad Guys Win!");
+        EXPECT_EQ(Scenes::Find<Safe>()->GetState(), Safe::State::Opened);
+        EXPECT_EQ(Mode()->RedTeamZonesSecured(), 2);
+    });
+    // The robber: two cars, and the safe; the lawman: the loser's share.
+    const std::vector<int> xp = room.Each([] { return Me()->XPEarned(); });
+    EXPECT_EQ(xp, (std::vector<int>{50 + 50 + 350, 100}));
+    ExpectAllWell();
+
+    // The level loads again, and everyone plays the next round on the same side, from the start.
+    ASSERT_TRUE(room.Until([] { return GameMode::IsValid() && GameMode::WaitingForPlayers(); }, 25.0f));
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 25.0f)) << "no second round";
+    ASSERT_TRUE(room.Until([] { return MyZone() == "express"; }, 6.0f));
+    room.Each([&] {
+        EXPECT_EQ(Mode()->GetFinalBattle(), Battle::NotStarted);
+        EXPECT_EQ(Mode()->Outcome(), "");
+        EXPECT_EQ(Mode()->RedTeamZonesSecured(), 0);
+        EXPECT_EQ(Scenes::Find<Safe>()->GetState(), Safe::State::Locked) << "a fresh safe";
+        EXPECT_EQ(GameMode::CurrentRespawnMode(), RespawnMode::ConnectedRespawn);
+        EXPECT_EQ(Me()->CurrentTeam(), room.Me() == 0 ? Team::Red : Team::Blue);
+    });
+    ExpectAllWell();
+}
+
+}  // namespace
+}  // namespace qh
