@@ -50,6 +50,8 @@ void RegisterPresentationTypes() {
     Types::Register<FPSGraph, FPSExampleMultiCam, UIDemoDebugInfo, GameStatsUI>();
     Types::Register<DebugLaser, TestHandPose, TestPrefabInstantiator, TestSceneScript, LookAtTargetTEMP>();
     Types::Register<RoundtableDemo, ParticleTester, LBE_Debug>();
+    Types::Register<BirdTest, BoneDebug, AnchorTest, DebugHandGestureUI, TestPrefabScript, ClickAndPlay>();
+    Types::Register<PostFXTestBehaviour, ReproProjectSettings, HapticsTester, PlayAnimButton>();
 }
 
 }  // namespace qh

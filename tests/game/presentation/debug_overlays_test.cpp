@@ -321,6 +321,33 @@ TEST_F(Harness, HandPosesCycleBackToThePlayersOwnAndItemsNeedTheirTemplates) {
     stage.ExpectFaults(0);
 }
 
+TEST_F(Harness, AHandThatMeetsAnothersLocksTheCopysHandOncePerMeetingAndHalfSecond) {
+    NetworkEmulation& harness = AddHarness();
+    stage.Run(1.0f);
+    const AnchorTest& test = stage.Add<AnchorTest>(R"({"AnchorTest": {"leftHand": "L", "rightHand": "R"},
+        "children": [{"name": "L", "position": [-0.3, 1.2, 0.4]}, {"name": "R", "position": [0.3, 1.2, 0.4]}]})");
+    Object& other = stage.Add(R"({"AttachPoint": {"pointType": "LeftHandAnchor"}})");
+    const Ref<TrackedBodyNetworked> copy = harness.trackedBodyRemote;
+    stage.Step();
+    ASSERT_EQ(test.character(), copy);
+    const auto meetAfter = [&](float secs) {
+        other.SetPosition({5, 0, 0});
+        stage.Run(secs);
+        other.SetPosition({-0.3f, 1.25f, 0.4f});
+        stage.Step();
+        return copy->leftHandLocked();
+    };
+    EXPECT_FALSE(copy->leftHandLocked() || copy->rightHandLocked());
+    EXPECT_TRUE(meetAfter(0.0f));
+    EXPECT_FALSE(copy->rightHandLocked());
+    stage.Run(0.6f);
+    EXPECT_FALSE(copy->leftHandLocked()) << "the same hand, still there, is not met again";
+    EXPECT_TRUE(meetAfter(0.1f));
+    stage.Run(0.2f);
+    EXPECT_FALSE(meetAfter(0.1f)) << "within half a second of the last";
+    EXPECT_EQ(Camera::Main() ? Camera::Main()->nearClip : 0.25f, 0.25f);
+}
+
 TEST_F(Harness, AMissingSpawnPointIsLoggedAndNothingSpawns) {
     NetworkEmulation& harness = AddHarness("[]");
     stage.Run(1.0f);
