@@ -187,17 +187,16 @@ TEST_F(TheHubsVisibility, AWalkLooksTheSameWithCellCullingAsWithoutAndDrawsLess)
 }
 
 TEST_F(TheHubsVisibility, ARespawnShowsTheSpawnPointsZone) {
-    Object& zones = stage.Add(R"({"children": [
-        {"name": "Arrival", "OcclusionZone": {"zoneId": "arrival"}},
-        {"name": "Saloon", "OcclusionZone": {"zoneId": "saloon"}},
-        {"name": "Manager", "OcclusionManager": {}}]})");
+    const Ref<Object> street = Scenes::FindObject("Street", Inactive::Include);
+    EXPECT_EQ(OcclusionManager::CurrentZone(), "street") << "the arrival's zone";
+    OcclusionManager::SwitchToZone("cellar");
+    ASSERT_FALSE(street->IsActiveSelf()) << "a name of no zone hides them all";
+
     const Ref<AvatarPlayer> avatar = AvatarPlayer::GetLocalAvatar();
-    ASSERT_TRUE(avatar->GetSpawnPoint());
-    avatar->GetSpawnPoint()->zoneId = "Arrival";
-    AvatarBase::OnLocalPlayerRespawned.Raise(avatar, avatar->Position(), avatar->Forward());
-    EXPECT_EQ(OcclusionManager::CurrentZone(), "arrival");
-    EXPECT_TRUE(zones.Find("Arrival")->IsActiveSelf());
-    EXPECT_FALSE(zones.Find("Saloon")->IsActiveSelf());
+    ASSERT_EQ(avatar->GetSpawnPoint()->zoneId, "street");
+    avatar->RespawnAfterFallingOutOfWorld();
+    EXPECT_TRUE(stage.RunUntil([&] { return street->IsActiveSelf(); }, 5.0f));
+    EXPECT_EQ(OcclusionManager::CurrentZone(), "street");
 }
 
 }  // namespace
