@@ -145,7 +145,7 @@ float Lean(Vec3 pivot, Vec3 point) {
 
 TEST_F(JobChains, TheStreetsHangingSignsSwayInTheGustsAndKeepTheirLength) {
     Object& signs = stage.Add(R"({"MultiflexScheduler": {"mode": "Delayed"}, "children": [
-        {"template": "Town/HangingSign", "name": "A"}, {"template": "Town/HangingSign", "name": "B", "position": [3, 0, 0]}]})");
+        {"template": "Town/HangingSign", "name": "A"}, {"template": "Town/HangingSign", "name": "B", "position": [3, 0, 0], "overrides": {"Gust": {"FXSwing": {"swingSpeed": 1.3}}}}]})");
     stage.Run(1.0f);
     float least = 90.0f, most = -90.0f;
     for (int frame = 0; frame < 6 * 72; ++frame) {
