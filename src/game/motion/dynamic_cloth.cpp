@@ -272,6 +272,7 @@ void DynamicCloth::addHole(Vec2 uv) {
     for (int y = 0; y < hh; ++y) {
         for (int x = 0; x < hw; ++x) bulletHoleColors.push_back(image->GetPixel(x, y));
     }
+    if (!IsFinite(uv.x) || !IsFinite(uv.y)) return;
     Texture& mask = *maskTexture;
     // A coordinate outside [0, 1] would start the block outside the mask.
     const int cx = std::clamp(int(std::clamp(uv.x, 0.0f, 1.0f) * float(mask.Width())), 0, mask.Width() - 1);

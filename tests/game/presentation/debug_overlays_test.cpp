@@ -3,13 +3,18 @@
 #include "engine/base/files.h"
 #include "engine/net/network.h"
 #include "engine/render/camera.h"
+#include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
 #include "engine/xr/headset.h"
 #include "game/body/tracked_body_networked.h"
+#include "game/presentation/camera/camera_tracker.h"
+#include "game/presentation/camera/scene_camera.h"
 #include "game/presentation/debug/debug_info_panel.h"
 #include "game/presentation/debug/fps_graph.h"
 #include "game/presentation/debug/test_scripts.h"
+#include "game/presentation/visibility/detail_system.h"
 #include "game/presentation/visibility/network_emulation.h"
+#include "game/presentation/visibility/occlusion_system.h"
 #include "support/player.h"
 #include "support/stage.h"
 
@@ -175,6 +180,30 @@ TEST_F(Panel, TheButtonCyclesThePagesAndMovesThePanelAsideForTwo) {
     EXPECT_THAT(Shown(panel.debugText), testing::Not(testing::HasSubstr("Memory:")));
     player.Press(Controller::Left, Button::Two);
     EXPECT_THAT(Shown(panel.debugText), testing::HasSubstr("total allocated = ")) << "Y switches the memory block on";
+}
+
+TEST_F(Panel, TheSecondFrameRatePageCountsTheTrianglesOfTheCellsAndTheGrass) {
+    ASSERT_TRUE(Render::StartOffScreen());
+    stage.Add<SceneCamera>(R"({"template": "Player/DefaultPlayerCamera"})").cameraTracker->SetEnabled(true);
+    stage.DefineTemplate("Tuft", R"({"MeshRenderer": {"mesh": {"box": [0.1, 0.1, 0.1]}}})");
+    std::string items;
+    for (int i = 0; i < 200; ++i) {
+        items += fmt::format(R"({}{{"prefab": "@Tuft", "mesh": {{"box": [0.1, 0.1, 0.1]}}, "pos": [{}, 0, 3]}})",
+                             i ? ", " : "", 0.01f * float(i));
+    }
+    stage.Add(fmt::format(R"({{"DetailSystem": {{"runtimeAtlasMaterial": "Town/Grass", "data": [{}]}}}})", items));
+    const OcclusionSystem& cells = stage.Add<OcclusionSystem>(R"({"OcclusionSystem": {}})");
+    UIDemoDebugInfo& panel = AddPanel(true);
+    Render::Capture(32, 18);
+    Cycle();
+    EXPECT_FALSE(cells.enableProfiling);
+    Cycle();
+    ASSERT_EQ(panel.visibleMode, Mode::Performance2);
+    EXPECT_TRUE(cells.enableProfiling);
+    EXPECT_THAT(Shown(panel.debugText), testing::EndsWith("\nW = 0 | 0\nD = 1,200"));
+    Cycle();
+    EXPECT_FALSE(cells.enableProfiling) << "off again after the page";
+    Render::Stop();
 }
 
 TEST_F(Panel, WithoutTheSettingNoButtonDoesAnything) {

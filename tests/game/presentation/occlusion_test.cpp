@@ -51,6 +51,37 @@ TEST(OcclusionSystem, BakedListsOfUnequalLengthRunAsWithoutData) {
     EXPECT_TRUE(system.AllRenderers()[0]->IsEnabled());
 }
 
+TEST(OcclusionSystem, ObjectsThatSwitchOthersAsTheyAreCulledLeaveNoneOfTheRestUntold) {
+    Stage stage;
+    OcclusionSystem& system = stage.Add<OcclusionSystem>(R"({"OcclusionSystem": {}})");
+    std::string parents;
+    for (int i = 0; i < 12; ++i) {
+        parents += fmt::format(R"({}{{"name": "P{}", "position": [{}, 0, 5], "CullableObject": {{
+            "components": "GameObjects", "gameObjects": ["Child"]}}, "children": [{{"name": "Child", "CullableObject": {{}}}}]}})",
+                               i ? ", " : "", i, i - 6);
+    }
+    Object& group = stage.Add(fmt::format(R"({{"children": [{}]}})", parents));
+    Camera& camera = stage.Add<Camera>(R"({"Camera": {}})");
+    const auto cull = [&](Vec3 look) {
+        camera.GetObject().SetRotation(LookRotation(look));
+        system.CullDynamicObjects(camera.ViewFrustum());
+    };
+    // Each parent hides its child, whose culling object leaves the list being walked; then brings it back.
+    cull(-kForward);
+    for (int i = 0; i < 12; ++i) {
+        Object& parent = *group.Find(fmt::format("P{}", i));
+        EXPECT_FALSE(parent.GetComponent<CullableObject>()->IsVisible()) << i;
+        EXPECT_FALSE(parent.Find("Child")->IsActiveSelf()) << i;
+    }
+    cull(kForward);
+    for (int i = 0; i < 12; ++i) {
+        Object& parent = *group.Find(fmt::format("P{}", i));
+        EXPECT_TRUE(parent.GetComponent<CullableObject>()->IsVisible()) << i;
+        EXPECT_TRUE(parent.Find("Child")->IsActiveSelf()) << i;
+        EXPECT_TRUE(parent.Find("Child")->GetComponent<CullableObject>()->IsValid()) << "registered again";
+    }
+}
+
 TEST(CullableObject, HidesWhatItListsButStaysShownWhileHeldInFirstPerson) {
     Stage stage;
     Object& gun = stage.Add(R"({"CullableObject": {}, "children": [

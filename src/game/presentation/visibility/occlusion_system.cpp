@@ -297,10 +297,11 @@ std::optional<Frustum> OcclusionSystem::MainFrustum() {
     return VisibilityTools::GetFrustum(*camera);
 }
 
-// Objects told of a change may switch themselves or others on and off, which edits the list: walk a copy.
+// Objects told of a change may switch themselves or others on and off, which edits the list: walk a copy, kept from
+// frame to frame so that it asks for no memory.
 void OcclusionSystem::CullDynamicObjects(const std::optional<Frustum>& frustum) {
-    const std::vector<Ref<CullableObject>> objects = dynamicObjects;
-    for (const Ref<CullableObject>& co : objects) {
+    walkedObjects.assign(dynamicObjects.begin(), dynamicObjects.end());
+    for (const Ref<CullableObject>& co : walkedObjects) {
         if (!co) continue;
         const Vec3 position = co->Position();
         bool close = false;
@@ -372,8 +373,8 @@ void OcclusionSystem::Track(const std::optional<Frustum>& frustum) {
     }
 
     const bool cullByFrustum = frustumCullVisibleMeshes && !Headset::IsMixedRealityCaptureActive();
-    const std::vector<Ref<MeshRenderer>> renderers = unoccludedRenderers;
-    for (const Ref<MeshRenderer>& renderer : renderers) {
+    walkedRenderers.assign(unoccludedRenderers.begin(), unoccludedRenderers.end());
+    for (const Ref<MeshRenderer>& renderer : walkedRenderers) {
         if (!renderer) continue;
         const bool visible = !cullByFrustum || Visible(frustum, renderer->WorldBounds());
         if (enableProfiling) {
@@ -383,8 +384,10 @@ void OcclusionSystem::Track(const std::optional<Frustum>& frustum) {
             }
         }
         renderer->SetEnabled(visible);
-        const std::vector<Ref<CullableObject>> attached = cullableObjects[renderer.Get()];
-        for (const Ref<CullableObject>& co : attached) {
+        const auto attached = cullableObjects.find(renderer.Get());
+        if (attached == cullableObjects.end() || attached->second.empty()) continue;
+        walkedObjects.assign(attached->second.begin(), attached->second.end());
+        for (const Ref<CullableObject>& co : walkedObjects) {
             if (co) co->OnCullingStateChanged(visible);
         }
     }
