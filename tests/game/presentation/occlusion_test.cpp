@@ -51,6 +51,15 @@ TEST(OcclusionSystem, BakedListsOfUnequalLengthRunAsWithoutData) {
     EXPECT_TRUE(system.AllRenderers()[0]->IsEnabled());
 }
 
+TEST(OcclusionSystem, WithoutACameraEveryFrustumTestPasses) {
+    Stage stage;
+    stage.Add(R"({"OcclusionSystem": {}})");
+    CullableObject& far = stage.Add<CullableObject>(R"({"position": [0, 0, -500], "CullableObject": {}})");
+    far.OnCullingStateChanged(false);
+    stage.Step();
+    EXPECT_TRUE(far.IsVisible());
+}
+
 TEST(OcclusionSystem, ObjectsThatSwitchOthersAsTheyAreCulledLeaveNoneOfTheRestUntold) {
     Stage stage;
     OcclusionSystem& system = stage.Add<OcclusionSystem>(R"({"OcclusionSystem": {}})");
