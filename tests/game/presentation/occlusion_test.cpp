@@ -39,16 +39,22 @@ TEST(OcclusionSystem, FindsTheCellOfAPointWithHalvesToTheEvenCell) {
 
 TEST(OcclusionSystem, BakedListsOfUnequalLengthRunAsWithoutData) {
     Stage stage;
-    Object& level = stage.Add(R"({"children": [
-        {"name": "Wall", "MeshRenderer": {"mesh": {"box": [1, 1, 1]}}},
-        {"name": "Occlusion", "OcclusionSystem": {"mergedMeshParents": ["../Wall"], "keys": [[0, 0, 0], [1, 0, 0]],
-         "values": [{"list": ["../Wall"]}]}}]})");
-    auto& system = *level.Find("Occlusion")->GetComponent<OcclusionSystem>();
-    EXPECT_FALSE(system.trackThePlayer);
-    EXPECT_TRUE(system.SectorGrid().empty());
-    ASSERT_EQ(system.AllRenderers().size(), 1u) << "rebuilt from the roots";
-    stage.Step(2);
-    EXPECT_TRUE(system.AllRenderers()[0]->IsEnabled());
+    const std::vector<std::string_view> bakes{
+        R"("keys": [[0, 0, 0], [1, 0, 0]], "values": [{"list": ["../Wall"]}])",
+        R"("keys": [[0, 0, 0]], "values": [{"list": ["../Wall"]}], "triMeshes": ["../Wall"], "triCounts": [12, 12])"};
+    for (const std::string_view bake : bakes) {
+        Object& level = stage.Add(fmt::format(R"({{"children": [
+            {{"name": "Wall", "MeshRenderer": {{"mesh": {{"box": [1, 1, 1]}}}}}},
+            {{"name": "Occlusion", "OcclusionSystem": {{"mergedMeshParents": ["../Wall"], {}}}}}]}})",
+                                              bake));
+        auto& system = *level.Find("Occlusion")->GetComponent<OcclusionSystem>();
+        EXPECT_FALSE(system.trackThePlayer) << bake;
+        EXPECT_TRUE(system.SectorGrid().empty());
+        ASSERT_EQ(system.AllRenderers().size(), 1u) << "rebuilt from the roots";
+        stage.Step(2);
+        EXPECT_TRUE(system.AllRenderers()[0]->IsEnabled());
+        DestroyImmediate(&level);
+    }
 }
 
 TEST(OcclusionSystem, WithoutACameraEveryFrustumTestPasses) {

@@ -110,11 +110,16 @@ void OcclusionSystem::OnCreate() {
     if (keys.empty() && !bakedData.empty()) LoadBake();
 
     sectorGrid.clear();
-    if (keys.size() != values.size()) {
-        Log::Error("[OcclusionSystem] the visibility data has {} cells but {} lists; running without it", keys.size(),
-                   values.size());
+    // Parallel lists of unequal length would be read past their end.
+    if (keys.size() != values.size() || triMeshes.size() != triCounts.size()) {
+        Log::Error(
+            "[OcclusionSystem] the visibility data has {} cells and {} lists, {} renderers and {} triangle "
+            "counts; running without it",
+            keys.size(), values.size(), triMeshes.size(), triCounts.size());
         keys.clear();
         values.clear();
+        triMeshes.clear();
+        triCounts.clear();
     }
     for (size_t i = 0; i < keys.size(); ++i) sectorGrid[keys[i]] = values[i].list;
     if (keys.empty() || values.empty()) {
@@ -128,12 +133,6 @@ void OcclusionSystem::OnCreate() {
     if (triMeshes.empty()) {
         Log::Error("[OcclusionSystem] WARNING: this map has old format occlusion data. Please bake it again.");
         BuildTriangleLists();
-    }
-    if (triMeshes.size() != triCounts.size()) {
-        Log::Error("[OcclusionSystem] the visibility data has {} renderers but {} triangle counts; counting them again",
-                   triMeshes.size(), triCounts.size());
-        triCounts.clear();
-        for (const Ref<MeshRenderer>& renderer : triMeshes) triCounts.push_back(GetTriangleCount(renderer.Get()));
     }
     for (size_t i = 0; i < triMeshes.size(); ++i) {
         if (!triMeshes[i]) continue;
