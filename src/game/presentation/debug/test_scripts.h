@@ -91,18 +91,15 @@ public:
     Ref<Object> rightHand;
 
 private:
-    struct Side {
-        float nextHighFiveTime = 0.0f;
-        Ref<AttachPoint> lastHighFiveHand;
-    };
-
     void OnStart() override;
     void OnFrame() override;
-    void CheckHighFive(const Ref<Object>& hand, Side& side);
+    void CheckHighFive(const Ref<Object>& hand, float& nextTime, Ref<AttachPoint>& lastHand);
 
     Ref<NetworkEmulation> harness;
-    Side left;
-    Side right;
+    float nextHighFiveTimeLeft = 0.0f;
+    float nextHighFiveTimeRight = 0.0f;
+    Ref<AttachPoint> lastHighFiveHandLeft;
+    Ref<AttachPoint> lastHighFiveHandRight;
     float timeBetweenHighFivesSecs = 0.5f;
 };
 

@@ -144,22 +144,22 @@ void AnchorTest::OnStart() {
 
 void AnchorTest::OnFrame() {
     if (!character() || !leftHand || !rightHand) return;
-    CheckHighFive(leftHand, left);
-    CheckHighFive(rightHand, right);
+    CheckHighFive(leftHand, nextHighFiveTimeLeft, lastHighFiveHandLeft);
+    CheckHighFive(rightHand, nextHighFiveTimeRight, lastHighFiveHandRight);
 }
 
-void AnchorTest::CheckHighFive(const Ref<Object>& hand, Side& side) {
-    if (Time::Now() <= side.nextHighFiveTime) return;
+void AnchorTest::CheckHighFive(const Ref<Object>& hand, float& nextTime, Ref<AttachPoint>& lastHand) {
+    if (Time::Now() <= nextTime) return;
     const Ref<AttachPoint> found = AttachPoint::FindClosestHand(*hand, kSqrHighFiveRange);
-    if (found && found != side.lastHighFiveHand) {
+    if (found && found != lastHand) {
         if (found->pointType == AttachPointType::LeftHandAnchor) {
             character()->LockLeftHandToTransform(hand, kLockSecs, IKLockMode::HighFive);
         } else {
             character()->LockRightHandToTransform(hand, kLockSecs, IKLockMode::HighFive);
         }
-        side.nextHighFiveTime = Time::Now() + timeBetweenHighFivesSecs;
+        nextTime = Time::Now() + timeBetweenHighFivesSecs;
     }
-    side.lastHighFiveHand = found;
+    lastHand = found;
 }
 
 void DebugHandGestureUI::OnStart() {
