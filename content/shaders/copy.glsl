@@ -5,5 +5,8 @@ uniform vec4 _Color;
 
 void main() {
     outColor = texture(_MainTex, uv) * color * _Color;
+#ifdef INVERT
+    outColor.rgb = vec3(1.0) - outColor.rgb;
+#endif
 }
 #endif

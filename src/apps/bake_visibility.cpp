@@ -16,7 +16,9 @@
 #include "engine/render/shader.h"
 #include "engine/scene/scenes.h"
 #include "game/game.h"
+#include "game/presentation/visibility/detail_system.h"
 #include "game/presentation/visibility/occlusion_system.h"
+#include "game/presentation/visibility/render_helpers.h"
 
 namespace qh {
 namespace {
@@ -66,6 +68,10 @@ int Bake(const std::string& scene, const std::filesystem::path& output) {
         if (!controlled.contains(renderer.Get())) renderer->SetEnabled(false);
     }
     for (const Ref<Camera>& camera : std::vector<Ref<Camera>>(Camera::All())) camera->SetEnabled(false);
+    // Ground detail and instanced copies draw themselves for each camera, and hide nothing.
+    for (const Ref<DetailSystem>& detail : Scenes::FindAll<DetailSystem>(Inactive::Include)) detail->SetEnabled(false);
+    for (const Ref<MeshInstancer>& copies : Scenes::FindAll<MeshInstancer>(Inactive::Include))
+        copies->SetEnabled(false);
     const std::shared_ptr<Shader> shader = Shader::Find("Occlusion/MeshVisualizer");
     Bounds level = renderers[0]->WorldBounds();
     for (size_t i = 0; i < renderers.size(); ++i) {

@@ -4,7 +4,7 @@
 #include <oneapi/tbb/task_arena.h>
 
 #include <atomic>
-#include <future>
+#include <exception>
 #include <thread>
 
 namespace qh {
@@ -22,40 +22,58 @@ std::atomic<bool> runImmediately = false;
 
 }  // namespace
 
+// One allocation a job: the work, its end and what it threw.
 struct Job::Running {
-    ~Running() {
-        if (result.valid()) result.wait();
+    void Run() {
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done.store(true, std::memory_order_release);
+        done.notify_all();
     }
+    void Wait() const { done.wait(false, std::memory_order_acquire); }
 
-    std::future<void> result;
+    std::function<void()> work;
+    std::atomic<bool> done = false;
+    std::exception_ptr error;
 };
 
 Job::Job() = default;
 Job::Job(Job&&) noexcept = default;
-Job& Job::operator=(Job&&) noexcept = default;
-Job::~Job() = default;
+Job& Job::operator=(Job&& other) noexcept {
+    if (running) running->Wait();
+    running = std::move(other.running);
+    return *this;
+}
+Job::~Job() {
+    if (running) running->Wait();
+}
 
-Job::Job(std::function<void()> work) : running(std::make_unique<Running>()) {
-    const auto task = std::make_shared<std::packaged_task<void()>>(std::move(work));
-    running->result = task->get_future();
+Job::Job(std::function<void()> work) : running(std::make_shared<Running>()) {
+    running->work = std::move(work);
     if (runImmediately) {
-        (*task)();
+        running->Run();
     } else {
 #ifdef QH_JOBS_ON_THREADS
-        std::thread([task] { (*task)(); }).detach();
+        std::thread([state = running] { state->Run(); }).detach();
 #else
         // Enqueued work gets a thread even on one core, so a job that is only polled still finishes.
-        tbb::this_task_arena::enqueue([task] { (*task)(); });
+        tbb::this_task_arena::enqueue([state = running] { state->Run(); });
 #endif
     }
 }
 
 bool Job::IsCompleted() const {
-    return !running || running->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return !running || running->done.load(std::memory_order_acquire);
 }
 
 void Job::Complete() {
-    if (const auto finishing = std::move(running)) finishing->result.get();
+    const std::shared_ptr<Running> finishing = std::move(running);
+    if (!finishing) return;
+    finishing->Wait();
+    if (finishing->error) std::rethrow_exception(finishing->error);
 }
 
 Job Jobs::Schedule(std::function<void()> work) {

@@ -22,7 +22,7 @@ public:
 
 private:
     struct Running;
-    std::unique_ptr<Running> running;
+    std::shared_ptr<Running> running;  ///< shared with the worker that runs it
 };
 
 namespace Jobs {

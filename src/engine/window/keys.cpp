@@ -80,8 +80,10 @@ float Keys::Axis(std::string_view name) {
 
 void Keys::Reset() {
     const Vec2 cursor = current.cursor;
+    const Vec2 windowSize = current.windowSize;
     current = {};
     current.cursor = cursor;
+    current.windowSize = windowSize;
 }
 
 void Keys::Feed(const DeskInput& input) {
@@ -90,6 +92,11 @@ void Keys::Feed(const DeskInput& input) {
 
 Vec2 Cursor::Position() {
     return current.cursor;
+}
+
+Vec2 Cursor::ViewportPosition() {
+    const Vec2 size = current.windowSize;
+    return current.cursor / Vec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f));
 }
 
 void Cursor::Show(bool show) {

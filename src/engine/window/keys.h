@@ -43,9 +43,10 @@ public:
     /// Makes a key look untouched, now and in the frames to come.
     void Hide(KeyCode key);
 
-    Vec2 cursor;         ///< pixels from the window's lower left corner
-    Vec2 motion;         ///< mouse counts, right and up
-    float wheel = 0.0f;  ///< notches away from the player
+    Vec2 cursor;                       ///< pixels from the window's lower left corner
+    Vec2 windowSize{1280.0f, 720.0f};  ///< pixels
+    Vec2 motion;                       ///< mouse counts, right and up
+    float wheel = 0.0f;                ///< notches away from the player
 
 private:
     using KeySet = std::bitset<size_t(KeyCode::MouseMiddle) + 1>;
@@ -87,6 +88,8 @@ namespace Cursor {
 
 /// Pixels from the window's lower left corner.
 Vec2 Position();
+/// From (0, 0) at the window's lower left corner to (1, 1), as cameras take a point of their picture.
+Vec2 ViewportPosition();
 void Show(bool show);
 bool IsShown();
 

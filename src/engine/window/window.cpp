@@ -91,6 +91,7 @@ void Window::Close() {
 
 void Window::Poll() {
     input.NextFrame();
+    input.windowSize = Vec2(Size());
     closeRequested = false;
     SDL_ShowCursor(Cursor::IsShown());
     for (SDL_Event event; SDL_PollEvent(&event);) {

@@ -90,6 +90,8 @@ public:
     // Motion and gestures.
 
     const PositionalInfo& Info() const { return motion.Info(); }
+    /// The frames that the motion is taken over, oldest first.
+    std::span<const HandMotion::Sample> MotionWindow() const { return motion.Window(); }
     bool IsMovingSlowEnoughToSleep() const;
     bool IsMovingFastEnoughToWake() const;
     /// Of the last frame in which the hand was followed.

@@ -11,14 +11,14 @@ namespace {
 constexpr float kLeastChange = 0.0004f;
 constexpr float kFullChange = 0.006f;
 
-HapticSamples VibrationOf(const AudioClip& clip) {
+}  // namespace
+
+HapticSamples HapticsManager::VibrationOf(const AudioClip& clip) {
     std::vector<float> wave;
     wave.reserve(clip.Samples().size());
     for (const int16_t sample : clip.Samples()) wave.push_back(float(sample) / 32768.0f);
     return Haptics::FromAudio(wave, clip.Channels(), clip.SampleRate());
 }
-
-}  // namespace
 
 void HapticsClip::Describe(Type<HapticsClip>& type) {
     type.Field("name", &HapticsClip::name).Field("audioClip", &HapticsClip::audioClip);

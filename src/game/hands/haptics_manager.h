@@ -30,6 +30,8 @@ public:
     /// Every frame of the buzz, with the metres that the part has moved.
     static void UpdateHaptics(Controller controller, float deltaMagnitude);
     static void StopHaptics(Controller controller);
+    /// The loudness of a sound, as a vibration.
+    static HapticSamples VibrationOf(const AudioClip& clip);
 
     std::vector<HapticsClip> haptics;
     std::shared_ptr<AudioClip> defaultHapticsClip;  ///< for an entry without a sound

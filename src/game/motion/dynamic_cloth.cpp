@@ -1,5 +1,7 @@
 #include "game/motion/dynamic_cloth.h"
 
+#include "engine/window/keys.h"
+
 #include "engine/net/net_view.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/render/material.h"
@@ -234,16 +236,25 @@ void DynamicCloth::OnFrame() {
     const std::scoped_lock lock(particleLock);
     if (neck) {
         const Vec3 n = neck->Position() * (1.0f / scale);
+        Log::Info("{}", n);
         for (size_t i = 0; i < anchorList.size(); ++i) {
             ClothParticle& particle = particles[anchorList[i]];
             if (!completed[i]) {
+                Log::Info("finding distance");
                 particle.fixedDistance = particle.pos - n;
                 completed[i] = true;
             }
             particle.pos = n + particle.fixedDistance;
         }
     }
+    // At a desk, the other mouse button lifts the pinned corners.
+    if (Keys::WentDown(KeyCode::MouseRight)) {
+        for (ClothParticle& particle : particles) {
+            if (!particle.movable) particle.pos += Vec3(1.0f) / scale;
+        }
+    }
     if (Position() != prevPos) {
+        Log::Info("moved");
         for (ClothParticle& particle : particles) {
             if (particle.movable) particle.pos = particle.old_pos;
         }
@@ -272,6 +283,7 @@ void DynamicCloth::addHole(Vec2 uv) {
     for (int y = 0; y < hh; ++y) {
         for (int x = 0; x < hw; ++x) bulletHoleColors.push_back(image->GetPixel(x, y));
     }
+    if (!IsFinite(uv.x) || !IsFinite(uv.y)) return;
     Texture& mask = *maskTexture;
     // A coordinate outside [0, 1] would start the block outside the mask.
     const int cx = std::clamp(int(std::clamp(uv.x, 0.0f, 1.0f) * float(mask.Width())), 0, mask.Width() - 1);

@@ -23,10 +23,12 @@
 #include "game/presentation/screen/screen_flash.h"
 #include "game/presentation/screen/screen_fx.h"
 #include "game/presentation/visibility/cullable_object.h"
+#include "game/presentation/visibility/detail_system.h"
 #include "game/presentation/visibility/network_emulation.h"
 #include "game/presentation/visibility/occlusion_manager.h"
 #include "game/presentation/visibility/occlusion_system.h"
 #include "game/presentation/visibility/occlusion_zone.h"
+#include "game/presentation/visibility/render_helpers.h"
 #include "game/presentation/visibility/visibility_tools.h"
 #include "game/registration.h"
 
@@ -44,9 +46,12 @@ void RegisterPresentationTypes() {
     Types::Register<ScreenFader, ScreenFlash, ScreenFX>();
     Types::Register<OcclusionSystem, OcclusionZone, OcclusionManager, OcclusionNode, CullableObject>();
     Types::Register<NetworkEmulation>();
+    Types::Register<DetailSystem, MeshInstancer, RendererSortOrder, NavMeshRenderer>();
     Types::Register<FPSGraph, FPSExampleMultiCam, UIDemoDebugInfo, GameStatsUI>();
     Types::Register<DebugLaser, TestHandPose, TestPrefabInstantiator, TestSceneScript, LookAtTargetTEMP>();
     Types::Register<RoundtableDemo, ParticleTester, LBE_Debug>();
+    Types::Register<BirdTest, BoneDebug, AnchorTest, DebugHandGestureUI, TestPrefabScript, ClickAndPlay>();
+    Types::Register<PostFXTestBehaviour, ReproProjectSettings, HapticsTester, PlayAnimButton>();
 }
 
 }  // namespace qh

@@ -7,6 +7,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
+#include "engine/window/keys.h"
 #include "game/motion/cloth_thread.h"
 #include "game/weapons/damage/damage_params.h"
 #include "game/weapons/damage/damageable.h"
@@ -128,6 +129,37 @@ TEST_F(Cloth, SmallGridsAndOddSettingsBuildAsTheyShould) {
     EXPECT_FALSE(thin.Simulates());
     tiny.addHole({0.5f, 0.5f});
     EXPECT_TRUE(stage.log.Contains("[Error] bullethole textures not set for"));
+}
+
+TEST_F(Cloth, PinnedCornersFollowTheNeckAtTheirFirstOffsetsAndTheOtherMouseButtonLiftsThem) {
+    Object& rig = stage.Add(R"({"children": [{"name": "Neck", "position": [0, 2, 0]}, {"name": "Tarp", "DynamicCloth": {
+        "numParticlesWide": 3, "numParticlesHigh": 3, "anchors": [true, true, true, true], "neck": "../Neck",
+        "windSpeed": 0, "points": [[-10, 0, 10], [10, 0, 10], [10, 0, -10], [-10, 0, -10]]}}]})");
+    Object& neck = *rig.Find("Neck");
+    DynamicCloth& tarp = *rig.Find("Tarp")->GetComponent<DynamicCloth>();
+    stage.Step();
+    const auto offsets = [&] {
+        const std::scoped_lock lock(tarp.particleLock);
+        std::vector<Vec3> found;
+        for (const int index : tarp.anchorList)
+            found.push_back(tarp.particles[index].pos - neck.Position() / tarp.scale);
+        return found;
+    };
+    ASSERT_EQ(tarp.anchorList.size(), 4u);
+    const std::vector<Vec3> first = offsets();
+    EXPECT_TRUE(stage.log.Contains("finding distance"));
+    neck.SetPosition({0.3f, 2.5f, -0.2f});
+    stage.Step(2);
+    const std::vector<Vec3> followed = offsets();
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_THAT(followed[i], IsNear(first[i])) << i;
+
+    DeskInput input;
+    input.Press(KeyCode::MouseRight);
+    Keys::Feed(input);
+    stage.Step();
+    Keys::Reset();
+    const std::vector<Vec3> lifted = offsets();
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_THAT(lifted[i], IsNear(first[i] + Vec3(1.0f / tarp.scale))) << i;
 }
 
 // Run under the thread sanitizer too.

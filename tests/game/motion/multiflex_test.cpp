@@ -137,5 +137,30 @@ TEST_F(JobChains, DisablingDestroyingAndUnloadingInMidStepIsClean) {
     stage.Step();
 }
 
+/// Degrees by which the point hangs away from straight below the pivot, towards +z.
+float Lean(Vec3 pivot, Vec3 point) {
+    const Vec3 down = point - pivot;
+    return std::atan2(down.z, -down.y) * kRadToDeg;
+}
+
+TEST_F(JobChains, TheStreetsHangingSignsSwayInTheGustsAndKeepTheirLength) {
+    Object& signs = stage.Add(R"({"MultiflexScheduler": {"mode": "Delayed"}, "children": [
+        {"template": "Town/HangingSign", "name": "A"}, {"template": "Town/HangingSign", "name": "B", "position": [3, 0, 0], "overrides": {"Gust": {"FXSwing": {"swingSpeed": 1.3}}}}]})");
+    stage.Run(1.0f);
+    float least = 90.0f, most = -90.0f;
+    for (int frame = 0; frame < 6 * 72; ++frame) {
+        stage.Step();
+        const Vec3 hinge = signs.Find("A/Hinge")->Position();
+        const Vec3 weight = signs.Find("A/Hinge/Weight")->Position();
+        ASSERT_NEAR(Distance(hinge, weight), 0.4f, 1e-3f);
+        least = std::min(least, Lean(hinge, weight));
+        most = std::max(most, Lean(hinge, weight));
+    }
+    EXPECT_LT(least, -4.0f);
+    EXPECT_GT(most, 4.0f);
+    EXPECT_LT(most - least, 60.0f) << "a sway, not a spin";
+    EXPECT_NE(signs.Find("A/Hinge")->Rotation(), signs.Find("B/Hinge")->Rotation()) << "each in its own gusts";
+}
+
 }  // namespace
 }  // namespace qh

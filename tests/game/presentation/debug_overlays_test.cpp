@@ -3,13 +3,18 @@
 #include "engine/base/files.h"
 #include "engine/net/network.h"
 #include "engine/render/camera.h"
+#include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
 #include "engine/xr/headset.h"
 #include "game/body/tracked_body_networked.h"
+#include "game/presentation/camera/camera_tracker.h"
+#include "game/presentation/camera/scene_camera.h"
 #include "game/presentation/debug/debug_info_panel.h"
 #include "game/presentation/debug/fps_graph.h"
 #include "game/presentation/debug/test_scripts.h"
+#include "game/presentation/visibility/detail_system.h"
 #include "game/presentation/visibility/network_emulation.h"
+#include "game/presentation/visibility/occlusion_system.h"
 #include "support/player.h"
 #include "support/stage.h"
 
@@ -177,6 +182,30 @@ TEST_F(Panel, TheButtonCyclesThePagesAndMovesThePanelAsideForTwo) {
     EXPECT_THAT(Shown(panel.debugText), testing::HasSubstr("total allocated = ")) << "Y switches the memory block on";
 }
 
+TEST_F(Panel, TheSecondFrameRatePageCountsTheTrianglesOfTheCellsAndTheGrass) {
+    ASSERT_TRUE(Render::StartOffScreen());
+    stage.Add<SceneCamera>(R"({"template": "Player/DefaultPlayerCamera"})").cameraTracker->SetEnabled(true);
+    stage.DefineTemplate("Tuft", R"({"MeshRenderer": {"mesh": {"box": [0.1, 0.1, 0.1]}}})");
+    std::string items;
+    for (int i = 0; i < 200; ++i) {
+        items += fmt::format(R"({}{{"prefab": "@Tuft", "mesh": {{"box": [0.1, 0.1, 0.1]}}, "pos": [{}, 0, 3]}})",
+                             i ? ", " : "", 0.01f * float(i));
+    }
+    stage.Add(fmt::format(R"({{"DetailSystem": {{"runtimeAtlasMaterial": "Town/Grass", "data": [{}]}}}})", items));
+    const OcclusionSystem& cells = stage.Add<OcclusionSystem>(R"({"OcclusionSystem": {}})");
+    UIDemoDebugInfo& panel = AddPanel(true);
+    Render::Capture(32, 18);
+    Cycle();
+    EXPECT_FALSE(cells.enableProfiling);
+    Cycle();
+    ASSERT_EQ(panel.visibleMode, Mode::Performance2);
+    EXPECT_TRUE(cells.enableProfiling);
+    EXPECT_THAT(Shown(panel.debugText), testing::EndsWith("\nW = 0 | 0\nD = 1,200"));
+    Cycle();
+    EXPECT_FALSE(cells.enableProfiling) << "off again after the page";
+    Render::Stop();
+}
+
 TEST_F(Panel, WithoutTheSettingNoButtonDoesAnything) {
     UIDemoDebugInfo& panel = AddPanel(false);
     Cycle();
@@ -319,6 +348,33 @@ TEST_F(Harness, HandPosesCycleBackToThePlayersOwnAndItemsNeedTheirTemplates) {
     EXPECT_TRUE(stage.log.Contains("[ERROR] playingCardPrefab needs to be assigned!"));
     EXPECT_TRUE(harness.weapons.empty() && harness.playingCards.empty());
     stage.ExpectFaults(0);
+}
+
+TEST_F(Harness, AHandThatMeetsAnothersLocksTheCopysHandOncePerMeetingAndHalfSecond) {
+    NetworkEmulation& harness = AddHarness();
+    stage.Run(1.0f);
+    const AnchorTest& test = stage.Add<AnchorTest>(R"({"AnchorTest": {"leftHand": "L", "rightHand": "R"},
+        "children": [{"name": "L", "position": [-0.3, 1.2, 0.4]}, {"name": "R", "position": [0.3, 1.2, 0.4]}]})");
+    Object& other = stage.Add(R"({"AttachPoint": {"pointType": "LeftHandAnchor"}})");
+    const Ref<TrackedBodyNetworked> copy = harness.trackedBodyRemote;
+    stage.Step();
+    ASSERT_EQ(test.character(), copy);
+    const auto meetAfter = [&](float secs) {
+        other.SetPosition({5, 0, 0});
+        stage.Run(secs);
+        other.SetPosition({-0.3f, 1.25f, 0.4f});
+        stage.Step();
+        return copy->leftHandLocked();
+    };
+    EXPECT_FALSE(copy->leftHandLocked() || copy->rightHandLocked());
+    EXPECT_TRUE(meetAfter(0.0f));
+    EXPECT_FALSE(copy->rightHandLocked());
+    stage.Run(0.6f);
+    EXPECT_FALSE(copy->leftHandLocked()) << "the same hand, still there, is not met again";
+    EXPECT_TRUE(meetAfter(0.1f));
+    stage.Run(0.2f);
+    EXPECT_FALSE(meetAfter(0.1f)) << "within half a second of the last";
+    EXPECT_EQ(Camera::Main() ? Camera::Main()->nearClip : 0.25f, 0.25f);
 }
 
 TEST_F(Harness, AMissingSpawnPointIsLoggedAndNothingSpawns) {

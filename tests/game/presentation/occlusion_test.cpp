@@ -39,16 +39,62 @@ TEST(OcclusionSystem, FindsTheCellOfAPointWithHalvesToTheEvenCell) {
 
 TEST(OcclusionSystem, BakedListsOfUnequalLengthRunAsWithoutData) {
     Stage stage;
-    Object& level = stage.Add(R"({"children": [
-        {"name": "Wall", "MeshRenderer": {"mesh": {"box": [1, 1, 1]}}},
-        {"name": "Occlusion", "OcclusionSystem": {"mergedMeshParents": ["../Wall"], "keys": [[0, 0, 0], [1, 0, 0]],
-         "values": [{"list": ["../Wall"]}]}}]})");
-    auto& system = *level.Find("Occlusion")->GetComponent<OcclusionSystem>();
-    EXPECT_FALSE(system.trackThePlayer);
-    EXPECT_TRUE(system.SectorGrid().empty());
-    ASSERT_EQ(system.AllRenderers().size(), 1u) << "rebuilt from the roots";
-    stage.Step(2);
-    EXPECT_TRUE(system.AllRenderers()[0]->IsEnabled());
+    const std::vector<std::string_view> bakes{
+        R"("keys": [[0, 0, 0], [1, 0, 0]], "values": [{"list": ["../Wall"]}])",
+        R"("keys": [[0, 0, 0]], "values": [{"list": ["../Wall"]}], "triMeshes": ["../Wall"], "triCounts": [12, 12])"};
+    for (const std::string_view bake : bakes) {
+        Object& level = stage.Add(fmt::format(R"({{"children": [
+            {{"name": "Wall", "MeshRenderer": {{"mesh": {{"box": [1, 1, 1]}}}}}},
+            {{"name": "Occlusion", "OcclusionSystem": {{"mergedMeshParents": ["../Wall"], {}}}}}]}})",
+                                              bake));
+        auto& system = *level.Find("Occlusion")->GetComponent<OcclusionSystem>();
+        EXPECT_FALSE(system.trackThePlayer) << bake;
+        EXPECT_TRUE(system.SectorGrid().empty());
+        ASSERT_EQ(system.AllRenderers().size(), 1u) << "rebuilt from the roots";
+        stage.Step(2);
+        EXPECT_TRUE(system.AllRenderers()[0]->IsEnabled());
+        DestroyImmediate(&level);
+    }
+}
+
+TEST(OcclusionSystem, WithoutACameraEveryFrustumTestPasses) {
+    Stage stage;
+    stage.Add(R"({"OcclusionSystem": {}})");
+    CullableObject& far = stage.Add<CullableObject>(R"({"position": [0, 0, -500], "CullableObject": {}})");
+    far.OnCullingStateChanged(false);
+    stage.Step();
+    EXPECT_TRUE(far.IsVisible());
+}
+
+TEST(OcclusionSystem, ObjectsThatSwitchOthersAsTheyAreCulledLeaveNoneOfTheRestUntold) {
+    Stage stage;
+    OcclusionSystem& system = stage.Add<OcclusionSystem>(R"({"OcclusionSystem": {}})");
+    std::string parents;
+    for (int i = 0; i < 12; ++i) {
+        parents += fmt::format(R"({}{{"name": "P{}", "position": [{}, 0, 5], "CullableObject": {{
+            "components": "GameObjects", "gameObjects": ["Child"]}}, "children": [{{"name": "Child", "CullableObject": {{}}}}]}})",
+                               i ? ", " : "", i, i - 6);
+    }
+    Object& group = stage.Add(fmt::format(R"({{"children": [{}]}})", parents));
+    Camera& camera = stage.Add<Camera>(R"({"Camera": {}})");
+    const auto cull = [&](Vec3 look) {
+        camera.GetObject().SetRotation(LookRotation(look));
+        system.CullDynamicObjects(camera.ViewFrustum());
+    };
+    // Each parent hides its child, whose culling object leaves the list being walked; then brings it back.
+    cull(-kForward);
+    for (int i = 0; i < 12; ++i) {
+        Object& parent = *group.Find(fmt::format("P{}", i));
+        EXPECT_FALSE(parent.GetComponent<CullableObject>()->IsVisible()) << i;
+        EXPECT_FALSE(parent.Find("Child")->IsActiveSelf()) << i;
+    }
+    cull(kForward);
+    for (int i = 0; i < 12; ++i) {
+        Object& parent = *group.Find(fmt::format("P{}", i));
+        EXPECT_TRUE(parent.GetComponent<CullableObject>()->IsVisible()) << i;
+        EXPECT_TRUE(parent.Find("Child")->IsActiveSelf()) << i;
+        EXPECT_TRUE(parent.Find("Child")->GetComponent<CullableObject>()->IsValid()) << "registered again";
+    }
 }
 
 TEST(CullableObject, HidesWhatItListsButStaysShownWhileHeldInFirstPerson) {
@@ -187,17 +233,16 @@ TEST_F(TheHubsVisibility, AWalkLooksTheSameWithCellCullingAsWithoutAndDrawsLess)
 }
 
 TEST_F(TheHubsVisibility, ARespawnShowsTheSpawnPointsZone) {
-    Object& zones = stage.Add(R"({"children": [
-        {"name": "Arrival", "OcclusionZone": {"zoneId": "arrival"}},
-        {"name": "Saloon", "OcclusionZone": {"zoneId": "saloon"}},
-        {"name": "Manager", "OcclusionManager": {}}]})");
+    const Ref<Object> street = Scenes::FindObject("Street", Inactive::Include);
+    EXPECT_EQ(OcclusionManager::CurrentZone(), "street") << "the arrival's zone";
+    OcclusionManager::SwitchToZone("cellar");
+    ASSERT_FALSE(street->IsActiveSelf()) << "a name of no zone hides them all";
+
     const Ref<AvatarPlayer> avatar = AvatarPlayer::GetLocalAvatar();
-    ASSERT_TRUE(avatar->GetSpawnPoint());
-    avatar->GetSpawnPoint()->zoneId = "Arrival";
-    AvatarBase::OnLocalPlayerRespawned.Raise(avatar, avatar->Position(), avatar->Forward());
-    EXPECT_EQ(OcclusionManager::CurrentZone(), "arrival");
-    EXPECT_TRUE(zones.Find("Arrival")->IsActiveSelf());
-    EXPECT_FALSE(zones.Find("Saloon")->IsActiveSelf());
+    ASSERT_EQ(avatar->GetSpawnPoint()->zoneId, "street");
+    avatar->RespawnAfterFallingOutOfWorld();
+    EXPECT_TRUE(stage.RunUntil([&] { return street->IsActiveSelf(); }, 5.0f));
+    EXPECT_EQ(OcclusionManager::CurrentZone(), "street");
 }
 
 }  // namespace

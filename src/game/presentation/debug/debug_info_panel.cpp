@@ -7,6 +7,7 @@
 #include "engine/net/backend.h"
 #include "engine/net/network.h"
 #include "engine/render/text/text_mesh.h"
+#include "engine/scene/scenes.h"
 #include "engine/scene/time.h"
 #include "engine/xr/headset.h"
 #include "game/app/game_manager.h"
@@ -19,6 +20,8 @@
 #include "game/net/voice/voip_manager.h"
 #include "game/presentation/screen/screen_fader.h"
 #include "game/presentation/screen/screen_flash.h"
+#include "game/presentation/visibility/detail_system.h"
+#include "game/presentation/visibility/occlusion_system.h"
 
 namespace qh {
 namespace {
@@ -67,6 +70,8 @@ void UIDemoDebugInfo::OnStart() {
     if (!errorText) Log::Error("[UIDemoDebugInfo] ERROR couldn't find 'error_text' TextMesh");
     if (!debugText || !errorText) return SetEnabled(false);
     allowInfo = GameSettings::GetBool(GameSettings::allow_debug_info);
+    detailSystem = Scenes::Find<DetailSystem>();
+    occlusionSystem = Scenes::Find<OcclusionSystem>();
     NetManager::OnDisconnectError.Subscribe(this, &UIDemoDebugInfo::HandleDisconnect);
 }
 
@@ -122,6 +127,10 @@ void UIDemoDebugInfo::MoveAside() {
 
 void UIDemoDebugInfo::Advance() {
     switch (visibleMode) {
+        case Performance:
+        case Performance2:
+            if (occlusionSystem) occlusionSystem->enableProfiling = visibleMode == Performance;
+            break;
         case InfoMode::Network:
         case RenderInfo: MoveAside(); break;
         case Voip:
@@ -178,7 +187,14 @@ void UIDemoDebugInfo::WritePage(InfoMode page, bool y) {
         case Performance:
         case Performance2:
             Append(fmt::format("\n\n\n\n\n\n<color=#FFFF00>FPS = {:.2f}</color>", fps));
-            // The occlusion and detail systems add their triangle counts here once a level has them.
+            if (page == Performance2 && occlusionSystem) {
+                Append(TryFormat("\nW = {0:n0} | {1:n0}", occlusionSystem->NumRenderedTriangles(),
+                                 occlusionSystem->NumSectorTriangles())
+                           .value_or(""));
+            }
+            if (page == Performance2 && detailSystem) {
+                Append(TryFormat("\nD = {0:n0}", detailSystem->GetNumDetailTriangles()).value_or(""));
+            }
             break;
         case InfoMode::Network: {
             std::string report;

@@ -14,7 +14,9 @@
 namespace qh {
 
 class Camera;
+class DetailSystem;
 class Material;
+class OcclusionSystem;
 class TextMesh;
 
 /// An in-headset developer panel of world text. While the setting `allow_debug_info` is on, a button cycles it through
@@ -64,6 +66,8 @@ public:
     std::array<std::string, kSavedLogLines> savedLogLines;
     Vec3 savedPosition;
     bool profilerEnabled = false;  ///< the memory block of the render page
+    Ref<DetailSystem> detailSystem;
+    Ref<OcclusionSystem> occlusionSystem;
 
 private:
     void OnStart() override;

@@ -1,6 +1,7 @@
 #include "game/presentation/debug/test_scripts.h"
 
 #include "engine/base/enum.h"
+#include "engine/graph/blackboard.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text/text_mesh.h"
 #include "engine/window/keys.h"
@@ -62,6 +63,32 @@ void TestPrefabInstantiator::Describe(Type<TestPrefabInstantiator>& type) {
 
 void TestPrefabInstantiator::OnStart() {
     if (prefab) Instantiate(*prefab);
+}
+
+void TestPrefabScript::Describe(Type<TestPrefabScript>& type) {
+    type.Field("blackboard", &TestPrefabScript::blackboard);
+}
+
+void TestPrefabScript::OnStart() {
+    const Ref<Object> child = blackboard ? blackboard->GetValue<Ref<Object>>("childTransform") : nullptr;
+    if (!child || !child->IsWithin(GetObject())) {
+        Log::Error("faild to find attached child transform");
+        return;
+    }
+    Log::Info("child transform reference is good");
+}
+
+void ReproProjectSettings::InputItem::Describe(Type<InputItem>& type) {
+    type.Field("AssetType", &InputItem::AssetType).Field("AssetPath", &InputItem::AssetPath);
+}
+
+void ReproProjectSettings::Describe(Type<ReproProjectSettings>& type) {
+    type.Field("ProjectName", &ReproProjectSettings::ProjectName)
+        .Field("ProjectPath", &ReproProjectSettings::ProjectPath)
+        .Field("OpenProject", &ReproProjectSettings::OpenProject)
+        .Field("TextureScale", &ReproProjectSettings::TextureScale)
+        .Field("InputFiles", &ReproProjectSettings::InputFiles)
+        .Field("ProjectFiles", &ReproProjectSettings::ProjectFiles);
 }
 
 void TestSceneScript::OnStart() {

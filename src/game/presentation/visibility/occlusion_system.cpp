@@ -110,11 +110,16 @@ void OcclusionSystem::OnCreate() {
     if (keys.empty() && !bakedData.empty()) LoadBake();
 
     sectorGrid.clear();
-    if (keys.size() != values.size()) {
-        Log::Error("[OcclusionSystem] the visibility data has {} cells but {} lists; running without it", keys.size(),
-                   values.size());
+    // Parallel lists of unequal length would be read past their end.
+    if (keys.size() != values.size() || triMeshes.size() != triCounts.size()) {
+        Log::Error(
+            "[OcclusionSystem] the visibility data has {} cells and {} lists, {} renderers and {} triangle "
+            "counts; running without it",
+            keys.size(), values.size(), triMeshes.size(), triCounts.size());
         keys.clear();
         values.clear();
+        triMeshes.clear();
+        triCounts.clear();
     }
     for (size_t i = 0; i < keys.size(); ++i) sectorGrid[keys[i]] = values[i].list;
     if (keys.empty() || values.empty()) {
@@ -128,12 +133,6 @@ void OcclusionSystem::OnCreate() {
     if (triMeshes.empty()) {
         Log::Error("[OcclusionSystem] WARNING: this map has old format occlusion data. Please bake it again.");
         BuildTriangleLists();
-    }
-    if (triMeshes.size() != triCounts.size()) {
-        Log::Error("[OcclusionSystem] the visibility data has {} renderers but {} triangle counts; counting them again",
-                   triMeshes.size(), triCounts.size());
-        triCounts.clear();
-        for (const Ref<MeshRenderer>& renderer : triMeshes) triCounts.push_back(GetTriangleCount(renderer.Get()));
     }
     for (size_t i = 0; i < triMeshes.size(); ++i) {
         if (!triMeshes[i]) continue;
@@ -297,10 +296,11 @@ std::optional<Frustum> OcclusionSystem::MainFrustum() {
     return VisibilityTools::GetFrustum(*camera);
 }
 
-// Objects told of a change may switch themselves or others on and off, which edits the list: walk a copy.
+// Objects told of a change may switch themselves or others on and off, which edits the list: walk a copy, kept from
+// frame to frame so that it asks for no memory.
 void OcclusionSystem::CullDynamicObjects(const std::optional<Frustum>& frustum) {
-    const std::vector<Ref<CullableObject>> objects = dynamicObjects;
-    for (const Ref<CullableObject>& co : objects) {
+    walkedObjects.assign(dynamicObjects.begin(), dynamicObjects.end());
+    for (const Ref<CullableObject>& co : walkedObjects) {
         if (!co) continue;
         const Vec3 position = co->Position();
         bool close = false;
@@ -372,8 +372,8 @@ void OcclusionSystem::Track(const std::optional<Frustum>& frustum) {
     }
 
     const bool cullByFrustum = frustumCullVisibleMeshes && !Headset::IsMixedRealityCaptureActive();
-    const std::vector<Ref<MeshRenderer>> renderers = unoccludedRenderers;
-    for (const Ref<MeshRenderer>& renderer : renderers) {
+    walkedRenderers.assign(unoccludedRenderers.begin(), unoccludedRenderers.end());
+    for (const Ref<MeshRenderer>& renderer : walkedRenderers) {
         if (!renderer) continue;
         const bool visible = !cullByFrustum || Visible(frustum, renderer->WorldBounds());
         if (enableProfiling) {
@@ -383,8 +383,10 @@ void OcclusionSystem::Track(const std::optional<Frustum>& frustum) {
             }
         }
         renderer->SetEnabled(visible);
-        const std::vector<Ref<CullableObject>> attached = cullableObjects[renderer.Get()];
-        for (const Ref<CullableObject>& co : attached) {
+        const auto attached = cullableObjects.find(renderer.Get());
+        if (attached == cullableObjects.end() || attached->second.empty()) continue;
+        walkedObjects.assign(attached->second.begin(), attached->second.end());
+        for (const Ref<CullableObject>& co : walkedObjects) {
             if (co) co->OnCullingStateChanged(visible);
         }
     }

@@ -128,6 +128,8 @@ private:
     std::map<Cell, std::vector<Ref<MeshRenderer>>> sectorGrid;
     std::unordered_map<const Renderer*, std::vector<Ref<CullableObject>>> cullableObjects;
     std::vector<Ref<CullableObject>> dynamicObjects;
+    std::vector<Ref<MeshRenderer>> walkedRenderers;  ///< this frame's copies, walked while the originals change
+    std::vector<Ref<CullableObject>> walkedObjects;
     Ref<AvatarPlayer> localAvatar;
     Cell lastSector{-999, -999, -999};
     int nextValidFrame = 0;
