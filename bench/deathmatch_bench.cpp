@@ -22,13 +22,22 @@
 namespace qh {
 namespace {
 
-/// The process's resident memory, in megabytes.
-double ResidentMegabytes() {
+/// The most resident memory that the process has had, in megabytes.
+double PeakResidentMegabytes() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024.0;
+        if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;
     }
     return 0.0;
+}
+
+/// Levels entered so far. A room goes on to the next level after each round's board, and building and entering one
+/// makes every object of it anew, so a frame in which a level is on its way or enters counts as one in which things
+/// spawn.
+int levelsEntered = 0;
+
+void CountLevel(Object&, LoadMode) {
+    ++levelsEntered;
 }
 
 /// Each avatar's life and place, which change when it dies or spawns; in a list kept for it, so that reading them
@@ -55,15 +64,17 @@ double Percentile(std::vector<double> values, double share) {
 }
 
 /// The mining camp as a headless player on the fast path meets it: one player and seven bots who roam, fetch guns from
-/// the stands and fight until the round ends at the kill count or the time limit, and then the next. One iteration
-/// is one frame without drawing. A frame is quiet when, in it and in the frame before, no avatar died or spawned and
-/// no remote call was made: nobody fired, reloaded, hit, died or came back.
+/// the stands and fight until the round ends at the kill count or the time limit, the board names the next level and
+/// the room goes on to it. One iteration is one frame without drawing, over ten minutes of play. A frame is quiet
+/// when, in it and in the frame before, no avatar died or spawned, no level was on its way or entered and no remote
+/// call was made: nobody fired, reloaded, hit, died or came back.
 void FrameOfAFullDeathmatch(benchmark::State& state) {
     std::string folder = std::filesystem::temp_directory_path() / "quillhaven-bench-XXXXXX";
     if (!mkdtemp(folder.data())) return state.SkipWithError("no data folder");
     Files::SetDataDir(folder);
     InstallEngine();
     InstallGame();
+    Scenes::OnEntering.Subscribe(&CountLevel);
     Scenes::LoadNow("alpine_dm");
     Blackboard::FindGlobal("levelGlobals")->SetValue("fastPath", true);
     NetManager::TakeOffline();
@@ -84,10 +95,13 @@ void FrameOfAFullDeathmatch(benchmark::State& state) {
     lives.reserve(64);
     livesBefore.reserve(64);
     ReadLives(livesBefore);
+    const int levelsAtStart = levelsEntered;
     int quietFramesAllocating = 0;
     bool lastQuiet = false;
     for (auto _ : state) {
         const int callsBefore = CallsMade();
+        const int levelsBefore = levelsEntered;
+        const bool loadingBefore = Scenes::Loading();
         const int64_t allocationsBefore = Allocations();
         const auto start = std::chrono::steady_clock::now();
         step();
@@ -95,7 +109,8 @@ void FrameOfAFullDeathmatch(benchmark::State& state) {
         const auto allocated = double(Allocations() - allocationsBefore);
         frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         ReadLives(lives);
-        const bool quiet = lives == livesBefore && CallsMade() == callsBefore;
+        const bool quiet = lives == livesBefore && CallsMade() == callsBefore && levelsEntered == levelsBefore &&
+                           !loadingBefore && !Scenes::Loading();
         std::swap(lives, livesBefore);
         if (quiet && lastQuiet) {
             quietAllocations.push_back(allocated);
@@ -109,11 +124,12 @@ void FrameOfAFullDeathmatch(benchmark::State& state) {
     state.counters["quiet_frames_allocating"] = quietFramesAllocating;
     state.counters["quiet_median_allocations"] = Percentile(quietAllocations, 0.5);
     state.counters["quiet_max_allocations"] = Percentile(quietAllocations, 1.0);
-    state.counters["resident_mb"] = ResidentMegabytes();
-    state.counters["ready"] = double(GameMode::Get()->ReadyPlayers().Count());
+    state.counters["peak_resident_mb"] = PeakResidentMegabytes();
+    state.counters["levels_entered"] = levelsEntered - levelsAtStart;
+    state.counters["ready"] = GameMode::IsValid() ? double(GameMode::Get()->ReadyPlayers().Count()) : 0.0;
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(FrameOfAFullDeathmatch)->Unit(benchmark::kMicrosecond)->Iterations(72 * 60);
+BENCHMARK(FrameOfAFullDeathmatch)->Unit(benchmark::kMicrosecond)->Iterations(72 * 60 * 10);
 
 }  // namespace
 }  // namespace qh

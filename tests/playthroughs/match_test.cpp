@@ -102,6 +102,16 @@ protected:
         });
     }
 
+    /// The player points at the lobby board's LEAVE and holds a trigger until its ring is full.
+    void LeaveTheLobby(int client) {
+        room.On(client, [] {
+            const Ref<UIWaitingForPlayersBase> lobby = Scenes::Find<UIWaitingForPlayersBase>();
+            const Ref<Object> leave = lobby ? lobby->GetObject().Find("Board/exit_button") : nullptr;
+            ASSERT_TRUE(leave && leave->IsActive()) << "the lobby shows no LEAVE";
+            Player().PullAt(kRight, leave->Position(), 1.5f);
+        });
+    }
+
     /// The player steps onto the nearest free ready ring and faces its way until the match counts them in.
     void ReadyOnARing(int client) {
         room.On(client, [] {
@@ -242,12 +252,25 @@ TEST_F(APlaythrough, TwoFriendsGoFromTheHubThroughAStationIntoAMatchAndHomeAgain
     });
     ExpectAllWell();
 
-    // Home again, each through the pause menu, to find the experience of the round kept.
+    // The room goes on together to the level that the board named, and each arrives in its lobby, on the side that
+    // they played on.
     const std::vector<int> earned =
         room.Each([] { return GameManager::UserProfile()->GetHighscoreForLeaderboard(Leaderboard::zqv_xp); });
     for (const int xp : earned) EXPECT_GT(xp, 0) << "the round earned no experience";
-    GoHome(0);
-    GoHome(1);
+    ASSERT_TRUE(room.UntilIn("traindepot")) << "the room did not go on to the next level";
+    EXPECT_TRUE(room.Until([] {
+        const Ref<SpawnPoint> place = Me() ? Me()->GetSpawnPoint() : nullptr;
+        return GameMode::WaitingForPlayers() && place && place->pointType == SpawnPoint::SpawnType::Lobby;
+    })) << "the players have not arrived in the depot's lobby";
+    const std::vector<std::string> depotRooms = room.Each([] { return Network::Client().Room().name; });
+    EXPECT_EQ(depotRooms, rooms) << "the room did not go on with them";
+    EXPECT_TRUE(room.Until([] { return IsReady(PlayerOf(0)) && IsReady(PlayerOf(1)); }, 4.0f))
+        << "who played the last round on is not in this one";
+    ExpectAllWell();
+
+    // Home again, each through the lobby board's LEAVE, to find the experience of the first round kept.
+    LeaveTheLobby(0);
+    LeaveTheLobby(1);
     ASSERT_TRUE(room.UntilIn("townhub")) << "they have not come home";
     EXPECT_TRUE(room.Until([] { return Network::Client().Players().size() == 2; }))
         << "they are not together in the hub";

@@ -207,6 +207,10 @@ bool RoomClient::RaiseEvent(uint8_t code, const Value& content, EventOptions opt
     // Taken out of its slot while it is sent, so that an event raised from inside the send gets a buffer of its own.
     Bytes payload = std::exchange(eventPayload, {});
     payload.clear();
+    // Room at once for the largest that a game usually raises, so that one a little longer than the last does not
+    // allocate in the middle of play.
+    constexpr size_t kUsualLargestEvent = 1024;
+    payload.reserve(kUsualLargestEvent);
     protocol::Encoder(payload).Put(content);
     Send(protocol::RaiseEvent{code, options.echo, payload}, options.delivery);
     eventPayload = std::move(payload);

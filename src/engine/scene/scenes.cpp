@@ -110,6 +110,10 @@ std::shared_ptr<SceneLoad> Scenes::LoadAsync(std::string_view name, LoadMode mod
     return Ask(name, mode, false);
 }
 
+bool Scenes::Loading() {
+    return !requests.empty();
+}
+
 void Scenes::LoadNow(std::string_view name, LoadMode mode) {
     const std::optional<std::string> stored = StoredName(name);
     if (!stored) throw ContentError(fmt::format("there is no scene \"{}\"", name));

@@ -40,6 +40,8 @@ const std::vector<std::string>& LoadedNames();
 std::shared_ptr<SceneLoad> Load(std::string_view name, LoadMode mode = LoadMode::Replace);
 /// Builds the scene at the end of this frame, and lets it enter at the end of a later one.
 std::shared_ptr<SceneLoad> LoadAsync(std::string_view name, LoadMode mode = LoadMode::Replace);
+/// A load has been asked for and has not yet entered (nor failed).
+bool Loading();
 /// For the host and the tests, between frames. Throws a ContentError, and then leaves the old scene.
 void LoadNow(std::string_view name, LoadMode mode = LoadMode::Replace);
 

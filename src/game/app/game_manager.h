@@ -79,6 +79,9 @@ public:
     void PauseGame(bool pause, bool fireEvent = true);
     void DelayedPauseGame() { PauseGame(true); }
     bool IsMenuVisible() const;
+    /// A respawn moves the player and changes the hands: an open menu comes along, with the controllers to work it,
+    /// and gives back the respawn's hands when it closes.
+    void BringMenuToPlayer();
     /// One of the flows that take the player somewhere else is running.
     bool IsMenuActionRunning() const;
     /// Seconds without input focus.
@@ -259,6 +262,7 @@ private:
 
     void OnLoadNetworkLevel(const std::string& sceneName);
     static Routine DelayedLoadNetworkLevel();
+    Routine BringMenuToPlayerAfterTheRig();
     static void BeginLoad(const std::string& sceneName);
     static void PreloadCleanup();
     static void CheckMenuReload(const std::string& sceneName);

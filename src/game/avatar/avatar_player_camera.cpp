@@ -127,6 +127,7 @@ void AvatarPlayer::OnRespawn(bool invulnerable, bool forced) {
     HandController::ChangeHandConfiguration(holsters, !holsters, holsters,
                                             HandController::HandConfigurationChange::Nothing,
                                             GameMode::GetRespawnHandModel(), "");
+    if (const Ref<GameManager> manager = GameManager::Instance()) manager->BringMenuToPlayer();
     elapsedFallingTime = 0.0f;
     for (const Ref<Hand>& hand : {HandController::GetHand(HandID::Left), HandController::GetHand(HandID::Right)}) {
         if (hand) hand->FenceDryFire = false;

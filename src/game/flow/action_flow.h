@@ -74,8 +74,9 @@ private:
     void RunPass();
 
     ActionFlowGraph actionFlowGraph{*this};
-    FastList<Node*> currentNodes;
-    int startCount = 0;  ///< tells a pass that the list it walks has been replaced
+    FastList<Node*> currentNodes =
+        FastList<Node*>(4);  // room for a few branches, so that a first run allocates nothing
+    int startCount = 0;      ///< tells a pass that the list it walks has been replaced
     bool hasStartedOnce = false;
     bool started = false;
     bool paused = false;

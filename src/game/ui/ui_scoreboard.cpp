@@ -33,6 +33,11 @@ void UIScoreBoardBase::OnCreate() {
     UIClientState::OnCreate();
     autoRefresh = false;
     columns.Initialize(numGamePlayers);
+    // The board is written when it is shown, mostly at a round's end: nothing it writes then may allocate.
+    sortedPlayers = FastList<Ref<AvatarBase>>(numGamePlayers);
+    for (const Ref<TextMesh>& text : GetObject().GetComponentsInChildren<TextMesh>(Inactive::Include)) {
+        text->Reserve(columns.namesBuilderStr.capacity());
+    }
 }
 
 void UIScoreBoardBase::OnDisable() {

@@ -37,10 +37,24 @@ void Database::Open(const std::filesystem::path& file) {
     Run("PRAGMA synchronous = NORMAL");
 }
 
-std::vector<Database::Row> Database::Run(const char* sql, std::initializer_list<Argument> arguments) {
+sqlite3_stmt* Database::Prepared(std::string_view sql) {
+    if (const auto found = statements.find(sql); found != statements.end()) return found->second.get();
     sqlite3_stmt* statement = nullptr;
-    Check(sqlite3_prepare_v2(handle.get(), sql, -1, &statement, nullptr));
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalizer(statement, sqlite3_finalize);
+    Check(
+        sqlite3_prepare_v3(handle.get(), sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr));
+    Statement kept(statement, sqlite3_finalize);
+    return statements.emplace(sql, std::move(kept)).first->second.get();
+}
+
+std::vector<Database::Row> Database::Run(std::string_view sql, std::initializer_list<Argument> arguments) {
+    sqlite3_stmt* statement = Prepared(sql);
+    // Whatever way this run ends, the statement is ready for the next, and holds on to none of these arguments.
+    const auto rewind = [](sqlite3_stmt* used) {
+        sqlite3_reset(used);
+        sqlite3_clear_bindings(used);
+        return 0;
+    };
+    const std::unique_ptr<sqlite3_stmt, decltype(rewind)> rewinder(statement, rewind);
     for (int index = 1; const Argument& argument : arguments) {
         if (const auto* text = std::get_if<std::string_view>(&argument)) {
             Check(sqlite3_bind_text(statement, index++, text->data(), int(text->size()), SQLITE_STATIC));

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace qh::server {
 
@@ -20,13 +23,19 @@ public:
     explicit Database(const std::filesystem::path& file);
 
     /// Runs one statement, all of whose columns are integers. What it wrote outlasts the process once it returns.
-    std::vector<Row> Run(const char* sql, std::initializer_list<Argument> arguments = {});
+    /// Each text is prepared once and kept, so that running it again only binds and steps.
+    std::vector<Row> Run(std::string_view sql, std::initializer_list<Argument> arguments = {});
 
 private:
+    using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+
     void Open(const std::filesystem::path& file);
+    sqlite3_stmt* Prepared(std::string_view sql);
     void Check(int result) const;
 
+    // Declared first, so that the statements are finalised before the connection closes.
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> handle;
+    std::map<std::string, Statement, std::less<>> statements;
 };
 
 }  // namespace qh::server

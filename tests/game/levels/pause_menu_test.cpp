@@ -2,6 +2,7 @@
 #include "engine/scene/scenes.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
+#include "game/hands/hand_controller.h"
 #include "game/match/game_mode.h"
 #include "game/net/net_manager.h"
 #include "game/ui/ui_radial_button.h"
@@ -62,6 +63,23 @@ TEST_F(ThePauseMenu, ResumesTheGameOrLeavesForTown) {
     EXPECT_TRUE(stage.RunUntil([] { return Scenes::ActiveName() == "townhub"; }, 6.0f));
     EXPECT_FALSE(IsOpen());
     EXPECT_FALSE(stage.log.Contains("[LoadScene] Invalid scene name"));
+}
+
+TEST_F(ThePauseMenu, ComesAlongWithTheControllersWhenThePlayerRespawnsUnderIt) {
+    desk.Tap(KeyCode::Escape, 0.5f);
+    ASSERT_TRUE(IsOpen());
+    const Ref<AvatarPlayer> me = AvatarPlayer::GetLocalAvatar();
+    const Vec3 before = me->Position();
+    me->ForceRespawnPlayer(0.0f, true, false, SpawnGroup::Team);
+    ASSERT_TRUE(stage.RunUntil([&] { return Distance(me->Position(), before) > 0.5f; }, 3.0f)) << "no respawn";
+    desk.Run(0.5f);
+
+    ASSERT_TRUE(IsOpen());
+    EXPECT_TRUE(HandController::ControllersVisible()) << "the menu is up with no laser to work it";
+    EXPECT_LT(Distance(Button("button_yes"), me->Position()), 3.0f) << "the menu stayed where the player was";
+    Hold("button_yes");
+    EXPECT_FALSE(IsOpen());
+    EXPECT_FALSE(HandController::ControllersVisible()) << "closing the menu did not give back the round's hands";
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ public:
     const std::string& Text() const { return text; }
     /// A different text has all its letters at full alpha again.
     void SetText(std::string_view value);
+    /// Room for a text of so many bytes, so that setting one up to that long allocates nothing.
+    void Reserve(size_t bytes) { text.reserve(bytes); }
     Color GetColor() const { return color; }
     /// Its alpha also applies to letters that a tag has coloured.
     void SetColor(Color value);

@@ -85,6 +85,16 @@ void GameManager::ShowPauseMenu() {
     PauseGame(GameMode::ShouldPauseOnMenu());
 }
 
+void GameManager::BringMenuToPlayer() {
+    if (IsMenuVisible()) StartRoutine(BringMenuToPlayerAfterTheRig());
+}
+
+// The head's anchor reaches the new place with the next frame's devices.
+Routine GameManager::BringMenuToPlayerAfterTheRig() {
+    co_await NextFrame();
+    if (IsMenuVisible()) OptionalFlow::Restart(showMenuActions);
+}
+
 void GameManager::HidePauseMenu() {
     if (hideMenuActions) {
         OptionalFlow::Stop(showMenuActions);

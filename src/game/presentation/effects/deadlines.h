@@ -17,6 +17,8 @@ public:
         Cancel(object);
         entries.push_back({object, due});
     }
+    /// Room for so many at once, so that the first busy moment allocates nothing either.
+    void Reserve(size_t count) { entries.reserve(count); }
     void Cancel(Ref<Object> object) {
         std::erase_if(entries, [&](const Entry& entry) { return entry.object == object; });
     }

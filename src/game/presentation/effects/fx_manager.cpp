@@ -169,17 +169,23 @@ void FXManager::FillTrails() {
         }
     }
     std::ranges::for_each(started, EndTrail);
+    // Each trail has at most one deadline of each kind.
+    trailEnds.Reserve(started.size());
+    trailReturns.Reserve(started.size());
 }
 
 void FXManager::FillEffects() {
     for (const auto table : kImpactTables) AddUnlisted(fxPrespawn, (this->*table).fxPrefabs);
     // By index, because an effect that wakes may list more.
+    size_t pooled = 0;
     for (size_t index = 0; index < fxPrespawn.size(); ++index) {
         const Prespawn entry = fxPrespawn[index];
         std::vector<Ref<Object>> started;
         for (int i = 0; i < entry.count; ++i) started.push_back(StartFX(entry.prefab, kZero, kIdentity, nullptr, 0.0f));
         std::ranges::for_each(started, EndFX);
+        pooled += started.size();
     }
+    effectEnds.Reserve(pooled);  // each pooled effect has at most one
 }
 
 void FXManager::FillDecals() {
