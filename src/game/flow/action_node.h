@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/log.h"
 #include "game/flow/action_flow.h"
 
 namespace qh {
@@ -50,6 +51,20 @@ protected:
     Status MarkFailure() { return status = Status::Failure; }
     /// Halts the flow.
     Status MarkError() { return status = Status::Error; }
+    /// Says why in the log and fails: `if (!gameMode) return FailWith("[Node] Missing game mode object!");`.
+    template <class... Args>
+    Status FailWith(fmt::format_string<Args...> format, Args&&... args) {
+        Log::Error(format, std::forward<Args>(args)...);
+        return MarkFailure();
+    }
+    /// The same with a warning, for what a level may leave out.
+    template <class... Args>
+    Status FailWithWarning(fmt::format_string<Args...> format, Args&&... args) {
+        Log::Warning(format, std::forward<Args>(args)...);
+        return MarkFailure();
+    }
+    /// Completes when the step was done, else fails.
+    Status CompleteIf(bool done) { return done ? MarkCompleted() : MarkFailure(); }
 
     ActionFlow& Flow() const;
     /// The flow's own object.

@@ -30,12 +30,8 @@ class AMatch : public testing::Test {
 protected:
     AMatch() {
         DefineMatch(stage);
-        stage.Add(R"({"template": "Game/GameVariables"})");
-        Network::Client().SetOffline(true);
-        Network::Client().CreateRoom("match");
-        mode = &stage.Add<KillRace>(kKillRace);
-        mode->ActivateGameMode();
-        stage.Run(0.6f);
+        JoinOfflineRoom(stage);
+        mode = &StartMode<KillRace>(stage, kKillRace);
     }
 
     /// An avatar that has started, and so taken the team its player starts with.

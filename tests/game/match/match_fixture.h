@@ -41,6 +41,31 @@ inline void DefineMatch(Stage& stage) {
     stage.DefineTemplate("FighterBot", R"({"NetView": {}, "AvatarBot": {}})");
 }
 
+/// This client alone in an offline room, and so its master, with the shared game variables.
+inline void JoinOfflineRoom(Stage& stage) {
+    stage.Add(R"({"template": "Game/GameVariables"})");
+    Network::Client().SetOffline(true);
+    Network::Client().CreateRoom("match");
+}
+
+/// The mode, written as a scene writes it, switched on and past its first moments.
+template <class Mode>
+Mode& StartMode(Stage& stage, std::string_view json) {
+    Mode& mode = stage.Add<Mode>(json);
+    mode.ActivateGameMode();
+    stage.Run(0.6f);
+    return mode;
+}
+
+/// On a client that has just come into the room: its player's avatar from that template, the mode switched on and
+/// a goal of three kills. Gives the avatar's view id.
+inline int ArriveForThreeKills(GameMode& mode, std::string_view avatarTemplate) {
+    const Ref<Object> avatar = Network::Instantiate(avatarTemplate, kZero, kIdentity);
+    mode.ActivateGameMode();
+    GameVariablesManager::SetKillCount(3);
+    return avatar->GetComponent<AvatarBase>()->ViewID();
+}
+
 /// A free-for-all of up to four, with bots to fill it and a limit of 30 s.
 constexpr std::string_view kKillRace = R"({"name": "Match", "NetView": {}, "KillRace": {
     "currentType": "Deathmatch", "numPlayersAndBots": 4, "allowBots": true, "botFillMode": "FillRoom",

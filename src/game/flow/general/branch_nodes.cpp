@@ -81,10 +81,7 @@ struct Trigger : ActionNode {
 
     Status OnExecute() override {
         const Ref<Object> target = targetTrigger.Get();
-        if (!target) {
-            Log::Warning("[Trigger] Invalid Trigger action");
-            return MarkFailure();
-        }
+        if (!target) return FailWithWarning("[Trigger] Invalid Trigger action");
         // A contact needs a collider, so a target without one borrows one that takes no part in physics.
         Ref<Collider> collider = target->GetComponent<Collider>();
         if (!collider) {

@@ -98,19 +98,14 @@ struct SimpleRadioControl : Choice<RadioItem> {
     }
 
     Status OnExecute() override {
-        if (backingVariable.IsUnset()) {
-            Log::Error("[SimpleRadioControl] a backing variable is required");
-            return MarkFailure();
-        }
+        if (backingVariable.IsUnset()) return FailWith("[SimpleRadioControl] a backing variable is required");
         const int value = backingVariable.Get();
         const int chosen = FirstItem([value](const RadioItem& item) { return item.value == value; });
-        if (chosen == kNone) {
-            Log::Error(
+        if (chosen == kNone)
+            return FailWith(
                 "[SimpleRadioControl] an invalid value {} has been set. There is not corresponding radio item for this "
                 "value",
                 value);
-            return MarkFailure();
-        }
         if (chosen != selectedIndex) ResetTo(chosen);
         FollowPointer();
         return MarkRunning();

@@ -92,10 +92,7 @@ struct CountScore : ActionNode {
 
     Status OnExecute() override {
         const Ref<TextMesh> text = textMesh.Get();
-        if (!text) {
-            Log::Error("[CountScore] Error - the text object is not assigned on {}", Agent().Name());
-            return MarkFailure();
-        }
+        if (!text) return FailWith("[CountScore] Error - the text object is not assigned on {}", Agent().Name());
         if (!IsRunning()) Begin();
         // The sound keeps real time and the tween game time, which may have fallen behind.
         const bool isOver = Time::Real() >= finishTime;

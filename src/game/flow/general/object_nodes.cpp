@@ -66,7 +66,7 @@ struct SwitchCollision : SubtreeNode {
             collider->SetEnabled(On);
             if (!includeChildren) break;
         }
-        return includeChildren || !colliders.empty() ? MarkCompleted() : MarkFailure();
+        return CompleteIf(includeChildren || !colliders.empty());
     }
 };
 

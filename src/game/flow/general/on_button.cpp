@@ -61,10 +61,7 @@ void OnButton::Describe(Type<OnButton>& type) {
 }
 
 Status OnButton::OnExecute() {
-    if (!actions.Get()) {
-        Log::Error("[{}] Missing action flow on {}", NameOfType(typeid(*this)), GetActionName());
-        return MarkFailure();
-    }
+    if (!actions.Get()) return FailWith("[{}] Missing action flow on {}", NameOfType(typeid(*this)), GetActionName());
     if (Fires()) {
         actions.Get()->RestartActions();
         wasPressed = true;

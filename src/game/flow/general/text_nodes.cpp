@@ -80,10 +80,7 @@ struct SetNumberText3D : TextNode<ActionNode> {
     Status OnExecute() override {
         if (!FindText("SetText") || variable.IsUnset()) return MarkFailure();
         const std::optional<std::string> text = Format(variable.Get());
-        if (!text) {
-            Log::Error("[SetText] Invalid format specified!");
-            return MarkFailure();
-        }
+        if (!text) return FailWith("[SetText] Invalid format specified!");
         textMesh.Get()->SetText(*text);
         return MarkCompleted();
     }
@@ -113,15 +110,10 @@ struct FormatText : ActionNode {
     }
 
     Status OnExecute() override {
-        if (variable.IsUnset() || destVariable.IsUnset()) {
-            Log::Error("[FormatText] Error - incorrect set up on {}", Agent().Name());
-            return MarkFailure();
-        }
+        if (variable.IsUnset() || destVariable.IsUnset())
+            return FailWith("[FormatText] Error - incorrect set up on {}", Agent().Name());
         const std::optional<std::string> text = FormatNumber(format, variable.Get());
-        if (!text) {
-            Log::Error("[FormatText] Invalid format specified!");
-            return MarkFailure();
-        }
+        if (!text) return FailWith("[FormatText] Invalid format specified!");
         destVariable.Set(*text);
         return MarkCompleted();
     }
@@ -142,10 +134,7 @@ struct SetTextColor : TextNode<ActionTweenNode> {
     Status StartTween() override {
         const Ref<TextMesh> text = FindText("SetTextColor");
         if (!text) return MarkFailure();
-        if (color.IsUnset()) {
-            Log::Error("[SetTextColor] color not assigned!");
-            return MarkFailure();
-        }
+        if (color.IsUnset()) return FailWith("[SetTextColor] color not assigned!");
         if (lerpToColor) return WaitForTween(TweenExtension::setTextMesh(*text, color.Get(), tweenTime.Get()));
         text->SetColor(color.Get());
         return WaitForTween();
@@ -177,10 +166,7 @@ struct SetTooltip : TextNode<ActionNode> {
     Status OnExecute() override {
         const Ref<TextMesh> text = FindText("SetTooltip");
         if (!text) return MarkCompleted();
-        if (keyName.Get().empty()) {
-            Log::Error("[SetTooltip] Error - keyName not assigned on {}", Agent().Name());
-            return MarkFailure();
-        }
+        if (keyName.Get().empty()) return FailWith("[SetTooltip] Error - keyName not assigned on {}", Agent().Name());
         avail.Clear();
         for (const SceneTooltip& tip : tooltips) {
             if (ContainsIgnoreCase(keyName.Get(), tip.sceneName)) avail.Add(&tip);
@@ -211,10 +197,8 @@ struct DelayedTextUpdate : TextNode<ActionNode> {
     Status OnExecute() override {
         if (IsRunning()) return status;
         updater.Stop();
-        if (variable.IsUnset() || !textMesh.Get()) {
-            Log::Error("[DelayedTextUpdate] Error - incorrect set up on {}", Agent().Name());
-            return MarkFailure();
-        }
+        if (variable.IsUnset() || !textMesh.Get())
+            return FailWith("[DelayedTextUpdate] Error - incorrect set up on {}", Agent().Name());
         Show();
         updater = Routines::Start(this, KeepShowing());
         return MarkRunning();

@@ -15,7 +15,7 @@ struct VariableNode : ActionNode {
         type.template Base<ActionNode>().Field("variable", &VariableNode::variable);
     }
 
-    Status OnExecute() override { return !variable.IsUnset() && Change() ? MarkCompleted() : MarkFailure(); }
+    Status OnExecute() override { return CompleteIf(!variable.IsUnset() && Change()); }
     virtual bool Change() = 0;
 
     Bindable<T> variable = Bindable<T>::Unset();
@@ -133,10 +133,7 @@ struct RandomString : ActionNode {
     }
 
     Status OnExecute() override {
-        if (strings.empty()) {
-            Log::Error("[RandomString] ERROR - missing strings in array");
-            return MarkFailure();
-        }
+        if (strings.empty()) return FailWith("[RandomString] ERROR - missing strings in array");
         variable.Set(strings[Random::Index(strings)]);
         return MarkCompleted();
     }

@@ -66,16 +66,11 @@ struct SetCameraPosition : ActionNode {
 
     Status OnExecute() override {
         const Ref<Object> target = targetTransform.Get();
-        if (!target) {
-            Log::Error("[SetCameraPosition] Error - missing target transform on {}", Agent().Name());
-            return MarkFailure();
-        }
+        if (!target) return FailWith("[SetCameraPosition] Error - missing target transform on {}", Agent().Name());
         const Ref<SceneCamera> camera = SceneCamera::Find(targetCamera);
         const Ref<TrackedRig> rig = camera ? camera->cameraRig : nullptr;
-        if (!camera || (targetCamera != CameraType::Spectator && !(rig && rig->centerEyeAnchor))) {
-            Log::Error("[SetCameraPosition] Error - invalid targetCamera on {}", Agent().Name());
-            return MarkFailure();
-        }
+        if (!camera || (targetCamera != CameraType::Spectator && !(rig && rig->centerEyeAnchor)))
+            return FailWith("[SetCameraPosition] Error - invalid targetCamera on {}", Agent().Name());
         if (targetCamera == CameraType::Spectator) {
             Place(camera->GetObject(), *target);
             return MarkCompleted();
@@ -163,10 +158,8 @@ struct QueryCameraHeight : ActionWaitNode {
 
     Status OnExecute() override {
         if (!IsRunning()) {
-            if (!centerEyeAnchor || !playerHeightVariable.IsBound() || playerHeightVariable.IsUnset()) {
-                Log::Error("[QueryCameraHeight] Error - invalid set up");
-                return MarkFailure();
-            }
+            if (!centerEyeAnchor || !playerHeightVariable.IsBound() || playerHeightVariable.IsUnset())
+                return FailWith("[QueryCameraHeight] Error - invalid set up");
             // Each measurement stands alone, even when an earlier one was broken off.
             samples.clear();
             timeStep = sampleTimeSecs / float(std::max(numSamples, kMinSpacedSamples));

@@ -218,10 +218,8 @@ struct JoinGame : ActionCallbackNode {
     Status OnExecute() override {
         if (IsRunning()) return CompleteIfFinished();
         const auto id = ParseRoomId(roomID.Get());
-        if (const auto* reason = std::get_if<std::string>(&id)) {
-            Log::Error("[JoinGame] Error joining game/room: {}", *reason);
-            return MarkFailure();
-        }
+        if (const auto* reason = std::get_if<std::string>(&id))
+            return FailWith("[JoinGame] Error joining game/room: {}", *reason);
         Platform::JoinRoom(std::get<uint64_t>(id), Completion());
         if (joinFromInvite) GameMetrics::InviteJoined(Undefined);
         return MarkRunning();
@@ -238,10 +236,7 @@ struct JoinRoom : ActionNode {
     }
 
     Status OnExecute() override {
-        if (HasNoText(roomName)) {
-            Log::Error("[JoinRoom] Error - invalid room name");
-            return MarkFailure();
-        }
+        if (HasNoText(roomName)) return FailWith("[JoinRoom] Error - invalid room name");
         NetManager::JoinNamedRoom(roomName.Get(), maxPlayers.Get(), "");
         return MarkCompleted();
     }
@@ -255,10 +250,7 @@ struct StationNode : ActionNode {
     Ref<EventLauncher> eventLauncher;
 
     Status Drive(std::string_view missingError, const std::function<void(EventLauncher&)>& act) {
-        if (!eventLauncher) {
-            Log::Error("{}", missingError);
-            return MarkFailure();
-        }
+        if (!eventLauncher) return FailWith("{}", missingError);
         act(*eventLauncher);
         return MarkCompleted();
     }
@@ -308,10 +300,7 @@ struct PrepTownEvent : ActionNode {
     }
 
     Status OnExecute() override {
-        if (!eventSpawnPointParent) {
-            Log::Error("[PrepTownEvent] eventSpawnPointParent not specified!");
-            return MarkFailure();
-        }
+        if (!eventSpawnPointParent) return FailWith("[PrepTownEvent] eventSpawnPointParent not specified!");
         SpawnManager::SetEventSpawns(startingEventSpawnGroup, eventSpawnPointParent);
         return MarkCompleted();
     }
@@ -472,7 +461,7 @@ struct WaitForPlayers : ActionNode {
 
 /// Tried again each frame until the avatar is made.
 struct DropInPlayer : ActionNode {
-    Status OnExecute() override { return NetManager::DropInNetworkPlayer(false) ? MarkCompleted() : MarkFailure(); }
+    Status OnExecute() override { return CompleteIf(NetManager::DropInNetworkPlayer(false)); }
 };
 
 struct DropInVoipPlayer : ActionNode {

@@ -305,10 +305,7 @@ struct SyncGamePrefs : ActionNode {
 /// What the three that step the panel share: only the master steps it, and every client goes on.
 struct NextMapStep : ActionNode {
     Status Step(std::string_view missingError, void (*step)(UINextMap&, const NextMapStep&)) {
-        if (!nextMap) {
-            Log::Error("{}", missingError);
-            return MarkFailure();
-        }
+        if (!nextMap) return FailWith("{}", missingError);
         if (Network::IsMasterClient()) step(*nextMap, *this);
         return MarkCompleted();
     }
@@ -359,10 +356,7 @@ struct EnableNextMap : ActionNode {
     }
 
     Status OnExecute() override {
-        if (!nextMapUI) {
-            Log::Error("[EnableNextMap] Missing nextMapUI!");
-            return MarkFailure();
-        }
+        if (!nextMapUI) return FailWith("[EnableNextMap] Missing nextMapUI!");
         nextMapUI->SetEnableNextMap(enabled.Get());
         return MarkCompleted();
     }

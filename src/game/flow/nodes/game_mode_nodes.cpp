@@ -55,10 +55,7 @@ struct AdvanceGameMode : ActionNode {
     }
 
     Status OnExecute() override {
-        if (!gameMode) {
-            Log::Error("[AdvanceGameMode] Error - GameMode not specified!");
-            return MarkFailure();
-        }
+        if (!gameMode) return FailWith("[AdvanceGameMode] Error - GameMode not specified!");
         gameMode->SyncServerState(state);
         return MarkCompleted();
     }
@@ -103,10 +100,7 @@ struct AdvanceDuelFlow : ActionNode {
     }
 
     Status OnExecute() override {
-        if (!GameMode::IsValid()) {
-            Log::Error("[AdvanceGameMode] Error - GameMode not initialized yet!");
-            return MarkFailure();
-        }
+        if (!GameMode::IsValid()) return FailWith("[AdvanceGameMode] Error - GameMode not initialized yet!");
         const bool startDuel = message == DuelFlowMsg::StartDuel;
         GameMode::AdvanceGameMode(int(message), startDuel ? QuickDraw::Duelist1ViewID() : parm0,
                                   startDuel ? QuickDraw::Duelist2ViewID() : parm1, 0);
@@ -178,10 +172,7 @@ struct LocalPlayerIsDuelist : ActionNode {
 struct CheckRoundStarted : ActionNode {
     Status OnExecute() override {
         gameMode = GameMode::Get();
-        if (!gameMode) {
-            Log::Error("[RoundStarted] Missing game mode object!");
-            return MarkFailure();
-        }
+        if (!gameMode) return FailWith("[RoundStarted] Missing game mode object!");
         started = GameMode::RoundStarted();
         return MarkCompleted();
     }
@@ -242,7 +233,7 @@ struct StartWave : ActionNode {
     Status OnExecute() override {
         const Ref<HordeSurvivalBase> mode = HordeSurvivalBase::GetHordeMode();
         if (!mode || !Network::IsMasterClient()) return MarkFailure();
-        return mode->StartWaveByDescription(waveDescription.Get()) ? MarkCompleted() : MarkFailure();
+        return CompleteIf(mode->StartWaveByDescription(waveDescription.Get()));
     }
 
     Bindable<std::string> waveDescription;
@@ -306,10 +297,7 @@ struct StartEventsOf : ActionNode {
     }
 
     Status OnExecute() override {
-        if (!events) {
-            Log::Error("{}", EventsTexts<Events>::startMissing);
-            return MarkFailure();
-        }
+        if (!events) return FailWith("{}", EventsTexts<Events>::startMissing);
         events->StartEvents();
         return MarkCompleted();
     }
@@ -324,10 +312,7 @@ struct StopEventsOf : ActionNode {
     }
 
     Status OnExecute() override {
-        if (!events) {
-            Log::Error("{}", EventsTexts<Events>::stopMissing);
-            return MarkFailure();
-        }
+        if (!events) return FailWith("{}", EventsTexts<Events>::stopMissing);
         events->StopEvents();
         return MarkCompleted();
     }
@@ -344,14 +329,8 @@ struct StartNamedEventOf : ActionNode {
     }
 
     Status OnExecute() override {
-        if (!events) {
-            Log::Error("{}", EventsTexts<Events>::namedMissing);
-            return MarkFailure();
-        }
-        if (eventName.empty()) {
-            Log::Error("[StartNamedEvent] eventName is not specified!");
-            return MarkFailure();
-        }
+        if (!events) return FailWith("{}", EventsTexts<Events>::namedMissing);
+        if (eventName.empty()) return FailWith("[StartNamedEvent] eventName is not specified!");
         events->StartEvent(eventName);
         return MarkCompleted();
     }
@@ -463,10 +442,8 @@ struct GenerateSafeCombo : ActionNode {
     }
 
     Status OnExecute() override {
-        if (!theSafe) {
-            Log::Error("[GenerateSafeCombo] Error - the safe object is not assigned on {}", Agent().Name());
-            return MarkFailure();
-        }
+        if (!theSafe)
+            return FailWith("[GenerateSafeCombo] Error - the safe object is not assigned on {}", Agent().Name());
         if (Network::IsMasterClient()) {
             FastList<int> combination;
             theSafe->GenerateCombination(combination, true);
@@ -487,10 +464,7 @@ struct SetSafeCombo : ActionNode {
     }
 
     Status OnExecute() override {
-        if (!theSafe) {
-            Log::Error("[SetSafeCombo] Error - the safe object is not assigned on {}", Agent().Name());
-            return MarkFailure();
-        }
+        if (!theSafe) return FailWith("[SetSafeCombo] Error - the safe object is not assigned on {}", Agent().Name());
         if (Network::IsMasterClient()) theSafe->SetCombination(val0.Get(), val1.Get(), val2.Get());
         return MarkCompleted();
     }
@@ -512,10 +486,8 @@ struct SetSafeComboText : ActionNode {
     }
 
     Status OnExecute() override {
-        if (!theSafe) {
-            Log::Error("[GenerateSafeCombo] Error - the safe object is not assigned on {}", Agent().Name());
-            return MarkFailure();
-        }
+        if (!theSafe)
+            return FailWith("[GenerateSafeCombo] Error - the safe object is not assigned on {}", Agent().Name());
         const FastList<int>& combination = theSafe->GetCombination();
         if (combination.Count() < 3) return MarkCompleted();
         std::string text;

@@ -79,10 +79,7 @@ struct SetInfoText : ActionNode {
 
     Status OnExecute() override {
         const Ref<TextMesh> text = textMesh.Get();
-        if (!text) {
-            Log::Error("[SetInfoText] Error - the text object is not assigned on {}", Agent().Name());
-            return MarkFailure();
-        }
+        if (!text) return FailWith("[SetInfoText] Error - the text object is not assigned on {}", Agent().Name());
         if (const std::optional<std::string> shown = TryFormat(format, Count())) {
             text->SetText(*shown);
         } else {

@@ -141,10 +141,7 @@ struct ActivateItemSpawner : ActionNode {
     }
 
     Status OnExecute() override {
-        if (itemSpawners.empty()) {
-            Log::Error("[ActivateItemSpawner] Item spawner not defined!");
-            return MarkFailure();
-        }
+        if (itemSpawners.empty()) return FailWith("[ActivateItemSpawner] Item spawner not defined!");
         for (const Ref<ItemSpawner>& spawner : itemSpawners) {
             if (spawner) spawner->ActivateSpawner();
         }
@@ -162,10 +159,7 @@ struct GiveItem : ActionNode {
     }
 
     Status OnExecute() override {
-        if (!itemPrefab) {
-            Log::Error("[GiveItem] Invalid GiveItem prefab");
-            return MarkFailure();
-        }
+        if (!itemPrefab) return FailWith("[GiveItem] Invalid GiveItem prefab");
         // Nobody to hand it to yet: the flow takes the failure link, and may try again.
         const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar();
         if (!local) return MarkFailure();
@@ -185,10 +179,7 @@ struct GiveMenuItem : ActionNode {
     }
 
     Status OnExecute() override {
-        if (!itemPrefab) {
-            Log::Error("[GiveMenuItem] Invalid GiveMenuItem prefab");
-            return MarkFailure();
-        }
+        if (!itemPrefab) return FailWith("[GiveMenuItem] Invalid GiveMenuItem prefab");
         HandController::GiveItem(itemPrefab, hand);
         return MarkCompleted();
     }
@@ -228,10 +219,7 @@ struct LaunchObject : ActionWaitNode {
         if (!zone || !splinePath) return MarkFailure();
         const Ref<Damageable> launched = EntityManager<Damageable>::GetNearest(
             zone->Position(), kSearchRadius, [](Damageable& damageable) { return !damageable.IsDead(); });
-        if (!launched) {
-            Log::Error("[LaunchObject] Error - couldn't find nearby damageable to launch");
-            return MarkFailure();
-        }
+        if (!launched) return FailWith("[LaunchObject] Error - couldn't find nearby damageable to launch");
         launched->OnObjectLaunched(splinePath);
         Flow().StartRoutine(splinePath->Follow(&launched->GetObject(), moveTime, orientToPath, nullptr));
         return WaitFor(moveTime);
@@ -308,10 +296,7 @@ struct FollowPath : ActionWaitNode {
             return MarkCompleted();
         }
         const Ref<SplinePath> path = splinePath.IsUnset() ? nullptr : splinePath.Get();
-        if (!path) {
-            Log::Error("[FollowPath] Error - invalid set up");
-            return MarkFailure();
-        }
+        if (!path) return FailWith("[FollowPath] Error - invalid set up");
         follower = &actionTarget.GetTransform(Agent());
         if (autoEnable && follower) follower->SetActive(true);
         const float secs = moveTime.Get();
@@ -350,10 +335,8 @@ struct FollowPathGroup : ActionWaitNode {
             return MarkCompleted();
         }
         const Ref<PathGroup> group = pathGroup.IsUnset() ? nullptr : pathGroup.Get();
-        if (follower.IsUnset() || !group || pathName.IsUnset() || pathName.Get().empty()) {
-            Log::Error("[FollowPathGroup] Error - invalid set up");
-            return MarkFailure();
-        }
+        if (follower.IsUnset() || !group || pathName.IsUnset() || pathName.Get().empty())
+            return FailWith("[FollowPathGroup] Error - invalid set up");
         moving = follower.Get();
         if (autoEnable && moving) moving->SetActive(true);
         const float secs = moveTime.Get();

@@ -223,17 +223,13 @@ struct SetCharacterSelectionSettings : ActionNode {
             ProfileOrLog("[SetCharacterSelectionSettings] user profile not created yet!");
         if (!profile) return MarkFailure();
         const auto character = static_cast<Character>(selectedCharacter.Get());
-        if (!profile->SetSelectedCharacter(character)) {
-            Log::Error("[SetCharacterSelectionSettings] attempting to use an invalid character enum {}",
-                       selectedCharacter.Get());
-            return MarkFailure();
-        }
+        if (!profile->SetSelectedCharacter(character))
+            return FailWith("[SetCharacterSelectionSettings] attempting to use an invalid character enum {}",
+                            selectedCharacter.Get());
         const int variation = selectedCharacterVariation.Get();
-        if (!profile->SetCharacterVariation(character, static_cast<CharacterVariation>(variation))) {
-            Log::Error("[SetCharacterSelectionSettings] attempting to use an invalid character variation enum {}",
-                       variation);
-            return MarkFailure();
-        }
+        if (!profile->SetCharacterVariation(character, static_cast<CharacterVariation>(variation)))
+            return FailWith("[SetCharacterSelectionSettings] attempting to use an invalid character variation enum {}",
+                            variation);
         return MarkCompleted();
     }
 
@@ -264,10 +260,7 @@ struct SetAvatarPrefab : ActionNode {
     }
 
     Status OnExecute() override {
-        if (!avatarLoader) {
-            Log::Error("[SetAvatarPrefab] Error - missing UIAvatarLoader on {}", Agent().Name());
-            return MarkFailure();
-        }
+        if (!avatarLoader) return FailWith("[SetAvatarPrefab] Error - missing UIAvatarLoader on {}", Agent().Name());
         avatarLoader->SetCharacter(character);
         return MarkCompleted();
     }
@@ -282,10 +275,7 @@ struct ResetAvatarPrefab : ActionNode {
     }
 
     Status OnExecute() override {
-        if (!avatarLoader) {
-            Log::Error("[ResetAvatarPrefab] Error - missing UIAvatarLoader on {}", Agent().Name());
-            return MarkFailure();
-        }
+        if (!avatarLoader) return FailWith("[ResetAvatarPrefab] Error - missing UIAvatarLoader on {}", Agent().Name());
         avatarLoader->Clear();
         return MarkCompleted();
     }

@@ -126,12 +126,10 @@ struct GetPreferredGameMode : ActionNode {
             }
             return status;
         }
-        if (OutLinks().size() <= 6) {
-            Log::Error(
+        if (OutLinks().size() <= 6)
+            return FailWith(
                 "[GetPreferredGameMode] this action requires connections for each multiplayer game mode + one "
                 "failure node");
-            return MarkFailure();
-        }
         ++run;
         finished = false;
         timeOutTime = Time::Now() + timeOutSecs;
@@ -295,10 +293,8 @@ struct InviteFriend : ActionCallbackNode {
     Status OnExecute() override {
         if (IsRunning()) return CompleteIfFinished();
         const auto id = ParseUserId(userID.Get());
-        if (const auto* reason = std::get_if<std::string>(&id)) {
-            Log::Error("[InviteFriend] Error inviting friend: {}", *reason);
-            return MarkFailure();
-        }
+        if (const auto* reason = std::get_if<std::string>(&id))
+            return FailWith("[InviteFriend] Error inviting friend: {}", *reason);
         Platform::InviteFriend(std::get<uint64_t>(id), Completion());
         return MarkRunning();
     }

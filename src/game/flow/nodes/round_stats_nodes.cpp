@@ -247,10 +247,7 @@ struct ShowTargetRangeStats : ActionNode {
     Status OnExecute() override {
         Log::Info("[ShowTargetRangeStats] Collecting stats for player");
         const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar();
-        if (!local) {
-            Log::Error("[ShowTargetRangeStats] Local player not spawned!");
-            return MarkFailure();
-        }
+        if (!local) return FailWith("[ShowTargetRangeStats] Local player not spawned!");
         if (avatarLoader) avatarLoader->ShowCharacter(local->PrefabVariation());
         SetText(playerName.Get(), local->PlayerName());
         SetText(finalScore.Get(), fmt::format("{}", local->Score()));
@@ -487,10 +484,7 @@ struct CheckRobberyOutcome : ActionNode {
 
 struct CheckLocalPlayerWonMatch : ActionBranchedNode {
     Status OnExecute() override {
-        if (!GameMode::IsValid()) {
-            Log::Error("[CheckLocalPlayerWonMatch] Error - GameMode not initialized yet!");
-            return MarkFailure();
-        }
+        if (!GameMode::IsValid()) return FailWith("[CheckLocalPlayerWonMatch] Error - GameMode not initialized yet!");
         return Branch(Network::InRoom() && QuickDraw::CheckLocalPlayerWonMatch());
     }
 };

@@ -509,10 +509,7 @@ struct ResetGrabbableHandle : ActionNode {
     }
 
     Status OnExecute() override {
-        if (!handle) {
-            Log::Error("[ResetGrabbableHandle] grabble handle invalid on {}", Agent().Name());
-            return MarkFailure();
-        }
+        if (!handle) return FailWith("[ResetGrabbableHandle] grabble handle invalid on {}", Agent().Name());
         handle->ResetState(resetState);
         return MarkCompleted();
     }

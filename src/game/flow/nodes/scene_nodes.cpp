@@ -22,10 +22,7 @@ struct FinishStartupLoad : ActionNode {
 
     Status OnExecute() override {
         if (IsRunning()) return Startup::GetLoadingProgress() >= SceneLoad::kReady ? MarkCompleted() : status;
-        if (sceneName.Get().empty()) {
-            Log::Warning("[FinishStartupLoad] Invalid scene name");
-            return MarkFailure();
-        }
+        if (sceneName.Get().empty()) return FailWithWarning("[FinishStartupLoad] Invalid scene name");
         Log::Info("[FinishStartupLoad] = {}", sceneName.Get());
         Startup::FinishLoading(sceneName.Get(), delaySecs);
         return MarkRunning();
@@ -39,10 +36,7 @@ struct LoadScene : ActionNode {
     static void Describe(Type<LoadScene>& type) { type.Base<ActionNode>().Field("sceneName", &LoadScene::sceneName); }
 
     Status OnExecute() override {
-        if (sceneName.Get().empty()) {
-            Log::Warning("[LoadScene] Invalid scene name");
-            return MarkFailure();
-        }
+        if (sceneName.Get().empty()) return FailWithWarning("[LoadScene] Invalid scene name");
         Log::Info("---------------------------------------------------\n[LoadScene] = {}", sceneName.Get());
         GameManager::LoadLevel(sceneName.Get());
         return MarkCompleted();
@@ -129,10 +123,8 @@ struct LoadNetworkScene : ActionNode {
     }
 
     Status OnExecute() override {
-        if (sceneName.IsUnset() || sceneName.Get().empty()) {
-            Log::Error("[LoadNetworkScene] Error - invalid scene name");
-            return MarkFailure();
-        }
+        if (sceneName.IsUnset() || sceneName.Get().empty())
+            return FailWith("[LoadNetworkScene] Error - invalid scene name");
         if (localPlayerOnly) {
             GameManager::LoadNetworkLevel(sceneName.Get());
         } else if (Network::IsMasterClient() && GameManager::Instance()) {

@@ -111,10 +111,8 @@ struct SpawnRandomObjects : ActionNode {
 
     Status OnExecute() override {
         if (numItemsDropped >= numItemsToDrop.Get()) return MarkCompleted();
-        if (validSpawns.IsEmpty()) {
-            Log::Error("[SpawnRandomObjects] missing or too few spawn points for {0}!", GetActionName());
-            return MarkFailure();
-        }
+        if (validSpawns.IsEmpty())
+            return FailWith("[SpawnRandomObjects] missing or too few spawn points for {0}!", GetActionName());
         const float roll = Random::Range(0.0f, 1.0f);
         const auto item = std::ranges::find_if(spawnItems, [roll](const SpawnItem& candidate) {
             return roll >= candidate.randomRangeForDrop.x && roll <= candidate.randomRangeForDrop.y;
@@ -148,10 +146,7 @@ struct SpawnFX : ActionNode {
     Status OnExecute() override {
         const Ref<Object> prefab = fxPrefab.Get();
         const Ref<Object> point = spawnPoint.Get();
-        if (!prefab || !point) {
-            Log::Warning("[SpawnFX] Invalid SpawnFX action");
-            return MarkFailure();
-        }
+        if (!prefab || !point) return FailWithWarning("[SpawnFX] Invalid SpawnFX action");
         FXManager::StartFX(prefab, point->Position(), point->Rotation(), attachToSpawnPoint ? point : nullptr,
                            lifeTimeSecs);
         return MarkCompleted();
@@ -301,15 +296,10 @@ struct SpawnMonster : ActionWaitNode {
         if (IsRunning()) {
             return spawnedMonster && spawnedMonster->GetObject().IsActiveSelf() ? status : MarkCompleted();
         }
-        if (monsterPrefabs.empty() || monsterSpawns.empty()) {
-            Log::Error("[SpawnMonster] Missing setup info on {}", GetActionName());
-            return MarkFailure();
-        }
+        if (monsterPrefabs.empty() || monsterSpawns.empty())
+            return FailWith("[SpawnMonster] Missing setup info on {}", GetActionName());
         const Ref<MonsterSpawn> place = monsterSpawns[size_t(ChooseAgain(int(monsterSpawns.size()), lastSpawn))];
-        if (!place) {
-            Log::Error("[SpawnMonster] Invalid monster spawns on {}", GetActionName());
-            return MarkFailure();
-        }
+        if (!place) return FailWith("[SpawnMonster] Invalid monster spawns on {}", GetActionName());
         Ref<Object> prefab = place->GetMonsterPrefab();
         if (!prefab) prefab = monsterPrefabs[size_t(ChooseAgain(int(monsterPrefabs.size()), lastMonster))];
 
@@ -508,10 +498,7 @@ struct WaitForLastTarget : ActionNode {
                     lastTargets.Add(spawner->LastTarget());
                 }
             }
-            if (lastTargets.IsEmpty()) {
-                Log::Error("[WaitForLastTarget] ERROR - no lastTargets to wait for!");
-                return MarkFailure();
-            }
+            if (lastTargets.IsEmpty()) return FailWith("[WaitForLastTarget] ERROR - no lastTargets to wait for!");
             return MarkRunning();
         }
         for (int i = lastTargets.size - 1; i >= 0; --i) {

@@ -13,15 +13,9 @@ struct TriggerPopup : ActionNode {
 
     Status OnExecute() override {
         const Ref<Object> target = popupTarget.Get();
-        if (!target) {
-            Log::Warning("[TriggerPopup] Invalid TriggerPopup action");
-            return MarkFailure();
-        }
+        if (!target) return FailWithWarning("[TriggerPopup] Invalid TriggerPopup action");
         const Ref<ShootablePopup> popup = target->GetComponent<ShootablePopup>();
-        if (!popup) {
-            Log::Warning("[TriggerPopup] Missing ShootablePopup component");
-            return MarkFailure();
-        }
+        if (!popup) return FailWithWarning("[TriggerPopup] Missing ShootablePopup component");
         popup->OnTriggerPopup();
         return MarkCompleted();
     }

@@ -45,9 +45,7 @@ protected:
         DefineDeathmatch(stage);
         Network::Client().SetOffline(true);
         Network::Client().CreateRoom("match");
-        mode = &stage.Add<CountedDeathmatch>(kDeathmatch);
-        mode->ActivateGameMode();
-        stage.Run(0.6f);
+        mode = &StartMode<CountedDeathmatch>(stage, kDeathmatch);
     }
     Ref<AvatarBase> Ready(std::string_view kind = "Fighter") {
         const Ref<AvatarBase> avatar = Network::Instantiate(kind, kZero, kIdentity)->GetComponent<AvatarBase>();
@@ -164,12 +162,7 @@ protected:
     }
     void Join(int client) {
         room.Join(client);
-        avatars[size_t(client)] = room.On(client, [&] {
-            const Ref<Object> avatar = Network::Instantiate("Gunfighter", kZero, kIdentity);
-            mode->ActivateGameMode();
-            GameVariablesManager::SetKillCount(3);
-            return avatar->GetComponent<AvatarBase>()->ViewID();
-        });
+        avatars[size_t(client)] = room.On(client, [&] { return ArriveForThreeKills(*mode, "Gunfighter"); });
         room.Run(0.5f);
         room.On(client, [&] { mode->SetPlayerReady(AvatarPlayer::GetLocalAvatar(), Team::Undefined, true); });
         room.Run(0.5f);
@@ -266,12 +259,7 @@ protected:
     void Enter(int client) {
         entered[size_t(client)] = true;
         room.Join(client);
-        avatars[size_t(client)] = room.On(client, [&] {
-            const Ref<Object> avatar = Network::Instantiate("Fighter", kZero, kIdentity);
-            mode->ActivateGameMode();
-            GameVariablesManager::SetKillCount(3);
-            return avatar->GetComponent<AvatarBase>()->ViewID();
-        });
+        avatars[size_t(client)] = room.On(client, [&] { return ArriveForThreeKills(*mode, "Fighter"); });
     }
     /// Runs on the clients in the room.
     template <class Work>

@@ -20,12 +20,8 @@ class AShootout : public testing::Test {
 protected:
     AShootout() {
         DefineMatch(stage);
-        stage.Add(R"({"template": "Game/GameVariables"})");
-        Network::Client().SetOffline(true);
-        Network::Client().CreateRoom("match");
-        mode = &stage.Add<Shootout>(kShootout);
-        mode->ActivateGameMode();
-        stage.Run(0.6f);
+        JoinOfflineRoom(stage);
+        mode = &StartMode<Shootout>(stage, kShootout);
     }
     Ref<AvatarBase> Ready(Team team) {
         const Ref<AvatarBase> avatar = Network::Instantiate("Fighter", kZero, kIdentity)->GetComponent<AvatarBase>();
@@ -109,12 +105,7 @@ protected:
         });
         for (int client = 0; client < 2; ++client) {
             room.Join(client);
-            players[size_t(client)] = room.On(client, [&] {
-                const Ref<Object> avatar = Network::Instantiate("Fighter", kZero, kIdentity);
-                mode->ActivateGameMode();
-                GameVariablesManager::SetKillCount(3);
-                return avatar->GetComponent<AvatarBase>()->ViewID();
-            });
+            players[size_t(client)] = room.On(client, [&] { return ArriveForThreeKills(*mode, "Fighter"); });
         }
         room.Run(0.5f);
         room.On(0, [&] { mode->SetPlayerReady(AvatarPlayer::GetLocalAvatar(), Red, true); });
