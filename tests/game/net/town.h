@@ -9,7 +9,8 @@
 
 namespace qh {
 
-/// Clients that run the game's real start-up. The global menu's notices are flows that run until they are stopped.
+/// Clients that run the game's real start-up. The global menu's notices are flows that run until they are stopped,
+/// and it has the two buttons that the game manager looks for.
 class Town : public Room {
 public:
     static constexpr std::string_view kHubRoom = "townhub_ZQV_8396";
@@ -19,7 +20,9 @@ public:
     static void Boot(Stage& stage, std::string_view config = "") {
         stage.DefineTemplate("Game/UI_Pause", R"({
             "ActionFlow#lost": {"actionName": "connectionLost", "nodes": ["WaitForBool"]},
-            "ActionFlow#idle": {"actionName": "inactivityDetected", "nodes": ["WaitForBool"]}})");
+            "ActionFlow#idle": {"actionName": "inactivityDetected", "nodes": ["WaitForBool"]},
+            "children": [{"template": "UI/HoldButton", "name": "button_yes"},
+                         {"template": "UI/HoldButton", "name": "button_yes_home"}]})");
         stage.Boot({}, config);
     }
     static ActionFlow& Notice(std::string_view name) {
