@@ -8,6 +8,7 @@
 #include "engine/scene/routine.h"
 #include "game/core/fast_list.h"
 #include "game/core/game_types.h"
+#include "game/core/online_types.h"
 #include "game/core/weapon_type.h"
 #include "game/hands/hand_types.h"
 #include "game/match/spawn_manager.h"
@@ -374,6 +375,10 @@ protected:
 
     void OnPlayerLeftRoom(NetPlayer& otherPlayer) override;
     void OnMasterClientSwitched(NetPlayer& newMasterClient) override;
+
+    /// What a round earns the local player: `xp` onto the round's statistics; their experience and kills of the round
+    /// onto the profile's experience board and `killsBoard`; then the game is saved.
+    static void KeepMatchXP(const std::shared_ptr<GameModeStats>& stats, int xp, Leaderboard killsBoard);
 
     /// The message channel's four integers.
     void SendMessage(To target, int msg, int parm0 = 0, int parm1 = 0, int parm2 = 0);

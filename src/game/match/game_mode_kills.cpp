@@ -301,4 +301,16 @@ int GameMode::CalcPlayerKillDeathRank(Ref<AvatarBase> player) {
     return rank;
 }
 
+void GameMode::KeepMatchXP(const std::shared_ptr<GameModeStats>& stats, int xp, Leaderboard killsBoard) {
+    if (stats) stats->SetXPForLevel(stats->XPForLevel() + xp);
+    const Ref<PlayerProfile> profile = GameManager::UserProfile();
+    if (!profile) return;
+    const auto add = [&](Leaderboard board, int earned) {
+        profile->SaveLeaderboardScore(board, profile->IncrementLeaderboardScore(board, earned));
+    };
+    add(Leaderboard::zqv_xp, stats ? stats->XPForLevel() : 0);
+    add(killsBoard, stats ? stats->Kills() : 0);
+    if (const Ref<GameManager> gameManager = GameManager::Instance()) gameManager->SaveGameState();
+}
+
 }  // namespace qh

@@ -91,16 +91,7 @@ void Deathmatch::ApplyMatchXP() {
     int xp = kTakingPartXP;
     const int rank = CalcPlayerKillDeathRank(local);
     if (rank >= 1 && rank <= 3) xp += kRankXP[rank - 1];
-    if (stats) stats->SetXPForLevel(stats->XPForLevel() + xp);
-
-    const Ref<PlayerProfile> profile = GameManager::UserProfile();
-    if (!profile) return;
-    profile->SaveLeaderboardScore(
-        Leaderboard::zqv_xp, profile->IncrementLeaderboardScore(Leaderboard::zqv_xp, stats ? stats->XPForLevel() : 0));
-    profile->SaveLeaderboardScore(
-        Leaderboard::zqv_deathmatch_kills,
-        profile->IncrementLeaderboardScore(Leaderboard::zqv_deathmatch_kills, stats ? stats->Kills() : 0));
-    if (const Ref<GameManager> gameManager = GameManager::Instance()) gameManager->SaveGameState();
+    KeepMatchXP(stats, xp, Leaderboard::zqv_deathmatch_kills);
 }
 
 }  // namespace qh

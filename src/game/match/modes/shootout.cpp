@@ -79,15 +79,7 @@ void Shootout::ApplyMatchXP() {
         }
     }
     if (CalcPlayerKillDeathRank(local) == 1) xp += kBestRankXP;
-    if (stats) stats->SetXPForLevel(stats->XPForLevel() + xp);
-
-    if (!profile) return;
-    profile->SaveLeaderboardScore(
-        Leaderboard::zqv_xp, profile->IncrementLeaderboardScore(Leaderboard::zqv_xp, stats ? stats->XPForLevel() : 0));
-    profile->SaveLeaderboardScore(
-        Leaderboard::zqv_shootout_kills,
-        profile->IncrementLeaderboardScore(Leaderboard::zqv_shootout_kills, stats ? stats->Kills() : 0));
-    if (const Ref<GameManager> gameManager = GameManager::Instance()) gameManager->SaveGameState();
+    KeepMatchXP(stats, xp, Leaderboard::zqv_shootout_kills);
 }
 
 }  // namespace qh
