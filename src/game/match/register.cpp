@@ -6,13 +6,19 @@
 #include "game/match/game_variables_manager.h"
 #include "game/match/item_spawner_manager.h"
 #include "game/match/modes/deathmatch.h"
+#include "game/match/modes/deathmatch_events.h"
+#include "game/match/modes/flying_targets.h"
+#include "game/match/modes/mini_duel.h"
+#include "game/match/modes/quick_draw.h"
 #include "game/match/modes/robbery.h"
 #include "game/match/modes/safe.h"
 #include "game/match/modes/shootout.h"
+#include "game/match/modes/shootout_events.h"
 #include "game/match/modes/survival_rally_point.h"
 #include "game/match/player_score.h"
 #include "game/match/ready_up_trigger.h"
 #include "game/match/score_counter.h"
+#include "game/match/score_counter_manager.h"
 #include "game/match/spawn_manager.h"
 #include "game/match/team_trigger.h"
 #include "game/match/team_trigger_group.h"
@@ -29,6 +35,8 @@ void RegisterMatchTypes() {
     Types::Register<Deathmatch, Shootout, ScoreCounter, Card>();
     Types::Register<SurvivalRallyPoint>();
     Types::Register<Robbery, Safe, FenceTrigger>();
+    Types::Register<QuickDraw, MiniDuel, FlyingTargets, DeathmatchEvents, ShootoutEvents, ScoreCounterManager,
+                    ScoreCard>();
 }
 
 }  // namespace qh

@@ -14,6 +14,7 @@
 #include "game/ui/ui_monster_indicators.h"
 #include "game/ui/ui_name_tag.h"
 #include "game/ui/ui_next_map.h"
+#include "game/ui/ui_quick_draw.h"
 #include "game/ui/ui_radial_button.h"
 #include "game/ui/ui_radial_gauge.h"
 #include "game/ui/ui_respawn_now.h"
@@ -41,6 +42,7 @@ void RegisterUITypes() {
                     UIWaitingForPlayersQuickdraw, UIWaitingForPlayersHorde, UIWaitingForPlayersSurvival>();
     Types::Register<UIMonsterIndicators, UINameTag, UIMiniDude>();
     Types::Register<UINextMap, UIRobberyZones>();
+    Types::Register<UIQuickDrawScoreBoard, UIQuickDrawEndMatch, UIQuickDrawOutcome, UIQuickDrawWinLose>();
     Types::Register<UIEventState, UIEndMenu, UIMenuLoader>();
 }
 

@@ -1,21 +1,20 @@
 #pragma once
 
-#include <string_view>
-
-#include "engine/base/unbuilt.h"
-#include "game/net/base_network_object.h"
+#include "game/match/modes/match_events.h"
 
 namespace qh {
 
-/// The timed events of a Deathmatch level, drawn one after another while the round runs.
-class DeathmatchEvents : public BaseNetworkObject {
+/// The timed events of a Deathmatch level. A flow that is running when its event comes round again runs on.
+class DeathmatchEvents : public MatchEvents {
 public:
-    /// Every client lets events go on; the master schedules the first after a random delay.
-    void StartEvents() { Unbuilt(); }
-    /// No further events; a first start still pending is cancelled when none is running.
-    void StopEvents() { Unbuilt(); }
-    /// Starts the named event, on the master only.
-    void StartEvent(std::string_view /*name*/) { Unbuilt(); }
+    static void Describe(Type<DeathmatchEvents>& type);
+
+    void OnDeathmatchEventMsg(EventMsg msg, int eventIdx) { OnEventMsg(msg, eventIdx); }
+
+protected:
+    std::string_view Prefix() const override { return "[DeathmatchEvents]"; }
+    bool RestartsFlows() const override { return false; }
+    void Send(EventMsg msg, int eventIdx) override;
 };
 
 }  // namespace qh

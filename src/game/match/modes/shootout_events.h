@@ -1,21 +1,28 @@
 #pragma once
 
-#include <string_view>
-
-#include "engine/base/unbuilt.h"
-#include "game/net/base_network_object.h"
+#include "game/match/modes/match_events.h"
 
 namespace qh {
 
-/// The timed events of a Shootout level, drawn one after another while the round runs.
-class ShootoutEvents : public BaseNetworkObject {
+/// The timed events of a Shootout level. Its flows start from the beginning each time, and with `resetOnRoundStart`
+/// every event is available again once a round is over.
+class ShootoutEvents : public MatchEvents {
 public:
-    /// Every client lets events go on; the master schedules the first after a random delay.
-    void StartEvents() { Unbuilt(); }
-    /// No further events; a first start still pending is cancelled when none is running.
-    void StopEvents() { Unbuilt(); }
-    /// Starts the named event, on the master only.
-    void StartEvent(std::string_view /*name*/) { Unbuilt(); }
+    static void Describe(Type<ShootoutEvents>& type);
+
+    void OnShootoutEventMsg(EventMsg msg, int eventIdx) { OnEventMsg(msg, eventIdx); }
+
+    bool resetOnRoundStart = true;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    std::string_view Prefix() const override { return "[ShootoutEvents]"; }
+    bool RestartsFlows() const override { return true; }
+    void Send(EventMsg msg, int eventIdx) override;
+
+private:
+    void OnRoundFinished(Ref<GameMode> mode);
 };
 
 }  // namespace qh

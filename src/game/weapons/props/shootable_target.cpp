@@ -6,8 +6,10 @@
 #include "engine/scene/tween_spline.h"
 #include "game/ai/paths/path_group.h"
 #include "game/ai/paths/spline_path.h"
+#include "game/avatar/avatar_base.h"
 #include "game/core/entity_manager.h"
 #include "game/core/pools/scene_pool.h"
+#include "game/match/modes/flying_targets.h"
 #include "game/weapons/props/dissolve.h"
 
 namespace qh {
@@ -208,6 +210,11 @@ void ShootableTarget::OnDeath(const DamageParams& dmg) {
     StartImpactFX(dmg.hitPoint, dmg.hitNormal);
     Knock(dmg);
     OnTriggerActionList();
+    // Every client sees the hit; the shoot counts it on the master.
+    if (const Ref<FlyingTargets> shoot = FlyingTargets::GetFlyingTargets()) {
+        const Ref<AvatarBase> shooter = dmg.cause.As<AvatarBase>();
+        shoot->OnTargetKilledOrDied(shooter, shooter ? shooter->CurrentTeam() : Team::Undefined);
+    }
     if (delayBeforeDissolveSecs <= 0.0f) return DestroyTarget();
     StartRoutine(DissolveAway());
 }
