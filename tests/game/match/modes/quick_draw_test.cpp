@@ -1,0 +1,169 @@
+#include "game/match/modes/quick_draw.h"
+
+#include "game/match/match_fixture.h"
+#include "game/match/spawn_manager.h"
+#include "game/match/spawn_point.h"
+#include "game/weapons/damage/damage_params.h"
+#include "support/hands.h"
+#include "support/room.h"
+
+namespace qh {
+namespace {
+
+using State = GameMode::ServerState;
+using Duel = QuickDraw::DuelState;
+
+/// A tournament whose flows do what a level's do: the duel ends a moment after a death, the next one starts a moment
+/// after the pair is picked, and a duelist who leaves ends the duel at once.
+constexpr std::string_view kQuickDraw = R"({"name": "Match", "NetView": {}, "QuickDraw": {
+    "startingLives": 1, "autoRespawnPlayers": false, "roundStartSpawnGroup": "Lobby", "roundOverSpawnGroup": "Lobby",
+    "defaultRoundTimeoutSecs": 300, "delayToShowScoresSecs": 30,
+    "duelFinishedAction": "#finished", "duelIntermissionAction": "#next", "duelistLeaveAction": "#left"},
+  "ActionFlow#finished": {"actionName": "finished", "nodes": [
+    {"WaitForSeconds": {"seconds": 1.5}}, {"AdvanceDuelFlow": {"message": "DuelFinished"}}]},
+  "ActionFlow#next": {"actionName": "next", "nodes": [
+    {"WaitForSeconds": {"seconds": 1}}, {"AdvanceDuelFlow": {"message": "StartDuel"}}]},
+  "ActionFlow#left": {"actionName": "left", "nodes": [{"AdvanceDuelFlow": {"message": "DuelFinished"}}]}})";
+
+/// Two places to duel at, and an onlookers' lobby.
+constexpr std::string_view kStreet = R"({"name": "Street", "children": [
+    {"name": "Lobby1", "position": [-5, 0, 0], "SpawnPoint": {"pointType": "Lobby"}},
+    {"name": "Lobby2", "position": [-5, 0, 2], "SpawnPoint": {"pointType": "Lobby"}},
+    {"name": "Lobby3", "position": [-5, 0, 4], "SpawnPoint": {"pointType": "Lobby"}},
+    {"name": "Duel1", "position": [0, 0, -8], "SpawnPoint": {}},
+    {"name": "Duel2", "position": [0, 0, 8], "SpawnPoint": {}}]})";
+
+/// Three players in a tournament, one a client.
+class AQuickDrawRoom : public testing::Test {
+protected:
+    void Start(int lives) {
+        room.Each([&](Stage& stage) {
+            DefineMatch(stage);
+            AddHands(stage);
+            stage.Add(R"({"template": "Game/GameVariables"})");
+            stage.Add(
+                R"({"NetManager": {"connectOnStartUp": false, "autoJoinDefaultRoom": false, "autoDropInPlayers": false}})");
+            stage.Add(kStreet);
+            stage.Add(R"({"name": "Spawns", "NetView": {}, "SpawnManager": {"defaultSpawnGroup": "Lobby"}})");
+            mode = &stage.Add<QuickDraw>(kQuickDraw);
+            mode->startingLives = lives;
+        });
+        for (int client = 0; client < 3; ++client) {
+            room.Join(client);
+            avatars[size_t(client)] = room.On(client, [&](Stage& stage) {
+                const Ref<Object> avatar = Network::Instantiate("Fighter", kZero, kIdentity);
+                stage.Step(2);
+                mode->ActivateGameMode();
+                return avatar->GetComponent<AvatarBase>()->ViewID();
+            });
+            room.Run(0.5f);
+        }
+        room.Each([&] { mode->SetPlayerReady(AvatarPlayer::GetLocalAvatar(), Team::Undefined, true); });
+        ASSERT_TRUE(room.Until([&] { return mode->ReadyPlayers().Count() == 3; }));
+        room.On(0, [&] { mode->SetServerState(State::RoundStarted); });
+        ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }));
+    }
+    /// Waits for a duel after `round` to be under way alike on every living client, and gives its pair.
+    std::pair<int, int> NextDuel(int round) {
+        EXPECT_TRUE(room.Until([&] {
+            return mode->DuelRound() > round && mode->CurrentDuelState() == Duel::Started &&
+                   QuickDraw::Duelist1ViewID() != -1;
+        })) << "after duel " << round;
+        const std::vector<int> pair =
+            room.On(0, [] { return std::vector<int>{QuickDraw::Duelist1ViewID(), QuickDraw::Duelist2ViewID()}; });
+        if (pair.size() != 2) return {-1, -1};
+        room.Each([&] {
+            EXPECT_EQ(QuickDraw::Duelist1ViewID(), pair[0]);
+            EXPECT_EQ(QuickDraw::Duelist2ViewID(), pair[1]);
+        });
+        return {pair[0], pair[1]};
+    }
+    int ClientOf(int viewID) const {
+        return int(std::find(avatars.begin(), avatars.end(), viewID) - avatars.begin());
+    }
+    /// The killer's client decides the shot, as a gun's would.
+    void Shoot(int killer, int target) {
+        room.On(ClientOf(killer), [&] {
+            DamageParams shot(AvatarBase::FindAvatar(killer), WeaponType::Hellfire, 1000.0f, kZero, kForward);
+            EXPECT_TRUE(AvatarBase::FindAvatar(target)->OnDamaged(shot));
+        });
+    }
+    static bool AtDuelPlace(int viewID) {
+        const Ref<SpawnPoint> place = AvatarBase::FindAvatar(viewID)->GetSpawnPoint();
+        return place && place->Name().starts_with("Duel");
+    }
+    static int LivesOf(int viewID) {
+        const Ref<AvatarBase> avatar = AvatarBase::FindAvatar(viewID);
+        const auto stats = avatar ? avatar->GetProps<GameModeStats>() : nullptr;
+        return stats ? stats->LivesRemaining() : -1;
+    }
+
+    Room room{3, {.delayMs = 30}};
+    Ref<QuickDraw> mode;
+    std::array<int, 3> avatars{};
+};
+
+TEST_F(AQuickDrawRoom, OnlyTheDuelistsFireLivesFallThePairRotatesAndTheLastOneWins) {
+    Start(1);
+    const auto [first, second] = NextDuel(0);
+    const int onlooker = avatars[size_t(3 - ClientOf(first) - ClientOf(second))];
+    room.Each([&] {
+        EXPECT_EQ(LivesOf(first), 1);
+        EXPECT_TRUE(GameMode::EnableShooting(true, AvatarBase::FindAvatar(first)));
+        EXPECT_TRUE(GameMode::EnableShooting(true, AvatarBase::FindAvatar(second)));
+        EXPECT_FALSE(GameMode::EnableShooting(true, AvatarBase::FindAvatar(onlooker))) << "an onlooker never fires";
+    });
+    EXPECT_TRUE(room.Until([&] { return AtDuelPlace(first) && AtDuelPlace(second); }))
+        << "the pair goes to the duel's places";
+    room.Each([&] { EXPECT_FALSE(AtDuelPlace(onlooker)); });
+
+    Shoot(first, second);
+    EXPECT_TRUE(room.Until([&] { return LivesOf(second) == 0; })) << "the loser's life is gone everywhere";
+    const auto [third, fourth] = NextDuel(1);
+    room.Each([&] {
+        EXPECT_TRUE(mode->IsDuelist(onlooker)) << "the one who has not fought fights next";
+        EXPECT_TRUE(mode->IsDuelist(first));
+        EXPECT_FALSE(mode->IsDuelist(second)) << "a player without lives is out";
+        EXPECT_FALSE(GameMode::EnableShooting(true, AvatarBase::FindAvatar(second)));
+        EXPECT_FALSE(AvatarBase::FindAvatar(second)->IsDead()) << "back among the onlookers";
+    });
+    EXPECT_NE(third, fourth);
+
+    Shoot(onlooker, first);
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }));
+    const std::vector<bool> won = room.Each([] { return QuickDraw::CheckLocalPlayerWonMatch(); });
+    for (int client = 0; client < 3; ++client) {
+        EXPECT_EQ(won[size_t(client)], avatars[size_t(client)] == onlooker) << client;
+    }
+    room.Each([&] { EXPECT_EQ(mode->DuelRound(), 2); });
+}
+
+TEST_F(AQuickDrawRoom, ADuelistWhoLeavesDoesNotStallTheSeries) {
+    Start(2);
+    const auto [first, second] = NextDuel(0);
+    // Whichever duelist is not the master's player goes, without a word.
+    const int leaver = ClientOf(first) != 0 ? ClientOf(first) : ClientOf(second);
+    room.Kill(leaver);
+    const std::vector<int> staying = [&] {
+        std::vector<int> ids;
+        for (int client = 0; client < 3; ++client) {
+            if (client != leaver) ids.push_back(avatars[size_t(client)]);
+        }
+        return ids;
+    }();
+    const auto [third, fourth] = NextDuel(1);
+    room.Each([&] {
+        EXPECT_TRUE(GameMode::RoundStarted());
+        EXPECT_EQ(mode->ReadyPlayers().Count(), 2);
+        EXPECT_TRUE(mode->IsDuelist(staying[0]) && mode->IsDuelist(staying[1])) << "the two who stay duel";
+    });
+
+    Shoot(third, fourth);
+    EXPECT_TRUE(room.Until([&] { return LivesOf(fourth) == 1; }));
+    NextDuel(2);
+    Shoot(third, fourth);
+    EXPECT_TRUE(room.Until([] { return GameMode::RoundOver(); })) << "the last life ends it";
+}
+
+}  // namespace
+}  // namespace qh
