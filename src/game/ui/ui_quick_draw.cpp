@@ -127,8 +127,10 @@ void UIQuickDrawScoreBoard::OnDisable() {
 
 void UIQuickDrawScoreBoard::OnFrame() {
     if (!CameraTracker::IsValid()) return;
+    // A board is read along its forward axis, so it looks away from the camera, at the board's own height.
     const Vec3 camera = CameraTracker::position();
-    GetObject().LookAt(Vec3(camera.x, Position().y, camera.z), kUp);
+    const Vec3 away = 2.0f * Position() - Vec3(camera.x, Position().y, camera.z);
+    GetObject().LookAt(Vec3(away.x, Position().y, away.z), kUp);
 }
 
 void UIQuickDrawScoreBoard::PlaceAtSpawn(Ref<AvatarBase> avatar, Vec3 /*position*/, Vec3 /*forward*/) {

@@ -6,6 +6,7 @@
 #include "game/avatar/avatar_player.h"
 #include "game/flow/action_flow.h"
 #include "game/hands/hand_controller.h"
+#include "game/match/card.h"
 #include "game/match/event_launcher.h"
 #include "game/match/game_mode.h"
 #include "game/net/net_manager.h"
@@ -228,8 +229,12 @@ TEST(TheHubsRoom, LetsAPlayerLeaveWithoutAFault) {
     ASSERT_TRUE(town.Until(0, [] { return Town::Figures() == 1; }));
     town.Run(1.0f);
     town.Each([&](Stage& stage) { EXPECT_FALSE(stage.log.Contains("[AttachPoint] ERROR")) << town.Me(); });
-    EXPECT_EQ(town.On(0, [] { return int(Scenes::FindAll<Grabbable>().size()); }), 2)
-        << "the leaver's guns are left behind";
+    // The cards on the fair's table stay, whoever comes or goes.
+    const auto guns = [] {
+        return int(std::ranges::count_if(Scenes::FindAll<Grabbable>(),
+                                         [](const Ref<Grabbable>& item) { return !item.As<Card>(); }));
+    };
+    EXPECT_EQ(town.On(0, guns), 2) << "the leaver's guns are left behind";
 }
 
 // A friend's invitation names the level, the mode and the room: the station of that level takes the player there.

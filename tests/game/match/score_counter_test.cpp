@@ -29,7 +29,8 @@ class FlipCardScores : public testing::Test {
 protected:
     FlipCardScores() {
         AddHands(stage);
-        ScoreCounterManager::OnUpdateScore.Subscribe(&stage.Add("{}"), [this](int shown) { announced.push_back(shown); });
+        ScoreCounterManager::OnUpdateScore.Subscribe(&stage.Add("{}"),
+                                                     [this](int shown) { announced.push_back(shown); });
     }
     std::vector<int> Digits(const ScoreCounterManager& manager) {
         std::vector<int> digits;

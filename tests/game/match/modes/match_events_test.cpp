@@ -94,9 +94,7 @@ TEST(TimedEventsInARoom, StartAndEndForEveryoneAndOnlyTheMasterStartsThem) {
     Ref<DeathmatchEvents> events;
     room.Each([&](Stage& stage) { events = &stage.Add<DeathmatchEvents>(Director("DeathmatchEvents")); });
     room.Join();
-    room.On(1, [&] {
-        events->netView->CallByName("OnDeathmatchEventMsg", To::AllViaServer, {Value(0), Value(1)});
-    });
+    room.On(1, [&] { events->netView->CallByName("OnDeathmatchEventMsg", To::AllViaServer, {Value(0), Value(1)}); });
     room.Run(0.5f);
     room.Each([] { EXPECT_FALSE(On("StormOn")) << "a start from another than the master is dropped"; });
 

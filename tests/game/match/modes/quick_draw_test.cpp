@@ -68,7 +68,8 @@ protected:
         EXPECT_TRUE(room.Until([&] {
             return mode->DuelRound() > round && mode->CurrentDuelState() == Duel::Started &&
                    QuickDraw::Duelist1ViewID() != -1;
-        })) << "after duel " << round;
+        })) << "after duel "
+            << round;
         const std::vector<int> pair =
             room.On(0, [] { return std::vector<int>{QuickDraw::Duelist1ViewID(), QuickDraw::Duelist2ViewID()}; });
         if (pair.size() != 2) return {-1, -1};
@@ -78,9 +79,7 @@ protected:
         });
         return {pair[0], pair[1]};
     }
-    int ClientOf(int viewID) const {
-        return int(std::find(avatars.begin(), avatars.end(), viewID) - avatars.begin());
-    }
+    int ClientOf(int viewID) const { return int(std::find(avatars.begin(), avatars.end(), viewID) - avatars.begin()); }
     /// The killer's client decides the shot, as a gun's would.
     void Shoot(int killer, int target) {
         room.On(ClientOf(killer), [&] {
