@@ -1,0 +1,282 @@
+#include "engine/net/network.h"
+#include "engine/render/render.h"
+#include "game/app/game_manager.h"
+#include "game/avatar/avatar_player.h"
+#include "game/match/card.h"
+#include "game/match/game_mode.h"
+#include "game/match/game_mode_stats.h"
+#include "game/match/modes/flying_targets.h"
+#include "game/match/modes/mini_duel.h"
+#include "game/match/modes/quick_draw.h"
+#include "game/match/ready_up_trigger.h"
+#include "game/match/score_counter_manager.h"
+#include "game/match/spawn_point.h"
+#include "game/weapons/props/shootable_popup.h"
+#include "game/weapons/props/shootable_target.h"
+#include "support/hands.h"
+#include "support/player.h"
+#include "support/room.h"
+
+namespace qh {
+namespace {
+
+constexpr Controller kRight = Controller::Right;
+
+Ref<AvatarPlayer> Me() {
+    return AvatarPlayer::GetLocalAvatar();
+}
+
+/// The avatar of a client's player, seen on whichever client asks.
+Ref<AvatarBase> PlayerOf(int client) {
+    return AvatarBase::FindAvatar(Network::Client().FindPlayer(client + 1));
+}
+
+bool IsReady(const Ref<AvatarBase>& avatar) {
+    return GameMode::IsValid() && avatar && GameMode::Get()->IsAvatarReady(avatar);
+}
+
+int LivesOf(const Ref<AvatarBase>& avatar) {
+    const auto stats = avatar ? avatar->GetProps<GameModeStats>() : nullptr;
+    return stats ? stats->LivesRemaining() : -1;
+}
+
+/// With QUILLHAVEN_PICTURE=FILE.png, keeps what the client sees as FILE-VIEW.png.
+void Keep(std::string_view view) {
+    const char* file = std::getenv("QUILLHAVEN_PICTURE");
+    if (!file) return;
+    std::filesystem::path path(file);
+    Render::SaveScreenshot(
+        path.replace_filename(fmt::format("{}-{}{}", path.stem().string(), view, path.extension().string())));
+}
+
+/// Pictures are taken from client 1, which draws while they are asked for.
+void StartPictures(Room& room) {
+    if (std::getenv("QUILLHAVEN_PICTURE")) room.On(1, [] { Render::StartOffScreen(); });
+}
+
+/// Faces the target and shoots at it until it falls or the shots run out. The gun is drawn already.
+void ShootDown(Player& player, const Ref<AvatarBase>& target, int shots = 6) {
+    for (int shot = 0; shot < shots && target && !target->IsDead(); ++shot) {
+        player.Face(target->Position());
+        player.PullAt(kRight, target->GetVisTestTransform(false)->Position());
+        player.Wait(0.4f);
+    }
+}
+
+/// Players who started the game as `./play` does, each a client process, with the real server; they act only through
+/// the simulated head and hands.
+class SmallGames : public testing::Test {
+protected:
+    void ExpectAllWell() {
+        room.Each([](Stage& stage) {
+            stage.ExpectFaults(0);
+            stage.ExpectNothingUnbuilt();
+        });
+    }
+    /// The player steps onto the ring and faces its way until the mode counts them in.
+    void StandOnRing(int client, std::string_view ring) {
+        room.On(client, [&] {
+            const Ref<Object> place = Scenes::FindObject(ring);
+            ASSERT_TRUE(place) << ring;
+            // Walks most of the way, and steps the last of it.
+            Player player;
+            ASSERT_TRUE(player.WalkTo(place->Position() - place->Forward() * 1.2f, 0.4f));
+            EXPECT_TRUE(player.StandOn(*place, [] { return IsReady(Me()); }, 4.0f)) << "not readied on " << ring;
+        });
+    }
+    /// Walks back to where the game is played from, away from its sign, so that the hands are free to draw.
+    void StepTo(int client, std::string_view place) {
+        room.On(client, [&] {
+            const Ref<Object> object = Scenes::FindObject(place);
+            ASSERT_TRUE(object) << place;
+            Player player;
+            ASSERT_TRUE(player.WalkTo(object->Position(), 0.4f));
+            player.Face(object->Position() + object->Forward() * 5.0f + Vec3(0.0f, 1.5f, 0.0f));
+        });
+    }
+    /// Walks up to the button, looks at it and holds a trigger on it.
+    void HoldButton(int client, std::string_view button) {
+        room.On(client, [&] {
+            const Ref<Object> object = Scenes::FindObject(button);
+            ASSERT_TRUE(object && object->IsActive()) << button;
+            Player player;
+            ASSERT_TRUE(player.WalkTo(object->Position() - object->Forward() * 1.0f - Vec3(0.0f, 1.2f, 0.0f), 0.4f));
+            player.Face(object->Position());
+            player.PullAt(kRight, object->Find("trigger")->Position(), 1.5f);
+        });
+    }
+
+    Room room{2};
+};
+
+TEST_F(SmallGames, TwoDuelOnMainStreetUntilLivesRunOut) {
+    room.Boot("streets");
+    StartPictures(room);
+    ASSERT_TRUE(room.Until([] { return GameMode::IsType(GameModeType::QuickDraw) && GameMode::WaitingForPlayers(); }));
+    room.Run(2.0f);  // past the fade from black
+    room.On(1, [] { Keep("streets-lobby"); });
+    for (int client = 0; client < 2; ++client) {
+        room.On(client, [] {
+            std::vector<Ref<ReadyUpTrigger>> free;
+            for (const Ref<ReadyUpTrigger>& ring : Scenes::FindAll<ReadyUpTrigger>()) {
+                if (!ring->IsTaken()) free.push_back(ring);
+            }
+            ASSERT_FALSE(free.empty());
+            EXPECT_TRUE(Player().StandOn(free.front()->GetObject(), [] { return IsReady(Me()); }, 4.0f));
+        });
+    }
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 15.0f)) << "two ready players start the series";
+    ASSERT_TRUE(room.Until([] {
+        const Ref<SpawnPoint> place = Me()->GetSpawnPoint();
+        return place && place->pointType == SpawnPoint::SpawnType::Player;
+    })) << "the pair goes to the duel's places";
+    room.Run(1.5f);  // the pair stands there behind the fade
+    room.Each([] {
+        EXPECT_EQ(LivesOf(PlayerOf(0)), 3);
+        EXPECT_TRUE(QuickDraw::GetQuickDraw()->IsDuelist(PlayerOf(0)) &&
+                    QuickDraw::GetQuickDraw()->IsDuelist(PlayerOf(1)));
+        Player player;
+        player.Draw(kRight);
+        EXPECT_FALSE(HandOf(kRight).HoldingWeapon()) << "nobody draws in the stand-off";
+        player.Release(kRight);
+    });
+    ASSERT_TRUE(room.Until([] { return GameManager::Instance()->EnableWeapons; }, 8.0f)) << "no draw";
+    room.Each([] {
+        Player().Draw(kRight);
+        EXPECT_TRUE(HandOf(kRight).HoldingWeapon()) << "no gun drawn at the draw";
+    });
+    room.On(1, [] { Keep("streets-draw"); });
+    ExpectAllWell();
+
+    room.On(0, [] {
+        Player player;
+        ShootDown(player, PlayerOf(1));
+        EXPECT_TRUE(PlayerOf(1)->IsDead()) << "the duel's shots did not kill";
+    });
+    EXPECT_TRUE(room.Until([] { return LivesOf(PlayerOf(1)) == 2; })) << "the loser's life is gone everywhere";
+    room.On(1, [] { Keep("streets-outcome"); });
+    ASSERT_TRUE(room.Until([] { return QuickDraw::GetQuickDraw()->DuelRound() == 2; }, 12.0f)) << "no next duel";
+    ASSERT_TRUE(room.Until([] { return GameManager::Instance()->EnableWeapons && !PlayerOf(1)->IsDead(); }, 10.0f));
+    ExpectAllWell();
+}
+
+/// A crow of the shoot that flies now, or null.
+Ref<ShootableTarget> FlyingCrow() {
+    for (const Ref<ShootableTarget>& crow :
+         Scenes::FindObject("Fair/CrowShootStand/Flights")->GetComponentsInChildren<ShootableTarget>()) {
+        if (!crow->IsDead()) return crow;
+    }
+    return nullptr;
+}
+
+TEST_F(SmallGames, TheFairsGamesAreStartedScoredAndFinishedByHandAndAThrownCardComesBack) {
+    room.Boot();
+    StartPictures(room);
+    room.Run(2.0f);
+    ExpectAllWell();
+
+    // The range: START takes both into a round of 30 s, a hit on the outlaw scores, and the time ends it.
+    HoldButton(0, "Fair/RangeStand/Start");
+    ASSERT_TRUE(
+        room.Until([] { return GameMode::IsType(GameModeType::TargetPractice) && GameMode::RoundStarted(); }, 5.0f))
+        << "START has not opened the range";
+    room.Each([] { EXPECT_TRUE(IsReady(Me())) << "everyone at the fair takes part"; });
+    StepTo(0, "Fair/RangeStand");
+    room.On(0, [] {
+        const Ref<ShootablePopup> outlaw =
+            Scenes::FindObject("Fair/RangeStand/Targets/Popup/Hinge/Outlaw")->GetComponent<ShootablePopup>();
+        Player player;
+        player.Draw(kRight);
+        ASSERT_TRUE(HandOf(kRight).HoldingWeapon());
+        for (int shot = 0; shot < 12 && ScoreCounterManager::CurrentScore() == 0; ++shot) {
+            ASSERT_TRUE(player.WaitUntil([&] { return outlaw->IsRaised(); }, 8.0f)) << "the outlaw never rose";
+            player.Wait(0.4f);  // up
+            player.Face(outlaw->Position());
+            player.PullAt(kRight, outlaw->Position());
+            player.Wait(0.3f);
+        }
+        EXPECT_GT(ScoreCounterManager::CurrentScore(), 0) << "hits on the outlaw did not score";
+    });
+    room.On(1, [] { Keep("range"); });
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 32.0f)) << "the range's time did not end the round";
+    ASSERT_TRUE(room.Until([] { return !GameMode::IsValid(); }, 8.0f)) << "the range has not closed";
+    ExpectAllWell();
+
+    // The mini duel: OPEN, one on each ring, the clock strikes, the first shot that kills ends it, and CLOSE.
+    HoldButton(0, "Fair/MiniDuelStand/Open");
+    ASSERT_TRUE(
+        room.Until([] { return GameMode::IsType(GameModeType::MiniDuel) && GameMode::WaitingForPlayers(); }, 5.0f))
+        << "OPEN has not opened the duel";
+    StandOnRing(0, "Fair/MiniDuelStand/Rings/West");
+    StandOnRing(1, "Fair/MiniDuelStand/Rings/East");
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 3.0f)) << "two on the rings start it";
+    room.Each([] { EXPECT_FALSE(GameMode::EnableShooting(true, Me())) << "nobody fires before the clock"; });
+    ASSERT_TRUE(room.Until([] { return GameMode::Get<MiniDuel>()->AllowShooting(); }, 5.0f)) << "no clock strike";
+    room.On(1, [] { Keep("duel"); });
+    room.On(0, [] {
+        Player player;
+        if (!HandOf(kRight).HoldingWeapon()) player.Draw(kRight);
+        ShootDown(player, PlayerOf(1));
+    });
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 3.0f)) << "the kill did not end the duel";
+    room.Each([] { EXPECT_FALSE(IsReady(Me())) << "each readies anew"; });
+    EXPECT_TRUE(room.Until([] { return !PlayerOf(1)->IsDead(); }, 5.0f)) << "the loser is not back on his feet";
+    HoldButton(0, "Fair/MiniDuelStand/Close");
+    ASSERT_TRUE(room.Until([] { return !GameMode::IsValid(); }, 3.0f)) << "CLOSE has not closed the duel";
+    ExpectAllWell();
+
+    // The crow shoot: START, a crow that is hit counts on the master, and the time ends the round.
+    HoldButton(1, "Fair/CrowShootStand/Start");
+    ASSERT_TRUE(room.Until([] { return GameMode::Get<FlyingTargets>() && GameMode::RoundStarted(); }, 5.0f))
+        << "START has not opened the crow shoot";
+    StepTo(1, "Fair/CrowShootStand");
+    room.On(1, [] {
+        Player player;
+        if (!HandOf(kRight).HoldingWeapon()) player.Draw(kRight);
+        const int before = ScoreCounterManager::CurrentScore();
+        for (int shot = 0; shot < 40 && ScoreCounterManager::CurrentScore() == before; ++shot) {
+            Ref<ShootableTarget> crow;
+            ASSERT_TRUE(player.WaitUntil([&] { return bool(crow = FlyingCrow()); }, 6.0f)) << "no crow flies";
+            const Vec3 was = crow->Position();
+            player.Wait(0.1f);
+            const Vec3 velocity = (crow->Position() - was) / 0.1f;
+            const Vec3 ahead = crow->Position() + velocity * (Distance(Me()->Position(), crow->Position()) / 80.0f);
+            player.Face(ahead);
+            player.PullAt(kRight, ahead);
+            player.Wait(0.3f);
+        }
+        EXPECT_GT(ScoreCounterManager::CurrentScore(), before) << "no crow was hit";
+        Keep("crows");
+    });
+    EXPECT_TRUE(room.Until(0, [] { return GameMode::TotalKills() > 0; }, 2.0f)) << "the master did not count the hit";
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 62.0f)) << "the crow shoot does not end";
+    ExpectAllWell();
+
+    // The card table: a card thrown across the street comes back to its place.
+    room.On(1, [] {
+        const Ref<Card> card = Scenes::FindObject("Fair/CardTable/Card2")->GetComponent<Card>();
+        const Vec3 place = card->Position();
+        Player player;
+        if (HandOf(kRight).HoldingWeapon()) {
+            player.ReachToHolster(kRight);  // the gun goes back in its holster
+            player.Release(kRight);
+            player.Rest(kRight);
+        }
+        ASSERT_FALSE(HandOf(kRight).HoldingWeapon());
+        ASSERT_TRUE(player.WalkTo(place + Vec3(0.7f, 0.0f, 0.0f), 0.3f));
+        player.Face(place);
+        player.LookAt(place);
+        Keep("cards");
+        player.Reach(kRight, card->Position());
+        player.Grip(kRight);
+        ASSERT_TRUE(card->CurrentAttachPoint()) << "the card was not picked up";
+        player.Throw(kRight, {6.0f, 2.0f, 0.0f});
+        EXPECT_TRUE(card->IsMoved());
+        EXPECT_TRUE(player.WaitUntil([&] { return !card->IsMoved(); }, 4.0f)) << "the card did not come back";
+        EXPECT_LT(Distance(card->Position(), place), 0.05f);
+    });
+    ExpectAllWell();
+}
+
+}  // namespace
+}  // namespace qh
