@@ -65,16 +65,35 @@ FastList<Ref<AvatarPlayer>> RankQuickDrawPlayers() {
     return players;
 }
 
+void QuickDrawRow::Describe(Type<QuickDrawRow>& type) {
+    type.Field("ranking", &QuickDrawRow::ranking)
+        .Field("playerName", &QuickDrawRow::playerName)
+        .Field("score", &QuickDrawRow::score)
+        .Field("kills", &QuickDrawRow::kills)
+        .Field("player", &QuickDrawRow::player)
+        .Field("viewID", &QuickDrawRow::viewID);
+}
+
+void QuickDrawRow::Clear() {
+    player = nullptr;
+    viewID = -1;
+    SetText(ranking, "-");
+    for (const Ref<TextMesh>& text : {playerName, kills, score}) SetText(text, "");
+}
+
+void QuickDrawRow::Fill(int rank, const Ref<AvatarPlayer>& shown) {
+    player = shown;
+    viewID = shown->ViewID();
+    SetText(ranking, std::to_string(rank));
+    SetText(playerName, StringHelper::TruncatedString(shown->PlayerName(), kNameLength));
+    SetText(kills, std::to_string(KillsOf(shown)));
+    SetText(score, std::to_string(ScoreOf(shown)));
+}
+
 // The standings.
 
 void UIQuickDrawScoreBoard::PlayerInfo::Describe(Type<PlayerInfo>& type) {
-    type.Field("ranking", &PlayerInfo::ranking)
-        .Field("playerName", &PlayerInfo::playerName)
-        .Field("score", &PlayerInfo::score)
-        .Field("kills", &PlayerInfo::kills)
-        .Field("eliminated", &PlayerInfo::eliminated)
-        .Field("player", &PlayerInfo::player)
-        .Field("viewID", &PlayerInfo::viewID);
+    type.Base<QuickDrawRow>().Field("eliminated", &PlayerInfo::eliminated);
 }
 
 void UIQuickDrawScoreBoard::Describe(Type<UIQuickDrawScoreBoard>& type) {
@@ -161,26 +180,15 @@ void UIQuickDrawScoreBoard::FillRows() {
     for (int i = 0; i < int(playerInfo.size()); ++i) {
         PlayerInfo& row = playerInfo[size_t(i)];
         if (i >= ranked.Count()) {
-            row.player = nullptr;
-            row.viewID = -1;
-            SetText(row.ranking, "-");
-            SetText(row.playerName, "");
-            SetText(row.kills, "");
-            SetText(row.score, "");
+            row.Clear();
             ShowText(row.eliminated, false);
             continue;
         }
-        const Ref<AvatarPlayer>& player = ranked[i];
-        const auto stats = player->GetProps<GameModeStats>();
+        const auto stats = ranked[i]->GetProps<GameModeStats>();
         const bool inTournament = !running || (stats && stats->LivesRemaining() > 0);
-        row.player = player;
-        row.viewID = player->ViewID();
-        SetText(row.ranking, std::to_string(i + 1));
-        SetText(row.playerName, StringHelper::TruncatedString(player->PlayerName(), kNameLength));
+        row.Fill(i + 1, ranked[i]);
         ShowText(row.kills, inTournament);
         ShowText(row.score, inTournament);
-        SetText(row.kills, std::to_string(KillsOf(player)));
-        SetText(row.score, std::to_string(ScoreOf(player)));
         ShowText(row.eliminated, !inTournament);
     }
 }
@@ -203,13 +211,7 @@ void UIQuickDrawScoreBoard::Show(bool show) {
 // The results.
 
 void UIQuickDrawEndMatch::PlayerInfo::Describe(Type<PlayerInfo>& type) {
-    type.Field("ranking", &PlayerInfo::ranking)
-        .Field("playerName", &PlayerInfo::playerName)
-        .Field("score", &PlayerInfo::score)
-        .Field("kills", &PlayerInfo::kills)
-        .Field("coins", &PlayerInfo::coins)
-        .Field("player", &PlayerInfo::player)
-        .Field("viewID", &PlayerInfo::viewID);
+    type.Base<QuickDrawRow>().Field("coins", &PlayerInfo::coins);
 }
 
 void UIQuickDrawEndMatch::Describe(Type<UIQuickDrawEndMatch>& type) {
@@ -235,21 +237,13 @@ void UIQuickDrawEndMatch::UpdateScoreboard() {
     for (int i = 0; i < int(playerInfo.size()); ++i) {
         PlayerInfo& row = playerInfo[size_t(i)];
         if (i >= ranked.Count()) {
-            row.player = nullptr;
-            row.viewID = -1;
-            SetText(row.ranking, "-");
-            for (const Ref<TextMesh>& text : {row.playerName, row.kills, row.score, row.coins}) SetText(text, "");
+            row.Clear();
+            SetText(row.coins, "");
             continue;
         }
         const Ref<AvatarPlayer>& player = ranked[i];
-        const int score = ScoreOf(player);
-        const int coins = CeilToInt(float(score) * earnedCoinsMultiplier);
-        row.player = player;
-        row.viewID = player->ViewID();
-        SetText(row.ranking, std::to_string(i + 1));
-        SetText(row.playerName, StringHelper::TruncatedString(player->PlayerName(), kNameLength));
-        SetText(row.kills, std::to_string(KillsOf(player)));
-        SetText(row.score, std::to_string(score));
+        const int coins = CeilToInt(float(ScoreOf(player)) * earnedCoinsMultiplier);
+        row.Fill(i + 1, player);
         SetText(row.coins, std::to_string(coins));
         const Ref<PlayerProfile> profile = GameManager::UserProfile();
         if (saveEarnedCoinsToProfile && player->IsLocalPlayer() && profile) profile->AddCoins(coins);

@@ -17,20 +17,31 @@ class TextMesh;
 /// Every player of the room, best first: by score, then kills, then name.
 FastList<Ref<AvatarPlayer>> RankQuickDrawPlayers();
 
+/// What a row of either ranked board shows of its player.
+struct QuickDrawRow {
+    static void Describe(Type<QuickDrawRow>& type);
+
+    /// "-" and nothing else, for a row without a player.
+    void Clear();
+    /// The rank, the name cut short, the kills and the score.
+    void Fill(int rank, const Ref<AvatarPlayer>& shown);
+
+    Ref<TextMesh> ranking;
+    Ref<TextMesh> playerName;
+    Ref<TextMesh> score;
+    Ref<TextMesh> kills;
+    Ref<AvatarBase> player;
+    int viewID = -1;
+};
+
 /// The standings, which stand at the local player's place and face the player.
 class UIQuickDrawScoreBoard : public Component {
 public:
     /// One row of the board.
-    struct PlayerInfo {
+    struct PlayerInfo : QuickDrawRow {
         static void Describe(Type<PlayerInfo>& type);
 
-        Ref<TextMesh> ranking;
-        Ref<TextMesh> playerName;
-        Ref<TextMesh> score;
-        Ref<TextMesh> kills;
         Ref<TextMesh> eliminated;  ///< a marker, switched on for a player who is out
-        Ref<AvatarBase> player;
-        int viewID = -1;
     };
 
     static void Describe(Type<UIQuickDrawScoreBoard>& type);
@@ -60,16 +71,10 @@ private:
 /// The results of the match, with the coins that each player's score earned.
 class UIQuickDrawEndMatch : public Component {
 public:
-    struct PlayerInfo {
+    struct PlayerInfo : QuickDrawRow {
         static void Describe(Type<PlayerInfo>& type);
 
-        Ref<TextMesh> ranking;
-        Ref<TextMesh> playerName;
-        Ref<TextMesh> score;
-        Ref<TextMesh> kills;
         Ref<TextMesh> coins;
-        Ref<AvatarBase> player;
-        int viewID = -1;
     };
 
     static void Describe(Type<UIQuickDrawEndMatch>& type);

@@ -39,7 +39,7 @@ TEST(GameManagerRoom, ANetworkActionStartsOnEveryClient) {
     Ref<ActionFlow> ring;
     town.Each([&](Stage& stage) {
         ring = stage.Add<ActionFlow>(
-            R"({"name": "Bell", "ActionFlow": {"actionName": "ring", "nodes": ["WaitForBool"]}})");
+            R"({"name": "Gong", "ActionFlow": {"actionName": "ring", "nodes": ["WaitForBool"]}})");
     });
     town.On(1, [&] {
         GameManager::Instance()->SendNetworkAction(ring->GetObject(), "ring");

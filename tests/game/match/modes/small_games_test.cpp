@@ -10,6 +10,19 @@ namespace {
 
 using State = GameMode::ServerState;
 
+/// One client, master of an offline room, with the mode made and activated.
+template <class Mode>
+Mode& OpenOffline(Stage& stage, std::string_view json) {
+    DefineMatch(stage);
+    stage.Add(R"({"template": "Game/GameVariables"})");
+    Network::Client().SetOffline(true);
+    Network::Client().CreateRoom("games");
+    Mode& mode = stage.Add<Mode>(json);
+    mode.ActivateGameMode();
+    stage.Run(0.6f);
+    return mode;
+}
+
 constexpr std::string_view kMiniDuel = R"({"name": "Duel", "NetView": {}, "MiniDuel": {
     "delayBeforeShooting": [3, 4], "delayToShowScoresSecs": 5, "startDuelActions": "#draw"},
   "ActionFlow#draw": {"actionName": "draw", "nodes": [{"EnableObject": {"actionTarget": "Drawn"}}]},
@@ -19,13 +32,7 @@ constexpr std::string_view kMiniDuel = R"({"name": "Duel", "NetView": {}, "MiniD
 class AMiniDuel : public testing::Test {
 protected:
     AMiniDuel() {
-        DefineMatch(stage);
-        stage.Add(R"({"template": "Game/GameVariables"})");
-        Network::Client().SetOffline(true);
-        Network::Client().CreateRoom("duel");
-        mode = &stage.Add<MiniDuel>(kMiniDuel);
-        mode->ActivateGameMode();
-        stage.Run(0.6f);
+        mode = &OpenOffline<MiniDuel>(stage, kMiniDuel);
         me = Avatar();
         other = Avatar();
         if (!me->IsLocalPlayer()) std::swap(me, other);
@@ -106,13 +113,7 @@ constexpr std::string_view kShoot = R"({"name": "Shoot", "NetView": {}, "FlyingT
 class AFlyingTargetShoot : public testing::Test {
 protected:
     AFlyingTargetShoot() {
-        DefineMatch(stage);
-        stage.Add(R"({"template": "Game/GameVariables"})");
-        Network::Client().SetOffline(true);
-        Network::Client().CreateRoom("shoot");
-        mode = &stage.Add<FlyingTargets>(kShoot);
-        mode->ActivateGameMode();
-        stage.Run(0.6f);
+        mode = &OpenOffline<FlyingTargets>(stage, kShoot);
         shooter = Network::Instantiate("Fighter", kZero, kIdentity)->GetComponent<AvatarBase>();
         stage.Step();
     }
