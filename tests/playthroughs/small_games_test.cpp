@@ -109,22 +109,52 @@ protected:
     Room room{2};
 };
 
+/// Steps onto the nearest ring that nobody holds, until the mode counts the player in.
+void ReadyOnAFreeRing() {
+    std::vector<Ref<ReadyUpTrigger>> free;
+    for (const Ref<ReadyUpTrigger>& ring : Scenes::FindAll<ReadyUpTrigger>()) {
+        if (!ring->IsTaken()) free.push_back(ring);
+    }
+    ASSERT_FALSE(free.empty()) << "no free ring";
+    const auto nearer = [](const Ref<ReadyUpTrigger>& a, const Ref<ReadyUpTrigger>& b) {
+        return Distance(a->Position(), Me()->Position()) < Distance(b->Position(), Me()->Position());
+    };
+    const Ref<ReadyUpTrigger> ring = *std::ranges::min_element(free, nearer);
+    EXPECT_TRUE(Player().StandOn(ring->GetObject(), [] { return IsReady(Me()); }, 4.0f)) << ring->GetObject().Path();
+}
+
+/// Which of the mining camp's events shows here: 1 the gold rush, 2 the dust storm, 0 none.
+int CampEvent() {
+    const bool gold = Scenes::FindObject("Events/GoldRush/Stand", Inactive::Include)->IsActiveSelf();
+    const bool dust = Scenes::FindObject("Events/DustStorm/Storm", Inactive::Include)->IsActiveSelf();
+    return gold ? 1 : dust ? 2 : 0;
+}
+
+TEST_F(SmallGames, TheMiningCampsEventStartsAndEndsForEveryone) {
+    room.Boot("alpine_dm");
+    StartPictures(room);
+    for (int client = 0; client < 2; ++client) room.On(client, ReadyOnAFreeRing);
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 15.0f));
+    room.Each([] { EXPECT_EQ(CampEvent(), 0) << "nothing happens at the round's start"; });
+    ASSERT_TRUE(room.Until([] { return CampEvent() != 0; }, 75.0f)) << "no event within the first minute or so";
+    room.On(1, [] {
+        Player player;
+        player.Face(Scenes::FindObject("Events/GoldRush/Stand")->Position() + Vec3(0.0f, 1.0f, 0.0f));
+        Keep("camp-event");
+    });
+    const std::vector<int> events = room.Each(CampEvent);
+    EXPECT_EQ(events[0], events[1]) << "the clients see different events";
+    EXPECT_TRUE(room.Until([] { return CampEvent() == 0; }, 45.0f)) << "the event does not end";
+    ExpectAllWell();
+}
+
 TEST_F(SmallGames, TwoDuelOnMainStreetUntilLivesRunOut) {
     room.Boot("streets");
     StartPictures(room);
     ASSERT_TRUE(room.Until([] { return GameMode::IsType(GameModeType::QuickDraw) && GameMode::WaitingForPlayers(); }));
     room.Run(2.0f);  // past the fade from black
     room.On(1, [] { Keep("streets-lobby"); });
-    for (int client = 0; client < 2; ++client) {
-        room.On(client, [] {
-            std::vector<Ref<ReadyUpTrigger>> free;
-            for (const Ref<ReadyUpTrigger>& ring : Scenes::FindAll<ReadyUpTrigger>()) {
-                if (!ring->IsTaken()) free.push_back(ring);
-            }
-            ASSERT_FALSE(free.empty());
-            EXPECT_TRUE(Player().StandOn(free.front()->GetObject(), [] { return IsReady(Me()); }, 4.0f));
-        });
-    }
+    for (int client = 0; client < 2; ++client) room.On(client, ReadyOnAFreeRing);
     ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 15.0f)) << "two ready players start the series";
     ASSERT_TRUE(room.Until([] {
         const Ref<SpawnPoint> place = Me()->GetSpawnPoint();
@@ -197,7 +227,10 @@ TEST_F(SmallGames, TheFairsGamesAreStartedScoredAndFinishedByHandAndAThrownCardC
         }
         EXPECT_GT(ScoreCounterManager::CurrentScore(), 0) << "hits on the outlaw did not score";
     });
-    room.On(1, [] { Keep("range"); });
+    room.On(1, [] {
+        Player().Face(Scenes::FindObject("Fair/RangeStand/Targets")->Position() + Vec3(0.0f, 1.2f, 0.0f));
+        Keep("range");
+    });
     ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 32.0f)) << "the range's time did not end the round";
     ASSERT_TRUE(room.Until([] { return !GameMode::IsValid(); }, 8.0f)) << "the range has not closed";
     ExpectAllWell();
