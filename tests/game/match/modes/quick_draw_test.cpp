@@ -137,6 +137,26 @@ TEST_F(AQuickDrawRoom, OnlyTheDuelistsFireLivesFallThePairRotatesAndTheLastOneWi
     room.Each([&] { EXPECT_EQ(mode->DuelRound(), 2); });
 }
 
+TEST_F(AQuickDrawRoom, TakesTheDuelsStepsFromTheMasterAlone) {
+    Start(1);
+    const auto [first, second] = NextDuel(0);
+    // Another client sends what the master's flows send: the duel's end, its outcome and a start of its own.
+    room.On(2, [&] {
+        for (const QuickDraw::QuickDrawMsg msg :
+             {QuickDraw::QuickDrawMsg::DuelFinished, QuickDraw::QuickDrawMsg::DuelOutcome,
+              QuickDraw::QuickDrawMsg::StartDuel}) {
+            mode->netView->CallByName("SendGameModeMessage", To::AllViaServer,
+                                      {Value(int(msg)), Value(first), Value(second), Value(0)});
+        }
+    });
+    room.Run(1.0f);
+    room.Each([&] {
+        EXPECT_EQ(mode->CurrentDuelState(), Duel::Started);
+        EXPECT_EQ(mode->DuelRound(), 1);
+        EXPECT_EQ(LivesOf(first), 1);
+    });
+}
+
 TEST_F(AQuickDrawRoom, ADuelistWhoLeavesDoesNotStallTheSeries) {
     Start(2);
     const auto [first, second] = NextDuel(0);
