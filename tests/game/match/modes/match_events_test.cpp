@@ -88,6 +88,26 @@ TEST_F(TimedEvents, StoppingBetweenEventsCancelsTheNextAndAShootoutStartsAfreshA
     EXPECT_EQ(events.AvailableCount(), 2) << "the run-once event is back";
 }
 
+TEST_F(TimedEvents, EveryFewKillsStartAnEventEvenWhileOneRuns) {
+    DeathmatchEvents& events =
+        stage.Add<DeathmatchEvents>(Director("DeathmatchEvents", R"(, "triggerOnKills": true, "numKills": 2)"));
+    const auto kill = [] { AvatarBase::OnKilledOther.Raise(nullptr, Team::Undefined); };
+    kill();
+    stage.Run(0.1f);
+    EXPECT_EQ(events.CurrentEvent(), nullptr);
+    kill();
+    stage.Run(0.1f);
+    ASSERT_NE(events.CurrentEvent(), nullptr) << "the second kill starts one";
+    EXPECT_EQ(events.CurrentEvent()->name, "Stampede") << "the first is the one named";
+    const auto starts = [] { return Network::CallCounts().at("OnDeathmatchEventMsg"); };
+    EXPECT_EQ(starts(), 1);
+    kill();
+    kill();
+    stage.Run(0.1f);
+    EXPECT_EQ(starts(), 2) << "two more start another, while the first runs";
+    EXPECT_NE(events.CurrentEvent(), nullptr);
+}
+
 /// The level's event starts and ends on both clients of a room.
 TEST(TimedEventsInARoom, StartAndEndForEveryoneAndOnlyTheMasterStartsThem) {
     Room room(2, {.delayMs = 40});
