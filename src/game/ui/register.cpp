@@ -1,5 +1,7 @@
 #include "game/registration.h"
 #include "game/ui/diorama_man.h"
+#include "game/ui/hud/ui_notification.h"
+#include "game/ui/hud/ui_player_level.h"
 #include "game/ui/ui_avatar_icon.h"
 #include "game/ui/ui_avatar_loader.h"
 #include "game/ui/ui_client_state.h"
@@ -16,6 +18,7 @@
 #include "game/ui/ui_next_map.h"
 #include "game/ui/ui_radial_button.h"
 #include "game/ui/ui_radial_gauge.h"
+#include "game/ui/ui_radial_menu_manager.h"
 #include "game/ui/ui_respawn_now.h"
 #include "game/ui/ui_robbery_zones.h"
 #include "game/ui/ui_scoreboard.h"
@@ -23,6 +26,7 @@
 #include "game/ui/ui_scoreboard_mini.h"
 #include "game/ui/ui_spectator_logo.h"
 #include "game/ui/ui_start_round.h"
+#include "game/ui/ui_subtitle.h"
 #include "game/ui/ui_waiting_for_players.h"
 
 namespace qh {
@@ -41,6 +45,7 @@ void RegisterUITypes() {
                     UIWaitingForPlayersQuickdraw, UIWaitingForPlayersHorde, UIWaitingForPlayersSurvival>();
     Types::Register<UIMonsterIndicators, UINameTag, UIMiniDude>();
     Types::Register<UINextMap, UIRobberyZones>();
+    Types::Register<UIRadialMenuManager, UISubtitle, UIPlayerLevel, UINotification>();
     Types::Register<UIEventState, UIEndMenu, UIMenuLoader>();
 }
 
