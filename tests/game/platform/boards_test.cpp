@@ -1,0 +1,220 @@
+#include "engine/base/files.h"
+#include "engine/net/network.h"
+#include "engine/render/render.h"
+#include "engine/render/text/text_mesh.h"
+#include "game/app/game_manager.h"
+#include "game/avatar/avatar_player.h"
+#include "game/net/net_manager.h"
+#include "game/platform/platform.h"
+#include "game/platform/ui_achievement.h"
+#include "game/platform/ui_achievements_board.h"
+#include "game/platform/ui_friend.h"
+#include "game/platform/ui_friends_board.h"
+#include "game/platform/ui_invites_board.h"
+#include "game/weapons/damage/damage_params.h"
+#include "game/weapons/props/shootable_trigger.h"
+#include "server/online/database.h"
+#include "support/hands.h"
+#include "support/player.h"
+#include "support/room.h"
+
+namespace qh {
+namespace {
+
+using Action = UIFriend::FriendAction;
+constexpr Controller kRight = Controller::Right;
+
+/// A board of twelve cards that also lists friends who are away, as the server's directory keeps them.
+constexpr char kTwelveCardBoard[] = R"({"name": "TestBoard", "position": [0, 0, -30],
+  "UIFriendsBoard": {"friendPrefab": "@UI/FriendCard", "filterOfflineUsers": false,
+                     "pageControlParent": "Pages", "pageNumText": "Pages/text"},
+  "children": [
+    {"name": "GhostPoints", "children": [
+      {"name": "p11"}, {"name": "P10"}, {"name": "p09"}, {"name": "p08"}, {"name": "p07"}, {"name": "p06"},
+      {"name": "p05"}, {"name": "p04"}, {"name": "p03"}, {"name": "p02"}, {"name": "p01"}, {"name": "p00"}]},
+    {"name": "Pages", "children": [
+      {"name": "text", "TextMesh": {}},
+      {"name": "buttons", "active": false},
+      {"name": "show", "ActionFlow": {"actionName": "show", "nodes": [{"EnableObject": {"actionTarget": "../buttons"}}]}},
+      {"name": "hide", "ActionFlow": {"actionName": "hide", "nodes": [{"DisableObject": {"actionTarget": "../buttons"}}]}},
+      {"name": "immediate_hide", "ActionFlow": {"actionName": "immediate_hide", "nodes": []}}]}]})";
+
+/// Users whom the server has seen before, and who are away now.
+void RememberUsers(int count) {
+    server::Database database(Files::DataDir() / "server" / "online.db");
+    database.Run("CREATE TABLE IF NOT EXISTS users (id INTEGER PRIMARY KEY, seen INTEGER NOT NULL)");
+    for (int id = 1; id <= count; ++id) database.Run("INSERT INTO users VALUES (?, 1)", {int64_t(900000 + id)});
+}
+
+std::vector<std::string> ShownNames(const UIFriendsBoard& board) {
+    std::vector<std::string> names;
+    for (const Ref<UIFriend>& card : board.Cards()) {
+        if (card->FriendID() != 0 && card->Root()->IsActiveSelf()) names.push_back(card->NameText()->Text());
+    }
+    return names;
+}
+
+TEST(TheFriendsBoard, TurnsThirtyFriendsOverTwelveToAPageAndRoundAgain) {
+    Stage stage;
+    RememberUsers(30);
+    stage.Boot();
+    ASSERT_TRUE(stage.RunUntil([] { return GameManager::IsTownLoaded() && Platform::IsLoggedIn(); }, 30.0f));
+    UIFriendsBoard& board = stage.Add<UIFriendsBoard>(kTwelveCardBoard);
+    ASSERT_EQ(UIFriendsBoard::Instance(), &board);
+    EXPECT_EQ(board.Cards()[0]->GetObject().Parent()->Name(), "p00") << "the points go in the order of their names";
+    EXPECT_EQ(board.Cards()[10]->GetObject().Parent()->Name(), "P10");
+
+    UIFriendsBoard::Show();
+    ASSERT_TRUE(stage.RunUntil([&] { return board.IsVisible(); }));
+    stage.Run(1.0f);
+    ASSERT_EQ(board.Friends().Count(), 30);
+    EXPECT_EQ(board.PageCount(), 3);
+    EXPECT_TRUE(board.PageControlVisible());
+    EXPECT_TRUE(Scenes::FindObject("TestBoard/Pages/buttons", Inactive::Include)->IsActiveSelf());
+    const std::vector<std::string> first = ShownNames(board);
+    EXPECT_EQ(first.size(), 12u);
+
+    const auto pageText = [&] { return Scenes::FindObject("TestBoard/Pages/text")->GetComponent<TextMesh>()->Text(); };
+    std::vector<std::string> seen;
+    for (const char* expected : {"2/3", "3/3", "1/3"}) {
+        UIFriendsBoard::NextPage();
+        stage.Run(1.0f);
+        seen.push_back(pageText());
+        if (std::string_view(expected) == "3/3") EXPECT_EQ(ShownNames(board).size(), 6u) << "the last page is short";
+    }
+    EXPECT_THAT(seen, testing::ElementsAre("2/3", "3/3", "1/3"));
+    EXPECT_EQ(ShownNames(board), first) << "round again to the first page";
+    UIFriendsBoard::PrevPage();
+    stage.Run(1.0f);
+    EXPECT_EQ(pageText(), "3/3") << "back from the first page to the last";
+
+    UIFriendsBoard::Hide();
+    stage.Run(1.5f);
+    EXPECT_TRUE(ShownNames(board).empty());
+    EXPECT_FALSE(Scenes::FindObject("TestBoard/Pages/buttons", Inactive::Include)->IsActiveSelf());
+}
+
+TEST(TheFriendsBoard, FreesItsCardsWhenAShotHasNothingToJoinOrInvite) {
+    Stage stage;
+    RememberUsers(2);
+    stage.Boot();
+    ASSERT_TRUE(stage.RunUntil([] { return GameManager::IsTownLoaded() && Platform::IsLoggedIn(); }, 30.0f));
+    UIFriendsBoard& board = stage.Add<UIFriendsBoard>(kTwelveCardBoard);
+    UIFriendsBoard::Show();
+    ASSERT_TRUE(stage.RunUntil([&] { return board.IsVisible(); }));
+    const Ref<UIFriend> card = board.Cards()[0];
+    ASSERT_NE(card->FriendID(), 0u);
+    ASSERT_FALSE(card->CurrentRoom()) << "a friend who is away is in no room";
+    card->OnShootableTriggerActivated();
+    EXPECT_FALSE(UIFriend::PendingJoinOrInvite()) << "a shot with nothing to do must not block the other cards";
+    EXPECT_EQ(card->Action(), Action::None);
+}
+
+/// Two players in the hub, each with its boards.
+class TheHubsBoards : public testing::Test {
+protected:
+    TheHubsBoards() { room.Boot(); }
+
+    static Ref<UIFriend> CardOf(const FastList<Ref<UIFriend>>& cards, uint64_t user) {
+        for (const Ref<UIFriend>& card : cards) {
+            if (card->FriendID() == user) return card;
+        }
+        return nullptr;
+    }
+    /// Steps up to the card's board and aims the right hand at the card's action. The hub's guns only click, and no
+    /// gun of the hub fires menu bullets yet, so the hit that such a bullet makes is handed to the trigger directly.
+    static void Shoot(Player& player, const Ref<UIFriend>& card) {
+        const Object& board = *card->GetObject().Parent()->Parent()->Parent();
+        ASSERT_TRUE(player.WalkTo(board.Position() - board.Forward() * 2.0f));
+        player.Face(card->Position());
+        player.Aim(kRight, card->Trigger()->Position());
+        DamageParams hit;
+        ASSERT_TRUE(card->Trigger()->GetComponent<ShootableHighlight>()->OnDamaged(hit));
+        player.Wait(0.5f);
+    }
+
+    Room room{2};
+};
+
+TEST_F(TheHubsBoards, ACardShotInARoomInvitesAFriendWhoseShotAtTheInviteTakesHimThere) {
+    const uint64_t guest = room.On(1, [] { return Platform::CurrentUser()->id; });
+    room.On(0, [] {
+        // As a station does before it looks for a match.
+        NetManager::ignoreReconnectToMaster = true;
+        Network::Client().LeaveRoom();
+    });
+    room.Run(0.5f);
+    room.On(0, [] { Platform::CreateRoom(GameModeType::Shootout, RoomPrivacy::FriendsOnly, 4, nullptr); });
+    ASSERT_TRUE(room.Until(0, [] { return Platform::CurrentRoom() && AvatarPlayer::LocalPlayerHasSpawned(); }, 20.0f));
+    // As the owner's game-info flow does; it also writes this build's version.
+    room.On(0, [] { Platform::SetCurrentRoomInfo({{"gamemode", "Shootout"}}, nullptr); });
+    ASSERT_TRUE(room.Until(
+        0,
+        [&] {
+            const Ref<UIFriend> card = CardOf(UIFriendsBoard::Instance()->Cards(), guest);
+            return Platform::CurrentRoom() && card && card->Action() == Action::InviteToGame;
+        },
+        20.0f))
+        << "the host's board offers to invite the guest";
+
+    room.On(0, [&] {
+        Player player;
+        Shoot(player, CardOf(UIFriendsBoard::Instance()->Cards(), guest));
+        EXPECT_EQ(CardOf(UIFriendsBoard::Instance()->Cards(), guest)->Action(), Action::Invited);
+    });
+    const uint64_t host = room.On(0, [] { return Platform::CurrentUser()->id; });
+    ASSERT_TRUE(room.Until(
+        1,
+        [&] {
+            const Ref<UIFriend> card = CardOf(UIInvitesBoard::Instance()->Cards(), host);
+            return card && card->Action() == Action::AcceptInvite && card->Root()->IsActiveSelf();
+        },
+        20.0f))
+        << "the guest, in no platform room, sees the invite";
+
+    room.On(1, [&] {
+        Player player;
+        Shoot(player, CardOf(UIInvitesBoard::Instance()->Cards(), host));
+    });
+    const uint64_t hostsRoom = room.On(0, [] { return Platform::CurrentRoom()->id; });
+    EXPECT_TRUE(room.Until(
+        1,
+        [&] {
+            const Platform::RoomPtr joined = Platform::CurrentRoom();
+            return joined && joined->id == hostsRoom && joined->users.size() == 2;
+        },
+        20.0f))
+        << "the guest is in the host's room";
+    room.On(1, [] { EXPECT_FALSE(UIFriend::PendingJoinOrInvite()); });
+}
+
+TEST(TheHubsScoreBoards, ShowTheAchievementsAndScoresThatTheServiceKeeps) {
+    Stage stage;
+    stage.Boot();
+    ASSERT_TRUE(stage.RunUntil([] { return GameManager::IsTownLoaded() && Platform::IsLoggedIn(); }, 30.0f));
+    stage.Run(3.0f);
+    Platform::UnlockAchievementCount(Achievement::zqv_hospitable, 3, nullptr);
+    Platform::UnlockAchievement(Achievement::zqv_witchhunter, nullptr);
+    Platform::UnlockAchievementBits(Achievement::zqv_revelations, 0b101, nullptr);
+    stage.Run(1.0f);
+
+    UIAchievementsBoard& board =
+        *Scenes::FindObject("__Boards__/AchievementsBoard")->GetComponent<UIAchievementsBoard>();
+    std::optional<bool> updated;
+    board.UpdateAchievements({&stage, [&](bool success) { updated = success; }});
+    ASSERT_TRUE(stage.RunUntil([&] { return updated.has_value(); }));
+    EXPECT_TRUE(*updated);
+    const auto text = [&](Achievement id) {
+        for (const Ref<UIAchievement>& icon : board.Icons()) {
+            if (icon->achievementId == id) return icon->ProgressText();
+        }
+        return std::string("none");
+    };
+    EXPECT_EQ(text(Achievement::zqv_hospitable), "3 / 10");
+    EXPECT_EQ(text(Achievement::zqv_witchhunter), "Unlocked");
+    EXPECT_EQ(text(Achievement::zqv_revelations), "2 / 4");
+    EXPECT_EQ(text(Achievement::zqv_sheriff), "0 / 10");
+}
+
+}  // namespace
+}  // namespace qh
