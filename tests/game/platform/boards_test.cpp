@@ -4,6 +4,7 @@
 #include "engine/render/text/text_mesh.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
+#include "game/flow/action_flow.h"
 #include "game/net/net_manager.h"
 #include "game/platform/platform.h"
 #include "game/platform/ui_achievement.h"
@@ -38,6 +39,22 @@ constexpr char kTwelveCardBoard[] = R"({"name": "TestBoard", "position": [0, 0, 
       {"name": "show", "ActionFlow": {"actionName": "show", "nodes": [{"EnableObject": {"actionTarget": "../buttons"}}]}},
       {"name": "hide", "ActionFlow": {"actionName": "hide", "nodes": [{"DisableObject": {"actionTarget": "../buttons"}}]}},
       {"name": "immediate_hide", "ActionFlow": {"actionName": "immediate_hide", "nodes": []}}]}]})";
+
+/// With QUILLHAVEN_PICTURE_DIR set, what the player sees, to look at.
+void Picture(std::string_view name) {
+    if (const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR")) {
+        if (!Render::IsStarted()) Render::StartOffScreen();
+        Render::SaveScreenshot(std::filesystem::path(folder) / fmt::format("{}.png", name));
+    }
+}
+
+/// Stands where a player reads the board, two metres in front of it.
+void LookAt(Player& player, const Object& board) {
+    ASSERT_TRUE(player.WalkTo(board.Position() - board.Forward() * 2.2f));
+    player.Face(board.Position() + Vec3(0.0f, 1.5f, 0.0f));
+    player.LookAt(board.Position() + Vec3(0.0f, 1.5f, 0.0f));
+    player.Wait(1.0f);
+}
 
 /// Users whom the server has seen before, and who are away now.
 void RememberUsers(int count) {
@@ -160,6 +177,8 @@ TEST_F(TheHubsBoards, ACardShotInARoomInvitesAFriendWhoseShotAtTheInviteTakesHim
     room.On(0, [&] {
         Player player;
         Shoot(player, CardOf(UIFriendsBoard::Instance()->Cards(), guest));
+        LookAt(player, UIFriendsBoard::Instance()->GetObject());
+        Picture("friends_board");
         EXPECT_EQ(CardOf(UIFriendsBoard::Instance()->Cards(), guest)->Action(), Action::Invited);
     });
     const uint64_t host = room.On(0, [] { return Platform::CurrentUser()->id; });
@@ -174,6 +193,8 @@ TEST_F(TheHubsBoards, ACardShotInARoomInvitesAFriendWhoseShotAtTheInviteTakesHim
 
     room.On(1, [&] {
         Player player;
+        LookAt(player, UIInvitesBoard::Instance()->GetObject());
+        Picture("invites_board");
         Shoot(player, CardOf(UIInvitesBoard::Instance()->Cards(), host));
     });
     const uint64_t hostsRoom = room.On(0, [] { return Platform::CurrentRoom()->id; });
@@ -196,6 +217,7 @@ TEST(TheHubsScoreBoards, ShowTheAchievementsAndScoresThatTheServiceKeeps) {
     Platform::UnlockAchievementCount(Achievement::zqv_hospitable, 3, nullptr);
     Platform::UnlockAchievement(Achievement::zqv_witchhunter, nullptr);
     Platform::UnlockAchievementBits(Achievement::zqv_revelations, 0b101, nullptr);
+    Platform::SaveLeaderboardScore(Leaderboard::zqv_xp, 1234, nullptr);
     stage.Run(1.0f);
 
     UIAchievementsBoard& board =
@@ -214,6 +236,22 @@ TEST(TheHubsScoreBoards, ShowTheAchievementsAndScoresThatTheServiceKeeps) {
     EXPECT_EQ(text(Achievement::zqv_witchhunter), "Unlocked");
     EXPECT_EQ(text(Achievement::zqv_revelations), "2 / 4");
     EXPECT_EQ(text(Achievement::zqv_sheriff), "0 / 10");
+
+    // What the player reads there, once the boards' own flows have asked again.
+    for (const char* flow : {"AchievementsBoard/!update", "Leaderboard/!xp"}) {
+        Scenes::FindObject(fmt::format("__Boards__/{}", flow))->GetComponent<ActionFlow>()->RestartActions();
+    }
+    Player player;
+    LookAt(player, board.GetObject());
+    player.Wait(2.0f);
+    Picture("achievements_board");
+    const auto shown = [](std::string_view path) {
+        return Scenes::FindObject(fmt::format("__Boards__/{}", path))->GetComponent<TextMesh>()->Text();
+    };
+    EXPECT_EQ(shown("AchievementsBoard/zqv_hospitable/progress"), "3 / 10");
+    EXPECT_EQ(shown("Leaderboard/row_00/score"), "1,234");
+    LookAt(player, *Scenes::FindObject("__Boards__/Leaderboard"));
+    Picture("leaderboard");
 }
 
 }  // namespace
