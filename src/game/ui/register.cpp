@@ -2,6 +2,7 @@
 #include "game/ui/diorama_man.h"
 #include "game/ui/hud/ui_notification.h"
 #include "game/ui/hud/ui_player_level.h"
+#include "game/ui/menus/ui_settings_menu.h"
 #include "game/ui/ui_avatar_icon.h"
 #include "game/ui/ui_avatar_loader.h"
 #include "game/ui/ui_client_state.h"
@@ -45,7 +46,8 @@ void RegisterUITypes() {
                     UIWaitingForPlayersQuickdraw, UIWaitingForPlayersHorde, UIWaitingForPlayersSurvival>();
     Types::Register<UIMonsterIndicators, UINameTag, UIMiniDude>();
     Types::Register<UINextMap, UIRobberyZones>();
-    Types::Register<UIRadialMenuManager, UISubtitle, UIPlayerLevel, UINotification>();
+    Types::Register<UIRadialMenuManager, UISubtitle, UIPlayerLevel, UINotification, UISettingsMenu,
+                    UISelectLocomotion>();
     Types::Register<UIEventState, UIEndMenu, UIMenuLoader>();
 }
 

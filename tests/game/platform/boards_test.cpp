@@ -165,6 +165,16 @@ TEST_F(TheHubsBoards, ACardShotInARoomInvitesAFriendWhoseShotAtTheInviteTakesHim
     ASSERT_TRUE(room.Until(0, [] { return Platform::CurrentRoom() && AvatarPlayer::LocalPlayerHasSpawned(); }, 20.0f));
     // As the owner's game-info flow does; it also writes this build's version.
     room.On(0, [] { Platform::SetCurrentRoomInfo({{"gamemode", "Shootout"}}, nullptr); });
+    // The boards come alive as a player walks among them.
+    room.On(0, [] {
+        Player player;
+        LookAt(player, UIFriendsBoard::Instance()->GetObject());
+    });
+    room.On(1, [] {
+        Player player;
+        LookAt(player, UIInvitesBoard::Instance()->GetObject());
+        EXPECT_TRUE(UIInvitesBoard::Instance()->IsVisible());
+    });
     ASSERT_TRUE(room.Until(
         0,
         [&] {
