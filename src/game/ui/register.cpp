@@ -2,6 +2,7 @@
 #include "game/ui/diorama_man.h"
 #include "game/ui/hud/ui_notification.h"
 #include "game/ui/hud/ui_player_level.h"
+#include "game/ui/menus/ui_keyboard.h"
 #include "game/ui/menus/ui_settings_menu.h"
 #include "game/ui/ui_avatar_icon.h"
 #include "game/ui/ui_avatar_loader.h"
@@ -49,6 +50,7 @@ void RegisterUITypes() {
     Types::Register<UIRadialMenuManager, UISubtitle, UIPlayerLevel, UINotification, UISettingsMenu,
                     UISelectLocomotion>();
     Types::Register<UIEventState, UIEndMenu, UIMenuLoader>();
+    Types::Register<UIKeyboard, UIKey2>();
 }
 
 }  // namespace qh
