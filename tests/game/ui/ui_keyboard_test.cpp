@@ -1,6 +1,7 @@
 #include "game/ui/menus/ui_keyboard.h"
 
 #include "engine/physics/collider.h"
+#include "engine/render/render.h"
 #include "game/app/game_manager.h"
 #include "game/hands/hand_controller.h"
 #include "game/hands/pointers/finger_tip.h"
@@ -92,6 +93,11 @@ TEST_F(TheKeyboard, TypesANameWithTheFingerAndGivesItBackOnEscape) {
     Tap("key_sp_space");
     Tap("key_num_7");
     EXPECT_EQ(name.Get(), "ada 7");
+    if (const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR")) {
+        player.LookAt(keyboard->Position());
+        if (!Render::IsStarted()) Render::StartOffScreen();
+        Render::SaveScreenshot(std::filesystem::path(folder) / "keyboard.png");
+    }
     Tap("key_sp_return");
     EXPECT_EQ(finished, 1) << "return closes it";
     stage.Run(0.3f);

@@ -1,6 +1,7 @@
 #include "game/ui/ui_radial_menu_manager.h"
 
 #include "engine/net/network.h"
+#include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
@@ -70,6 +71,11 @@ TEST(TheRadialMenu, PlaysTheGestureChosenWithTheThumbForTheOtherPlayer) {
         player.Wait(1.2f);
         EXPECT_TRUE(menu.TooltipParent()->IsActiveSelf()) << "after a second on the same segment";
         EXPECT_EQ(menu.TooltipText()->Text(), "Take a bow");
+        if (const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR")) {
+            player.LookAt(menu.TooltipParent()->Position());
+            if (!Render::IsStarted()) Render::StartOffScreen();
+            Render::SaveScreenshot(std::filesystem::path(folder) / "radial_menu.png");
+        }
         player.Press(kRight, Button::Stick);
         player.Wait(0.2f);
         EXPECT_EQ(menu.IndicatorText(), "Playing Bow") << "the gesture plays";
