@@ -4,6 +4,7 @@
 #include "game/ui/hud/ui_player_level.h"
 #include "game/ui/menus/ui_keyboard.h"
 #include "game/ui/menus/ui_settings_menu.h"
+#include "game/ui/slideshows.h"
 #include "game/ui/ui_avatar_icon.h"
 #include "game/ui/ui_avatar_loader.h"
 #include "game/ui/ui_client_state.h"
@@ -50,7 +51,7 @@ void RegisterUITypes() {
     Types::Register<UIRadialMenuManager, UISubtitle, UIPlayerLevel, UINotification, UISettingsMenu,
                     UISelectLocomotion>();
     Types::Register<UIEventState, UIEndMenu, UIMenuLoader>();
-    Types::Register<UIKeyboard, UIKey2>();
+    Types::Register<UIKeyboard, UIKey2, TextureSlideshow, Billboard2, UIControllerIndicators>();
 }
 
 }  // namespace qh
