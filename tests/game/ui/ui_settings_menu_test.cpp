@@ -7,6 +7,7 @@
 #include "game/app/game_manager.h"
 #include "game/app/profile/save_game.h"
 #include "game/hands/hand_controller.h"
+#include "support/desk.h"
 #include "support/player.h"
 #include "support/stage.h"
 
@@ -122,6 +123,23 @@ TEST(TheSavedSnapTurn, KeepsNoTurnAtAllWhichTheMenuOffers) {
     stage.Boot();
     ASSERT_TRUE(stage.RunUntil([] { return GameManager::IsTownLoaded() && GameManager::UserProfile(); }, 30.0f));
     EXPECT_EQ(GameManager::SnapTurnIncrement(), 0.0f);
+}
+
+TEST_F(TheSettingsMenu, IsWorkedWithTheMouseAtADesk) {
+    StepUp();
+    ASSERT_TRUE(menu->ShowingController());
+    Desk desk{stage, player};
+    desk.Run(0.5f);
+    desk.LookAt(Part("tabs/volume/trigger")->Position());
+    desk.Tap(KeyCode::MouseLeft, 0.3f);
+    EXPECT_EQ(menu->CurrentPage(), UISettingsMenu::Pages::Volume) << "a left click is the right trigger";
+    desk.LookAt(Part("volume/sounds/end_left")->Position());
+    desk.input.Press(KeyCode::MouseLeft);
+    desk.Run(0.3f);
+    desk.input.Release(KeyCode::MouseLeft);
+    desk.Run(0.2f);
+    EXPECT_LE(GameManager::UserProfile()->GetSoundLevel(PlayerProfile::SoundLevel::Sounds), 10)
+        << "dragged to the quiet end";
 }
 
 TEST(SettingsMenuSteps, FindTheNearestValueAndTheFirstOnATie) {
