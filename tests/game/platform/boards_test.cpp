@@ -1,10 +1,16 @@
+#include <sys/wait.h>
+
 #include "engine/base/files.h"
+#include "engine/base/format.h"
+#include "engine/console/console.h"
+#include "engine/host/launch_options.h"
 #include "engine/net/network.h"
 #include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
 #include "game/flow/action_flow.h"
+#include "game/match/game_mode.h"
 #include "game/net/net_manager.h"
 #include "game/platform/platform.h"
 #include "game/platform/ui_achievement.h"
@@ -125,6 +131,27 @@ TEST(TheFriendsBoard, FreesItsCardsWhenAShotHasNothingToJoinOrInvite) {
     card->OnShootableTriggerActivated();
     EXPECT_FALSE(UIFriend::PendingJoinOrInvite()) << "a shot with nothing to do must not block the other cards";
     EXPECT_EQ(card->Action(), Action::None);
+}
+
+TEST(AFriendCard, ShowsANameAsItIsWrittenAndFetchesNoPictureFromADisk) {
+    Stage stage;
+    std::filesystem::create_directories(Files::DataDir());
+    ASSERT_TRUE(Files::Write(Files::DataDir() / "secret.png", "\x89PNG"));
+    UIFriend& card = stage.Add<UIFriend>(R"({"template": "UI/FriendCard"})");
+    Online::User user{.id = 77,
+                      .name = "<color=red>Belle</color>",
+                      .presenceStatus = Online::PresenceStatus::Online,
+                      .smallImageUrl = "file://" + (Files::DataDir() / "secret.png").string()};
+    const UIFriendsBoard::VirtualFriend listed(std::make_shared<const Online::User>(user));
+    card.SetUser(&listed);
+    card.UpdateInfo(false);
+    card.Show(0.0f);
+    EXPECT_FALSE(card.NameText()->richText);
+    EXPECT_EQ(card.NameText()->Text(), "<color=red>Belle</color>");
+    stage.Run(1.0f);
+    EXPECT_FALSE(UIFriend::GetCachedProfileImage(77)) << "only http and https are fetched";
+    EXPECT_TRUE(card.Root()->IsActiveSelf()) << "the show waited for the failed fetch, and then went on";
+    EXPECT_EQ(card.Action(), Action::None) << "a friend in no room has nothing to join";
 }
 
 /// Two players in the hub, each with its boards.
@@ -262,6 +289,56 @@ TEST(TheHubsScoreBoards, ShowTheAchievementsAndScoresThatTheServiceKeeps) {
     EXPECT_EQ(shown("Leaderboard/row_00/score"), "1,234");
     LookAt(player, *Scenes::FindObject("__Boards__/Leaderboard"));
     Picture("leaderboard");
+}
+
+/// The boards after a restart of the game and of the server inside it: a first run, in a process of its own, plays a
+/// deathmatch to its end and writes three achievements; the second, here, finds them on the boards.
+TEST(TheHubsScoreBoards, ShowWhatAMatchEarnedAndTheAchievementsWrittenAfterARestart) {
+    char pattern[] = "/tmp/quillhaven-restart-XXXXXX";
+    ASSERT_TRUE(mkdtemp(pattern));
+    const std::filesystem::path home = pattern;
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        Stage stage;
+        Files::SetDataDir(home);
+        LaunchOptions::Get().scene = "alpine_dm";
+        Files::Write(home / "GameConfig.txt", "fast_path true");
+        stage.Load("startup");
+        EXPECT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 30.0f));
+        Console::Run("default_round_timeout_secs 5");
+        EXPECT_TRUE(stage.RunUntil([] { return GameMode::RoundOver(); }, 310.0f));
+        stage.Run(3.0f);
+        EXPECT_TRUE(stage.RunUntil([] { return !Platform::SaveScoreInProgress(); }));
+        stage.Run(1.0f);
+        Platform::UnlockAchievementCount(Achievement::zqv_hospitable, 3, nullptr);
+        Platform::UnlockAchievement(Achievement::zqv_witchhunter, nullptr);
+        stage.Run(1.0f);
+        // Straight out, as a crash would, with what the server has written already on its disk.
+        _exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first run failed";
+
+    Stage stage;
+    Files::SetDataDir(home);
+    Files::Write(home / "GameConfig.txt", "");
+    stage.Boot();
+    ASSERT_TRUE(stage.RunUntil([] { return GameManager::IsTownLoaded() && Platform::IsLoggedIn(); }, 30.0f));
+    const int xp = GameManager::UserProfile()->GetHighscoreForLeaderboard(Leaderboard::zqv_xp);
+    EXPECT_GT(xp, 0) << "the match earned experience";
+    Player player;
+    LookAt(player, *Scenes::FindObject("__Boards__/Leaderboard"));
+    player.Wait(3.0f);
+    const auto shown = [](std::string_view path) {
+        return Scenes::FindObject(fmt::format("__Boards__/{}", path))->GetComponent<TextMesh>()->Text();
+    };
+    EXPECT_EQ(shown("Leaderboard/row_00/name"), Platform::CurrentUser()->name);
+    EXPECT_EQ(shown("Leaderboard/row_00/score"), TryFormat("{0:n0}", xp).value_or(""));
+    EXPECT_EQ(shown("AchievementsBoard/zqv_hospitable/progress"), "3 / 10");
+    EXPECT_EQ(shown("AchievementsBoard/zqv_witchhunter/progress"), "Unlocked");
+    std::filesystem::remove_all(home);
 }
 
 }  // namespace
