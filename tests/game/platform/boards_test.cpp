@@ -8,6 +8,7 @@
 #include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/app/game_manager.h"
+#include "game/app/game_versions.h"
 #include "game/avatar/avatar_player.h"
 #include "game/flow/action_flow.h"
 #include "game/match/game_mode.h"
@@ -152,6 +153,56 @@ TEST(AFriendCard, ShowsANameAsItIsWrittenAndFetchesNoPictureFromADisk) {
     EXPECT_FALSE(UIFriend::GetCachedProfileImage(77)) << "only http and https are fetched";
     EXPECT_TRUE(card.Root()->IsActiveSelf()) << "the show waited for the failed fetch, and then went on";
     EXPECT_EQ(card.Action(), Action::None) << "a friend in no room has nothing to join";
+}
+
+/// A room of this game as the server describes it, with `users` of its four places taken.
+Platform::RoomPtr RoomOf(uint64_t id, size_t users, bool versionMatches = true) {
+    Online::Room room{.id = id, .applicationId = Platform::AppID(), .maxUsers = 4};
+    room.users.resize(users);
+    room.joinability = users < 4 ? Online::Joinability::CanJoin : Online::Joinability::IsFull;
+    room.dataStore["gameversion"] = versionMatches ? std::string(GameVersions::FullBuild) : "1";
+    return std::make_shared<const Online::Room>(room);
+}
+
+TEST(TheFriendsBoard, PutsFriendsInJoinableRoomsFirstThenFullOnesThenTheRest) {
+    Stage stage;
+    stage.Add(R"({"Platform": {"autoJoinNetworkRooms": false, "matchmakingPools": [{}]}})");
+    const auto listed = [](uint64_t id, Platform::RoomPtr room) {
+        auto one = std::make_shared<UIFriendsBoard::VirtualFriend>(
+            std::make_shared<const Online::User>(Online::User{.id = id}));
+        one->currentRoom = std::move(room);
+        return one;
+    };
+    FastList<UIFriendsBoard::FriendPtr> friends{listed(1, nullptr), listed(2, RoomOf(20, 4)), listed(3, RoomOf(30, 1)),
+                                                listed(4, nullptr), listed(5, RoomOf(50, 2))};
+    friends.Sort(&UIFriendsBoard::CompareUsers);
+    std::vector<uint64_t> order;
+    for (const auto& one : friends) order.push_back(one->userID);
+    EXPECT_THAT(order, testing::ElementsAre(3, 5, 2, 1, 4));
+}
+
+TEST(AFriendCard, ShowsRoomFullWhenAJoinFailsAndTheRoomStillLooksOpen) {
+    Stage stage;
+    stage.Add(R"({"Platform": {"autoJoinNetworkRooms": false, "matchmakingPools": [{}]}})");
+    ASSERT_TRUE(stage.RunUntil(Platform::IsLoggedIn));
+    UIFriendsBoard& board = stage.Add<UIFriendsBoard>(kTwelveCardBoard);
+    const Ref<UIFriend> card = board.Cards()[0];
+    struct Case {
+        Platform::RoomPtr room;
+        Action shown;
+    };
+    for (const Case& c : {Case{RoomOf(404, 1), Action::RoomFull}, Case{RoomOf(405, 1, false), Action::WrongVersion}}) {
+        UIFriendsBoard::VirtualFriend listed(
+            std::make_shared<const Online::User>(Online::User{.id = 7, .name = "Ada"}));
+        listed.currentRoom = c.room;
+        card->SetUser(&listed);
+        card->UpdateInfo(true);
+        ASSERT_EQ(card->Action(), Action::JoinGame);
+        card->OnShootableTriggerActivated();
+        EXPECT_TRUE(stage.RunUntil([&] { return !UIFriend::PendingJoinOrInvite(); }));
+        EXPECT_EQ(card->Action(), c.shown) << c.room->id;
+        EXPECT_FALSE(UIFriendsBoard::cachedFriend);
+    }
 }
 
 /// Two players in the hub, each with its boards.
