@@ -1,8 +1,13 @@
 #include "game/ui/slideshows.h"
 
 #include "engine/render/material.h"
+#include "engine/render/render.h"
 #include "engine/window/keys.h"
 #include "engine/xr/simulated_devices.h"
+#include "game/app/game_manager.h"
+#include "game/avatar/avatar_player.h"
+#include "game/presentation/camera/camera_tracker.h"
+#include "support/player.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -45,6 +50,26 @@ TEST_F(ATextureSlideshow, StepsRoundBothWaysAndFadesToEachPicture) {
     EXPECT_EQ(material->GetTexture("_Texture"), show->screenshots[2]);
     Tap(KeyCode::PageUp);
     EXPECT_EQ(show->CurrentIndex(), 0) << "on from the last is the first";
+}
+
+TEST(TheHubsSlideshow, ShowsItsFirstPictureToAPlayerBeforeIt) {
+    Stage stage;
+    stage.Boot();
+    ASSERT_TRUE(
+        stage.RunUntil([] { return GameManager::IsTownLoaded() && AvatarPlayer::LocalPlayerHasSpawned(); }, 30.0f));
+    const Object& board = *Scenes::FindObject("Slideshow");
+    const TextureSlideshow& show = *Scenes::FindObject("Slideshow/Picture")->GetComponent<TextureSlideshow>();
+    EXPECT_EQ(show.OwnMaterial()->GetTexture("_Texture"), show.screenshots.front());
+    Player player;
+    ASSERT_TRUE(player.WalkTo(board.Position() - board.Forward() * 1.8f));
+    player.Face(show.Position());
+    player.LookAt(show.Position());
+    if (const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR")) {
+        if (!Render::IsStarted()) Render::StartOffScreen();
+        Render::SaveScreenshot(std::filesystem::path(folder) / "slideshow.png");
+    }
+    EXPECT_GT(Dot(board.Forward(), CameraTracker::forward()), 0.5f)
+        << "the picture is read along the board's forward axis";
 }
 
 TEST(ControllerIndicators, FollowTheControllerThatTheirNameSays) {
