@@ -45,6 +45,8 @@ public:
     bool IsVisible() const { return isVisible; }
     const FastList<Ref<UIFriend>>& Cards() const { return friends; }
     const FastList<Invite>& QueriedInvites() const { return queriedInvites; }
+    /// Room look-ups of the latest refresh still unanswered.
+    int PendingLookups() const { return invitesToQuery; }
 
     Ref<Object> invitePrefab;
     float refreshDelaySecs = 10.0f;

@@ -297,6 +297,46 @@ TEST_F(TheHubsBoards, ACardShotInARoomInvitesAFriendWhoseShotAtTheInviteTakesHim
     room.On(1, [] { EXPECT_FALSE(UIFriend::PendingJoinOrInvite()); });
 }
 
+TEST(TheInvitesBoard, CountsOnlyTheAnswersOfItsLatestRefreshAndNoneAfterASceneChange) {
+    Room room(2);
+    room.Boot();
+    const uint64_t guest = room.On(1, [] { return Platform::CurrentUser()->id; });
+    room.On(0, [] {
+        NetManager::ignoreReconnectToMaster = true;
+        Network::Client().LeaveRoom();
+    });
+    room.Run(0.5f);
+    room.On(0, [] { Platform::CreateRoom(GameModeType::Shootout, RoomPrivacy::FriendsOnly, 4, nullptr); });
+    ASSERT_TRUE(room.Until(0, [] { return Platform::CurrentRoom() != nullptr; }));
+    room.On(0, [] {
+        Platform::SetCurrentRoomInfo({{"gamemode", "Shootout"}}, nullptr);
+        Platform::QueryFriends(Platform::QueryType::InvitableToRoom, nullptr);
+    });
+    room.Run(0.5f);
+    room.On(0, [&] { Platform::InviteFriend(guest, nullptr); });
+    room.Run(0.5f);
+
+    room.On(1, [](Stage& stage) {
+        UIInvitesBoard& board = *UIInvitesBoard::Instance();
+        int called = 0;
+        board.RefreshInvitesList({&stage, [&] { ++called; }});
+        ASSERT_TRUE(stage.RunUntil([&] { return board.PendingLookups() > 0; }));
+        // A second refresh while the first one's room look-up is on its way.
+        board.RefreshInvitesList({&stage, [&] { ++called; }});
+        stage.Run(1.0f);
+        EXPECT_EQ(called, 1) << "the callback runs once, after the last answer of the latest refresh";
+        EXPECT_EQ(board.QueriedInvites().Count(), 1);
+        EXPECT_EQ(board.PendingLookups(), 0);
+
+        board.RefreshInvitesList({&stage, [&] { ++called; }});
+        ASSERT_TRUE(stage.RunUntil([&] { return board.PendingLookups() > 0; }));
+        GameManager::OnPreSceneLoad.Raise();
+        stage.Run(1.0f);
+        EXPECT_EQ(called, 1) << "a look-up that answers after the scene's clean-up finds nothing to add to";
+        EXPECT_FALSE(board.IsVisible());
+    });
+}
+
 TEST(TheHubsScoreBoards, ShowTheAchievementsAndScoresThatTheServiceKeeps) {
     Stage stage;
     stage.Boot();
