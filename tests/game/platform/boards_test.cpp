@@ -205,6 +205,19 @@ TEST(AFriendCard, ShowsRoomFullWhenAJoinFailsAndTheRoomStillLooksOpen) {
     }
 }
 
+/// Client 0 leaves the hub's room, as a station does before it looks for a match, makes a platform room of its own,
+/// and writes its settings there, as the owner's game-info flow does (which also writes this build's version).
+void HostAPlatformRoom(Room& room) {
+    room.On(0, [] {
+        NetManager::ignoreReconnectToMaster = true;
+        Network::Client().LeaveRoom();
+    });
+    room.Run(0.5f);
+    room.On(0, [] { Platform::CreateRoom(GameModeType::Shootout, RoomPrivacy::FriendsOnly, 4, nullptr); });
+    ASSERT_TRUE(room.Until(0, [] { return Platform::CurrentRoom() && AvatarPlayer::LocalPlayerHasSpawned(); }, 20.0f));
+    room.On(0, [] { Platform::SetCurrentRoomInfo({{"gamemode", "Shootout"}}, nullptr); });
+}
+
 /// Two players in the hub, each with its boards.
 class TheHubsBoards : public testing::Test {
 protected:
@@ -233,16 +246,7 @@ protected:
 
 TEST_F(TheHubsBoards, ACardShotInARoomInvitesAFriendWhoseShotAtTheInviteTakesHimThere) {
     const uint64_t guest = room.On(1, [] { return Platform::CurrentUser()->id; });
-    room.On(0, [] {
-        // As a station does before it looks for a match.
-        NetManager::ignoreReconnectToMaster = true;
-        Network::Client().LeaveRoom();
-    });
-    room.Run(0.5f);
-    room.On(0, [] { Platform::CreateRoom(GameModeType::Shootout, RoomPrivacy::FriendsOnly, 4, nullptr); });
-    ASSERT_TRUE(room.Until(0, [] { return Platform::CurrentRoom() && AvatarPlayer::LocalPlayerHasSpawned(); }, 20.0f));
-    // As the owner's game-info flow does; it also writes this build's version.
-    room.On(0, [] { Platform::SetCurrentRoomInfo({{"gamemode", "Shootout"}}, nullptr); });
+    HostAPlatformRoom(room);
     // The boards come alive as a player walks among them.
     room.On(0, [] {
         Player player;
@@ -301,17 +305,8 @@ TEST(TheInvitesBoard, CountsOnlyTheAnswersOfItsLatestRefreshAndNoneAfterASceneCh
     Room room(2);
     room.Boot();
     const uint64_t guest = room.On(1, [] { return Platform::CurrentUser()->id; });
-    room.On(0, [] {
-        NetManager::ignoreReconnectToMaster = true;
-        Network::Client().LeaveRoom();
-    });
-    room.Run(0.5f);
-    room.On(0, [] { Platform::CreateRoom(GameModeType::Shootout, RoomPrivacy::FriendsOnly, 4, nullptr); });
-    ASSERT_TRUE(room.Until(0, [] { return Platform::CurrentRoom() != nullptr; }));
-    room.On(0, [] {
-        Platform::SetCurrentRoomInfo({{"gamemode", "Shootout"}}, nullptr);
-        Platform::QueryFriends(Platform::QueryType::InvitableToRoom, nullptr);
-    });
+    HostAPlatformRoom(room);
+    room.On(0, [] { Platform::QueryFriends(Platform::QueryType::InvitableToRoom, nullptr); });
     room.Run(0.5f);
     room.On(0, [&] { Platform::InviteFriend(guest, nullptr); });
     room.Run(0.5f);
