@@ -49,6 +49,7 @@ void RegisterFlowTypes() {
     RegisterCameraNodes();
     RegisterRoundStatsNodes();
     RegisterPlacementNodes();
+    RegisterLeaderboardNodes();
 }
 
 }  // namespace qh

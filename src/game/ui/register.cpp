@@ -1,5 +1,10 @@
 #include "game/registration.h"
 #include "game/ui/diorama_man.h"
+#include "game/ui/hud/ui_notification.h"
+#include "game/ui/hud/ui_player_level.h"
+#include "game/ui/menus/ui_keyboard.h"
+#include "game/ui/menus/ui_settings_menu.h"
+#include "game/ui/slideshows.h"
 #include "game/ui/ui_avatar_icon.h"
 #include "game/ui/ui_avatar_loader.h"
 #include "game/ui/ui_client_state.h"
@@ -17,6 +22,7 @@
 #include "game/ui/ui_quick_draw.h"
 #include "game/ui/ui_radial_button.h"
 #include "game/ui/ui_radial_gauge.h"
+#include "game/ui/ui_radial_menu_manager.h"
 #include "game/ui/ui_respawn_now.h"
 #include "game/ui/ui_robbery_zones.h"
 #include "game/ui/ui_scoreboard.h"
@@ -24,6 +30,7 @@
 #include "game/ui/ui_scoreboard_mini.h"
 #include "game/ui/ui_spectator_logo.h"
 #include "game/ui/ui_start_round.h"
+#include "game/ui/ui_subtitle.h"
 #include "game/ui/ui_waiting_for_players.h"
 
 namespace qh {
@@ -43,7 +50,10 @@ void RegisterUITypes() {
     Types::Register<UIMonsterIndicators, UINameTag, UIMiniDude>();
     Types::Register<UINextMap, UIRobberyZones>();
     Types::Register<UIQuickDrawScoreBoard, UIQuickDrawEndMatch, UIQuickDrawOutcome, UIQuickDrawWinLose>();
+    Types::Register<UIRadialMenuManager, UISubtitle, UIPlayerLevel, UINotification, UISettingsMenu,
+                    UISelectLocomotion>();
     Types::Register<UIEventState, UIEndMenu, UIMenuLoader>();
+    Types::Register<UIKeyboard, UIKey2, TextureSlideshow, Billboard2, UIControllerIndicators>();
 }
 
 }  // namespace qh

@@ -25,6 +25,27 @@ void SetActive(Ref<Object> object, bool active) {
 
 }  // namespace
 
+HandSelect WalkUpPanel::PointerHand() {
+    const HandID pointer = HandController::ActiveLaserPointer();
+    return pointer == HandID::Left    ? HandSelect::Left
+           : pointer == HandID::Right ? HandSelect::Right
+                                      : HandSelect::Either;
+}
+
+bool WalkUpPanel::Button(HandSelect handSelect, Ref<Collider> collider, Ref<Object> glowObject, const SoundRef& click) {
+    if (!collider) return false;
+    const bool pointing = HandController::PointingAt(handSelect, collider).has_value();
+    SetActive(glowObject, pointing);
+    if (!pointing || !ActionFlowData::OnButton::WasPressed(ActionFlowData::ActionButton::AnyTrigger)) return false;
+    if (click) click.PlayAt(collider->Position());
+    return true;
+}
+
+void WalkUpPanel::ShowControllers(bool controllers, std::string_view reason) {
+    HandController::ChangeHandConfiguration(!controllers, controllers, true, Change::HolsterAndReload,
+                                            HandModelChange::Nothing, reason);
+}
+
 void UIEventState::Describe(Type<UIEventState>& type) {
     type.Field("walkupUI", &UIEventState::walkupUI)
         .Field("walkUpDistance", &UIEventState::walkUpDistance)
@@ -124,18 +145,11 @@ void UIEventState::TogglePrivateRoom() {
 }
 
 bool UIEventState::Button(HandSelect handSelect, Ref<Collider> collider, Ref<Object> glowObject) {
-    if (!collider) return false;
-    const bool pointing = HandController::PointingAt(handSelect, collider).has_value();
-    SetActive(glowObject, pointing);
-    if (!pointing || !ActionFlowData::OnButton::WasPressed(ActionFlowData::ActionButton::AnyTrigger)) return false;
-    if (buttonClick) buttonClick.PlayAt(collider->Position());
-    return true;
+    return WalkUpPanel::Button(handSelect, collider, glowObject, buttonClick);
 }
 
 void UIEventState::ShowControllers(bool controllers) {
-    HandController::ChangeHandConfiguration(!controllers, controllers, true, Change::HolsterAndReload,
-                                            HandModelChange::Nothing,
-                                            controllers ? "station: controllers" : "station: hands");
+    WalkUpPanel::ShowControllers(controllers, controllers ? "station: controllers" : "station: hands");
 }
 
 void UIEventState::OnTeleportActive(bool active) {
@@ -199,11 +213,7 @@ void UIEventState::OnFrame() {
     if (!showingController) return;
     const bool held = ActionFlowData::OnButton::IsPressed(ActionFlowData::ActionButton::AnyTrigger);
     if (lastPressed && held) return;
-    const HandID pointer = HandController::ActiveLaserPointer();
-    const HandSelect hand = pointer == HandID::Left    ? HandSelect::Left
-                            : pointer == HandID::Right ? HandSelect::Right
-                                                       : HandSelect::Either;
-    if (Button(hand, privateCollider, privateTooltip)) {
+    if (Button(WalkUpPanel::PointerHand(), privateCollider, privateTooltip)) {
         TogglePrivateRoom();
         lastPressed = true;
     } else {

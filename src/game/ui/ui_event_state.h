@@ -29,6 +29,19 @@ public:
     virtual void HideController(Ref<AvatarPlayer> avatar) = 0;
 };
 
+/// What every walk-up panel does with the laser pointer and the hands.
+namespace WalkUpPanel {
+
+/// The hand of the active laser pointer, or either.
+HandSelect PointerHand();
+/// Fires once as the trigger goes down while `handSelect` points at the collider, with the click there; the glow
+/// shows exactly while it is pointed at. False without a collider.
+bool Button(HandSelect handSelect, Ref<Collider> collider, Ref<Object> glowObject, const SoundRef& click);
+/// The controllers with their pointers in the hands' place, or the hands again; holstered guns stay.
+void ShowControllers(bool controllers, std::string_view reason);
+
+}  // namespace WalkUpPanel
+
 /// The walk-up panel of a hub launch station. Stepping up joins the local player to the station's launch, stepping
 /// back leaves it; the panel shows the join status and a private-room check box.
 class UIEventState : public Component, public IEventState {

@@ -16,7 +16,8 @@ T Option(T PlayerProfile::* option, T withoutProfile) {
 
 void NormalizeMovement(PlayerProfile& profile) {
     const auto isChosen = [&](float step) { return Approximately(profile.snapTurnIncrement, step); };
-    if (std::ranges::none_of(std::array{20.0f, 30.0f, 45.0f, 60.0f}, isChosen)) profile.snapTurnIncrement = 30.0f;
+    if (std::ranges::none_of(std::array{0.0f, 15.0f, 20.0f, 30.0f, 45.0f, 60.0f}, isChosen))
+        profile.snapTurnIncrement = 30.0f;
     profile.moveSpeedScalar = Clamp(profile.moveSpeedScalar, 0.1f, 1.0f);
     if (profile.enableSmoothTurning && !(profile.smoothTurnRate >= 10.0f && profile.smoothTurnRate <= 360.0f)) {
         profile.smoothTurnRate = 90.0f;

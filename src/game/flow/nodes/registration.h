@@ -21,5 +21,6 @@ void RegisterRuleNodes();
 void RegisterCameraNodes();
 void RegisterRoundStatsNodes();
 void RegisterPlacementNodes();
+void RegisterLeaderboardNodes();
 
 }  // namespace qh::ActionFlowData
