@@ -1,16 +1,21 @@
+#include "game/match/bullet_time_trigger.h"
 #include "game/match/card.h"
+#include "game/match/dynamite_trigger.h"
 #include "game/match/event_launcher.h"
 #include "game/match/event_trigger.h"
 #include "game/match/fence_trigger.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_variables_manager.h"
+#include "game/match/generic_trigger.h"
 #include "game/match/item_spawner_manager.h"
+#include "game/match/minecart.h"
 #include "game/match/modes/deathmatch.h"
 #include "game/match/modes/robbery.h"
 #include "game/match/modes/safe.h"
 #include "game/match/modes/shootout.h"
 #include "game/match/modes/survival_rally_point.h"
 #include "game/match/player_score.h"
+#include "game/match/prop_spawn_point.h"
 #include "game/match/ready_up_trigger.h"
 #include "game/match/score_counter.h"
 #include "game/match/spawn_manager.h"
@@ -29,6 +34,8 @@ void RegisterMatchTypes() {
     Types::Register<Deathmatch, Shootout, ScoreCounter, Card>();
     Types::Register<SurvivalRallyPoint>();
     Types::Register<Robbery, Safe, FenceTrigger>();
+    Types::Register<GenericTrigger, PropSpawnPoint, DynamiteTrigger, Minecart, MinecartTrigger, MinecartGroup,
+                    MinecartFlusher, BulletTimeTrigger>();
 }
 
 }  // namespace qh
