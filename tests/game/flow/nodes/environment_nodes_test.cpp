@@ -1,5 +1,7 @@
+#include "engine/render/image_effects.h"
 #include "engine/render/lighting.h"
 #include "game/flow/action_flow.h"
+#include "game/presentation/camera/camera_tracker.h"
 #include "game/presentation/screen/screen_fader.h"
 #include "support/stage.h"
 
@@ -67,6 +69,62 @@ INSTANTIATE_TEST_SUITE_P(
         std::ranges::replace(name, ' ', '_');
         return name;
     });
+
+}  // namespace
+}  // namespace qh
+
+namespace qh {
+namespace {
+
+/// The main camera with its colour grading and depth of field, as a level that changes them sets it up.
+class APictureNode : public testing::Test {
+protected:
+    Ref<ActionFlow> Run(const std::string& node, float secs) {
+        Ref<ActionFlow> flow = stage.Add<ActionFlow>(R"({"name": "Level", "ActionFlow": {"nodes": [)" + node + "]}}");
+        flow->StartActions();
+        stage.Run(secs);
+        return flow;
+    }
+    void AddCamera() {
+        stage.Add(R"({"template": "Player/DefaultPlayerCamera", "overrides": {
+            "TrackingSpace/CenterEyeAnchor": {"ColorLookup": {}, "DepthOfField": {"focusDistance": 10}}}})");
+        stage.Step();
+    }
+
+    Stage stage;
+};
+
+TEST_F(APictureNode, MovesTheFocusFromStartToEndAndKeepsTheRestOfTheDepthOfField) {
+    AddCamera();
+    DepthOfField& depth = *CameraTracker::main()->GetComponent<DepthOfField>();
+    depth.blur = 0.01f;
+    const Ref<ActionFlow> flow = Run(R"({"ModifyDof": {"enableDof": true, "dofFocusDistanceStart": 2,
+        "dofFocusDistanceEnd": 8, "tweenTime": 1, "tweenType": "linear"}})",
+                                     0.5f);
+    EXPECT_NEAR(depth.focusDistance, 5.0f, 0.3f) << "halfway";
+    EXPECT_TRUE(flow->IsRunning());
+    stage.Run(0.7f);
+    EXPECT_FALSE(flow->IsRunning());
+    EXPECT_FLOAT_EQ(depth.focusDistance, 8.0f);
+    EXPECT_TRUE(depth.IsEnabled());
+    EXPECT_FLOAT_EQ(depth.blur, 0.01f);
+
+    Run(R"({"ModifyDof": {"enableDof": false, "dofFocusDistanceStart": 3, "dofFocusDistanceEnd": 9, "tweenTime": 0.2}})",
+        0.5f);
+    EXPECT_FALSE(depth.IsEnabled()) << "switched off at the start distance, with no blend";
+    EXPECT_FLOAT_EQ(depth.focusDistance, 3.0f);
+}
+
+TEST_F(APictureNode, FailsAndSaysWhyWithoutTheEffectsOrTheTable) {
+    Run(R"({"ModifyDof": {"enableDof": true, "dofFocusDistanceStart": 2, "dofFocusDistanceEnd": 8}})", 0.1f);
+    EXPECT_TRUE(stage.log.Contains("[ModifyDof] failed to find postprocessing or postprocessing profile"));
+    Run(R"({"ModifyLut": {"enableLut": true, "lutContributionStart": 0, "lutContributionEnd": 1}})", 0.1f);
+    EXPECT_TRUE(stage.log.Contains("[ModifyLut] failed to find postprocessing or postprocessing profile"));
+    AddCamera();
+    Run(R"({"ModifyLut": {"enableLut": true, "lutContributionStart": 0, "lutContributionEnd": 1}})", 0.1f);
+    EXPECT_TRUE(stage.log.Contains("[ModifyLut] null lut texture"));
+    EXPECT_FALSE(stage.log.Contains("[ModifyDof] profile must have a valid depth of field model"));
+}
 
 }  // namespace
 }  // namespace qh
