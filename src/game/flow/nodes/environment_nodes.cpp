@@ -194,8 +194,24 @@ Ref<Effect> MainCameraEffect() {
     return camera ? camera->GetComponent<Effect>() : nullptr;
 }
 
+/// Sets an effect of the main camera to the start value, on or off; while it is on, blends it to the end, keeping it
+/// on at each step.
+struct EffectBlendNode : ActionTweenNode {
+    template <class Effect, class Apply>
+    Status Blend(Ref<Effect> effect, bool enable, float from, float to, Apply apply) {
+        apply(*effect, from);
+        effect->SetEnabled(enable);
+        if (!enable || tweenTime.Get() <= 0.0f) return WaitForTween();
+        return WaitForTween(
+            Tweens::Value(&effect->GetObject(), from, to, tweenTime.Get(), {effect.Get(), [effect, apply](float value) {
+                                                                                apply(*effect, value);
+                                                                                effect->SetEnabled(true);
+                                                                            }}));
+    }
+};
+
 /// Grades the main camera's picture through a table, its share blended from the start to the end.
-struct ModifyLut : ActionTweenNode {
+struct ModifyLut : EffectBlendNode {
     static void Describe(Type<ModifyLut>& type) {
         type.Base<ActionTweenNode>()
             .Field("enableLut", &ModifyLut::enableLut)
@@ -216,14 +232,8 @@ struct ModifyLut : ActionTweenNode {
             return MarkFailure();
         }
         lookup->table = std::move(table);
-        lookup->contribution = lutContributionStart.Get();
-        lookup->SetEnabled(enableLut.Get());
-        if (!enableLut.Get() || tweenTime.Get() <= 0.0f) return WaitForTween();
-        return WaitForTween(Tweens::Value(&lookup->GetObject(), lutContributionStart.Get(), lutContributionEnd.Get(),
-                                          tweenTime.Get(), {lookup.Get(), [lookup](float share) {
-                                                                lookup->contribution = share;
-                                                                lookup->SetEnabled(true);
-                                                            }}));
+        return Blend(lookup, enableLut.Get(), lutContributionStart.Get(), lutContributionEnd.Get(),
+                     [](ColorLookup& effect, float share) { effect.contribution = share; });
     }
 
     Bindable<bool> enableLut = Bindable<bool>::Unset();
@@ -233,7 +243,7 @@ struct ModifyLut : ActionTweenNode {
 };
 
 /// Moves the main camera's focus from the start to the end; the rest of its depth of field stays as it was.
-struct ModifyDof : ActionTweenNode {
+struct ModifyDof : EffectBlendNode {
     static void Describe(Type<ModifyDof>& type) {
         type.Base<ActionTweenNode>()
             .Field("enableDof", &ModifyDof::enableDof)
@@ -251,14 +261,8 @@ struct ModifyDof : ActionTweenNode {
             Log::Error("[ModifyDof] profile must have a valid depth of field model");
             return MarkFailure();
         }
-        depth->focusDistance = dofFocusDistanceStart.Get();
-        depth->SetEnabled(enableDof.Get());
-        if (!enableDof.Get() || tweenTime.Get() <= 0.0f) return WaitForTween();
-        return WaitForTween(Tweens::Value(&depth->GetObject(), dofFocusDistanceStart.Get(), dofFocusDistanceEnd.Get(),
-                                          tweenTime.Get(), {depth.Get(), [depth](float metres) {
-                                                                depth->focusDistance = metres;
-                                                                depth->SetEnabled(true);
-                                                            }}));
+        return Blend(depth, enableDof.Get(), dofFocusDistanceStart.Get(), dofFocusDistanceEnd.Get(),
+                     [](DepthOfField& effect, float metres) { effect.focusDistance = metres; });
     }
 
     Bindable<bool> enableDof = Bindable<bool>::Unset();
