@@ -81,9 +81,7 @@ protected:
     Room room{2};
 };
 
-// Off until the lobby leads each side to its own places: the round's start moves every player along its lobby place's
-// Forward connections, and the observation car's places have none yet.
-TEST_F(ARobberyOnTheTrain, DISABLED_TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStartsClean) {
+TEST_F(ARobberyOnTheTrain, TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStartsClean) {
     room.Boot("trainheist");
     ReadyFor(0, Team::Red);
     ReadyFor(1, Team::Blue);

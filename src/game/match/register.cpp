@@ -1,10 +1,14 @@
+#include "game/match/bullet_time_trigger.h"
 #include "game/match/card.h"
+#include "game/match/dynamite_trigger.h"
 #include "game/match/event_launcher.h"
 #include "game/match/event_trigger.h"
 #include "game/match/fence_trigger.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_variables_manager.h"
+#include "game/match/generic_trigger.h"
 #include "game/match/item_spawner_manager.h"
+#include "game/match/minecart.h"
 #include "game/match/modes/deathmatch.h"
 #include "game/match/modes/deathmatch_events.h"
 #include "game/match/modes/flying_targets.h"
@@ -16,6 +20,7 @@
 #include "game/match/modes/shootout_events.h"
 #include "game/match/modes/survival_rally_point.h"
 #include "game/match/player_score.h"
+#include "game/match/prop_spawn_point.h"
 #include "game/match/ready_up_trigger.h"
 #include "game/match/score_counter.h"
 #include "game/match/score_counter_manager.h"
@@ -37,6 +42,8 @@ void RegisterMatchTypes() {
     Types::Register<Robbery, Safe, FenceTrigger>();
     Types::Register<QuickDraw, MiniDuel, FlyingTargets, DeathmatchEvents, ShootoutEvents, ScoreCounterManager,
                     ScoreCard>();
+    Types::Register<GenericTrigger, PropSpawnPoint, DynamiteTrigger, Minecart, MinecartTrigger, MinecartGroup,
+                    MinecartFlusher, BulletTimeTrigger>();
 }
 
 }  // namespace qh

@@ -25,7 +25,8 @@ struct Level {
     GameModeType mode;
     int redPlaces, bluePlaces, freePlaces;  ///< player spawn points of each team
     int readyRings;
-    bool roams;  ///< its bots walk between waypoints
+    int lobbyPlaces;  ///< one for everyone who can take part
+    bool roams;       ///< its bots walk between waypoints
 };
 
 void PrintTo(const Level& level, std::ostream* out) {
@@ -91,7 +92,8 @@ TEST_P(ALevel, IsOnePieceOfGroundThatHoldsEveryPlaceAndEveryStand) {
     EXPECT_EQ(red, GetParam().redPlaces);
     EXPECT_EQ(blue, GetParam().bluePlaces);
     EXPECT_EQ(free, GetParam().freePlaces);
-    EXPECT_EQ(Points(Type::Lobby).size(), 8u) << "everyone who takes part arrives somewhere";
+    EXPECT_EQ(Points(Type::Lobby).size(), size_t(GetParam().lobbyPlaces))
+        << "everyone who takes part arrives somewhere";
     for (const Ref<SpawnPoint>& point : Points(Type::Lobby)) {
         EXPECT_TRUE(OnTheGround(point->position())) << point->GetObject().Path();
     }
@@ -206,9 +208,10 @@ TEST_P(ALevel, KeepsAPlayerWhoReadiedOnARingInTheMatchFromRoundToRound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ALevel,
-                         testing::Values(Level{"alpine_dm", GameModeType::Deathmatch, 0, 0, 12, 8, true},
-                                         Level{"saloon", GameModeType::Shootout, 4, 4, 0, 8, false},
-                                         Level{"traindepot", GameModeType::Shootout, 4, 4, 0, 8, false}),
+                         testing::Values(Level{"alpine_dm", GameModeType::Deathmatch, 0, 0, 12, 8, 8, true},
+                                         Level{"saloon", GameModeType::Shootout, 4, 4, 0, 8, 8, false},
+                                         Level{"traindepot", GameModeType::Shootout, 4, 4, 0, 8, 8, false},
+                                         Level{"trainheist", GameModeType::Robbery, 4, 4, 0, 6, 6, false}),
                          [](const testing::TestParamInfo<Level>& info) { return std::string(info.param.scene); });
 
 }  // namespace

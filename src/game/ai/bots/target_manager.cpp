@@ -17,6 +17,11 @@ constexpr float kPlayerPreference = 25.0f;
 // A target this much higher than the bot's own aim makes a wave bot crouch.
 constexpr float kCrouchBelowTargetHeight = 2.0f;
 
+// The team modes whose bots shoot at the nearest enemy: Robbery's sides fight as Shootout's do.
+bool IsTeamMode(GameModeType type) {
+    return type == GameModeType::Shootout || type == GameModeType::Robbery;
+}
+
 bool IsWaveMode(GameModeType type) {
     return type == GameModeType::Horde || type == GameModeType::Survival;
 }
@@ -52,7 +57,7 @@ void TargetManager::OnFrame() {
 
 void TargetManager::GameMode_OnRoundStarted(Ref<GameMode> gameMode) {
     if (!gameMode) return;
-    if (gameMode->currentType != GameModeType::Shootout && !IsWaveMode(gameMode->currentType)) {
+    if (!IsTeamMode(gameMode->currentType) && !IsWaveMode(gameMode->currentType)) {
         Log::Warning("[TargetManager] Warning, OnRoundStarted called on TargetManager for non Shootout game mode!");
         return;
     }
@@ -71,7 +76,7 @@ void TargetManager::GameMode_OnReadyPlayersChanged(Ref<GameMode> /*gameMode*/) {
 
 void TargetManager::UpdateTargets() {
     if (!Network::IsMasterClient() || !currentGameMode) return;
-    if (currentGameMode->currentType == GameModeType::Shootout) {
+    if (IsTeamMode(currentGameMode->currentType)) {
         UpdateShootoutTargets();
     } else if (IsWaveMode(currentGameMode->currentType)) {
         UpdateHordeTargets();

@@ -1,12 +1,15 @@
 #include "engine/base/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/image_effects.h"
 #include "engine/render/lighting.h"
 #include "engine/xr/headset.h"
 #include "game/flow/node_kinds.h"
 #include "game/flow/nodes/registration.h"
 #include "game/presentation/camera/camera_tracker.h"
+#include "game/presentation/camera/scene_camera.h"
 #include "game/presentation/effects/fx_manager.h"
 #include "game/presentation/light/time_of_day.h"
+#include "game/presentation/light/time_of_day_helpers.h"
 #include "game/presentation/screen/screen_fader.h"
 
 namespace qh::ActionFlowData {
@@ -175,6 +178,117 @@ struct EnableTimeOfDay : ActionNode {
     bool enable = true;
 };
 
+struct RegenLightProbes : ActionNode {
+    Status OnExecute() override {
+        const Ref<TimeOfDay> day = TimeOfDay::Instance();
+        if (day && day->theLightProbes) day->theLightProbes->RegenLightProbes();
+        return MarkCompleted();
+    }
+};
+
+// The main camera's picture effects.
+
+template <class Effect>
+Ref<Effect> MainCameraEffect() {
+    const Ref<Camera> camera = CameraTracker::main();
+    return camera ? camera->GetComponent<Effect>() : nullptr;
+}
+
+/// Sets an effect of the main camera to the start value, on or off; while it is on, blends it to the end, keeping it
+/// on at each step.
+struct EffectBlendNode : ActionTweenNode {
+    template <class Effect, class Apply>
+    Status Blend(Ref<Effect> effect, bool enable, float from, float to, Apply apply) {
+        apply(*effect, from);
+        effect->SetEnabled(enable);
+        if (!enable || tweenTime.Get() <= 0.0f) return WaitForTween();
+        return WaitForTween(
+            Tweens::Value(&effect->GetObject(), from, to, tweenTime.Get(), {effect.Get(), [effect, apply](float value) {
+                                                                                apply(*effect, value);
+                                                                                effect->SetEnabled(true);
+                                                                            }}));
+    }
+};
+
+/// Grades the main camera's picture through a table, its share blended from the start to the end.
+struct ModifyLut : EffectBlendNode {
+    static void Describe(Type<ModifyLut>& type) {
+        type.Base<ActionTweenNode>()
+            .Field("enableLut", &ModifyLut::enableLut)
+            .Field("lutTexture", &ModifyLut::lutTexture)
+            .Field("lutContributionStart", &ModifyLut::lutContributionStart)
+            .Field("lutContributionEnd", &ModifyLut::lutContributionEnd);
+    }
+
+    Status StartTween() override {
+        const Ref<ColorLookup> lookup = MainCameraEffect<ColorLookup>();
+        if (!lookup) {
+            Log::Error("[ModifyLut] failed to find postprocessing or postprocessing profile");
+            return MarkFailure();
+        }
+        std::shared_ptr<Texture> table = lutTexture.Get();
+        if (!table) {
+            Log::Error("[ModifyLut] null lut texture");
+            return MarkFailure();
+        }
+        lookup->table = std::move(table);
+        return Blend(lookup, enableLut.Get(), lutContributionStart.Get(), lutContributionEnd.Get(),
+                     [](ColorLookup& effect, float share) { effect.contribution = share; });
+    }
+
+    Bindable<bool> enableLut = Bindable<bool>::Unset();
+    Bindable<std::shared_ptr<Texture>> lutTexture = Bindable<std::shared_ptr<Texture>>::Unset();
+    Bindable<float> lutContributionStart = Bindable<float>::Unset();
+    Bindable<float> lutContributionEnd = Bindable<float>::Unset();
+};
+
+/// Moves the main camera's focus from the start to the end; the rest of its depth of field stays as it was.
+struct ModifyDof : EffectBlendNode {
+    static void Describe(Type<ModifyDof>& type) {
+        type.Base<ActionTweenNode>()
+            .Field("enableDof", &ModifyDof::enableDof)
+            .Field("dofFocusDistanceStart", &ModifyDof::dofFocusDistanceStart)
+            .Field("dofFocusDistanceEnd", &ModifyDof::dofFocusDistanceEnd);
+    }
+
+    Status StartTween() override {
+        if (!CameraTracker::main()) {
+            Log::Error("[ModifyDof] failed to find postprocessing or postprocessing profile");
+            return MarkFailure();
+        }
+        const Ref<DepthOfField> depth = MainCameraEffect<DepthOfField>();
+        if (!depth) {
+            Log::Error("[ModifyDof] profile must have a valid depth of field model");
+            return MarkFailure();
+        }
+        return Blend(depth, enableDof.Get(), dofFocusDistanceStart.Get(), dofFocusDistanceEnd.Get(),
+                     [](DepthOfField& effect, float metres) { effect.focusDistance = metres; });
+    }
+
+    Bindable<bool> enableDof = Bindable<bool>::Unset();
+    Bindable<float> dofFocusDistanceStart = Bindable<float>::Unset();
+    Bindable<float> dofFocusDistanceEnd = Bindable<float>::Unset();
+};
+
+/// Gives a scene camera's colour grading another table.
+struct ChangeCameraLUT : ActionNode {
+    static void Describe(Type<ChangeCameraLUT>& type) {
+        type.Base<ActionNode>()
+            .Field("cameraType", &ChangeCameraLUT::cameraType)
+            .Field("lutTex", &ChangeCameraLUT::lutTex);
+    }
+
+    Status OnExecute() override {
+        const Ref<SceneCamera> camera = SceneCamera::Find(cameraType);
+        const Ref<ColorLookup> lookup = camera ? camera->GetComponentInChildren<ColorLookup>() : nullptr;
+        if (lookup && lutTex) lookup->table = lutTex;
+        return MarkCompleted();
+    }
+
+    CameraType cameraType = CameraType::Main;
+    std::shared_ptr<Texture> lutTex;
+};
+
 // The camera, quality and the headset.
 
 struct SetClipPlanes : ActionNode {
@@ -242,7 +356,7 @@ struct HideDecals : ActionNode {
 void RegisterEnvironmentNodes() {
     RegisterNodes<ChangeAmbientColor, ChangeFogSettings, EnableFog, EnableFlares, SetSkyBox, SetTimeOfDay,
                   SetLengthOfDay, LerpTimeOfDay, EnableTimeOfDay, SetClipPlanes, SetPixelLightCount, SetCpuSpeeds,
-                  HideDecals>();
+                  HideDecals, RegenLightProbes, ModifyLut, ModifyDof, ChangeCameraLUT>();
 }
 
 }  // namespace qh::ActionFlowData

@@ -61,20 +61,10 @@ void Breakable::StartImpactFX(Vec3 hitPoint, Vec3 hitNormal, bool spawnScoreFX) 
     const ImpactDef* impact = ImpactDef::PickFrom(impactFX);
     if (!impact) return Log::Warning("[Breakable] No impact FX options for {}", Name());
 
-    const Vec3 place = impact->spawnFxAtImpactPos ? hitPoint : Position();
-    impact->soundFX.PlayAt(Position());
-    if (impact->fxPrefab)
-        FXManager::StartFX(impact->fxPrefab, place, impact->spawnFxAtImpactPos ? LookRotation(-hitNormal) : Rotation());
-    if (Scores()) {
-        if (spawnScoreFX && impact->scoreFxPrefab) {
-            const Quat toPlayer = LookRotation(-CameraTracker::forward());
-            FXManager::StartFX(impact->scoreFxPrefab, place, toPlayer);
-            const Ref<Object> bonus = impact->skipBonusFX ? nullptr : GameManager::GetBonusScoreFxPrefab();
-            if (bonus) FXManager::StartFX(bonus, place, toPlayer);
-        }
-        alreadyScored = true;
-    }
-    if (impact->swapPrefab) ObjectPool::Instantiate(impact->swapPrefab, Position(), Rotation());
+    const bool scores = Scores();
+    impact->Play(GetObject(), hitPoint, hitNormal, scores && spawnScoreFX,
+                 impact->spawnFxAtImpactPos ? hitPoint : Position());
+    if (scores) alreadyScored = true;
 }
 
 void Breakable::SetShootableGroup(ShootableGroup& newGroup) {
