@@ -1,4 +1,5 @@
-// Letters from a distance field, whose edge is one pixel wide at any distance. Defines: LIT.
+// Letters from a distance field, whose edge is one pixel wide at any distance. Defines: LIT, and SCREEN for letters
+// placed on the picture itself, from (0, 0) at its lower left to (1, 1).
 #include "common.glsl"
 #include "light_around.glsl"
 
@@ -13,14 +14,19 @@ varying vec2 uv;
 
 #ifdef VERTEX
 void main() {
-    vec3 position = WorldPosition();
-    gl_Position = ToClip(position);
     color = inColor * inTint * _Color;
     uv = inUv;
+#ifdef SCREEN
+    gl_Position = vec4(inPosition.xy * 2.0 - 1.0, -1.0, 1.0);
+    lightAndFog = vec4(1.0, 1.0, 1.0, 0.0);
+#else
+    vec3 position = WorldPosition();
+    gl_Position = ToClip(position);
 #ifdef LIT
     lightAndFog = vec4(LightAround(position), FogAt(position));
 #else
     lightAndFog = vec4(1.0, 1.0, 1.0, FogAt(position) * FogAt(position));
+#endif
 #endif
 }
 #else

@@ -46,6 +46,13 @@ void DrawOverlay(const Material& material) {
     DrawOverlay(RenderQueue::UnitQuad(), material);
 }
 
+void DrawOver(RenderTexture& target, const Mesh& mesh, const Material& material) {
+    static const SceneBlock kNoView{};
+    list.Add(mesh, mesh.SubMesh(0), material, {});
+    Gl::Draw(target, kNoView, list, nullptr);
+    list.Clear();
+}
+
 std::shared_ptr<RenderTexture> Temporary(int width, int height, Texture::Format format) {
     const auto isFree = [](const std::shared_ptr<RenderTexture>& texture) { return texture.use_count() == 1; };
     for (const std::shared_ptr<RenderTexture>& texture : temporaries) {

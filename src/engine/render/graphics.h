@@ -25,6 +25,9 @@ void DrawOverlay(const Mesh& mesh, const Material& material);
 /// From Camera::OnRendered: covers the whole picture.
 void DrawOverlay(const Material& material);
 
+/// Outside any camera: draws over a finished picture, which runs from (0, 0) at the lower left to (1, 1).
+void DrawOver(RenderTexture& target, const Mesh& mesh, const Material& material);
+
 /// A texture with undefined contents, which returns to a pool when the last pointer to it goes.
 std::shared_ptr<RenderTexture> Temporary(int width, int height, Texture::Format format = Texture::Format::Rgba);
 void Clear(RenderTexture& target, Color color);

@@ -44,7 +44,7 @@ void Mesh::Clear() {
     Changed();
 }
 
-void Mesh::Append(const Mesh& other, const Mat4& placement) {
+void Mesh::Append(const Mesh& other, const Mat4& placement, std::optional<int> subMesh) {
     const std::size_t had = positions.size();
     const std::size_t added = other.positions.size();
     for (Vec3 position : other.positions) positions.push_back(MultiplyPoint(placement, position));
@@ -63,7 +63,9 @@ void Mesh::Append(const Mesh& other, const Mat4& placement) {
     }
 
     const auto base = std::uint32_t(had);
-    for (std::size_t i = 0; i + 2 < other.indices.size(); i += 3) {
+    const IndexRange range = subMesh ? other.SubMesh(*subMesh) : IndexRange{0, int(other.indices.size())};
+    const auto end = std::size_t(range.first + range.count);
+    for (std::size_t i = std::size_t(range.first); i + 2 < end; i += 3) {
         std::array corners{other.indices[i] + base, other.indices[i + 1] + base, other.indices[i + 2] + base};
         if (handedness < 0.0f) std::swap(corners[1], corners[2]);
         indices.insert(indices.end(), corners.begin(), corners.end());

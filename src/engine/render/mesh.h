@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -52,8 +53,9 @@ public:
     void Changed();
     /// Empties every list but keeps its memory, for a mesh that is rebuilt often.
     void Clear();
-    /// Adds a placed copy of the other mesh's triangles to the last sub-mesh, without its bones and blend shapes.
-    void Append(const Mesh& other, const Mat4& placement);
+    /// Adds a placed copy of the other mesh's vertices and triangles to the last sub-mesh, without its bones and blend
+    /// shapes. With `subMesh`, every vertex comes but only that sub-mesh's triangles.
+    void Append(const Mesh& other, const Mat4& placement, std::optional<int> subMesh = std::nullopt);
     /// Adds four vertices, given clockwise from the lower left, and their two triangles.
     void AddQuad(const std::array<Vec3, 4>& corners, Color color = kWhite, Rect uv = {0.0f, 0.0f, 1.0f, 1.0f});
     /// Gives each vertex the mean normal of the triangles that share it.

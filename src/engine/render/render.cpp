@@ -3,6 +3,7 @@
 #include "engine/render/effects/particle_system.h"
 #include "engine/render/effects/ribbon_renderer.h"
 #include "engine/render/graphics.h"
+#include "engine/render/gui.h"
 #include "engine/render/image_effects.h"
 #include "engine/render/internal/camera_pass.h"
 #include "engine/render/internal/gl/device.h"
@@ -63,6 +64,7 @@ RenderTexture& DrawScreen(int width, int height, int samples, const std::optiona
     for (const Ref<Camera>& camera : CamerasByDepth()) {
         if (IsOn(camera) && !camera->target) CameraPass(*camera, *screen, eye).Draw(stats);
     }
+    if (!eye) Gui::Draw(*screen);
     Gl::Resolve(*screen, false);
     return *screen;
 }
@@ -79,6 +81,7 @@ void InstallRender() {
     Types::Register<Light, LightProbe, Atmosphere>();
     Types::Register<TextMesh, LineRenderer, TrailRenderer, ParticleSystem>();
     Scenes::OnEntering.Subscribe(OnSceneEntering);
+    Frame::Add(Phase::Devices, Gui::NextFrame);
     Frame::Add(Phase::Draw, RaiseEventsUnseen);
 }
 

@@ -99,6 +99,10 @@ Vec2 Cursor::ViewportPosition() {
     return current.cursor / Vec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f));
 }
 
+Vec2 Cursor::WindowSize() {
+    return current.windowSize;
+}
+
 void Cursor::Show(bool show) {
     cursorShown = show;
 }

@@ -90,6 +90,8 @@ namespace Cursor {
 Vec2 Position();
 /// From (0, 0) at the window's lower left corner to (1, 1), as cameras take a point of their picture.
 Vec2 ViewportPosition();
+/// Pixels, of the window that the cursor moves in.
+Vec2 WindowSize();
 void Show(bool show);
 bool IsShown();
 

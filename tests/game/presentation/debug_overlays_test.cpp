@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
+#include "engine/window/keys.h"
 #include "engine/xr/headset.h"
 #include "game/body/tracked_body_networked.h"
 #include "game/presentation/camera/camera_tracker.h"
@@ -330,6 +331,55 @@ TEST_F(Harness, TheRemoteCopySpawnsAndFollowsTheHandsOneDelayLate) {
 
     harness.RespawnBodies();
     EXPECT_EQ(harness.spawnPointIndex, 0) << "one pair of points: back to the same";
+}
+
+/// A click of the left mouse button this frame, at a point of the 1280 by 720 window given from its top left.
+void ClickAt(Stage& stage, Vec2 fromTopLeft) {
+    DeskInput input;
+    input.cursor = {fromTopLeft.x, 720.0f - fromTopLeft.y};
+    input.Press(KeyCode::MouseLeft);
+    Keys::Feed(input);
+    stage.Step();
+    Keys::Feed({});
+}
+
+// The harness's buttons stand at the window's top right, one a line: the heading, the stream, Kill, Respawn.
+constexpr Vec2 kKillButton{1178, 12 + 2.5f * 22};
+constexpr Vec2 kRespawnButton{1178, 12 + 3.5f * 22};
+
+TEST_F(Harness, TheButtonsDoNothingBeforeTheBodiesSpawn) {
+    NetworkEmulation& harness = AddHarness();
+    ClickAt(stage, kKillButton);
+    ClickAt(stage, kRespawnButton);
+    stage.Run(1.0f);
+    ASSERT_TRUE(harness.trackedBodyLocal->spawned && harness.trackedBodyRemote->spawned);
+    EXPECT_TRUE(harness.trackedBodyLocal->isAlive && harness.trackedBodyRemote->isAlive);
+    EXPECT_FALSE(stage.log.Contains("Trying to kill"));
+}
+
+TEST(HarnessScene, TheKillAndRespawnButtonsReachTheCopyOneDelayLate) {
+    Stage stage;
+    stage.Boot("harness");
+    ASSERT_TRUE(stage.RunUntil([] { return Stage::Arrived("harness"); }, 20.0f));
+    const Ref<NetworkEmulation> harness = Scenes::Find<NetworkEmulation>();
+    ASSERT_TRUE(harness);
+    ASSERT_TRUE(stage.RunUntil([&] { return harness->spawned && harness->trackedBodyRemote->isAlive; }, 5.0f));
+
+    ClickAt(stage, {kKillButton.x, 720.0f - kKillButton.y});
+    stage.Step();
+    EXPECT_TRUE(harness->trackedBodyLocal->isAlive && harness->trackedBodyRemote->isAlive)
+        << "a click where the button is not does nothing";
+
+    ClickAt(stage, kKillButton);
+    stage.Step();
+    EXPECT_FALSE(harness->trackedBodyLocal->isAlive) << "the player's own body at once";
+    EXPECT_TRUE(harness->trackedBodyRemote->isAlive);
+    EXPECT_TRUE(stage.RunUntil([&] { return !harness->trackedBodyRemote->isAlive; }, 0.5f)) << "the copy after a delay";
+
+    ClickAt(stage, kRespawnButton);
+    stage.Step();
+    EXPECT_TRUE(harness->trackedBodyLocal->isAlive);
+    EXPECT_TRUE(stage.RunUntil([&] { return harness->trackedBodyRemote->isAlive; }, 0.5f));
 }
 
 TEST_F(Harness, HandPosesCycleBackToThePlayersOwnAndItemsNeedTheirTemplates) {

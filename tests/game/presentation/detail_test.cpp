@@ -93,6 +93,24 @@ TEST_F(Grass, KeepsEverySecondItemAndMergesEachSectorsNeighbourhood) {
     EXPECT_FALSE(grass.DetailGrid().contains({5, 5}));
 }
 
+TEST_F(Grass, AnItemOfAMeshOfTwoPartsBringsOnlyTheFirst) {
+    DetailSystem& grass = AddGrass({});
+    // A triangle, then a second part of two triangles that must stay out of the sector's mesh.
+    auto tuft = std::make_shared<Mesh>();
+    tuft->positions = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 2, 0}, {0, 3, 0}, {1, 2, 0}, {1, 3, 0}};
+    tuft->indices = {0, 1, 2, 3, 4, 5, 4, 6, 5};
+    tuft->subMeshStarts = {3};
+    tuft->Changed();
+    grass.data.push_back({.prefab = &stage.Add(R"({"name": "Painted"})"), .mesh = tuft, .pos = {0, 0, 3}});
+    grass.InitializeDetailSystem();
+
+    const DetailChunkList& home = grass.DetailGrid().at({0, 0});
+    ASSERT_TRUE(home.mergedMesh);
+    EXPECT_EQ(home.numTriangles, 1);
+    EXPECT_EQ(home.mergedMesh->indices, (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_EQ(home.mergedMesh->SubMeshCount(), 1);
+}
+
 TEST_F(Grass, IsOneDrawOfTheHeadsSectorAndFadesWithDistance) {
     // Near grass just ahead, and some in the same sector beyond the fade.
     DetailSystem& grass = AddGrass({Item({0, 1.3f, 4}), Item({0, 1.3f, 4}), Item({4, 1.8f, 22}), Item({4, 1.8f, 22})});

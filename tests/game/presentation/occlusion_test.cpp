@@ -245,5 +245,22 @@ TEST_F(TheHubsVisibility, ARespawnShowsTheSpawnPointsZone) {
     EXPECT_EQ(OcclusionManager::CurrentZone(), "street");
 }
 
+TEST(TheDepotsZones, ARespawnAtADepotSpawnPointShowsItsZone) {
+    Stage stage;
+    stage.Boot("traindepot");
+    ASSERT_TRUE(stage.RunUntil([] { return Stage::Arrived("traindepot"); }, 20.0f));
+    const Ref<Object> platform = Scenes::FindObject("Depot", Inactive::Include);
+    const Ref<Object> yard = Scenes::FindObject("Yard", Inactive::Include);
+    EXPECT_EQ(OcclusionManager::CurrentZone(), "depot") << "the arrival's zone";
+    OcclusionManager::SwitchToZone("nowhere");
+    ASSERT_FALSE(platform->IsActiveSelf() || yard->IsActiveSelf()) << "a name of no zone hides the platform and yard";
+
+    const Ref<AvatarPlayer> avatar = AvatarPlayer::GetLocalAvatar();
+    ASSERT_EQ(avatar->GetSpawnPoint()->zoneId, "depot");
+    avatar->RespawnAfterFallingOutOfWorld();
+    EXPECT_TRUE(stage.RunUntil([&] { return platform->IsActiveSelf() && yard->IsActiveSelf(); }, 5.0f));
+    EXPECT_EQ(OcclusionManager::CurrentZone(), "depot");
+}
+
 }  // namespace
 }  // namespace qh

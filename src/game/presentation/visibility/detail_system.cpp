@@ -166,7 +166,7 @@ void DetailSystem::MergeSector(DetailChunkList& sector, const std::vector<const 
     for (const DetailData* item : items) {
         if (!item->mesh) continue;
         const size_t first = merged->positions.size();
-        merged->Append(*item->mesh, Trs(item->pos, item->rot, item->scale));
+        merged->Append(*item->mesh, Trs(item->pos, item->rot, item->scale), 0);
         // The tint rides in the tangents, so that the whole sector is one draw without values of its own.
         const Vec4 tint(item->color.r * item->lightProbeColor.x, item->color.g * item->lightProbeColor.y,
                         item->color.b * item->lightProbeColor.z, 0.0f);

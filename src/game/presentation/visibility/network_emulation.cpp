@@ -4,6 +4,7 @@
 #include "engine/base/enum.h"
 #include "engine/base/random.h"
 #include "engine/net/net_view.h"
+#include "engine/render/gui.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/time.h"
 #include "engine/window/keys.h"
@@ -239,7 +240,20 @@ void NetworkEmulation::GiveCards() {
     poseIndex = 10;
 }
 
+void NetworkEmulation::DrawButtons() {
+    constexpr float kWidth = 180.0f, kMargin = 12.0f;
+    const float left = Cursor::WindowSize().x - kWidth - kMargin;
+    const auto line = [&](int row) {
+        return Rect{left, kMargin + float(row) * Gui::kLineHeight, kWidth, Gui::kLineHeight - 2.0f};
+    };
+    Gui::Label(line(0), "Network Emulation");
+    Gui::Label(line(1), readStream ? "readStream: on" : "readStream: off");
+    if (Gui::Button(line(2), "Kill (1)")) KillBodies();
+    if (Gui::Button(line(3), "Respawn (2)")) RespawnBodies();
+}
+
 void NetworkEmulation::OnFrame() {
+    DrawButtons();
     if (!setUp) {
         const std::vector<Ref<AvatarBody>> bodies = Scenes::FindAll<AvatarBody>();
         if (bodies.empty()) return;

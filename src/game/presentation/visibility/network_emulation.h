@@ -78,6 +78,8 @@ private:
     void OnFrame() override;
 
     void SetUp();
+    /// The on-screen buttons, which do what keys 1 and 2 do.
+    void DrawButtons();
     Routine SpawnAfterDelay();
     Routine PoseStream();
     Routine AfterDelay(std::function<void()> action);
