@@ -49,6 +49,9 @@ void RegisterFlowTypes() {
     RegisterCameraNodes();
     RegisterRoundStatsNodes();
     RegisterPlacementNodes();
+    RegisterCharacterNodes();
+    RegisterAudioNodes();
+    RegisterTutorialNodes();
 }
 
 }  // namespace qh

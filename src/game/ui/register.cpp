@@ -2,6 +2,7 @@
 #include "game/ui/diorama_man.h"
 #include "game/ui/ui_avatar_icon.h"
 #include "game/ui/ui_avatar_loader.h"
+#include "game/ui/ui_character_select.h"
 #include "game/ui/ui_client_state.h"
 #include "game/ui/ui_end_menu.h"
 #include "game/ui/ui_event_state.h"
@@ -44,6 +45,7 @@ void RegisterUITypes() {
     Types::Register<UINextMap, UIRobberyZones>();
     Types::Register<UIQuickDrawScoreBoard, UIQuickDrawEndMatch, UIQuickDrawOutcome, UIQuickDrawWinLose>();
     Types::Register<UIEventState, UIEndMenu, UIMenuLoader>();
+    Types::Register<UICharacterSelect>();
 }
 
 }  // namespace qh

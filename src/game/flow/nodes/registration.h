@@ -21,5 +21,8 @@ void RegisterRuleNodes();
 void RegisterCameraNodes();
 void RegisterRoundStatsNodes();
 void RegisterPlacementNodes();
+void RegisterCharacterNodes();
+void RegisterAudioNodes();
+void RegisterTutorialNodes();
 
 }  // namespace qh::ActionFlowData
