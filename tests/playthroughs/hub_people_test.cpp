@@ -1,6 +1,10 @@
+#include <cstdlib>
+#include <filesystem>
+
 #include "engine/audio/lip_sync_player.h"
 #include "engine/graph/blackboard.h"
 #include "engine/net/network.h"
+#include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/ai/npcs/lip_sync.h"
 #include "game/ai/npcs/undertaker.h"
@@ -35,6 +39,16 @@ std::string HostLine() {
     return voice && voice->IsPlaying() && source->clip ? source->clip->Name() : "";
 }
 
+/// What the player sees, for a person to look at, when QUILLHAVEN_PICTURE_DIR names a folder.
+void Picture(Player& player, Vec3 lookAt, const char* name) {
+    const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR");
+    if (!folder) return;
+    player.LookAt(lookAt);
+    if (!Render::IsStarted()) Render::StartOffScreen();
+    player.Wait(0.5f);  // the lights and the fog of the first frames drawn
+    Render::SaveScreenshot(std::filesystem::path(folder) / name);
+}
+
 /// Players in the hub, each a client process of its own, with the real server; they act only through the simulated
 /// head and hands.
 class InTheHub : public testing::Test {
@@ -63,6 +77,9 @@ TEST_F(InTheHub, TheHostGreetsAnArrivalWithMovingLips) {
             stage.Step();
         }
         EXPECT_GT(widest, 0.3f) << "the host's lips did not move";
+        Player player;
+        ASSERT_TRUE(player.WalkTo(Undertaker::Get()->Position() + Undertaker::Get()->GetObject().Forward() * 1.8f));
+        Picture(player, Undertaker::Get()->Position() + Vec3(0.0f, 1.6f, 0.0f), "host.png");
     });
     ExpectAllWell();
 }
@@ -90,6 +107,7 @@ TEST_F(InTheHub, ThePlayerGoesIntoTheTutorialWhichWaitsForEachStepAndTheHostAnsw
         Player player;
         ASSERT_TRUE(stage.RunUntil([] { return TutorialStep() == 0 && HostLine() == "tutorial_draw"; }, 8.0f))
             << "the host does not ask for the first step";
+        Picture(player, Undertaker::Get()->Position() + Vec3(-0.8f, 1.4f, 0.0f), "tutorial.png");
         // Nothing is done, so nothing moves on.
         player.Wait(3.0f);
         EXPECT_EQ(TutorialStep(), 0);
@@ -155,6 +173,7 @@ TEST_F(TwoInTheHub, ACharacterChosenAtTheStationAppearsToTheOtherPlayerWhereTheC
             << "standing at the station gave no controllers";
         const Vec3 sheriff = board.Find("Choices/Sheriff/trigger")->Position();
         player.Face(sheriff);
+        Picture(player, sheriff, "character_select.png");
         const Vec3 before = Me()->Position();
         player.PullAt(kRight, sheriff);
         EXPECT_TRUE(stage.RunUntil([&] { return station->IsSwapping(); }, 1.0f));
