@@ -70,7 +70,11 @@ void UICharacterSelect::OnCreate() {
 }
 
 void UICharacterSelect::OnDisable() {
-    // A station that goes away hears no teleport; a swap under way still finishes, owned by this component.
+    // A swap under way still finishes: its handlers belong to this component.
+    StopListeningToTeleport();
+}
+
+void UICharacterSelect::StopListeningToTeleport() {
     if (std::exchange(subscribedTeleport, false)) {
         TeleportPointer::OnTeleportActive.Unsubscribe(this, &UICharacterSelect::OnTeleportActive);
     }
@@ -115,7 +119,7 @@ void UICharacterSelect::HideController(Ref<AvatarPlayer> /*avatar*/) {
     if (!bShowingController) return;
     hideMenuSound.PlayAt(Position());
     ShowControllers(false);
-    OnDisable();
+    StopListeningToTeleport();
     bShowingController = false;
 }
 
@@ -126,8 +130,8 @@ void UICharacterSelect::Hide() {
         ShowControllers(false);
         bShowingController = false;
     }
-    OnDisable();
-    SetFocusedVariation(nullptr);
+    // A hidden station hears no teleport.
+    StopListeningToTeleport();
     GameManager::InhibitPausing = false;
     if (const Ref<GameManager> manager = GameManager::Instance()) manager->SaveGameState();
 }

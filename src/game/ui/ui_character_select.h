@@ -62,6 +62,7 @@ private:
 
     void ShowControllers(bool controllers);
     void OnTeleportActive(bool active);
+    void StopListeningToTeleport();
     void SetFocusedVariation(UICharacterVariation* variation);
     void SelectVariation(const UICharacterVariation& variation);
     Routine SwapAvatar(Ref<PlayerProfile> profile, CharacterVariation variation, Ref<Collider> at);

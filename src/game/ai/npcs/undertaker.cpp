@@ -74,10 +74,12 @@ void Undertaker::PlayKaboom() {
 void Undertaker::OnCreate() {
     NPC::OnCreate();
     theUndertaker = this;
+    // Below this object, else below its parent, else below its grandparent.
     lipSync = GetComponentInChildren<LipSync>(Inactive::Include);
-    for (Ref<Object> up = GetObject().Parent(); !lipSync && up; up = up->Parent()) {
-        lipSync = up->GetComponentInChildren<LipSync>(Inactive::Include);
-        if (up != GetObject().Parent()) break;  // the parent, then the grandparent
+    const Ref<Object> parent = GetObject().Parent();
+    if (!lipSync && parent) lipSync = parent->GetComponentInChildren<LipSync>(Inactive::Include);
+    if (!lipSync && parent && parent->Parent()) {
+        lipSync = parent->Parent()->GetComponentInChildren<LipSync>(Inactive::Include);
     }
     hitCollider = GetComponentInChildren<BoxCollider>(Inactive::Include);
     if (hitCollider) {
