@@ -1,8 +1,10 @@
 #include "game/ai/npcs/lip_sync.h"
 
 #include "engine/audio/lip_sync_player.h"
+#include "engine/base/text.h"
 #include "engine/render/mesh.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "game/ui/ui_subtitle.h"
 
 namespace qh {
 namespace {
@@ -42,7 +44,9 @@ void LipSyncMorphTarget::OnLateFrame() {
 }
 
 void LipSync::Describe(Type<LipSync>& type) {
-    type.Field("blendShapeMesh", &LipSync::blendShapeMesh);
+    type.Field("blendShapeMesh", &LipSync::blendShapeMesh)
+        .Field("subtitleObject", &LipSync::subtitleObject)
+        .Field("localizationPrefix", &LipSync::localizationPrefix);
 }
 
 void LipSync::OnCreate() {
@@ -88,6 +92,10 @@ float LipSync::Play(const Sequence& sequence, float delay) {
     lipSyncContext->currentSequence = sequence;
     // The delay is left out, so a delayed line is cut that much before its end.
     clipFinishedTime = Time::Now() + sequence->Length();
+    if (subtitleObject) {
+        subtitleObject->ShowSubtitle(localizationPrefix + "/" + ToLower(sequence->Clip()->Name()), sequence->Length());
+        showingSubtitle = true;
+    }
     return sequence->Length();
 }
 
@@ -100,6 +108,8 @@ void LipSync::Stop(bool /*stopAudio*/) {
     // A line that plays is always silenced, whatever the caller asks.
     if (IsPlaying()) audioSource->Stop();
     if (lipSyncContext) lipSyncContext->currentSequence = nullptr;
+    // Only the words of its own line: another voice may have put up words since.
+    if (std::exchange(showingSubtitle, false) && subtitleObject) subtitleObject->HideSubtitle();
 }
 
 void LipSync::OnFrame() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "engine/scene/component.h"
 
@@ -11,6 +12,7 @@ class AudioSource;
 class LipSyncPlayer;
 class LipSyncSequence;
 class SkinnedMeshRenderer;
+class UISubtitle;
 
 /// Writes the mouth of the lip-sync player beside it into blend shapes of a face, named for the mouth shapes.
 class LipSyncMorphTarget : public Component {
@@ -50,6 +52,10 @@ public:
     void Stop(bool stopAudio);
 
     Ref<SkinnedMeshRenderer> blendShapeMesh;
+    /// Shows each line's words, the term of `localizationPrefix`, "/" and the clip's name in lower case, while it
+    /// plays.
+    Ref<UISubtitle> subtitleObject;
+    std::string localizationPrefix;
 
 private:
     void OnCreate() override;
@@ -63,6 +69,7 @@ private:
     float clipFinishedTime = 0.0f;  ///< game time
     bool isValid = false;
     float lastPlayTime = 0.0f;
+    bool showingSubtitle = false;
 };
 
 }  // namespace qh
