@@ -107,8 +107,8 @@ struct PlayLoop : SoundNode<PlayLoop> {
         if (!soundFX.IsLooping()) Log::Error("[PlayLoop] SoundFX {} is not marked as looping!", soundFX.Name());
         const float playSecs = playTimeSecs.Get();
         if (playSecs > 0.0f && !waitUntilDone) {
-            Log::Error("[PlayLoop] If you set a play time but uncheck WaitUntilDone, this action won't work right.");
-            return MarkFailure();
+            return FailWith(
+                "[PlayLoop] If you set a play time but uncheck WaitUntilDone, this action won't work right.");
         }
         soundIdx = Play(false);
         SaveIndex(soundIdx);
@@ -144,10 +144,7 @@ struct FadeSound : ActionNode {
     }
 
     Status OnExecute() override {
-        if (savedSoundIndex.IsUnset()) {
-            Log::Error("[FadeSound] missing saved sound index variable");
-            return MarkFailure();
-        }
+        if (savedSoundIndex.IsUnset()) return FailWith("[FadeSound] missing saved sound index variable");
         const int emitter = savedSoundIndex.Get();
         if (fade == FadeInOut::FadeOut) {
             Sounds::FadeOut(emitter, fadeTime, 0.0f);
@@ -254,10 +251,7 @@ struct WaitForVO : ActionNode {
         if (IsRunning()) return lipSync && lipSync->IsPlaying() ? status : MarkCompleted();
         if (character) {
             lipSync = character->GetComponentInChildren<LipSync>(Inactive::Include);
-            if (!lipSync) {
-                Log::Error("[WaitForVO] Missing LipSync component on NPC {}", npc.Text());
-                return MarkFailure();
-            }
+            if (!lipSync) return FailWith("[WaitForVO] Missing LipSync component on NPC {}", npc.Text());
         }
         return MarkRunning();
     }

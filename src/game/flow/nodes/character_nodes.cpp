@@ -132,10 +132,7 @@ struct NPCPlayRandomAnim : CharacterNode<NPCPlayRandomAnim> {
     }
 
     Status Act(NPC& npc) {
-        if (animNames.empty()) {
-            Log::Error("NPCPlayerRandomAnim] missing animNames!");
-            return MarkFailure();
-        }
+        if (animNames.empty()) return FailWith("NPCPlayerRandomAnim] missing animNames!");
         npc.PlayAnim(animNames[Random::Index(animNames)]);
         return MarkCompleted();
     }
@@ -243,10 +240,7 @@ struct NPCPlayRandomVO : ActionWaitNode {
         const Ref<Object> target = targetActor.Get();
         if (voDefs.empty() || !target) return MarkFailure();
         cachedLipSync = FindOn<LipSync>(targetActor);
-        if (!cachedLipSync) {
-            Log::Error("[NPCPlayRandomVO] Missing LipSync on {}", target->Name());
-            return MarkFailure();
-        }
+        if (!cachedLipSync) return FailWith("[NPCPlayRandomVO] Missing LipSync on {}", target->Name());
         finishTime = GameTime() + cachedLipSync->Play(voDefs[Random::Index(voDefs)], priority) + 0.1f;
         return MarkRunning();
     }
