@@ -20,6 +20,7 @@ void RegisterMonstersTypes();
 void RegisterPathsTypes();
 void RegisterDirectorTypes();
 void RegisterSkeletonsTypes();
+void RegisterNpcsTypes();
 void RegisterUITypes();
 
 }  // namespace qh

@@ -50,6 +50,9 @@ void RegisterFlowTypes() {
     RegisterRoundStatsNodes();
     RegisterPlacementNodes();
     RegisterLeaderboardNodes();
+    RegisterCharacterNodes();
+    RegisterAudioNodes();
+    RegisterTutorialNodes();
 }
 
 }  // namespace qh

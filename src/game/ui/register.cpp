@@ -7,6 +7,7 @@
 #include "game/ui/slideshows.h"
 #include "game/ui/ui_avatar_icon.h"
 #include "game/ui/ui_avatar_loader.h"
+#include "game/ui/ui_character_select.h"
 #include "game/ui/ui_client_state.h"
 #include "game/ui/ui_end_menu.h"
 #include "game/ui/ui_event_state.h"
@@ -54,6 +55,7 @@ void RegisterUITypes() {
                     UISelectLocomotion>();
     Types::Register<UIEventState, UIEndMenu, UIMenuLoader>();
     Types::Register<UIKeyboard, UIKey2, TextureSlideshow, Billboard2, UIControllerIndicators>();
+    Types::Register<UICharacterSelect>();
 }
 
 }  // namespace qh

@@ -22,5 +22,8 @@ void RegisterCameraNodes();
 void RegisterRoundStatsNodes();
 void RegisterPlacementNodes();
 void RegisterLeaderboardNodes();
+void RegisterCharacterNodes();
+void RegisterAudioNodes();
+void RegisterTutorialNodes();
 
 }  // namespace qh::ActionFlowData

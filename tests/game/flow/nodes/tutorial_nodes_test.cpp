@@ -1,0 +1,113 @@
+#include "engine/graph/blackboard.h"
+#include "engine/xr/headset.h"
+#include "game/flow/action_flow.h"
+#include "game/weapons/weapon.h"
+#include "support/stage.h"
+
+namespace qh {
+namespace {
+
+/// The tutorial's waits, each in a flow of its own that sets $done at its end; a gun raises the events by hand.
+class TutorialNodes : public testing::Test {
+protected:
+    TutorialNodes() { gun = &stage.Add<Weapon>(R"({"template": "Weapons/SixShooter", "name": "Gun"})"); }
+
+    Ref<ActionFlow> Start(const std::string& node) {
+        const Ref<ActionFlow> flow =
+            stage.Add<ActionFlow>(R"({"ActionFlow": {"nodes": [)" + node +
+                                  R"(, {"SetVar<bool>": {"variable": "$done", "variableValue": true}}]},
+            "Blackboard": {"variables": {"bool": {"done": false}}}})");
+        flow->StartActions();
+        stage.Step();
+        return flow;
+    }
+    static bool Done(const Ref<ActionFlow>& flow) { return flow->GetBlackboard()->GetValue<bool>("done"); }
+    void Holster(bool holstered) {
+        Weapon::OnWeaponHolstered.Raise(*gun, nullptr, holstered);
+        stage.Step(2);
+    }
+
+    Stage stage;
+    Ref<Weapon> gun;
+};
+
+TEST_F(TutorialNodes, WaitForTheAwaitedEventOfAnyWeaponOnly) {
+    const Ref<ActionFlow> draw = Start(R"({"WaitForHolster": {"holsterStep": "Unholster"}})");
+    Holster(true);
+    EXPECT_FALSE(Done(draw)) << "holstering is no draw";
+    Holster(false);
+    EXPECT_TRUE(Done(draw));
+
+    const Ref<ActionFlow> reload = Start(R"({"WaitForReload": {"reloadStep": "ChamberOut"}})");
+    const Ref<ActionFlow> never = Start(R"({"WaitForReload": {}})");
+    const Ref<ActionFlow> shot = Start(R"("WaitForShootWeapon")");
+    Weapon::OnWeaponReload.Raise(*gun, ReloadStep::ReloadFinshed);
+    stage.Step(2);
+    EXPECT_TRUE(Done(reload)) << "any stage of a reload";
+    EXPECT_FALSE(Done(never)) << "a step of None never comes";
+    EXPECT_FALSE(Done(shot));
+    Weapon::OnWeaponFired.Raise(*gun, kZero, kForward);
+    stage.Step(2);
+    EXPECT_TRUE(Done(shot));
+    EXPECT_FALSE(Weapon::OnWeaponFired.HasSubscribers()) << "a wait that has its event stops listening";
+}
+
+TEST_F(TutorialNodes, AStoppedOrRestartedWaitLeavesNoSubscriptionBehind) {
+    const Ref<ActionFlow> flow = Start(R"({"WaitForHolster": {"holsterStep": "Holster"}})");
+    ASSERT_TRUE(Weapon::OnWeaponHolstered.HasSubscribers());
+    flow->StopActions();
+    EXPECT_FALSE(Weapon::OnWeaponHolstered.HasSubscribers());
+    flow->StartActions();
+    stage.Step();
+    flow->RestartActions();
+    stage.Step();
+    Holster(true);
+    EXPECT_TRUE(Done(flow));
+    EXPECT_FALSE(Weapon::OnWeaponHolstered.HasSubscribers()) << "one subscription, ended by its own event";
+}
+
+TEST_F(TutorialNodes, ARecentreOrTheTimeOutEndsTheWaitForIt) {
+    const Ref<ActionFlow> timed = Start(R"({"WaitForRecenter": {"defaultTimeoutSecs": 2}})");
+    stage.Run(1.9f);
+    EXPECT_FALSE(Done(timed));
+    stage.Run(0.2f);
+    EXPECT_TRUE(Done(timed));
+
+    const Ref<ActionFlow> recentred = Start(R"("WaitForRecenter")");
+    Headset::OnRecentered.Raise();
+    stage.Step(2);
+    EXPECT_TRUE(Done(recentred));
+    EXPECT_FALSE(Headset::OnRecentered.HasSubscribers());
+}
+
+TEST_F(TutorialNodes, APickupWaitWithNothingToWatchFailsAndAnItemCountsTakenOrDropped) {
+    const Ref<ActionFlow> none = Start(R"("WaitForPickup")");
+    stage.Step(2);
+    EXPECT_FALSE(Done(none));
+
+    const Ref<ActionFlow> item =
+        stage.Add<ActionFlow>(R"({"ActionFlow": {"nodes": [{"WaitForPickup": {"sceneItem": "Gun"}},
+        {"SetVar<bool>": {"variable": "$done", "variableValue": true}}]},
+        "Blackboard": {"variables": {"bool": {"done": false}}},
+        "children": [{"template": "Weapons/SixShooter", "name": "Gun"}]})");
+    item->StartActions();
+    stage.Step(2);
+    Grabbable::OnItemPickedUp.Raise(*gun, true);
+    stage.Step(2);
+    EXPECT_FALSE(Done(item)) << "another gun";
+    Grabbable::OnItemPickedUp.Raise(*item->GetObject().Find("Gun")->GetComponent<Weapon>(), false);
+    stage.Step(2);
+    EXPECT_TRUE(Done(item));
+
+    const Ref<ActionFlow> branch =
+        stage.Add<ActionFlow>(R"({"ActionFlow": {"nodes": [{"IsTutorialLoaded": {}, "links": [
+        [{"SetVar<text>": {"variable": "$pick", "variableValue": "tutorial"}}],
+        [{"SetVar<text>": {"variable": "$pick", "variableValue": "elsewhere"}}]]}]},
+        "Blackboard": {"variables": {"text": {"pick": ""}}}})");
+    branch->StartActions();
+    stage.Step(2);
+    EXPECT_EQ(branch->GetBlackboard()->GetValue<std::string>("pick"), "elsewhere");
+}
+
+}  // namespace
+}  // namespace qh

@@ -1,0 +1,195 @@
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/audio/lip_sync_player.h"
+#include "engine/graph/blackboard.h"
+#include "engine/net/network.h"
+#include "engine/render/render.h"
+#include "engine/render/text/text_mesh.h"
+#include "game/ai/npcs/lip_sync.h"
+#include "game/ai/npcs/undertaker.h"
+#include "game/app/game_manager.h"
+#include "game/app/profile/player_profile.h"
+#include "game/avatar/avatar_player.h"
+#include "game/match/event_launcher.h"
+#include "game/ui/ui_character_select.h"
+#include "game/weapons/weapon.h"
+#include "support/hands.h"
+#include "support/player.h"
+#include "support/room.h"
+
+namespace qh {
+namespace {
+
+constexpr Controller kRight = Controller::Right;
+
+Ref<AvatarPlayer> Me() {
+    return AvatarPlayer::GetLocalAvatar();
+}
+
+Ref<LipSync> HostVoice() {
+    const Ref<Undertaker> host = Undertaker::Get();
+    return host ? host->GetComponentInChildren<LipSync>() : nullptr;
+}
+
+/// The name of the host's line that plays, or "".
+std::string HostLine() {
+    const Ref<LipSync> voice = HostVoice();
+    const Ref<AudioSource> source = voice ? voice->GetComponent<AudioSource>() : nullptr;
+    return voice && voice->IsPlaying() && source->clip ? source->clip->Name() : "";
+}
+
+/// What the player sees, for a person to look at, when QUILLHAVEN_PICTURE_DIR names a folder.
+void Picture(Player& player, Vec3 lookAt, const char* name) {
+    const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR");
+    if (!folder) return;
+    player.LookAt(lookAt);
+    if (!Render::IsStarted()) Render::StartOffScreen();
+    player.Wait(0.5f);  // the lights and the fog of the first frames drawn
+    Render::SaveScreenshot(std::filesystem::path(folder) / name);
+}
+
+/// Players in the hub, each a client process of its own, with the real server; they act only through the simulated
+/// head and hands.
+class InTheHub : public testing::Test {
+protected:
+    explicit InTheHub(int clients = 1) : room(clients) {}
+
+    void ExpectAllWell() {
+        room.Each([](Stage& stage) {
+            stage.ExpectFaults(0);
+            stage.ExpectNothingUnbuilt();
+        });
+    }
+
+    Room room;
+};
+
+TEST_F(InTheHub, TheHostGreetsAnArrivalWithMovingLips) {
+    room.Boot();
+    room.On(0, [](Stage& stage) {
+        ASSERT_TRUE(Undertaker::Get() && HostVoice() && HostVoice()->IsValid()) << "the hub has no host who speaks";
+        ASSERT_TRUE(stage.RunUntil([] { return HostLine() == "greet"; }, 6.0f)) << "the host has not greeted";
+        const Ref<LipSyncPlayer> lips = HostVoice()->GetComponent<LipSyncPlayer>();
+        float widest = 0.0f;
+        while (HostLine() == "greet") {
+            for (const float shape : lips->Weights()) widest = std::max(widest, shape);
+            stage.Step();
+        }
+        EXPECT_GT(widest, 0.3f) << "the host's lips did not move";
+        Player player;
+        ASSERT_TRUE(player.WalkTo(Undertaker::Get()->Position() + Undertaker::Get()->GetObject().Forward() * 1.8f));
+        Picture(player, Undertaker::Get()->Position() + Vec3(0.0f, 1.6f, 0.0f), "host.png");
+    });
+    ExpectAllWell();
+}
+
+/// The tutorial's step counter.
+int TutorialStep() {
+    const Ref<Blackboard> tutorial = Blackboard::FindGlobal("tutorial");
+    return tutorial ? tutorial->GetValue<int>("step") : -1;
+}
+
+TEST_F(InTheHub, ThePlayerGoesIntoTheTutorialWhichWaitsForEachStepAndTheHostAnswersAShot) {
+    room.Boot();
+    room.On(0, [](Stage& stage) {
+        Object& station = *Scenes::FindObject("TutorialStation");
+        const Ref<EventLauncher> launcher = station.GetComponent<EventLauncher>();
+        Player player;
+        ASSERT_TRUE(player.WalkTo(station.Position() - station.Forward() * 1.0f)) << "cannot walk to the tutorial";
+        player.Face(station.Position() + Vec3(0.0f, 1.4f, 0.0f));
+        ASSERT_TRUE(player.WaitUntil([&] { return launcher->JoinedPlayers().Contains(Me()); }, 3.0f));
+        player.PullAt(kRight, station.Find("parent/play_button")->Position(), 1.5f);
+        ASSERT_TRUE(stage.RunUntil([] { return Stage::Arrived("tutorial") && Me(); }, 15.0f))
+            << "the station did not take the player into the tutorial";
+    });
+    room.On(0, [](Stage& stage) {
+        Player player;
+        ASSERT_TRUE(stage.RunUntil([] { return TutorialStep() == 0 && HostLine() == "tutorial_draw"; }, 8.0f))
+            << "the host does not ask for the first step";
+        Picture(player, Undertaker::Get()->Position() + Vec3(-0.8f, 1.4f, 0.0f), "tutorial.png");
+        // Nothing is done, so nothing moves on.
+        player.Wait(3.0f);
+        EXPECT_EQ(TutorialStep(), 0);
+
+        player.Draw(kRight);
+        ASSERT_TRUE(HandOf(kRight).HoldingWeapon()) << "the player has no gun to draw";
+        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 1; }, 1.0f)) << "drawing did not count";
+        player.Wait(2.0f);
+        EXPECT_EQ(TutorialStep(), 1) << "the shooting step went on without a shot";
+
+        const Vec3 target = Scenes::FindObject("Targets")->Position() + Vec3(0.0f, 1.2f, 0.0f);
+        player.PullAt(kRight, target);
+        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 2; }, 1.0f)) << "shooting did not count";
+
+        // The host answers a shot through him once he is done with his line.
+        EXPECT_TRUE(player.WaitUntil([] { return HostLine().empty(); }, 5.0f));
+        player.Wait(2.5f);
+        const Vec3 host = Undertaker::Get()->Position() + Vec3(0.0f, 1.3f, 0.0f);
+        player.PullAt(kRight, host);
+        EXPECT_TRUE(player.WaitUntil([] { return HostLine().starts_with("shot_"); }, 1.0f))
+            << "the host did not answer the shot";
+        EXPECT_EQ(TutorialStep(), 2) << "the reloading step went on without a reload";
+
+        player.Flick(kRight, FlickDirection::Left);
+        player.Flick(kRight, FlickDirection::Right);
+        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 3; }, 2.0f)) << "reloading did not count";
+
+        player.ReachToHolster(kRight);
+        player.Release(kRight);
+        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 4; }, 2.0f)) << "holstering did not count";
+
+        const Vec3 bottle = Scenes::FindObject("Bench/Bottle")->Position();
+        player.Reach(kRight, bottle);
+        player.Grip(kRight);
+        player.Wait(0.5f);
+        EXPECT_EQ(TutorialStep(), 4) << "taking the bottle up is no throw";
+        player.Throw(kRight, Vec3(0.0f, 3.0f, 6.0f));
+        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 5; }, 2.0f)) << "throwing did not count";
+
+        const Ref<Blackboard> tutorial = Blackboard::FindGlobal("tutorial");
+        EXPECT_TRUE(player.WaitUntil([&] { return tutorial->GetValue<bool>("finished"); }, 6.0f));
+        const Ref<Object> home = Scenes::FindObject("EndMenu/panel/town_button");
+        EXPECT_TRUE(player.WaitUntil([&] { return home && home->IsActive(); }, 1.0f)) << "no way home at the end";
+    });
+    ExpectAllWell();
+}
+
+class TwoInTheHub : public InTheHub {
+protected:
+    TwoInTheHub() : InTheHub(2) {}
+};
+
+TEST_F(TwoInTheHub, ACharacterChosenAtTheStationAppearsToTheOtherPlayerWhereTheChooserStood) {
+    room.Boot();
+    const Vec3 stood = room.On(0, [](Stage& stage) {
+        const Ref<UICharacterSelect> station = Scenes::Find<UICharacterSelect>();
+        EXPECT_TRUE(station) << "the hub has no character select station";
+        if (!station) return Vec3();
+        Object& board = station->GetObject();
+        Player player;
+        EXPECT_TRUE(player.WalkTo(board.Position() - board.Forward() * 1.3f));
+        EXPECT_TRUE(player.WaitUntil([&] { return station->ShowingController(); }, 3.0f))
+            << "standing at the station gave no controllers";
+        const Vec3 sheriff = board.Find("Choices/Sheriff/trigger")->Position();
+        player.Face(sheriff);
+        Picture(player, sheriff, "character_select.png");
+        const Vec3 before = Me()->Position();
+        player.PullAt(kRight, sheriff);
+        EXPECT_TRUE(stage.RunUntil([&] { return station->IsSwapping(); }, 1.0f));
+        EXPECT_TRUE(stage.RunUntil([&] { return !station->IsSwapping(); }, 6.0f));
+        EXPECT_EQ(GameManager::UserProfile()->GetAvatarVariation(), CharacterVariation::Sheriff_01);
+        return before;
+    });
+    const auto chooser = [] { return AvatarBase::FindAvatar(Network::Client().FindPlayer(1)); };
+    EXPECT_TRUE(room.Until([&] {
+        const Ref<AvatarBase> avatar = chooser();
+        return avatar && avatar->PrefabVariation() == CharacterVariation::Sheriff_01;
+    })) << "the other player does not see the chosen character";
+    const std::vector<float> away = room.Each([&] { return Distance(chooser()->Position(), stood); });
+    for (const float metres : away) EXPECT_LT(metres, 0.3f) << "the new character does not stand where the old one did";
+    ExpectAllWell();
+}
+
+}  // namespace
+}  // namespace qh
