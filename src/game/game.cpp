@@ -23,6 +23,7 @@ void InstallGame() {
     RegisterPathsTypes();
     RegisterDirectorTypes();
     RegisterSkeletonsTypes();
+    RegisterBossesTypes();
     RegisterUITypes();
 }
 

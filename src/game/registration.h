@@ -20,6 +20,7 @@ void RegisterMonstersTypes();
 void RegisterPathsTypes();
 void RegisterDirectorTypes();
 void RegisterSkeletonsTypes();
+void RegisterBossesTypes();
 void RegisterUITypes();
 
 }  // namespace qh
