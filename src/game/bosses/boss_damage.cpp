@@ -105,7 +105,8 @@ bool Boss::IsAffectedByDamage(const DamageParams& dmg) const {
 }
 
 bool Boss::IsInvulnerable() const {
-    return m_InvulnerableDuration >= Time::Now();
+    // 0 is "not invulnerable" even in the first frame, whose game time is exactly 0.
+    return m_InvulnerableDuration > 0.0f && m_InvulnerableDuration >= Time::Now();
 }
 
 void Boss::SetInvulnerable(float duration) {

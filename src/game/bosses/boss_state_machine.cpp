@@ -16,14 +16,16 @@ namespace qh {
 // References.
 
 void BossStateRef::Describe(Type<BossStateRef>& type) {
-    type.Setter("ID", [](BossStateRef& ref, const Reader& reader) { ref.ID = ReadNameId(reader); })
-        .Field("Owner", &BossStateRef::Owner);
+    // Read takes a name where content gives one; these fields make copies.
+    type.Field("ID", &BossStateRef::ID).Field("Owner", &BossStateRef::Owner);
 }
 
 BossStateRef BossStateRef::Read(const Reader& reader) {
     BossStateRef ref;
     if (reader.IsMap()) {
-        TypeOf<BossStateRef>().ReadFields(&ref, reader);
+        reader.AllowOnly({"ID", "Owner"});
+        if (const std::optional<Reader> id = reader.Find("ID")) ref.ID = ReadNameId(*id);
+        if (const std::optional<Reader> owner = reader.Find("Owner")) owner->Into(ref.Owner);
     } else if (!reader.IsNull()) {
         ref.ID = ReadNameId(reader);
     }
@@ -333,11 +335,13 @@ const StateTransition* BossState::CheckTransitions() const {
 
 void BossState::PlayAnimations() {
     Boss& boss = m_StateMachine->GetOwner();
-    if (!boss.GetAnimator()) return;
-    for (const AnimData& anim : Animations) {
-        boss.PlayAnimation(anim);
-        if (!PrimaryAnimation && !anim.Animation.empty()) PrimaryAnimation = anim;
+    if (boss.GetAnimator()) {
+        for (const AnimData& anim : Animations) {
+            boss.PlayAnimation(anim);
+            if (!PrimaryAnimation && !anim.Animation.empty()) PrimaryAnimation = anim;
+        }
     }
+    // Without an animation to wait for, the state counts as having played it.
     m_InPrimaryAnimation = !PrimaryAnimation;
     m_PrimaryAnimationFinished = !PrimaryAnimation;
 }
