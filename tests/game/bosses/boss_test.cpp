@@ -2,6 +2,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/scene/time.h"
+#include "game/ai/paths/spline_occupant.h"
 #include "game/ai/paths/spline_path.h"
 #include "game/bosses/boss_rig.h"
 #include "game/core/entity_manager.h"
@@ -198,6 +199,22 @@ TEST_F(Bosses, TargetTheLightestCandidateAndDropOnesThatStopBeingValid) {
 
     boss.rpc_SetTarget(&boss);
     EXPECT_FALSE(boss.GetTarget()) << "never itself";
+}
+
+TEST_F(Bosses, TheOccupantsOfALoopedPathNetworkAreGatheredOnce) {
+    // Main branches into Side, and Side flows back into Main.
+    Object& level = stage.Add(R"({"name": "Level", "children": [
+        {"name": "Side", "SplinePath": {"controlPoints": [[0, 0, 0], [5, 0, 0]]}},
+        {"name": "Main", "SplinePath": {"controlPoints": [[0, 0, 0], [0, 0, 9]]},
+         "SplineBranchNode": {"LinearPosition": 2, "m_SplinePathChild": "/Side"},
+         "SplineJunctionNode": {"LinearPosition": 6, "m_SplinePaths": ["/Side"]}},
+        {"name": "OnMain", "SplineOccupant": {"Paths": ["/Main"]}},
+        {"name": "OnSide", "SplineOccupant": {"Paths": ["/Side"]}}]})");
+    std::vector<Ref<SplineOccupant>> found;
+    Boss::GetSplineTargets(level.Find("Main")->GetComponent<SplinePath>(), found, 0);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->GetObject().Name(), "OnMain");
+    EXPECT_EQ(found[1]->GetObject().Name(), "OnSide");
 }
 
 TEST_F(Bosses, APathThatIsNotRegisteredIsNotLeftPending) {
