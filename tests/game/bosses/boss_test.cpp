@@ -6,6 +6,8 @@
 #include "game/ai/paths/spline_path.h"
 #include "game/bosses/boss_rig.h"
 #include "game/core/entity_manager.h"
+#include "game/weapons/bullets/projectile.h"
+#include "engine/scene/templates.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -215,6 +217,30 @@ TEST_F(Bosses, TheOccupantsOfALoopedPathNetworkAreGatheredOnce) {
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0]->GetObject().Name(), "OnMain");
     EXPECT_EQ(found[1]->GetObject().Name(), "OnSide");
+}
+
+TEST_F(Bosses, AProjectileRelaunchedInFlightKeepsItsSlotAndFreedSlotsAreReused) {
+    stage.DefineTemplate("Spit", R"({"name": "Spit", "Projectile": {"ImpactImmediately": false, "Lifetime": 30},
+        "SphereCollider": {"radius": 0.05}, "layer": "Projectiles"})");
+    Boss& boss = Spawn();
+    boss.Projectiles = {{.DamageDefinition = "Spit", .Prefab = Templates::Find("Spit"), .Speed = 1.0f}};
+    boss.Damages = {NamedDamageDefinition{}};
+    const Ref<Projectile> first = boss.LaunchProjectile("Spit");
+    const Ref<Projectile> second = boss.LaunchProjectile("Spit");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->ID, 0);
+    EXPECT_EQ(second->ID, 1);
+    EXPECT_EQ(boss.LaunchProjectile("Spit", first), first);
+    EXPECT_EQ(first->ID, 0) << "relaunched, it keeps its slot";
+    EXPECT_EQ(boss.ActiveProjectileSlots(), 2);
+
+    first->GetObject().SetActive(false);
+    EXPECT_FALSE(boss.IsTrackingProjectile(0));
+    const Ref<Projectile> third = boss.LaunchProjectile("Spit");
+    EXPECT_EQ(third->ID, 0) << "a freed slot is taken again";
+    EXPECT_FALSE(boss.LaunchProjectile("Nothing"));
+    boss.net_OnProjectileDead(7);
+    stage.ExpectFaults(0);
 }
 
 TEST_F(Bosses, APathThatIsNotRegisteredIsNotLeftPending) {
