@@ -1,13 +1,15 @@
 #include <limits>
 
 #include "engine/physics/collider.h"
+#include "engine/scene/scenes.h"
+#include "engine/scene/templates.h"
 #include "engine/scene/time.h"
 #include "game/ai/paths/spline_occupant.h"
 #include "game/ai/paths/spline_path.h"
+#include "game/bosses/boss_anim_events.h"
 #include "game/bosses/boss_rig.h"
 #include "game/core/entity_manager.h"
 #include "game/weapons/bullets/projectile.h"
-#include "engine/scene/templates.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -241,6 +243,34 @@ TEST_F(Bosses, AProjectileRelaunchedInFlightKeepsItsSlotAndFreedSlotsAreReused) 
     EXPECT_FALSE(boss.LaunchProjectile("Nothing"));
     boss.net_OnProjectileDead(7);
     stage.ExpectFaults(0);
+}
+
+TEST_F(Bosses, AnimationEventsReachTheBoss) {
+    Boss& boss = Spawn();
+    BossAnimEvents& events = boss.GetObject().Find("Pivot/Model")->AddComponent<BossAnimEvents>();
+    ASSERT_EQ(events.m_EventListener, Ref<Boss>(&boss)) << "found above the model";
+    stage.DefineTemplate("Bone", R"({"name": "Bone"})");
+    AnimationEvent spawn;
+    spawn.templateName = "Bone";
+    for (const int count : {0, 3}) {
+        spawn.intParameter = count;
+        events.AE_SpawnObject(spawn);
+    }
+    int bones = 0;
+    for (const Object& root : Scenes::Roots()) bones += root.Name().starts_with("Bone_") ? 1 : 0;
+    EXPECT_EQ(bones, 4) << "at least one copy for each event";
+
+    events.AE_BeginInvulnerability(2.0f);
+    EXPECT_TRUE(boss.IsInvulnerable());
+    stage.Run(2.1f);
+    EXPECT_FALSE(boss.IsInvulnerable());
+
+    AnimationEvent dissolve;
+    dissolve.floatParameter = 0.2f;
+    dissolve.intParameter = 1;
+    events.AE_Dissolve(dissolve);
+    EXPECT_TRUE(boss.IsActive()) << "an int of 1 dissolves without destroying";
+    EXPECT_EQ(boss.GetDissolveDir(), EDissolveDirection::Out);
 }
 
 TEST_F(Bosses, APathThatIsNotRegisteredIsNotLeftPending) {
