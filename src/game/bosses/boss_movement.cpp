@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/animation/animator.h"
 #include "engine/base/log.h"
@@ -10,14 +12,17 @@
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/time.h"
+#include "game/ai/director/pressure_manager.h"
 #include "game/ai/paths/spline_node.h"
 #include "game/ai/paths/spline_path.h"
 #include "game/ai/paths/spline_path_agent.h"
+#include "game/avatar/avatar_base.h"
 #include "game/bosses/boss.h"
 #include "game/bosses/boss_spline_branch_node.h"
 #include "game/bosses/boss_spline_node.h"
 #include "game/core/entity_manager.h"
 #include "game/core/game_utils.h"
+#include "game/match/spawn_point.h"
 
 namespace qh {
 
@@ -509,13 +514,54 @@ bool Boss::OnSplineNode(Ref<SplineNode> node, int nodeIdx) {
     return false;
 }
 
-void Boss::EvaluateSplineBranchNode(Ref<BossSplineBranchNode> /*node*/, int /*nodeIdx*/) {
-    Unbuilt();
+void Boss::EvaluateSplineBranchNode(Ref<BossSplineBranchNode> node, int nodeIdx) {
+    if (m_NextSplinePath || !node || !node->m_SplinePathChild) return;
+    const Ref<Component> self(this);
+    PressureManager::SuspendAggressor(self, true);
+    int branchesAhead = 0;
+    const int stay = GetLowestFuturePressure(GetSplinePath(), nodeIdx + 1, INT_MAX, branchesAhead);
+    int ignored = 0;
+    const int take =
+        node->HasValidPlayerSpawn() ? GetLowestFuturePressure(node->m_SplinePathChild, 0, INT_MAX, ignored) : INT_MAX;
+    PressureManager::SuspendAggressor(self, false);
+    const int limit = PressureManager::GetPressurePerTarget();
+    if (take < stay || (take == stay && take < limit && Random::Range(0.0f, 1.0f) > 0.5f)) {
+        rpc_SetSplinePath(node->m_SplinePathChild);
+        OnSplineBranchTaken(node);
+        return;
+    }
+    if (stay <= limit || branchesAhead > 0) {
+        RefreshPotentialSplineTargets(nodeIdx + 1);
+        ReevaluateTarget();
+        return;
+    }
+    Log::Info("[Character] Despawning character '{}' due to {}/{} pressure on path!", Name(), stay, limit);
+    rpc_Despawn(0.0f);
 }
 
-int Boss::GetLowestFuturePressure(Ref<SplinePath> /*path*/, int /*startNodeIdx*/, int maxPressure,
-                                  int& /*branchCount*/) {
-    Unbuilt();
+int Boss::GetLowestFuturePressure(Ref<SplinePath> path, int startNodeIdx, int maxPressure, int& branchCount) {
+    // A network that flows back into a path already walked ends there.
+    std::unordered_set<Ref<SplinePath>> walked;
+    while (path && walked.insert(path).second) {
+        const SplineNode::NodeList* nodes = nullptr;
+        if (SplineNode::GetNodesForSpline(path, nodes) > 0 && nodes) {
+            for (size_t i = std::max(startNodeIdx, 0); i < nodes->size(); ++i) {
+                const Ref<BossSplineBranchNode> branch = (*nodes)[i].As<BossSplineBranchNode>();
+                if (!branch) continue;
+                ++branchCount;
+                int pressure = 0;
+                if (branch->GetLowestPressureSpawn(pressure)) maxPressure = std::min(maxPressure, pressure);
+            }
+        }
+        for (const Ref<SpawnPoint>& spawn : EntityManager<SpawnPoint>::GetEntries()) {
+            if (!spawn || !spawn->avatar || spawn->avatar->IsDead()) continue;
+            if (std::ranges::find(spawn->connectedPaths, path) == spawn->connectedPaths.end()) continue;
+            maxPressure = std::min(maxPressure, PressureManager::GetPressureOnTarget(Ref<Component>(spawn)));
+        }
+        const Ref<SplineJunctionLink> link = path->GetComponent<SplineJunctionLink>();
+        path = link ? link->GetOwnerPath() : nullptr;
+        startNodeIdx = 0;
+    }
     return maxPressure;
 }
 

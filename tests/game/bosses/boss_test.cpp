@@ -1,3 +1,4 @@
+#include <climits>
 #include <limits>
 
 #include "engine/physics/collider.h"
@@ -8,6 +9,7 @@
 #include "game/ai/paths/spline_path.h"
 #include "game/bosses/boss_anim_events.h"
 #include "game/bosses/boss_rig.h"
+#include "game/bosses/boss_spline_branch_node.h"
 #include "game/core/entity_manager.h"
 #include "game/weapons/bullets/projectile.h"
 #include "support/stage.h"
@@ -271,6 +273,29 @@ TEST_F(Bosses, AnimationEventsReachTheBoss) {
     events.AE_Dissolve(dissolve);
     EXPECT_TRUE(boss.IsActive()) << "an int of 1 dissolves without destroying";
     EXPECT_EQ(boss.GetDissolveDir(), EDissolveDirection::Out);
+}
+
+TEST_F(Bosses, AtABranchWithNoPlayerAheadTheBossStaysOnlyWhileAnotherBranchLiesAhead) {
+    Object& level = stage.Add(R"({"name": "Level", "children": [
+        {"name": "Spur", "SplinePath": {"controlPoints": [[0, 0, 0], [5, 0, 0]]}},
+        {"name": "Main", "SplinePath": {"controlPoints": [[0, 0, 0], [0, 0, 9]]},
+         "BossSplineBranchNode#0": {"LinearPosition": 2, "m_SplinePathChild": "/Spur"},
+         "BossSplineBranchNode#1": {"LinearPosition": 6, "m_SplinePathChild": "/Spur"}}]})");
+    Boss& boss = Spawn("", R"("SplinePathAgent": {},)");
+    const Ref<SplinePath> main = level.Find("Main")->GetComponent<SplinePath>();
+    boss.SetSplinePath(main);
+    ASSERT_EQ(boss.GetSplinePath(), main);
+    const std::vector<Ref<BossSplineBranchNode>> branches = level.Find("Main")->GetComponents<BossSplineBranchNode>();
+    ASSERT_EQ(branches.size(), 2u);
+    int counted = 0;
+    EXPECT_EQ(Boss::GetLowestFuturePressure(main, 0, INT_MAX, counted), INT_MAX);
+    EXPECT_EQ(counted, 2);
+
+    boss.EvaluateSplineBranchNode(branches[0], 0);
+    EXPECT_TRUE(boss.IsActive()) << "another branch lies ahead";
+    EXPECT_EQ(boss.GetSplinePath(), main) << "no player down the spur";
+    boss.EvaluateSplineBranchNode(branches[1], 1);
+    EXPECT_FALSE(boss.IsActive()) << "nothing ahead but pressure beyond the limit: it despawns";
 }
 
 TEST_F(Bosses, APathThatIsNotRegisteredIsNotLeftPending) {
