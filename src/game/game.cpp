@@ -24,6 +24,7 @@ void InstallGame() {
     RegisterDirectorTypes();
     RegisterSkeletonsTypes();
     RegisterNpcsTypes();
+    RegisterBossesTypes();
     RegisterUITypes();
 }
 

@@ -21,6 +21,7 @@ void RegisterPathsTypes();
 void RegisterDirectorTypes();
 void RegisterSkeletonsTypes();
 void RegisterNpcsTypes();
+void RegisterBossesTypes();
 void RegisterUITypes();
 
 }  // namespace qh

@@ -1,17 +1,35 @@
 #pragma once
 
-#include "engine/base/unbuilt.h"
+#include <vector>
+
 #include "game/ai/paths/spline_node.h"
 
 namespace qh {
 
+class Boss;
+class PressureTarget;
 class SpawnPoint;
 
-/// A branch that a boss may take, which weighs the pressure on the player spawn points it leads to.
+/// A branch that a boss may take, which follows the pressure on the player spawn points it leads to.
 class BossSplineBranchNode : public SplineBranchNode {
 public:
-    /// Adds a player spawn point that the branch leads to.
-    void RegisterPlayerSpawn(Ref<SpawnPoint> /*playerSpawn*/) { Unbuilt(); }
+    static void Describe(Type<BossSplineBranchNode>& type) { type.Base<SplineBranchNode>(); }
+
+    /// Adds a player spawn point that the branch leads to, once.
+    void RegisterPlayerSpawn(Ref<SpawnPoint> playerSpawn);
+    /// The connected spawn with a living avatar and the strictly lowest pressure; null and the largest int without.
+    Ref<SpawnPoint> GetLowestPressureSpawn(int& pressure) const;
+    bool HasValidPlayerSpawn() const;
+    /// Presses the least pressed connected spawn on the boss's behalf; always false.
+    bool ApplyPressure(Ref<Boss> character, int pressure);
+    /// The running sum of the changes that the connected spawn points reported.
+    int BranchPressure() const { return m_BranchPressure; }
+
+private:
+    void Target_OnApplyPressure(Ref<PressureTarget> target, int delta);
+
+    int m_BranchPressure = 0;
+    std::vector<Ref<SpawnPoint>> m_ConnectedPlayerSpawns;
 };
 
 }  // namespace qh

@@ -33,26 +33,8 @@ void HordeSpawnPoint::OnDestroy() {
     EntityManager<HordeSpawnPoint>::Remove(*this);
 }
 
-namespace {
-
-bool HoldsLivingAvatar(const Ref<SpawnPoint>& spawn) {
-    return spawn && spawn->avatar && !spawn->avatar->IsDead();
-}
-
-}  // namespace
-
 Ref<SpawnPoint> HordeSpawnPoint::LeastPressed(int& pressure) const {
-    Ref<SpawnPoint> least;
-    pressure = INT_MAX;
-    for (const Ref<SpawnPoint>& spawn : RelevantPlayerSpawns) {
-        if (!HoldsLivingAvatar(spawn)) continue;
-        const int onSpawn = PressureManager::GetPressureOnTarget(Ref<Component>(spawn));
-        if (!least || onSpawn < pressure) {
-            least = spawn;
-            pressure = onSpawn;
-        }
-    }
-    return least;
+    return PressureManager::LeastPressedLivingSpawn(RelevantPlayerSpawns, pressure);
 }
 
 HordeSpawnPoint::ESpawnPointResult HordeSpawnPoint::AllowSpawn(int pressure, float overlapRange,

@@ -1,6 +1,7 @@
 #include "game/ai/director/pressure_manager.h"
 
 #include <algorithm>
+#include <climits>
 #include <set>
 
 #include "engine/render/text/text_mesh.h"
@@ -190,6 +191,20 @@ void Init(int maxPressurePerTarget) {
 void RegisterPlayerSpawn(Ref<SplinePath> path, Ref<SpawnPoint> playerSpawn) {
     std::set<Ref<SplinePath>> walked;
     Walk(path, playerSpawn, walked);
+}
+
+Ref<SpawnPoint> LeastPressedLivingSpawn(const std::vector<Ref<SpawnPoint>>& spawns, int& pressure) {
+    Ref<SpawnPoint> least;
+    pressure = INT_MAX;
+    for (const Ref<SpawnPoint>& spawn : spawns) {
+        if (!spawn || !spawn->avatar || spawn->avatar->IsDead()) continue;
+        const int onSpawn = GetPressureOnTarget(Ref<Component>(spawn));
+        if (!least || onSpawn < pressure) {
+            least = spawn;
+            pressure = onSpawn;
+        }
+    }
+    return least;
 }
 
 int GetPressurePerTarget() {

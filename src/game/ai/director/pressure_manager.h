@@ -110,6 +110,8 @@ void SuspendAggressor(Ref<Component> provider, bool suspend);
 void RemoveAllAggressorTargets(Ref<Object> provider);
 void RemoveAllAggressorTargets(Ref<Component> provider);
 int GetPressureOnTarget(Ref<Object> target);
+/// Of the spawn points that hold a living avatar, the first with the least pressure; null and INT_MAX without one.
+Ref<SpawnPoint> LeastPressedLivingSpawn(const std::vector<Ref<SpawnPoint>>& spawns, int& pressure);
 int GetPressureOnTarget(Ref<Component> target);
 
 }  // namespace PressureManager

@@ -9,6 +9,7 @@ namespace qh {
 
 enum class EBossMetaState { None = -1, Intro, Phase1, Phase2, Phase3 };
 
+class Boss;
 class MonsterSpawn;
 
 class HordeSurvivalBase : public GameMode {
@@ -65,6 +66,11 @@ public:
     void StopCurrentWave() { Unbuilt(); }
     /// On the master: takes a copy that the mode's scene pool gave out back into it, for every client.
     void ReleaseScenePoolInstance(Ref<Object> /*instance*/) { Unbuilt(); }
+
+    /// Raised with the wave's index when a wave starts.
+    static inline Event<int> OnWaveStartedEvent;
+    /// A boss that says it is the wave's boss has appeared.
+    void OnBossSpawned(Ref<Boss> /*boss*/) { Unbuilt(); }
 
     /// The current wave's boss phase; `None` without a wave.
     EBossMetaState BossMetaState() const {

@@ -1,0 +1,158 @@
+#include "game/bosses/boss_anim_events.h"
+
+#include <algorithm>
+
+#include "engine/animation/animator.h"
+#include "engine/base/guid.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "game/bosses/boss.h"
+#include "game/bosses/boss_aim_poser.h"
+#include "game/presentation/effects/effect_definitions.h"
+#include "game/presentation/effects/visual_states.h"
+
+namespace qh {
+
+void BossAnimEvents::Describe(Type<BossAnimEvents>& type) {
+    type.Field("m_EventListener", &BossAnimEvents::m_EventListener)
+        .Method("AE_Footstep", &BossAnimEvents::AE_Footstep)
+        .Method("AE_BodyFall", &BossAnimEvents::AE_BodyFall)
+        .Method("AE_UpdateTargetFacing", &BossAnimEvents::AE_UpdateTargetFacing)
+        .Method("AE_PlayEffect", &BossAnimEvents::AE_PlayEffect)
+        .Method("AE_StopEffect", &BossAnimEvents::AE_StopEffect)
+        .Method("AE_SpawnObject", &BossAnimEvents::AE_SpawnObject)
+        .Method("AE_BeginInvulnerability", &BossAnimEvents::AE_BeginInvulnerability)
+        .Method("AE_Suicide", &BossAnimEvents::AE_Suicide)
+        .Method("AE_EnableWeaponPhantom", &BossAnimEvents::AE_EnableWeaponPhantom)
+        .Method("AE_DisableWeaponPhantom", &BossAnimEvents::AE_DisableWeaponPhantom)
+        .Method("AE_FootstepLeft", &BossAnimEvents::AE_FootstepLeft)
+        .Method("AE_FootstepRight", &BossAnimEvents::AE_FootstepRight)
+        .Method("AE_Dissolve", &BossAnimEvents::AE_Dissolve)
+        .Method("AE_DissolveIn", &BossAnimEvents::AE_DissolveIn)
+        .Method("AE_SetVisualState", &BossAnimEvents::AE_SetVisualState)
+        .Method("AE_EnableAimPoser", &BossAnimEvents::AE_EnableAimPoser)
+        .Method("AE_DisableAimPoser", &BossAnimEvents::AE_DisableAimPoser);
+}
+
+void BossAnimEvents::OnCreate() {
+    if (!m_EventListener) m_EventListener = GetComponentInParent<Boss>();
+    if (m_EventListener) return;
+    Log::Error("Error: missing Boss component on: {}", Name());
+    Destroy(Ref<Component>(this));
+}
+
+void BossAnimEvents::AE_Footstep() {
+    m_EventListener->OnFootstep();
+}
+
+void BossAnimEvents::AE_BodyFall() {
+    m_EventListener->OnHitGround();
+}
+
+void BossAnimEvents::AE_UpdateTargetFacing() {
+    m_EventListener->OnUpdateTargetFacing();
+}
+
+void BossAnimEvents::AE_PlayEffect(const std::string& effect) {
+    if (m_EventListener->Effects) m_EventListener->Effects->PlayEffect(effect);
+}
+
+void BossAnimEvents::AE_StopEffect(const std::string& effect) {
+    if (m_EventListener->Effects) m_EventListener->Effects->StopEffect(effect);
+}
+
+void BossAnimEvents::AE_SpawnObject(AnimationEvent event) {
+    const Ref<Object> original = event.ObjectParameter();
+    if (!original) return;
+    const Vec3 at = GetObject().TransformPoint(Vec3(event.floatParameter, 0.0f, 0.0f));
+    for (int i = 0, count = std::max(event.intParameter, 1); i < count; ++i) {
+        Instantiate(*original, at, Rotation()).SetName(fmt::format("{}_{}_{}", original->Name(), i, NewGuidText()));
+    }
+}
+
+void BossAnimEvents::AE_BeginInvulnerability(float secs) {
+    m_EventListener->SetInvulnerable(secs);
+}
+
+void BossAnimEvents::AE_Suicide() {
+    m_EventListener->Suicide();
+}
+
+void BossAnimEvents::AE_EnableWeaponPhantom(const std::string& phantom) {
+    m_EventListener->EnableWeaponPhantom(phantom, true);
+}
+
+void BossAnimEvents::AE_DisableWeaponPhantom(const std::string& phantom) {
+    m_EventListener->EnableWeaponPhantom(phantom, false);
+}
+
+void BossAnimEvents::AE_FootstepLeft() {
+    m_EventListener->SetPivot(EPivot::LeftFoot);
+}
+
+void BossAnimEvents::AE_FootstepRight() {
+    m_EventListener->SetPivot(EPivot::RightFoot);
+}
+
+void BossAnimEvents::AE_Dissolve(AnimationEvent event) {
+    m_EventListener->Dissolve(false, event.floatParameter, EDissolveDirection::Out, event.intParameter == 0);
+}
+
+void BossAnimEvents::AE_DissolveIn(AnimationEvent event) {
+    m_EventListener->Dissolve(false, event.floatParameter, EDissolveDirection::In, false);
+}
+
+void BossAnimEvents::AE_SetVisualState(const std::string& state) {
+    if (!m_EventListener->Visuals) {
+        Log::Error(
+            "[CharacterAnimEvents] Attempting to set visual state '{}' without valid VisualStates component; "
+            "Aborting!",
+            state);
+        return;
+    }
+    m_EventListener->Visuals->SetVisualState(state);
+}
+
+void BossAnimEvents::AE_EnableAimPoser(AnimationEvent event) {
+    if (m_EventListener->AimPoser) m_EventListener->AimPoser->Enable(event.stringParameter);
+}
+
+void BossAnimEvents::AE_DisableAimPoser(AnimationEvent /*event*/) {
+    if (m_EventListener->AimPoser) m_EventListener->AimPoser->Disable();
+}
+
+void CombatAnimEvents::Describe(Type<CombatAnimEvents>& type) {
+    type.Field("m_EventListener", &CombatAnimEvents::m_EventListener)
+        .Method("AE_LaunchProjectile", &CombatAnimEvents::AE_LaunchProjectile)
+        .Method("AE_EnableWeaponPhantom", &CombatAnimEvents::AE_EnableWeaponPhantom)
+        .Method("AE_DisableWeaponPhantom", &CombatAnimEvents::AE_DisableWeaponPhantom);
+}
+
+void CombatAnimEvents::OnCreate() {
+    if (!m_EventListener) m_EventListener = GetComponentInParent<Boss>();
+}
+
+void CombatAnimEvents::AE_LaunchProjectile(AnimationEvent event) {
+    if (m_EventListener) m_EventListener->LaunchProjectile(event.stringParameter);
+}
+
+void CombatAnimEvents::AE_EnableWeaponPhantom(AnimationEvent event) {
+    if (m_EventListener) m_EventListener->EnableWeaponPhantom(event.stringParameter, true);
+}
+
+void CombatAnimEvents::AE_DisableWeaponPhantom(AnimationEvent event) {
+    if (m_EventListener) m_EventListener->EnableWeaponPhantom(event.stringParameter, false);
+}
+
+void BossAnimatorStateScript::Describe(Type<BossAnimatorStateScript>& type) {
+    type.Base<StateScript>()
+        .Field("VariableNameToRandomize", &BossAnimatorStateScript::VariableNameToRandomize)
+        .Field("RandRangeMax", &BossAnimatorStateScript::RandRangeMax);
+}
+
+void BossAnimatorStateScript::OnStateEnter(Animator& animator, const AnimatorStateInfo& /*info*/, int /*layer*/) {
+    if (VariableNameToRandomize.empty() || RandRangeMax <= 0) return;
+    animator.SetInteger(VariableNameToRandomize, Random::Range(0, RandRangeMax));
+}
+
+}  // namespace qh

@@ -1,0 +1,15 @@
+#include "game/bosses/boss.h"
+#include "game/bosses/boss_aim_poser.h"
+#include "game/bosses/boss_anim_events.h"
+#include "game/bosses/boss_spline_branch_node.h"
+#include "game/bosses/boss_spline_node.h"
+#include "game/registration.h"
+
+namespace qh {
+
+void RegisterBossesTypes() {
+    Types::Register<Boss, BossStateMachine, BossHealthBar, HitPhantom, BossAimPoser, BossSplineNode,
+                    BossSplineBranchNode, BossAnimEvents, CombatAnimEvents, BossAnimatorStateScript>();
+}
+
+}  // namespace qh
