@@ -6,6 +6,7 @@
 #include "game/match/game_variables_manager.h"
 #include "game/match/item_spawner_manager.h"
 #include "game/match/modes/deathmatch.h"
+#include "game/match/modes/horde.h"
 #include "game/match/modes/robbery.h"
 #include "game/match/modes/safe.h"
 #include "game/match/modes/shootout.h"
@@ -28,6 +29,7 @@ void RegisterMatchTypes() {
                     PlayerScore_PointsScore>();
     Types::Register<Deathmatch, Shootout, ScoreCounter, Card>();
     Types::Register<SurvivalRallyPoint>();
+    Types::Register<HordeSurvivalBase, Horde>();
     Types::Register<Robbery, Safe, FenceTrigger>();
 }
 
