@@ -184,11 +184,16 @@ int HordeSurvivalBase::GetMaxMonstersForWave() {
 
 // Life of the mode.
 
-void HordeSurvivalBase::OnCreate() {
+void HordeSurvivalBase::PrepareSets() {
     for (Wave& wave : waves) {
+        if (wave.sets.size() == wave.monsterSetup.size()) continue;
         wave.sets.clear();
         for (const MonsterSet& set : wave.monsterSetup) wave.sets.push_back(std::make_shared<MonsterSet>(set));
     }
+}
+
+void HordeSurvivalBase::OnCreate() {
+    PrepareSets();
     GameMode::OnCreate();
     if (!combatManager) combatManager = GetComponent<CombatManager>();
     if (!combatManager) Log::Error("[HordeSurvivalBase] CombatManager not found!  No monsters will spawn.");
@@ -207,6 +212,7 @@ void HordeSurvivalBase::ResetGameMode() {
     bWaitingOnStartActions = false;
     bWaitingOnEndActions = false;
     lastPrefabIdx = -1;
+    PrepareSets();
     for (Wave& wave : waves) wave.Reset();
     if (const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar()) local->SetScore(0);
 }

@@ -208,6 +208,8 @@ protected:
     bool bEndingWave = true;  ///< until the first reset
 
 private:
+    /// Makes the shared copies of the authored sets of any wave that lacks them.
+    void PrepareSets();
     Ref<Object> SpawnObject(Ref<Object> prefab, Vec3 position, Quat rotation, const Value::List& data);
     Ref<ScenePool> Pool() const;
     bool CacheActiveSpawnPoints(int waveIdx);
