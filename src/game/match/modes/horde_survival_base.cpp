@@ -335,6 +335,7 @@ void HordeSurvivalBase::OnWaveStart(int waveIdx) {
         CacheWaveModifier();
         CacheActiveSpawnPoints(waveIdx);
     }
+    Log::Info("[HordeSurvivalBase] Wave {} of {} begins", WaveID(), NumWaves());
     if (const Wave* wave = CurrentWave()) MusicManager::PlayLayer(wave->musicLayer);
     bWaitingOnStartActions = waveStartActions != nullptr;
     if (waveStartActions) waveStartActions->RestartActions();

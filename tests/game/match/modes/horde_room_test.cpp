@@ -5,6 +5,7 @@
 #include "game/ai/monsters/monster_base.h"
 #include "game/ai/monsters/monster_spawn.h"
 #include "game/avatar/avatar_base.h"
+#include "game/flow/action_flow.h"
 #include "game/match/modes/horde.h"
 #include "support/room.h"
 
@@ -49,6 +50,9 @@ protected:
         room.Each([] {
             Object& director = *Scenes::FindObject("Director");
             director.SetActive(false);
+            // The level's own mode gives way, with its flows.
+            for (const Ref<ActionFlow>& flow : director.GetComponents<ActionFlow>()) flow->StopActions();
+            DestroyImmediate(director.GetComponent<Horde>());
             WatchedHorde& mode = director.AddComponent<WatchedHorde>();
             HordeSurvivalBase::MonsterSet set(4, 2, Vec2(0.5f, 1.0f), {Templates::Find("Monsters/Ghoul")}, {});
             for (const Ref<Object>& child : Scenes::FindObject("MonsterSpawns")->Children()) {
