@@ -10,6 +10,7 @@
 #include "game/match/modes/robbery.h"
 #include "game/match/modes/safe.h"
 #include "game/match/modes/shootout.h"
+#include "game/match/modes/survival.h"
 #include "game/match/modes/survival_rally_point.h"
 #include "game/match/player_score.h"
 #include "game/match/ready_up_trigger.h"
@@ -29,7 +30,7 @@ void RegisterMatchTypes() {
                     PlayerScore_PointsScore>();
     Types::Register<Deathmatch, Shootout, ScoreCounter, Card>();
     Types::Register<SurvivalRallyPoint>();
-    Types::Register<HordeSurvivalBase, Horde>();
+    Types::Register<HordeSurvivalBase, Horde, Survival>();
     Types::Register<Robbery, Safe, FenceTrigger>();
 }
 
