@@ -172,12 +172,12 @@ void Boss::OnEnable() {
     if (m_CurrentBehavior && m_CurrentBehavior->IsBossInstance()) {
         if (const Ref<HordeSurvivalBase> waves = HordeSurvivalBase::GetHordeMode()) waves->OnBossSpawned(this);
     }
-    HordeSurvivalBase::OnWaveStartedEvent.Subscribe(this, &Boss::OnWaveStarted);
+    HordeSurvivalBase::evt_OnWaveStarted.Subscribe(this, &Boss::OnWaveStarted);
 }
 
 void Boss::OnDisable() {
     EntityManager<Boss>::Remove(*this);
-    HordeSurvivalBase::OnWaveStartedEvent.Unsubscribe(this, &Boss::OnWaveStarted);
+    HordeSurvivalBase::evt_OnWaveStarted.Unsubscribe(this, &Boss::OnWaveStarted);
     Deactivate();
     evt_OnCharacterDisabled.Raise(this);
     CancelAnimWeightTweens();

@@ -12,12 +12,14 @@
 #include "game/match/modes/deathmatch.h"
 #include "game/match/modes/deathmatch_events.h"
 #include "game/match/modes/flying_targets.h"
+#include "game/match/modes/horde.h"
 #include "game/match/modes/mini_duel.h"
 #include "game/match/modes/quick_draw.h"
 #include "game/match/modes/robbery.h"
 #include "game/match/modes/safe.h"
 #include "game/match/modes/shootout.h"
 #include "game/match/modes/shootout_events.h"
+#include "game/match/modes/survival.h"
 #include "game/match/modes/survival_rally_point.h"
 #include "game/match/player_score.h"
 #include "game/match/prop_spawn_point.h"
@@ -39,6 +41,7 @@ void RegisterMatchTypes() {
                     PlayerScore_PointsScore>();
     Types::Register<Deathmatch, Shootout, ScoreCounter, Card>();
     Types::Register<SurvivalRallyPoint>();
+    Types::Register<HordeSurvivalBase, Horde, Survival>();
     Types::Register<Robbery, Safe, FenceTrigger>();
     Types::Register<QuickDraw, MiniDuel, FlyingTargets, DeathmatchEvents, ShootoutEvents, ScoreCounterManager,
                     ScoreCard>();

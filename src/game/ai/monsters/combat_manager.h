@@ -33,8 +33,7 @@ public:
     /// In the order of `attackPositions`.
     using AttackSlotList = FastList<std::shared_ptr<AttackSlot>>;
     /// The wave's places for each of its monster sets, in the wave's order; the wave logic owns it.
-    using SpawnLists =
-        std::vector<std::pair<std::shared_ptr<HordeSurvivalBase::MonsterSet>, FastList<Ref<MonsterSpawn>>>>;
+    using SpawnLists = HordeSurvivalBase::SpawnLists;
 
     struct WeightedMonsterSpawnPoint {
         int spawnIdx = 0;

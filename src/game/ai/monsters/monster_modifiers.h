@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/scene/type.h"
+
 namespace qh {
 
 /// A wave's multipliers for one monster. Plain factors: 1 leaves a value as authored.
@@ -10,6 +12,13 @@ public:
         : healthModifier(health), damageModifier(damage), accuracyModifier(accuracy), speedModifier(speed) {}
     MonsterModifiers(const MonsterModifiers& other) = default;
     MonsterModifiers& operator=(const MonsterModifiers& other) = default;
+
+    static void Describe(Type<MonsterModifiers>& type) {
+        type.Field("healthModifier", &MonsterModifiers::healthModifier)
+            .Field("damageModifier", &MonsterModifiers::damageModifier)
+            .Field("accuracyModifier", &MonsterModifiers::accuracyModifier)
+            .Field("speedModifier", &MonsterModifiers::speedModifier);
+    }
 
     /// Adds `other` times `scale` to each factor.
     void AddModifiers(const MonsterModifiers& other, float scale) {

@@ -11,6 +11,8 @@
 #include "game/ai/monsters/monster_sniper.h"
 #include "game/ai/monsters/monster_spawn.h"
 #include "game/avatar/avatar_base.h"
+#include "game/flow/action_flow.h"
+#include "game/match/modes/horde.h"
 #include "game/weapons/throwables/throwable.h"
 #include "support/room.h"
 
@@ -52,6 +54,9 @@ protected:
         room.Each([] {
             Object& director = *Scenes::FindObject("Director");
             director.SetActive(false);
+            // The level's own mode gives way, with its flows.
+            for (const Ref<ActionFlow>& flow : director.GetComponents<ActionFlow>()) flow->StopActions();
+            DestroyImmediate(director.GetComponent<Horde>());
             KillCountingMode& mode = director.AddComponent<KillCountingMode>();
             director.SetActive(true);
             mode.ActivateGameMode();

@@ -1,0 +1,197 @@
+#include "game/match/modes/horde.h"
+
+#include "engine/net/network.h"
+#include "engine/scene/scenes.h"
+#include "game/ai/monsters/combat_manager.h"
+#include "game/ai/monsters/monster_rig.h"
+#include "game/ai/monsters/monster_spawn.h"
+#include "game/avatar/avatar_base.h"
+#include "game/core/pools/scene_pool.h"
+#include "support/stage.h"
+
+namespace qh {
+namespace {
+
+using State = GameMode::ServerState;
+
+/// A player who stands at a spawn point, alive or dead, without a body.
+struct Bystander : AvatarBase {
+    void StandAt(Ref<SpawnPoint> point) { spawnPoint = point; }
+};
+
+/// Horde with its insides in view.
+struct OpenHorde : Horde {
+    using HordeSurvivalBase::GameModeData;
+    using HordeSurvivalBase::HData;
+    using HordeSurvivalBase::respawnMode;
+    void OnWaveEnd(int waveIndex, bool finalWaveSuccessful) override {
+        ended.push_back({waveIndex, finalWaveSuccessful});
+        Horde::OnWaveEnd(waveIndex, finalWaveSuccessful);
+    }
+    std::vector<std::pair<int, bool>> ended;
+};
+
+/// A yard with two player points and three monster places; the first wave has two sets of ten, the second one set
+/// at the far place, which a test may switch off.
+constexpr std::string_view kYard = R"({"name": "Yard", "NavSurface": {"size": [30, 4, 30]}, "children": [
+    {"name": "Ground", "position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [28, 1, 28]}},
+    {"name": "West", "position": [-5, 0, 0], "SpawnPoint": {}},
+    {"name": "East", "position": [5, 0, 0], "SpawnPoint": {}},
+    {"name": "Near", "position": [0, 0, 4], "MonsterSpawn": {}},
+    {"name": "Side", "position": [4, 0, 5], "MonsterSpawn": {}},
+    {"name": "Far", "position": [0, 0, 9], "MonsterSpawn": {}},
+    {"name": "Spawns", "NetView": {}, "SpawnManager": {}},
+    {"name": "Pool", "ScenePool": {}},
+    {"name": "Director", "NetView": {}, "CombatManager": {"MinSpawnRadius": 0, "MaxSpawnRadius": 0,
+        "attackPositions": [[1, 0, 0], [-1, 0, 0], [0, 0, 1], [0, 0, -1], [1, 0, 1], [-1, 0, 1]]},
+     "OpenHorde": {"delayBeforeStartSecs": 1, "waveStartDelaySecs": 1, "scenePool": "../Pool", "waves": [
+        {"name": "Two sets", "maxWaveTime": 0, "monsterSetup": [
+            {"maxMonstersPerWave": 10, "maxActiveMonsters": 20, "delayBetweenSpawnsSecs": [0, 0],
+             "monsterPrefabs": ["@Zombie"], "spawnPoints": ["../Near", "../Side"]},
+            {"maxMonstersPerWave": 10, "maxActiveMonsters": 20, "delayBetweenSpawnsSecs": [5, 5],
+             "monsterPrefabs": ["@Zombie"], "spawnPoints": ["../Far"]}]},
+        {"name": "Far only", "description": "far", "maxWaveTime": 30, "monsterSetup": [
+            {"maxMonstersPerWave": 2, "maxActiveMonsters": 2, "delayBetweenSpawnsSecs": [0, 0],
+             "monsterPrefabs": ["@Zombie"], "spawnPoints": ["../Far"]}]}],
+      "waveModifiers": [{"startWave": 2, "monsterModifier": {"healthModifier": 2},
+                         "additiveWaveStride": 1, "additiveMonsterModifier": {"healthModifier": 0.5}}]}}]})";
+
+/// One client offline with the wave mode on the director, and two players ready on their points.
+class AHorde : public testing::Test {
+protected:
+    AHorde() {
+        Types::Register<OpenHorde, Bystander>();
+        NetworkTypes::RegisterNetworkType<HordeSurvivalBase::GameModeData>(66, "HordeSurvivalBase.GameModeData");
+        stage.DefineTemplate("Zombie", MonsterJson());
+        Network::Client().SetOffline(true);
+        Network::Client().JoinOrCreateRoom("yard", {});
+        EXPECT_TRUE(stage.RunUntil(Network::InRoom));
+        stage.Add(kYard);
+        stage.Step(2);
+        mode = Scenes::FindObject("Yard/Director")->GetComponent<OpenHorde>();
+        mode->ActivateGameMode();
+        stage.Run(0.6f);
+        for (const std::string_view at : {"West", "East"}) Player(at);
+    }
+    void Player(std::string_view at) {
+        Object& object = Object::Create(std::string(at) + "Player");
+        const Ref<SpawnPoint> point = Scenes::FindObject("Yard/" + std::string(at))->GetComponent<SpawnPoint>();
+        object.SetPosition(point->Position());
+        Bystander& player = object.AddComponent<Bystander>();
+        player.StandAt(point);
+        mode->AddReadyPlayer(&player);
+        GameMode::OnReadyPlayersChanged.Raise(mode);
+    }
+    /// Every live monster goes back to the pool, as a kill would send it.
+    void ClearMonsters() {
+        const FastList<Ref<MonsterBase>> live = MonsterBase::ActiveMonsters;
+        for (const Ref<MonsterBase>& monster : live) mode->ReleaseScenePoolInstance(&monster->GetObject());
+    }
+    int Spawned(int set) { return mode->waves[0].sets[size_t(set)]->waveMonsterCount; }
+
+    Stage stage;
+    Ref<OpenHorde> mode;
+};
+
+TEST_F(AHorde, SpawnsUpToTheWaveTotalAcrossItsSetsThenEndsOnceClearAndStartsTheNext) {
+    mode->SetServerState(State::RoundStarted);
+    stage.Step();
+    EXPECT_EQ(HordeSurvivalBase::WaveIndex(), 0) << "the first wave starts with the round";
+    EXPECT_EQ(HordeSurvivalBase::WaveID(), 1);
+    stage.Run(0.5f);
+    EXPECT_EQ(MonsterBase::ActiveMonsters.Count(), 0) << "nothing before the start time";
+
+    // The yard is cleared as it fills; the second set waits 5 s between its monsters, so the first spawns most.
+    for (int round = 0; round < 40 && mode->ended.empty(); ++round) {
+        stage.Run(0.3f);
+        ClearMonsters();
+    }
+    EXPECT_EQ(Spawned(0) + Spawned(1), 20) << "the wave's total stops it";
+    EXPECT_GT(Spawned(0), 10) << "not a set's own share";
+    EXPECT_GE(Spawned(1), 1);
+    ASSERT_EQ(mode->ended.size(), 1u);
+    EXPECT_EQ(mode->ended[0], std::make_pair(0, false));
+    EXPECT_EQ(HordeSurvivalBase::WaveIndex(), 1) << "Horde goes straight on";
+    EXPECT_EQ(mode->HData().currentWaveModifier->monsterModifier.healthModifier, 2.0f);
+
+    stage.Run(3.0f);
+    ASSERT_GE(MonsterBase::ActiveMonsters.Count(), 1);
+    EXPECT_FLOAT_EQ(MonsterBase::ActiveMonsters[0]->Modifiers().healthModifier, 2.0f)
+        << "wave 2 is the modifier's first, so no stride has passed";
+    for (int round = 0; round < 20 && mode->ended.size() < 2; ++round) {
+        ClearMonsters();
+        stage.Run(0.3f);
+    }
+    ASSERT_EQ(mode->ended.size(), 2u);
+    EXPECT_EQ(mode->ended[1], std::make_pair(1, true)) << "the last wave ends with the round running";
+    EXPECT_TRUE(GameMode::RoundOver()) << "no wave is left";
+    EXPECT_TRUE(HordeSurvivalBase::FinalWaveComplete());
+}
+
+TEST_F(AHorde, AWaveWithNowhereToSpawnIsSkippedOrEndsUnannounced) {
+    Scenes::FindObject("Yard/Far")->SetActive(false);
+    int announced = 0;
+    HordeSurvivalBase::evt_OnWaveStarted.Subscribe(&stage, [&announced](int) { ++announced; });
+    mode->SetServerState(State::RoundStarted);
+    stage.Run(2.5f);
+    EXPECT_EQ(announced, 1) << HordeSurvivalBase::WaveIndex();
+    mode->waves[0].sets[0]->spawnPoints.clear();
+    mode->waves[0].sets[1]->spawnPoints.clear();
+
+    EXPECT_FALSE(mode->StartWave(0)) << "the current wave";
+    EXPECT_TRUE(mode->StartWaveByDescription("far")) << "found, though its only place is off";
+    EXPECT_EQ(HordeSurvivalBase::WaveIndex(), 1) << "it stays current with nothing to spawn";
+    ClearMonsters();
+    stage.Step(2);
+    EXPECT_EQ(HordeSurvivalBase::WaveIndex(), -1) << "and ends once the yard is clear";
+    EXPECT_EQ(announced, 1) << "without an announcement";
+    EXPECT_FALSE(mode->StartWaveByDescription("none"));
+
+    mode->StartNextWave(-1);
+    EXPECT_TRUE(GameMode::RoundOver()) << "no wave after the current can start";
+    HordeSurvivalBase::evt_OnWaveStarted.Unsubscribe(&stage);
+}
+
+TEST_F(AHorde, SharesItsLivesAndNeverRespawnsBots) {
+    mode->SetServerState(State::RoundStarted);
+    EXPECT_EQ(HordeSurvivalBase::SharedLives(), 3);
+    EXPECT_FALSE(mode->AllowRespawn(true));
+    for (int life = 2; life >= 0; --life) {
+        EXPECT_TRUE(mode->AllowRespawn(false));
+        EXPECT_EQ(HordeSurvivalBase::SharedLives(), life);
+    }
+    EXPECT_FALSE(mode->AllowRespawn(false)) << "no lives left";
+    EXPECT_EQ(HordeSurvivalBase::SharedLives(), 0);
+}
+
+/// The record that a late joiner gets: wave, lives and the final flag, after the base's.
+TEST_F(AHorde, SendsWaveAndLivesInItsRecordAndRefusesOutOfRangeValues) {
+    mode->SetServerState(State::RoundStarted);
+    mode->HData().sharedLives = 2;
+    mode->HData().bFinalWaveSuccessful = true;
+    HordeSurvivalBase::GameModeData& sent = mode->HData();
+    NetworkWriter out;
+    sent.NetworkSerialize(out);
+    EXPECT_EQ(int(out.bytes.size()), sent.GetNetworkBytes());
+
+    struct Case {
+        int offset;  // from the end: waveIdx at 14, lives at 4
+        int32_t value;
+        bool accepted;
+    };
+    for (const Case& c : {Case{14, 1, true}, Case{14, -2, false}, Case{4, -1, false}, Case{4, 7, true}}) {
+        Bytes bytes = out.bytes;
+        const size_t at = bytes.size() - size_t(c.offset);
+        for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = uint8_t(uint32_t(c.value) >> (24 - 8 * i));
+        NetworkReader in{bytes};
+        HordeSurvivalBase::GameModeData got;
+        got.NetworkDeserialize(in);
+        EXPECT_EQ(!in.IsPastEnd(), c.accepted) << c.offset << " " << c.value;
+        if (!c.accepted) continue;
+        EXPECT_TRUE(got.bFinalWaveSuccessful);
+        EXPECT_EQ(c.offset == 14 ? got.waveIdx : got.sharedLives, c.value);
+    }
+}
+
+}  // namespace
+}  // namespace qh
