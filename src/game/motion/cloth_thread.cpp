@@ -40,6 +40,11 @@ bool ClothThread::VertsReady() {
     return vertsReady;
 }
 
+bool ClothThread::Asleep() {
+    const std::scoped_lock lock(vertLock);
+    return waiting && vertsReady;
+}
+
 void ClothThread::TakeVerts(const std::function<void(const std::vector<Vec3>&)>& use) {
     {
         const std::scoped_lock lock(vertLock);
@@ -68,7 +73,9 @@ void ClothThread::ThreadFunction() {
         std::unique_lock lock(vertLock);
         if (vertsReady || !dynamicCloth) {
             // Nothing to do until the main thread takes what is waiting: sleep rather than spin.
+            waiting = true;
             wake.wait(lock, [this] { return shouldStop || (!vertsReady && dynamicCloth); });
+            waiting = false;
             continue;
         }
         lock.unlock();

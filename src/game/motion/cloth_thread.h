@@ -28,6 +28,8 @@ public:
     /// Binds the cloth and takes its vertices as the first hand-over.
     void setData(DynamicCloth& cloth);
     bool VertsReady();
+    /// Whether the worker sleeps with a hand-over waiting: until the next take it turns no more.
+    bool Asleep();
     /// Takes the hand-over: `use` reads the newest finished vertices while the worker cannot touch them.
     void TakeVerts(const std::function<void(const std::vector<Vec3>&)>& use);
     /// Hands vertices over as if the worker had made them.
@@ -58,6 +60,7 @@ protected:
 
 private:
     std::condition_variable wake;
+    bool waiting = false;  ///< in the wait below, guarded by `vertLock`
     std::minstd_rand random;
 };
 

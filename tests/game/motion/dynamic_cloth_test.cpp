@@ -187,9 +187,13 @@ TEST_F(Cloth, AnIdleWorkerSleepsAndNoWorkerOutlivesItsCloth) {
         DynamicCloth& idle = *Scenes::FindObject("C/Cloth")->GetComponent<DynamicCloth>();
         idle.SetEnabled(false);
         stage.Step(100);
+        // A busy machine may still be finishing the last step it was handed; it must then fall asleep.
+        const Stopwatch waited;
+        while (!idle.clothThread->Asleep() && waited.ElapsedSeconds() < 10.0) std::this_thread::yield();
+        ASSERT_TRUE(idle.clothThread->Asleep()) << "a worker with nothing to do sleeps";
         const int turns = idle.clothThread->turns;
         stage.Step(100);
-        EXPECT_EQ(idle.clothThread->turns, turns) << "a worker with nothing to do sleeps";
+        EXPECT_EQ(idle.clothThread->turns, turns) << "and stays asleep";
         idle.SetEnabled(true);
         end();
         stage.Step(2);
