@@ -12,7 +12,7 @@ namespace qh {
 namespace {
 
 struct Still : Component {
-    static void Describe(Type<Still>& type) { type.Field("weight", &Still::weight).Field("parent", &Still::parent); }
+    static void Describe(Type<Still>& type) { QH_FIELDS(type, weight, parent); }
 
     float weight = 0.0f;
     Ref<Object> parent;

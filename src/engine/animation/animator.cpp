@@ -18,10 +18,8 @@ struct Animator::Playback : AnimatorContext {
 };
 
 void Animator::Describe(Type<Animator>& type) {
-    type.Field("controller", &Animator::controller)
-        .Field("speed", &Animator::speed)
-        .Field("applyRootMotion", &Animator::applyRootMotion)
-        .Early(Priority::Engine);
+    QH_FIELDS(type, controller, speed, applyRootMotion);
+    type.Early(Priority::Engine);
 }
 
 Animator::Animator() : mixer(std::make_unique<PoseMixer>()) {}

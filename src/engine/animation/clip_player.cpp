@@ -5,10 +5,8 @@
 namespace qh {
 
 void ClipPlayer::Describe(Type<ClipPlayer>& type) {
-    type.Field("clip", &ClipPlayer::clip)
-        .Field("clips", &ClipPlayer::clips)
-        .Field("playAutomatically", &ClipPlayer::playAutomatically)
-        .Early(Priority::Engine);
+    QH_FIELDS(type, clip, clips, playAutomatically);
+    type.Early(Priority::Engine);
 }
 
 void ClipPlayer::OnEnable() {

@@ -7,10 +7,7 @@
 namespace qh {
 
 void AmbienceEmitter::Describe(Type<AmbienceEmitter>& type) {
-    type.Field("sound", &AmbienceEmitter::sound)
-        .Field("pauseSecs", &AmbienceEmitter::pauseSecs)
-        .Field("fadeSecs", &AmbienceEmitter::fadeSecs)
-        .Field("spatial", &AmbienceEmitter::spatial);
+    QH_FIELDS(type, sound, pauseSecs, fadeSecs, spatial);
 }
 
 void AmbienceEmitter::OnEnable() {

@@ -25,21 +25,12 @@ void AudioListener::OnDisable() {
 }
 
 void SpatialAudioSource::Describe(Type<SpatialAudioSource>& type) {
-    type.Field("spatialize", &SpatialAudioSource::spatialize).Field("reflections", &SpatialAudioSource::reflections);
+    QH_FIELDS(type, spatialize, reflections);
 }
 
 void AudioSource::Describe(Type<AudioSource>& type) {
-    type.Field("clip", &AudioSource::clip)
-        .Field("output", &AudioSource::output)
-        .Field("volume", &AudioSource::volume)
-        .Field("pitch", &AudioSource::pitch)
-        .Field("nearDistance", &AudioSource::nearDistance)
-        .Field("fallOffDistance", &AudioSource::fallOffDistance)
-        .Field("spatial", &AudioSource::spatial)
-        .Field("loop", &AudioSource::loop)
-        .Field("mute", &AudioSource::mute)
-        .Field("bypassReverb", &AudioSource::bypassReverb)
-        .Field("playOnEnable", &AudioSource::playOnEnable);
+    QH_FIELDS(type, clip, output, volume, pitch, nearDistance, fallOffDistance, spatial, loop, mute, bypassReverb,
+              playOnEnable);
 }
 
 void AudioSource::StepAll(float secs) {

@@ -65,7 +65,7 @@ MouthWeights LipSyncSequence::WeightsAt(float secs) const {
 }
 
 void LipSyncPlayer::Describe(Type<LipSyncPlayer>& type) {
-    type.Field("audioSource", &LipSyncPlayer::audioSource).Field("currentSequence", &LipSyncPlayer::currentSequence);
+    QH_FIELDS(type, audioSource, currentSequence);
 }
 
 MouthWeights LipSyncPlayer::Weights() const {

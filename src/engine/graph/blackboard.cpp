@@ -35,7 +35,7 @@ void Blackboard::Table::CopyFrom(const Table& other, Remap& remap) {
 }
 
 void Blackboard::Describe(Type<Blackboard>& type) {
-    type.Early(Priority::Engine).Field("global", &Blackboard::global).Field("variables", &Blackboard::variables);
+    QH_FIELDS(type.Early(Priority::Engine), global, variables);
 }
 
 void Blackboard::RegisterType(std::string typeName, std::unique_ptr<Variable> (*create)()) {

@@ -7,11 +7,11 @@
 namespace qh {
 
 void Link::Describe(Type<Link>& type) {
-    type.Field("active", &Link::active);
+    QH_FIELDS(type, active);
 }
 
 void Node::Describe(Type<Node>& type) {
-    type.Field("name", &Node::name);
+    QH_FIELDS(type, name);
 }
 
 std::string Node::DebugName() const {

@@ -11,21 +11,9 @@ constexpr float kSnapRadius = 3.0f;  // how far from the mesh an agent may be pu
 }  // namespace
 
 void NavAgent::Describe(Type<NavAgent>& type) {
-    type.Field("speed", &NavAgent::speed)
-        .Field("angularSpeed", &NavAgent::angularSpeed)
-        .Field("acceleration", &NavAgent::acceleration)
-        .Field("stoppingDistance", &NavAgent::stoppingDistance)
-        .Field("radius", &NavAgent::radius)
-        .Field("height", &NavAgent::height)
-        .Field("baseOffset", &NavAgent::baseOffset)
-        .Field("areaMask", &NavAgent::areaMask)
-        .Field("avoidance", &NavAgent::avoidance)
-        .Field("avoidancePriority", &NavAgent::avoidancePriority)
-        .Field("autoBraking", &NavAgent::autoBraking)
-        .Field("autoRepath", &NavAgent::autoRepath)
-        .Field("autoTraverseOffMeshLink", &NavAgent::autoTraverseOffMeshLink)
-        .Field("updatePosition", &NavAgent::updatePosition)
-        .Field("updateRotation", &NavAgent::updateRotation);
+    QH_FIELDS(type, speed, angularSpeed, acceleration, stoppingDistance, radius, height, baseOffset, areaMask,
+              avoidance, avoidancePriority, autoBraking, autoRepath, autoTraverseOffMeshLink, updatePosition,
+              updateRotation);
 }
 
 NavAgent::NavAgent() = default;

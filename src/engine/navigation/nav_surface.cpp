@@ -28,18 +28,11 @@ std::vector<BakeInput::Shape> ShapesOn(LayerMask layers) {
 
 void NavSurface::Describe(Type<NavSurface>& type) {
     // Early, so that an agent finds the mesh in its own first hooks.
-    type.Early()
-        .Field("settings", &NavSurface::settings)
-        .Field("size", &NavSurface::size)
-        .Field("layers", &NavSurface::layers);
+    QH_FIELDS(type.Early(), settings, size, layers);
 }
 
 void BakeSettings::Describe(Type<BakeSettings>& type) {
-    type.Field("agentRadius", &BakeSettings::agentRadius)
-        .Field("agentHeight", &BakeSettings::agentHeight)
-        .Field("stepHeight", &BakeSettings::stepHeight)
-        .Field("maxSlope", &BakeSettings::maxSlope)
-        .Field("cellSize", &BakeSettings::cellSize);
+    QH_FIELDS(type, agentRadius, agentHeight, stepHeight, maxSlope, cellSize);
 }
 
 const std::shared_ptr<NavMesh>& NavSurface::CurrentMesh() {

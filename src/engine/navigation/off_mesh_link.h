@@ -7,11 +7,7 @@ namespace qh {
 /// A way between two places that no ground joins, such as a drop from a roof. It is open while it is enabled.
 class OffMeshLink : public Component {
 public:
-    static void Describe(Type<OffMeshLink>& type) {
-        type.Field("end", &OffMeshLink::end)
-            .Field("bidirectional", &OffMeshLink::bidirectional)
-            .Field("costOverride", &OffMeshLink::costOverride);
-    }
+    static void Describe(Type<OffMeshLink>& type) { QH_FIELDS(type, end, bidirectional, costOverride); }
 
     Vec3 end;  ///< In this object's space. The link starts at the object, and both ends are fixed by the bake.
     bool bidirectional = true;

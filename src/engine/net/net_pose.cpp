@@ -19,7 +19,7 @@ void StreamedPose::Follow(Object& object, float rate) const {
 }
 
 void NetPose::Describe(Type<NetPose>& type) {
-    type.Field("dampening", &NetPose::dampening);
+    QH_FIELDS(type, dampening);
 }
 
 void NetPose::OnLateFrame() {

@@ -8,9 +8,7 @@ namespace qh {
 using protocol::Audience;
 
 void NetView::Describe(Type<NetView>& type) {
-    type.Early(Priority::Engine)
-        .Field("ownership", &NetView::ownership)
-        .Field("synchronization", &NetView::synchronization);
+    QH_FIELDS(type.Early(Priority::Engine), ownership, synchronization);
 }
 
 void NetView::OnCreate() {

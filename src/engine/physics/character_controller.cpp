@@ -111,11 +111,7 @@ private:
 }  // namespace
 
 void CharacterController::Describe(Type<CharacterController>& type) {
-    type.Base<CapsuleCollider>()
-        .Field("slopeLimit", &CharacterController::slopeLimit)
-        .Field("stepOffset", &CharacterController::stepOffset)
-        .Field("skinWidth", &CharacterController::skinWidth)
-        .Field("detectCollisions", &CharacterController::detectCollisions);
+    QH_FIELDS(type.Base<CapsuleCollider>(), slopeLimit, stepOffset, skinWidth, detectCollisions);
 }
 
 void CharacterController::Move(Vec3 delta) {

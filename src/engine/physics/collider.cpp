@@ -7,19 +7,11 @@ namespace qh {
 using physics::TheWorld;
 
 void PhysicsMaterial::Describe(Type<PhysicsMaterial>& type) {
-    type.Field("dynamicFriction", &PhysicsMaterial::dynamicFriction)
-        .Field("staticFriction", &PhysicsMaterial::staticFriction)
-        .Field("bounciness", &PhysicsMaterial::bounciness)
-        .Field("frictionCombine", &PhysicsMaterial::frictionCombine)
-        .Field("bounceCombine", &PhysicsMaterial::bounceCombine);
+    QH_FIELDS(type, dynamicFriction, staticFriction, bounciness, frictionCombine, bounceCombine);
 }
 
 void Collider::Describe(Type<Collider>& type) {
-    type.Early(Priority::Engine)
-        .Field("center", &Collider::center)
-        .Field("isTrigger", &Collider::isTrigger)
-        .Field("walkable", &Collider::walkable)
-        .Field("material", &Collider::material);
+    QH_FIELDS(type.Early(Priority::Engine), center, isTrigger, walkable, material);
 }
 
 Collider::Collider() : shape(std::make_unique<physics::Shape>(*this)) {}
@@ -89,7 +81,7 @@ void Collider::AppendTriangles(std::vector<Triangle>& triangles) const {
 }
 
 void BoxCollider::Describe(Type<BoxCollider>& type) {
-    type.Base<Collider>().Field("size", &BoxCollider::size);
+    QH_FIELDS(type.Base<Collider>(), size);
 }
 
 std::unique_ptr<physics::Volume> BoxCollider::MakeVolume(Vec3 scale) const {
@@ -97,7 +89,7 @@ std::unique_ptr<physics::Volume> BoxCollider::MakeVolume(Vec3 scale) const {
 }
 
 void SphereCollider::Describe(Type<SphereCollider>& type) {
-    type.Base<Collider>().Field("radius", &SphereCollider::radius);
+    QH_FIELDS(type.Base<Collider>(), radius);
 }
 
 std::unique_ptr<physics::Volume> SphereCollider::MakeVolume(Vec3 scale) const {
@@ -105,10 +97,7 @@ std::unique_ptr<physics::Volume> SphereCollider::MakeVolume(Vec3 scale) const {
 }
 
 void CapsuleCollider::Describe(Type<CapsuleCollider>& type) {
-    type.Base<Collider>()
-        .Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height)
-        .Field("direction", &CapsuleCollider::direction);
+    QH_FIELDS(type.Base<Collider>(), radius, height, direction);
 }
 
 void CapsuleCollider::SetDirection(Axis value) {

@@ -5,22 +5,12 @@
 namespace qh {
 
 void JointDrive::Describe(Type<JointDrive>& type) {
-    type.Field("spring", &JointDrive::spring)
-        .Field("damper", &JointDrive::damper)
-        .Field("maxForce", &JointDrive::maxForce);
+    QH_FIELDS(type, spring, damper, maxForce);
 }
 
 void Joint::Describe(Type<Joint>& type) {
-    type.Early(Priority::Engine)
-        .Field("connectedBody", &Joint::connectedBody)
-        .Field("anchor", &Joint::anchor)
-        .Field("axis", &Joint::axis)
-        .Field("secondaryAxis", &Joint::secondaryAxis)
-        .Field("connectedAnchor", &Joint::connectedAnchor)
-        .Field("breakForce", &Joint::breakForce)
-        .Field("breakTorque", &Joint::breakTorque)
-        .Field("enableCollision", &Joint::enableCollision)
-        .Field("projection", &Joint::projection);
+    QH_FIELDS(type.Early(Priority::Engine), connectedBody, anchor, axis, secondaryAxis, connectedAnchor, breakForce,
+              breakTorque, enableCollision, projection);
 }
 
 void Joint::SetConnectedBody(Ref<RigidBody> body) {
@@ -45,12 +35,7 @@ void Joint::OnDisable() {
 }
 
 void HingeJoint::Describe(Type<HingeJoint>& type) {
-    type.Base<Joint>()
-        .Field("useLimits", &HingeJoint::useLimits)
-        .Field("minAngle", &HingeJoint::minAngle)
-        .Field("maxAngle", &HingeJoint::maxAngle)
-        .Field("targetAngle", &HingeJoint::targetAngle)
-        .Field("drive", &HingeJoint::drive);
+    QH_FIELDS(type.Base<Joint>(), useLimits, minAngle, maxAngle, targetAngle, drive);
 }
 
 JointFreedom HingeJoint::Freedom() const {
@@ -65,25 +50,13 @@ JointFreedom HingeJoint::Freedom() const {
 }
 
 void SixAxisJoint::Describe(Type<SixAxisJoint>& type) {
-    type.Base<Joint>()
+    QH_FIELDS(type.Base<Joint>(), xMotion, yMotion, zMotion, angularXMotion, angularYMotion, angularZMotion,
+              linearLimit, lowAngularXLimit, highAngularXLimit, angularYLimit, angularZLimit, linearDrive, slerpDrive,
+              targetRotation)
         .Setter("linearMotion",
                 [](SixAxisJoint& joint, const Reader& value) { joint.SetLinearMotion(value.As<JointMotion>()); })
         .Setter("angularMotion",
-                [](SixAxisJoint& joint, const Reader& value) { joint.SetAngularMotion(value.As<JointMotion>()); })
-        .Field("xMotion", &SixAxisJoint::xMotion)
-        .Field("yMotion", &SixAxisJoint::yMotion)
-        .Field("zMotion", &SixAxisJoint::zMotion)
-        .Field("angularXMotion", &SixAxisJoint::angularXMotion)
-        .Field("angularYMotion", &SixAxisJoint::angularYMotion)
-        .Field("angularZMotion", &SixAxisJoint::angularZMotion)
-        .Field("linearLimit", &SixAxisJoint::linearLimit)
-        .Field("lowAngularXLimit", &SixAxisJoint::lowAngularXLimit)
-        .Field("highAngularXLimit", &SixAxisJoint::highAngularXLimit)
-        .Field("angularYLimit", &SixAxisJoint::angularYLimit)
-        .Field("angularZLimit", &SixAxisJoint::angularZLimit)
-        .Field("linearDrive", &SixAxisJoint::linearDrive)
-        .Field("slerpDrive", &SixAxisJoint::slerpDrive)
-        .Field("targetRotation", &SixAxisJoint::targetRotation);
+                [](SixAxisJoint& joint, const Reader& value) { joint.SetAngularMotion(value.As<JointMotion>()); });
 }
 
 }  // namespace qh

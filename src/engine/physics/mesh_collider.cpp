@@ -6,7 +6,7 @@
 namespace qh {
 
 void MeshCollider::Describe(Type<MeshCollider>& type) {
-    type.Base<Collider>().Field("mesh", &MeshCollider::mesh).Field("convex", &MeshCollider::convex);
+    QH_FIELDS(type.Base<Collider>(), mesh, convex);
 }
 
 void MeshCollider::SetMesh(std::shared_ptr<Mesh> value) {

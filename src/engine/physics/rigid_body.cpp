@@ -14,19 +14,8 @@ bool IgnoresMass(ForceMode mode) {
 }  // namespace
 
 void RigidBody::Describe(Type<RigidBody>& type) {
-    type.Early(Priority::Engine)
-        .Field("mass", &RigidBody::mass)
-        .Field("isKinematic", &RigidBody::isKinematic)
-        .Field("drag", &RigidBody::drag)
-        .Field("angularDrag", &RigidBody::angularDrag)
-        .Field("maxAngularVelocity", &RigidBody::maxAngularVelocity)
-        .Field("sleepThreshold", &RigidBody::sleepThreshold)
-        .Field("useGravity", &RigidBody::useGravity)
-        .Field("detectCollisions", &RigidBody::detectCollisions)
-        .Field("interpolate", &RigidBody::interpolate)
-        .Field("continuous", &RigidBody::continuous)
-        .Field("freezePosition", &RigidBody::freezePosition)
-        .Field("freezeRotation", &RigidBody::freezeRotation);
+    QH_FIELDS(type.Early(Priority::Engine), mass, isKinematic, drag, angularDrag, maxAngularVelocity, sleepThreshold,
+              useGravity, detectCollisions, interpolate, continuous, freezePosition, freezeRotation);
 }
 
 RigidBody::RigidBody() : body(std::make_unique<physics::Body>(*this)) {}

@@ -10,14 +10,7 @@ std::vector<Ref<Camera>> cameras;
 }  // namespace
 
 void Camera::Describe(Type<Camera>& type) {
-    type.Early(Priority::Engine)
-        .Field("fieldOfView", &Camera::fieldOfView)
-        .Field("nearClip", &Camera::nearClip)
-        .Field("farClip", &Camera::farClip)
-        .Field("depth", &Camera::depth)
-        .Field("clear", &Camera::clear)
-        .Field("backgroundColor", &Camera::backgroundColor)
-        .Field("cullingMask", &Camera::cullingMask);
+    QH_FIELDS(type.Early(Priority::Engine), fieldOfView, nearClip, farClip, depth, clear, backgroundColor, cullingMask);
 }
 
 const std::vector<Ref<Camera>>& Camera::All() {

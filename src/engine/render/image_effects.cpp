@@ -5,7 +5,7 @@
 namespace qh {
 
 void ColorLookup::Describe(Type<ColorLookup>& type) {
-    type.Field("table", &ColorLookup::table).Field("contribution", &ColorLookup::contribution);
+    QH_FIELDS(type, table, contribution);
 }
 
 bool ColorLookup::OnRenderImage(const RenderTexture& source, RenderTexture& target) {
@@ -17,7 +17,7 @@ bool ColorLookup::OnRenderImage(const RenderTexture& source, RenderTexture& targ
 }
 
 void DepthOfField::Describe(Type<DepthOfField>& type) {
-    type.Field("focusDistance", &DepthOfField::focusDistance).Field("blur", &DepthOfField::blur);
+    QH_FIELDS(type, focusDistance, blur);
 }
 
 bool DepthOfField::OnRenderImage(const RenderTexture& source, RenderTexture& target) {

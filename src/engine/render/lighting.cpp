@@ -9,13 +9,7 @@ std::vector<LightProbe*> probes;
 }  // namespace
 
 void Light::Describe(Type<Light>& type) {
-    type.Early(Priority::Engine)
-        .Field("kind", &Light::kind)
-        .Field("color", &Light::color)
-        .Field("intensity", &Light::intensity)
-        .Field("range", &Light::range)
-        .Field("spotAngle", &Light::spotAngle)
-        .Field("flareSize", &Light::flareSize);
+    QH_FIELDS(type.Early(Priority::Engine), kind, color, intensity, range, spotAngle, flareSize);
 }
 
 const std::vector<Light*>& Light::All() {
@@ -31,7 +25,7 @@ void Light::OnDisable() {
 }
 
 void LightProbe::Describe(Type<LightProbe>& type) {
-    type.Early(Priority::Engine).Field("color", &LightProbe::color).Field("range", &LightProbe::range);
+    QH_FIELDS(type.Early(Priority::Engine), color, range);
 }
 
 Color LightProbe::Sample(Vec3 position) {
@@ -51,17 +45,8 @@ void LightProbe::OnDisable() {
 }
 
 void RenderSettings::Describe(Type<RenderSettings>& type) {
-    type.Field("ambientAbove", &RenderSettings::ambientAbove)
-        .Field("ambientBelow", &RenderSettings::ambientBelow)
-        .Field("ambientIntensity", &RenderSettings::ambientIntensity)
-        .Field("fog", &RenderSettings::fog)
-        .Field("fogMode", &RenderSettings::fogMode)
-        .Field("fogColor", &RenderSettings::fogColor)
-        .Field("fogStart", &RenderSettings::fogStart)
-        .Field("fogEnd", &RenderSettings::fogEnd)
-        .Field("fogDensity", &RenderSettings::fogDensity)
-        .Field("sky", &RenderSettings::sky)
-        .Field("flareStrength", &RenderSettings::flareStrength);
+    QH_FIELDS(type, ambientAbove, ambientBelow, ambientIntensity, fog, fogMode, fogColor, fogStart, fogEnd, fogDensity,
+              sky, flareStrength);
 }
 
 RenderSettings& RenderSettings::Get() {

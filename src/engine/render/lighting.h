@@ -71,9 +71,7 @@ struct RenderSettings {
 /// Gives a scene its render settings, before the game's components are created.
 class Atmosphere : public Component {
 public:
-    static void Describe(Type<Atmosphere>& type) {
-        type.Early(Priority::Engine).Field("settings", &Atmosphere::settings);
-    }
+    static void Describe(Type<Atmosphere>& type) { QH_FIELDS(type.Early(Priority::Engine), settings); }
 
     RenderSettings settings;
 

@@ -14,14 +14,11 @@ float LargestOf(Vec3 v) {
 }  // namespace
 
 void LodGroup::Level::Describe(Type<Level>& type) {
-    type.Field("screenHeight", &Level::screenHeight).Field("renderers", &Level::renderers);
+    QH_FIELDS(type, screenHeight, renderers);
 }
 
 void LodGroup::Describe(Type<LodGroup>& type) {
-    type.Early(Priority::Engine)
-        .Field("levels", &LodGroup::levels)
-        .Field("center", &LodGroup::center)
-        .Field("size", &LodGroup::size);
+    QH_FIELDS(type.Early(Priority::Engine), levels, center, size);
 }
 
 void LodGroup::ChooseAll(const Camera& camera) {

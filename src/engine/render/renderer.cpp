@@ -6,11 +6,8 @@
 namespace qh {
 
 void Renderer::Describe(Type<Renderer>& type) {
-    type.Early(Priority::Engine)
-        .Setter("material", [](Renderer& self, const Reader& reader) { self.materials = {Material::Load(reader)}; })
-        .Field("materials", &Renderer::materials)
-        .Field("tint", &Renderer::tint)
-        .Field("sortingOrder", &Renderer::sortingOrder);
+    QH_FIELDS(type.Early(Priority::Engine), materials, tint, sortingOrder)
+        .Setter("material", [](Renderer& self, const Reader& reader) { self.materials = {Material::Load(reader)}; });
 }
 
 Bounds Renderer::WorldBounds() {
@@ -68,7 +65,7 @@ void Renderer::OnDisable() {
 }
 
 void MeshRenderer::Describe(Type<MeshRenderer>& type) {
-    type.Base<Renderer>().Field("mesh", &MeshRenderer::mesh);
+    QH_FIELDS(type.Base<Renderer>(), mesh);
 }
 
 }  // namespace qh

@@ -3,7 +3,7 @@
 namespace qh {
 
 void SkinnedMeshRenderer::Describe(Type<SkinnedMeshRenderer>& type) {
-    type.Base<Renderer>().Field("mesh", &SkinnedMeshRenderer::mesh).Field("skeleton", &SkinnedMeshRenderer::skeleton);
+    QH_FIELDS(type.Base<Renderer>(), mesh, skeleton);
 }
 
 const Mesh* SkinnedMeshRenderer::CurrentMesh() {

@@ -6,7 +6,7 @@
 namespace qh {
 
 void Component::Describe(Type<Component>& type) {
-    type.Field("enabled", &Component::enabled);
+    QH_FIELDS(type, enabled);
 }
 
 std::string Component::DebugName() const {

@@ -6,11 +6,42 @@
 
 namespace qh {
 
+// The steps of a list macro: each pass of the scanner takes one more element, up to 256 of them.
+#define QH_DETAIL_PARENS ()
+#define QH_DETAIL_EXPAND(...) QH_DETAIL_EXPAND3(QH_DETAIL_EXPAND3(QH_DETAIL_EXPAND3(QH_DETAIL_EXPAND3(__VA_ARGS__))))
+#define QH_DETAIL_EXPAND3(...) QH_DETAIL_EXPAND2(QH_DETAIL_EXPAND2(QH_DETAIL_EXPAND2(QH_DETAIL_EXPAND2(__VA_ARGS__))))
+#define QH_DETAIL_EXPAND2(...) QH_DETAIL_EXPAND1(QH_DETAIL_EXPAND1(QH_DETAIL_EXPAND1(QH_DETAIL_EXPAND1(__VA_ARGS__))))
+#define QH_DETAIL_EXPAND1(...) QH_DETAIL_EXPAND0(QH_DETAIL_EXPAND0(QH_DETAIL_EXPAND0(QH_DETAIL_EXPAND0(__VA_ARGS__))))
+#define QH_DETAIL_EXPAND0(...) __VA_ARGS__
+#define QH_DETAIL_EACH(step, owner, ...) __VA_OPT__(QH_DETAIL_EXPAND(QH_DETAIL_EACH_ONE(step, owner, __VA_ARGS__)))
+#define QH_DETAIL_EACH_ONE(step, owner, first, ...) \
+    step(owner, first) __VA_OPT__(QH_DETAIL_EACH_AGAIN QH_DETAIL_PARENS(step, owner, __VA_ARGS__))
+#define QH_DETAIL_EACH_AGAIN() QH_DETAIL_EACH_ONE
+#define QH_DETAIL_OWNER(type) ::qh::detail::DescribedBy<decltype(type)>
+#define QH_DETAIL_FIELD(owner, member) .Field(#member, &owner::member)
+#define QH_DETAIL_METHOD(owner, member) .Method(#member, &owner::member)
+
+/// Describes fields that content names as their members: `QH_FIELDS(type, speed, target)` is
+/// `type.Field("speed", &T::speed).Field("target", &T::target)`, and goes on as a chain.
+#define QH_FIELDS(type, ...) (type) QH_DETAIL_EACH(QH_DETAIL_FIELD, QH_DETAIL_OWNER(type), __VA_ARGS__)
+/// Describes methods called by their own names, as `QH_FIELDS` does fields.
+#define QH_METHODS(type, ...) (type) QH_DETAIL_EACH(QH_DETAIL_METHOD, QH_DETAIL_OWNER(type), __VA_ARGS__)
+
+namespace detail {
+
+/// The class that a description (a `Type<T>&`) describes.
+template <class Description>
+using DescribedBy = typename std::remove_reference_t<Description>::Described;
+
+}  // namespace detail
+
 /// What `static void T::Describe(Type<T>&)` fills in. One description gives loading, copying, calls by name and
 /// the sender check. A class that adds nothing to its base needs none of its own.
 template <class T>
 class Type {
 public:
+    using Described = T;
+
     explicit Type(TypeInfo& info) : info(info) {}
 
     /// Takes over the base's fields, methods and priority. Component itself need not be named.

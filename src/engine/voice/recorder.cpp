@@ -50,11 +50,7 @@ struct Recorder::Recording {
 };
 
 void Recorder::Describe(Type<Recorder>& type) {
-    type.Field("microphoneDevice", &Recorder::microphoneDevice)
-        .Field("sampleType", &Recorder::sampleType)
-        .Field("transmitEnabled", &Recorder::transmitEnabled)
-        .Field("voiceDetection", &Recorder::voiceDetection)
-        .Field("debugEcho", &Recorder::debugEcho);
+    QH_FIELDS(type, microphoneDevice, sampleType, transmitEnabled, voiceDetection, debugEcho);
 }
 
 Recorder::Recorder() = default;

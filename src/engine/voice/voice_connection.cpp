@@ -21,8 +21,7 @@ Speaker& MakePlainSpeaker(Object& parent) {
 }  // namespace
 
 void VoiceConnection::Describe(Type<VoiceConnection>& type) {
-    type.Field("primaryRecorder", &VoiceConnection::primaryRecorder)
-        .Field("speakerTemplate", &VoiceConnection::speakerTemplate);
+    QH_FIELDS(type, primaryRecorder, speakerTemplate);
 }
 
 void VoiceConnection::ReceiveAll() {

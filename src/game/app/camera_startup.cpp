@@ -6,10 +6,7 @@
 namespace qh {
 
 void CameraStartup::Describe(Type<CameraStartup>& type) {
-    type.Field("cameraRigTransform", &CameraStartup::cameraRigTransform)
-        .Field("targetTransform", &CameraStartup::targetTransform)
-        .Field("configureWhen", &CameraStartup::configureWhen)
-        .Field("recenterPose", &CameraStartup::recenterPose);
+    QH_FIELDS(type, cameraRigTransform, targetTransform, configureWhen, recenterPose);
 }
 
 void CameraStartup::ConfigureCamera() {

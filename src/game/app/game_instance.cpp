@@ -7,9 +7,7 @@ namespace qh {
 
 void GameInstance::Describe(Type<GameInstance>& type) {
     // Ahead of everything below it, which must not wake when this switches itself off.
-    type.Early(Priority::Engine)
-        .Field("updateGameManager", &GameInstance::updateGameManager)
-        .Field("updateMusicManager", &GameInstance::updateMusicManager);
+    QH_FIELDS(type.Early(Priority::Engine), updateGameManager, updateMusicManager);
 }
 
 void GameInstance::OnCreate() {

@@ -13,10 +13,7 @@ constexpr float kSearchMetres = 1000.0f;
 }  // namespace
 
 void AutoPlayer::Describe(Type<AutoPlayer>& type) {
-    type.Field("targetYOffset", &AutoPlayer::targetYOffset)
-        .Field("smoothTime", &AutoPlayer::smoothTime)
-        .Field("autoFire", &AutoPlayer::autoFire)
-        .Field("fireDelay", &AutoPlayer::fireDelay);
+    QH_FIELDS(type, targetYOffset, smoothTime, autoFire, fireDelay);
 }
 
 void AutoPlayer::OnStart() {

@@ -24,30 +24,16 @@
 namespace qh {
 
 void AnimEffect::Describe(Type<AnimEffect>& type) {
-    type.Field("name", &AnimEffect::name)
-        .Field("soundFX", &AnimEffect::soundFX)
-        .Field("fxPrefab", &AnimEffect::fxPrefab)
-        .Field("fxDuration", &AnimEffect::fxDuration)
-        .Field("attachPoint", &AnimEffect::attachPoint)
-        .Field("attachTransform", &AnimEffect::attachTransform);
+    QH_FIELDS(type, name, soundFX, fxPrefab, fxDuration, attachPoint, attachTransform);
 }
 
 void AvatarBase::Describe(Type<AvatarBase>& type) {
-    type.Base<DamageableWithRoomCallbacks>()
-        .Field("weaponPrefab", &AvatarBase::weaponPrefab)
-        .Field("weaponCount", &AvatarBase::weaponCount)
-        .Field("healthRegenPerSecond", &AvatarBase::healthRegenPerSecond)
-        .Field("delayBeforeRegenSecs", &AvatarBase::delayBeforeRegenSecs)
-        .Field("painSoundDelaySecs", &AvatarBase::painSoundDelaySecs)
-        .Field("headShotDamageMultiplier", &AvatarBase::headShotDamageMultiplier)
-        .Field("defaultSurfaceType", &AvatarBase::defaultSurfaceType)
-        .Field("animEffects", &AvatarBase::animEffects)
-        .Field("deathSounds", &AvatarBase::deathSounds)
-        .Field("painSounds", &AvatarBase::painSounds)
-        .Field("deathModeSounds", &AvatarBase::deathModeSounds)
-        .Field("headShotSound", &AvatarBase::headShotSound)
-        .Field("defaultProjectileSpeed", &AvatarBase::defaultProjectileSpeed)
+    QH_FIELDS(type.Base<DamageableWithRoomCallbacks>(), weaponPrefab, weaponCount, healthRegenPerSecond,
+              delayBeforeRegenSecs, painSoundDelaySecs, headShotDamageMultiplier, defaultSurfaceType, animEffects,
+              deathSounds, painSounds, deathModeSounds, headShotSound, defaultProjectileSpeed);
+    type
         // Only the senders that each names: the hand poses of a bot come from any of its copies, and a hit is
+
         // decided by whoever runs the attacker.
         .Remote("OnUpdateHandPoses", &AvatarBase::OnUpdateHandPoses, Sender::Anyone)
         .Remote("OnSetIKMode", &AvatarBase::OnSetIKMode, Sender::Owner)

@@ -16,17 +16,8 @@
 namespace qh {
 
 void AvatarPlayer::Describe(Type<AvatarPlayer>& type) {
-    type.Base<AvatarBase>()
-        .Field("handModelType", &AvatarPlayer::handModelType)
-        .Field("enableCollision", &AvatarPlayer::enableCollision)
-        .Field("snapTurnDelay", &AvatarPlayer::snapTurnDelay)
-        .Field("stepSound", &AvatarPlayer::stepSound)
-        .Field("defaultStepDistance", &AvatarPlayer::defaultStepDistance)
-        .Field("leftFootOffset", &AvatarPlayer::leftFootOffset)
-        .Field("rightFootOffset", &AvatarPlayer::rightFootOffset)
-        .Field("maxEffect", &AvatarPlayer::maxEffect)
-        .Field("smoothTime", &AvatarPlayer::smoothTime)
-        .Field("suspension", &AvatarPlayer::suspension);
+    QH_FIELDS(type.Base<AvatarBase>(), handModelType, enableCollision, snapTurnDelay, stepSound, defaultStepDistance,
+              leftFootOffset, rightFootOffset, maxEffect, smoothTime, suspension);
 }
 
 // The registry.

@@ -5,14 +5,9 @@
 namespace qh {
 
 void AvatarPlayerEvents::Describe(Type<AvatarPlayerEvents>& type) {
-    type.Field("theAvatar", &AvatarPlayerEvents::theAvatar)
-        .Method("AE_Footstep", &AvatarPlayerEvents::AE_Footstep)
-        .Method("AE_BodyFall", &AvatarPlayerEvents::AE_BodyFall)
-        .Method("AE_PlayAnimFX", &AvatarPlayerEvents::AE_PlayAnimFX)
-        .Method("AE_RespawnFinished", &AvatarPlayerEvents::AE_RespawnFinished)
-        .Method("AE_HolsterWeapon", &AvatarPlayerEvents::AE_HolsterWeapon)
-        .Method("AE_EnableAiming", &AvatarPlayerEvents::AE_EnableAiming)
-        .Method("AE_FireRound", &AvatarPlayerEvents::AE_FireRound);
+    QH_FIELDS(type, theAvatar);
+    QH_METHODS(type, AE_Footstep, AE_BodyFall, AE_PlayAnimFX, AE_RespawnFinished, AE_HolsterWeapon, AE_EnableAiming,
+               AE_FireRound);
 }
 
 void AvatarPlayerEvents::OnCreate() {
@@ -36,9 +31,7 @@ void AvatarPlayerEvents::AE_RespawnFinished() {
 }
 
 void MenuCharacterEvents::Describe(Type<MenuCharacterEvents>& type) {
-    type.Method("AE_HolsterWeapon", &MenuCharacterEvents::AE_HolsterWeapon)
-        .Method("AE_FireRound", &MenuCharacterEvents::AE_FireRound)
-        .Method("AE_PlayAnimFX", &MenuCharacterEvents::AE_PlayAnimFX);
+    QH_METHODS(type, AE_HolsterWeapon, AE_FireRound, AE_PlayAnimFX);
 }
 
 }  // namespace qh

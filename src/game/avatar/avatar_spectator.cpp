@@ -28,13 +28,8 @@ bool Colocation() {
 }  // namespace
 
 void AvatarSpectator::Describe(Type<AvatarSpectator>& type) {
-    type.Base<AvatarBase>()
-        .Field("defaultScale", &AvatarSpectator::defaultScale)
-        .Field("showHideAnimLengthSecs", &AvatarSpectator::showHideAnimLengthSecs)
-        .Field("crossFadeSecs", &AvatarSpectator::crossFadeSecs)
-        .Field("hideDelay", &AvatarSpectator::hideDelay)
-        .Field("syncAnimators", &AvatarSpectator::syncAnimators)
-        .Remote("OnSpectatorEVent", &AvatarSpectator::OnSpectatorEVent, Sender::Owner);
+    QH_FIELDS(type.Base<AvatarBase>(), defaultScale, showHideAnimLengthSecs, crossFadeSecs, hideDelay, syncAnimators);
+    type.Remote("OnSpectatorEVent", &AvatarSpectator::OnSpectatorEVent, Sender::Owner);
 }
 
 Ref<Object> AvatarSpectator::DefaultCameraRigTransform() const {

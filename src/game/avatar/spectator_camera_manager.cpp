@@ -8,14 +8,8 @@
 namespace qh {
 
 void SpectatorCameraManager::Describe(Type<SpectatorCameraManager>& type) {
-    type.Field("cameraPoints", &SpectatorCameraManager::cameraPoints)
-        .Field("defaultPoint", &SpectatorCameraManager::defaultPoint)
-        .Field("switchPointSeconds", &SpectatorCameraManager::switchPointSeconds)
-        .Field("cameraSmoothing", &SpectatorCameraManager::cameraSmoothing)
-        .Field("smoothAccelerationSeconds", &SpectatorCameraManager::smoothAccelerationSeconds)
-        .Field("cameraFadeSeconds", &SpectatorCameraManager::cameraFadeSeconds)
-        .Field("debugOverrideIndex", &SpectatorCameraManager::debugOverrideIndex)
-        .Field("debugIgnoreRoundCheck", &SpectatorCameraManager::debugIgnoreRoundCheck);
+    QH_FIELDS(type, cameraPoints, defaultPoint, switchPointSeconds, cameraSmoothing, smoothAccelerationSeconds,
+              cameraFadeSeconds, debugOverrideIndex, debugIgnoreRoundCheck);
 }
 
 void SpectatorCameraManager::OnCreate() {

@@ -10,11 +10,7 @@
 namespace qh {
 
 void AvatarBodyMock::Describe(Type<AvatarBodyMock>& type) {
-    type.Field("spawnPoint", &AvatarBodyMock::spawnPoint)
-        .Field("avatarBody", &AvatarBodyMock::avatarBody)
-        .Field("centerEyeAnchor", &AvatarBodyMock::centerEyeAnchor)
-        .Field("rightHandAnchor", &AvatarBodyMock::rightHandAnchor)
-        .Field("hitBone", &AvatarBodyMock::hitBone);
+    QH_FIELDS(type, spawnPoint, avatarBody, centerEyeAnchor, rightHandAnchor, hitBone);
 }
 
 void AvatarBodyMock::OnCreate() {

@@ -7,21 +7,12 @@
 namespace qh {
 
 void AvatarBuilder::Variation::Describe(Type<Variation>& type) {
-    type.Field("name", &Variation::name)
-        .Field("variation", &Variation::variation)
-        .Field("swapMaterials", &Variation::swapMaterials)
-        .Field("swapObjects", &Variation::swapObjects);
+    QH_FIELDS(type, name, variation, swapMaterials, swapObjects);
 }
 
 void AvatarBuilder::Describe(Type<AvatarBuilder>& type) {
-    type.Base<ModelBuilder>()
-        .Field("baseMaterials", &AvatarBuilder::baseMaterials)
-        .Field("baseObjects", &AvatarBuilder::baseObjects)
-        .Field("defaultShader", &AvatarBuilder::defaultShader)
-        .Field("defaultDissolveShader", &AvatarBuilder::defaultDissolveShader)
-        .Field("defaultAlphaShader", &AvatarBuilder::defaultAlphaShader)
-        .Field("defaultAlphaDissolveShader", &AvatarBuilder::defaultAlphaDissolveShader)
-        .Field("variations", &AvatarBuilder::variations);
+    QH_FIELDS(type.Base<ModelBuilder>(), baseMaterials, baseObjects, defaultShader, defaultDissolveShader,
+              defaultAlphaShader, defaultAlphaDissolveShader, variations);
 }
 
 void AvatarBuilder::SetRenderQueueOverride(int renderQueueOverride, float dissolveTime, bool immediately) {

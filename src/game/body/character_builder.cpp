@@ -10,17 +10,11 @@
 namespace qh {
 
 void CharacterBuilder::Variation::Describe(Type<Variation>& type) {
-    type.Field("name", &Variation::name)
-        .Field("baseCharacter", &Variation::baseCharacter)
-        .Field("variation", &Variation::variation)
-        .Field("weaponPrefab", &Variation::weaponPrefab)
-        .Field("mobileMaterial", &Variation::mobileMaterial)
-        .Field("mobileAlphaMaterial", &Variation::mobileAlphaMaterial)
-        .Field("flexObjects", &Variation::flexObjects);
+    QH_FIELDS(type, name, baseCharacter, variation, weaponPrefab, mobileMaterial, mobileAlphaMaterial, flexObjects);
 }
 
 void CharacterBuilder::Describe(Type<CharacterBuilder>& type) {
-    type.Base<ModelBuilder>().Field("variations", &CharacterBuilder::variations);
+    QH_FIELDS(type.Base<ModelBuilder>(), variations);
 }
 
 void CharacterBuilder::SetupCharacter(Ref<AvatarBase> avatar, CharacterVariation variation) {

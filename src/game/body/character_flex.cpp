@@ -5,7 +5,7 @@
 namespace qh {
 
 void CharacterFlex::Describe(Type<CharacterFlex>& type) {
-    type.Field("flexComponent", &CharacterFlex::flexComponent);
+    QH_FIELDS(type, flexComponent);
 }
 
 FlexComponents FlexComponents::Read(const Reader& reader) {

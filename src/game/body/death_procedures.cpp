@@ -5,17 +5,11 @@
 namespace qh {
 
 void Death::Describe(Type<Death>& type) {
-    type.Field("anim", &Death::anim)
-        .Field("blendPinWeightTime", &Death::blendPinWeightTime)
-        .Field("blendMuscleWeightTime", &Death::blendMuscleWeightTime)
-        .Field("blendMuscleWeightTarget", &Death::blendMuscleWeightTarget);
+    QH_FIELDS(type, anim, blendPinWeightTime, blendMuscleWeightTime, blendMuscleWeightTarget);
 }
 
 void DeathProcedures::Describe(Type<DeathProcedures>& type) {
-    type.Field("deathsBack", &DeathProcedures::deathsBack)
-        .Field("deathsForward", &DeathProcedures::deathsForward)
-        .Field("deathsLeft", &DeathProcedures::deathsLeft)
-        .Field("deathsRight", &DeathProcedures::deathsRight);
+    QH_FIELDS(type, deathsBack, deathsForward, deathsLeft, deathsRight);
 }
 
 const Death* DeathProcedures::GetDeath(Vec3 localDirection) const {

@@ -8,33 +8,14 @@
 namespace qh {
 
 void Eyes::Distraction::Describe(Type<Distraction>& type) {
-    type.Field("transform", &Distraction::transform);
+    QH_FIELDS(type, transform);
 }
 
 void Eyes::Describe(Type<Eyes>& type) {
-    type.Field("lookAtTarget", &Eyes::lookAtTarget)
-        .Field("lookAtWeight", &Eyes::lookAtWeight)
-        .Field("mesh", &Eyes::mesh)
-        .Field("head", &Eyes::head)
-        .Field("leftEye", &Eyes::leftEye)
-        .Field("rightEye", &Eyes::rightEye)
-        .Field("enableEyeBlink", &Eyes::enableEyeBlink)
-        .Field("leftEyeBlendIdx", &Eyes::leftEyeBlendIdx)
-        .Field("rightEyeBlendIdx", &Eyes::rightEyeBlendIdx)
-        .Field("chanceForDoubleBlink", &Eyes::chanceForDoubleBlink)
-        .Field("eyeLidTransition", &Eyes::eyeLidTransition)
-        .Field("blinkDuration", &Eyes::blinkDuration)
-        .Field("timeBetweenBlinks", &Eyes::timeBetweenBlinks)
-        .Field("glanceProbability", &Eyes::glanceProbability)
-        .Field("glanceMagnitude", &Eyes::glanceMagnitude)
-        .Field("blinkOnGlanceProbability", &Eyes::blinkOnGlanceProbability)
-        .Field("longStareProbability", &Eyes::longStareProbability)
-        .Field("longStareMaxDuration", &Eyes::longStareMaxDuration)
-        .Field("glanceChestProbability", &Eyes::glanceChestProbability)
-        .Field("glanceChestMaxDuration", &Eyes::glanceChestMaxDuration)
-        .Field("distractions", &Eyes::distractions)
-        .Field("distractionVelocity", &Eyes::distractionVelocity)
-        .Field("clampWeight", &Eyes::clampWeight);
+    QH_FIELDS(type, lookAtTarget, lookAtWeight, mesh, head, leftEye, rightEye, enableEyeBlink, leftEyeBlendIdx,
+              rightEyeBlendIdx, chanceForDoubleBlink, eyeLidTransition, blinkDuration, timeBetweenBlinks,
+              glanceProbability, glanceMagnitude, blinkOnGlanceProbability, longStareProbability, longStareMaxDuration,
+              glanceChestProbability, glanceChestMaxDuration, distractions, distractionVelocity, clampWeight);
 }
 
 void Eyes::ResetLookPosition() {

@@ -5,7 +5,7 @@
 namespace qh {
 
 void HitWeightBlend::Describe(Type<HitWeightBlend>& type) {
-    type.Base<StateScript>().Field("weightCurve", &HitWeightBlend::weightCurve);
+    QH_FIELDS(type.Base<StateScript>(), weightCurve);
 }
 
 void HitWeightBlend::OnStateEnter(Animator&, const AnimatorStateInfo&, int) {

@@ -12,10 +12,7 @@ float InOutSine(float t) {
 }  // namespace
 
 void IKControllerHand::Describe(Type<IKControllerHand>& type) {
-    type.Field("positionOffset", &IKControllerHand::positionOffset)
-        .Field("rotationOffset", &IKControllerHand::rotationOffset)
-        .Field("weight", &IKControllerHand::weight)
-        .Field("isTracked", &IKControllerHand::isTracked);
+    QH_FIELDS(type, positionOffset, rotationOffset, weight, isTracked);
 }
 
 void IKControllerHand::Initiate(Ref<FullBodyIK> solver_, HandID arm_, Ref<Object> targetAnchor_, Ref<Object> hand_) {

@@ -10,22 +10,11 @@
 namespace qh {
 
 void ModelBuilder::FacePose::Describe(Type<FacePose>& type) {
-    type.Field("name", &FacePose::name)
-        .Field("handPose", &FacePose::handPose)
-        .Field("requiresBothHands", &FacePose::requiresBothHands)
-        .Field("blendTime", &FacePose::blendTime)
-        .Field("idle", &FacePose::idle)
-        .Field("frown", &FacePose::frown)
-        .Field("laugh", &FacePose::laugh)
-        .Field("smile", &FacePose::smile)
-        .Field("smirk", &FacePose::smirk)
-        .Field("surprise", &FacePose::surprise);
+    QH_FIELDS(type, name, handPose, requiresBothHands, blendTime, idle, frown, laugh, smile, smirk, surprise);
 }
 
 void ModelBuilder::Describe(Type<ModelBuilder>& type) {
-    type.Field("nameTagPrefab", &ModelBuilder::nameTagPrefab)
-        .Field("dissolveTimeSecs", &ModelBuilder::dissolveTimeSecs)
-        .Field("facePoses", &ModelBuilder::facePoses);
+    QH_FIELDS(type, nameTagPrefab, dissolveTimeSecs, facePoses);
 }
 
 CharacterVariation ModelBuilder::ValidVariation(CharacterVariation variation, std::string_view complaint) {

@@ -5,7 +5,7 @@
 namespace qh {
 
 void MuscleID::Describe(Type<MuscleID>& type) {
-    type.Field("puppet", &MuscleID::puppet).Field("muscleIndex", &MuscleID::muscleIndex);
+    QH_FIELDS(type, puppet, muscleIndex);
 }
 
 Ref<Muscle> MuscleID::muscle() const {

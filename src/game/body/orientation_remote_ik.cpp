@@ -18,15 +18,8 @@ Vec3 Level(Vec3 v) {
 }  // namespace
 
 void OrientationRemoteIK::Config::Describe(Type<Config>& type) {
-    type.Field("pivotLateralDistance", &Config::pivotLateralDistance)
-        .Field("pivotForwardDistance", &Config::pivotForwardDistance)
-        .Field("pivotAimDistance", &Config::pivotAimDistance)
-        .Field("pivotDownDistance", &Config::pivotDownDistance)
-        .Field("pivotUpDistance", &Config::pivotUpDistance)
-        .Field("extendedArmLength", &Config::extendedArmLength)
-        .Field("aimLerpFactor", &Config::aimLerpFactor)
-        .Field("shoulderToEyeLerpFactor", &Config::shoulderToEyeLerpFactor)
-        .Field("maxShoulderRotationDegress", &Config::maxShoulderRotationDegress);
+    QH_FIELDS(type, pivotLateralDistance, pivotForwardDistance, pivotAimDistance, pivotDownDistance, pivotUpDistance,
+              extendedArmLength, aimLerpFactor, shoulderToEyeLerpFactor, maxShoulderRotationDegress);
 }
 
 void OrientationRemoteIK::Config::ConfigureForPreset(Preset preset) {
@@ -35,12 +28,7 @@ void OrientationRemoteIK::Config::ConfigureForPreset(Preset preset) {
 }
 
 void OrientationRemoteIK::Describe(Type<OrientationRemoteIK>& type) {
-    type.Field("leftShoulderIKTransform", &OrientationRemoteIK::leftShoulderIKTransform)
-        .Field("rightShoulderIKTransform", &OrientationRemoteIK::rightShoulderIKTransform)
-        .Field("preset", &OrientationRemoteIK::preset)
-        .Field("config", &OrientationRemoteIK::config)
-        .Field("clampedPosition", &OrientationRemoteIK::clampedPosition)
-        .Field("clampWeight", &OrientationRemoteIK::clampWeight);
+    QH_FIELDS(type, leftShoulderIKTransform, rightShoulderIKTransform, preset, config, clampedPosition, clampWeight);
 }
 
 Vec3 OrientationRemoteIK::RotateAround(Vec3 point, Vec3 pivot, Quat rotation) {

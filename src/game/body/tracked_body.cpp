@@ -50,18 +50,8 @@ void ConfigureSolver(FullBodyIK& solver, const Curve& stretchCurve) {
 }  // namespace
 
 void TrackedBody::Describe(Type<TrackedBody>& type) {
-    type.Field("headIKTarget", &TrackedBody::headIKTarget)
-        .Field("blendIKTime", &TrackedBody::blendIKTime)
-        .Field("swivelOffset", &TrackedBody::swivelOffset)
-        .Field("swivelOffsetCrouched", &TrackedBody::swivelOffsetCrouched)
-        .Field("stretchCurve", &TrackedBody::stretchCurve)
-        .Field("ikControllerLeftHand", &TrackedBody::ikControllerLeftHand)
-        .Field("ikControllerRightHand", &TrackedBody::ikControllerRightHand)
-        .Field("groundingEnabled", &TrackedBody::groundingEnabled)
-        .Field("enableIK", &TrackedBody::enableIK)
-        .Field("cameraHeight", &TrackedBody::cameraHeight)
-        .Field("ikMode", &TrackedBody::ikMode)
-        .Field("eyes", &TrackedBody::eyes);
+    QH_FIELDS(type, headIKTarget, blendIKTime, swivelOffset, swivelOffsetCrouched, stretchCurve, ikControllerLeftHand,
+              ikControllerRightHand, groundingEnabled, enableIK, cameraHeight, ikMode, eyes);
 }
 
 Ref<Object> TrackedBody::Model() const {

@@ -38,7 +38,7 @@ void FollowHandBone(ArmIK& arm, const HandPoser& poser) {
 }  // namespace
 
 void TrackedBodyFPS::Describe(Type<TrackedBodyFPS>& type) {
-    type.Base<TrackedBodyGhost>().Field("bodyPrefab", &TrackedBodyFPS::bodyPrefab);
+    QH_FIELDS(type.Base<TrackedBodyGhost>(), bodyPrefab);
 }
 
 void TrackedBodyFPS::SetLayerOnAll(Object& object, Layer layer) {

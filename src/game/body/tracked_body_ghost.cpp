@@ -14,7 +14,7 @@ void CopyPose(const Object& from, Object& to) {
 }  // namespace
 
 void TrackedBodyGhost::Describe(Type<TrackedBodyGhost>& type) {
-    type.Base<TrackedBodyNetworked>().Field("EnableGhost", &TrackedBodyGhost::EnableGhost);
+    QH_FIELDS(type.Base<TrackedBodyNetworked>(), EnableGhost);
 }
 
 void TrackedBodyGhost::SetGhostEnabled(bool to) {

@@ -24,7 +24,7 @@ TrackedBodyHits::HitPoint::HitPoint(const Animator& animator, HumanoidBone bone)
 }
 
 void TrackedBodyHits::Describe(Type<TrackedBodyHits>& type) {
-    type.Base<TrackedBody>().Field("props", &TrackedBodyHits::props);
+    QH_FIELDS(type.Base<TrackedBody>(), props);
 }
 
 void TrackedBodyHits::OnCreate() {

@@ -16,12 +16,8 @@ Ref<Holster> HolsterOnThigh(const Animator& animator, HumanoidBone thigh) {
 }  // namespace
 
 void TrackedBodyHolster::Describe(Type<TrackedBodyHolster>& type) {
-    type.Base<TrackedBody>()
-        .Field("holsterLeft", &TrackedBodyHolster::holsterLeft)
-        .Field("holsterRight", &TrackedBodyHolster::holsterRight)
-        .Field("holsterSmoothTime", &TrackedBodyHolster::holsterSmoothTime)
-        .Field("offsetAnimationAxis", &TrackedBodyHolster::offsetAnimationAxis)
-        .Field("offsetAnimation", &TrackedBodyHolster::offsetAnimation);
+    QH_FIELDS(type.Base<TrackedBody>(), holsterLeft, holsterRight, holsterSmoothTime, offsetAnimationAxis,
+              offsetAnimation);
 }
 
 Vec3 TrackedBodyHolster::GetHolsterTargetPosition(const Holster& holster, float weight) const {

@@ -15,9 +15,7 @@
 namespace qh {
 
 void TrackedBodyNetworked::Describe(Type<TrackedBodyNetworked>& type) {
-    type.Base<TrackedBodyHits>()
-        .Field("interpolate", &TrackedBodyNetworked::interpolate)
-        .Field("enableGhost", &TrackedBodyNetworked::enableGhost);
+    QH_FIELDS(type.Base<TrackedBodyHits>(), interpolate, enableGhost);
 }
 
 Ref<AvatarBase> TrackedBodyNetworked::Avatar() const {

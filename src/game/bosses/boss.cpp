@@ -26,46 +26,18 @@
 namespace qh {
 
 void Boss::ProjectileDefinition::Describe(Type<ProjectileDefinition>& type) {
-    type.Field("DamageDefinition", &ProjectileDefinition::DamageDefinition)
-        .Field("Prefab", &ProjectileDefinition::Prefab)
-        .Field("Speed", &ProjectileDefinition::Speed)
-        .Field("ArcHeight", &ProjectileDefinition::ArcHeight)
-        .Field("Time", &ProjectileDefinition::Time)
-        .Field("TargetPlayerHead", &ProjectileDefinition::TargetPlayerHead)
-        .Field("HardPoint", &ProjectileDefinition::HardPoint);
+    QH_FIELDS(type, DamageDefinition, Prefab, Speed, ArcHeight, Time, TargetPlayerHead, HardPoint);
 }
 
 void Boss::Describe(Type<Boss>& type) {
     // Peers may send what each client rightly decides for itself (a hit, a death, a target, a path, a projectile's
     // fate); what only the authority decides must come from the master.
-    type.Base<Damageable>()
-        .Field("SpawnState", &Boss::SpawnState)
-        .Field("DespawnState", &Boss::DespawnState)
-        .Field("StartBehavior", &Boss::StartBehavior)
-        .Field("HitReactions", &Boss::HitReactions)
-        .Field("Pressure", &Boss::Pressure)
-        .Field("DespawnWhenNoTargets", &Boss::DespawnWhenNoTargets)
-        .Field("DeathState", &Boss::DeathState)
-        .Field("DeathHardPoint", &Boss::DeathHardPoint)
-        .Field("DissolveMaterials", &Boss::DissolveMaterials)
-        .Field("DissolveDuration", &Boss::DissolveDuration)
-        .Field("StartDissolveState", &Boss::StartDissolveState)
-        .Field("DestroyDelay", &Boss::DestroyDelay)
-        .Field("LeftFootPivot", &Boss::LeftFootPivot)
-        .Field("RightFootPivot", &Boss::RightFootPivot)
-        .Field("Damages", &Boss::Damages)
-        .Field("Projectiles", &Boss::Projectiles)
-        .Field("MovementRequiresPath", &Boss::MovementRequiresPath)
-        .Field("DetectStuck", &Boss::DetectStuck)
-        .Field("Acceleration", &Boss::Acceleration)
-        .Field("MotionModifiers", &Boss::MotionModifiers)
-        .Field("MovementSpeed", &Boss::MovementSpeed)
-        .Field("TurnSpeed", &Boss::TurnSpeed)
-        .Field("FacingOffset", &Boss::FacingOffset)
-        .Field("NavPathStopDist", &Boss::NavPathStopDist)
-        .Field("NavPathRecalcDelay", &Boss::NavPathRecalcDelay)
-        .Field("NavMovementPriority", &Boss::NavMovementPriority)
-        .Remote("net_SetTarget", &Boss::net_SetTarget, Sender::Anyone)
+    QH_FIELDS(type.Base<Damageable>(), SpawnState, DespawnState, StartBehavior, HitReactions, Pressure,
+              DespawnWhenNoTargets, DeathState, DeathHardPoint, DissolveMaterials, DissolveDuration, StartDissolveState,
+              DestroyDelay, LeftFootPivot, RightFootPivot, Damages, Projectiles, MovementRequiresPath, DetectStuck,
+              Acceleration, MotionModifiers, MovementSpeed, TurnSpeed, FacingOffset, NavPathStopDist,
+              NavPathRecalcDelay, NavMovementPriority);
+    type.Remote("net_SetTarget", &Boss::net_SetTarget, Sender::Anyone)
         .Remote("net_DoDamage", &Boss::net_DoDamage, Sender::Anyone)
         .Remote("net_OnDead", &Boss::net_OnDead, Sender::Anyone)
         .Remote("net_Dissolve", &Boss::net_Dissolve, Sender::Master)

@@ -10,10 +10,7 @@
 namespace qh {
 
 void BossCondition::Describe(Type<BossCondition>& type) {
-    type.Field("Chance", &BossCondition::Chance)
-        .Field("MinHealthPct", &BossCondition::MinHealthPct)
-        .Field("MaxHealthPct", &BossCondition::MaxHealthPct)
-        .Field("Cooldown", &BossCondition::Cooldown);
+    QH_FIELDS(type, Chance, MinHealthPct, MaxHealthPct, Cooldown);
 }
 
 EBossConditionResult BossCondition::Test(const Boss& source, EBossConditionFlags flags) const {
@@ -40,14 +37,8 @@ void BossAction::Complete(Boss& source) {
 }
 
 void BasicCharacterAction::Describe(Type<BasicCharacterAction>& type) {
-    type.Field("Name", &BasicCharacterAction::Name)
-        .Field("Action", &BasicCharacterAction::Action)
-        .Field("Condition", &BasicCharacterAction::Condition)
-        .Field("StringParameter", &BasicCharacterAction::StringParameter)
-        .Field("IntParameter", &BasicCharacterAction::IntParameter)
-        .Field("FloatParameter", &BasicCharacterAction::FloatParameter)
-        .Field("BooleanParameter", &BasicCharacterAction::BooleanParameter)
-        .Field("ObjectParameter", &BasicCharacterAction::ObjectParameter);
+    QH_FIELDS(type, Name, Action, Condition, StringParameter, IntParameter, FloatParameter, BooleanParameter,
+              ObjectParameter);
 }
 
 bool BasicCharacterAction::CanExecute(Boss& source) const {

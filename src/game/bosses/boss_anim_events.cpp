@@ -14,24 +14,10 @@
 namespace qh {
 
 void BossAnimEvents::Describe(Type<BossAnimEvents>& type) {
-    type.Field("m_EventListener", &BossAnimEvents::m_EventListener)
-        .Method("AE_Footstep", &BossAnimEvents::AE_Footstep)
-        .Method("AE_BodyFall", &BossAnimEvents::AE_BodyFall)
-        .Method("AE_UpdateTargetFacing", &BossAnimEvents::AE_UpdateTargetFacing)
-        .Method("AE_PlayEffect", &BossAnimEvents::AE_PlayEffect)
-        .Method("AE_StopEffect", &BossAnimEvents::AE_StopEffect)
-        .Method("AE_SpawnObject", &BossAnimEvents::AE_SpawnObject)
-        .Method("AE_BeginInvulnerability", &BossAnimEvents::AE_BeginInvulnerability)
-        .Method("AE_Suicide", &BossAnimEvents::AE_Suicide)
-        .Method("AE_EnableWeaponPhantom", &BossAnimEvents::AE_EnableWeaponPhantom)
-        .Method("AE_DisableWeaponPhantom", &BossAnimEvents::AE_DisableWeaponPhantom)
-        .Method("AE_FootstepLeft", &BossAnimEvents::AE_FootstepLeft)
-        .Method("AE_FootstepRight", &BossAnimEvents::AE_FootstepRight)
-        .Method("AE_Dissolve", &BossAnimEvents::AE_Dissolve)
-        .Method("AE_DissolveIn", &BossAnimEvents::AE_DissolveIn)
-        .Method("AE_SetVisualState", &BossAnimEvents::AE_SetVisualState)
-        .Method("AE_EnableAimPoser", &BossAnimEvents::AE_EnableAimPoser)
-        .Method("AE_DisableAimPoser", &BossAnimEvents::AE_DisableAimPoser);
+    QH_FIELDS(type, m_EventListener);
+    QH_METHODS(type, AE_Footstep, AE_BodyFall, AE_UpdateTargetFacing, AE_PlayEffect, AE_StopEffect, AE_SpawnObject,
+               AE_BeginInvulnerability, AE_Suicide, AE_EnableWeaponPhantom, AE_DisableWeaponPhantom, AE_FootstepLeft,
+               AE_FootstepRight, AE_Dissolve, AE_DissolveIn, AE_SetVisualState, AE_EnableAimPoser, AE_DisableAimPoser);
 }
 
 void BossAnimEvents::OnCreate() {
@@ -122,10 +108,8 @@ void BossAnimEvents::AE_DisableAimPoser(AnimationEvent /*event*/) {
 }
 
 void CombatAnimEvents::Describe(Type<CombatAnimEvents>& type) {
-    type.Field("m_EventListener", &CombatAnimEvents::m_EventListener)
-        .Method("AE_LaunchProjectile", &CombatAnimEvents::AE_LaunchProjectile)
-        .Method("AE_EnableWeaponPhantom", &CombatAnimEvents::AE_EnableWeaponPhantom)
-        .Method("AE_DisableWeaponPhantom", &CombatAnimEvents::AE_DisableWeaponPhantom);
+    QH_FIELDS(type, m_EventListener);
+    QH_METHODS(type, AE_LaunchProjectile, AE_EnableWeaponPhantom, AE_DisableWeaponPhantom);
 }
 
 void CombatAnimEvents::OnCreate() {
@@ -145,9 +129,7 @@ void CombatAnimEvents::AE_DisableWeaponPhantom(AnimationEvent event) {
 }
 
 void BossAnimatorStateScript::Describe(Type<BossAnimatorStateScript>& type) {
-    type.Base<StateScript>()
-        .Field("VariableNameToRandomize", &BossAnimatorStateScript::VariableNameToRandomize)
-        .Field("RandRangeMax", &BossAnimatorStateScript::RandRangeMax);
+    QH_FIELDS(type.Base<StateScript>(), VariableNameToRandomize, RandRangeMax);
 }
 
 void BossAnimatorStateScript::OnStateEnter(Animator& animator, const AnimatorStateInfo& /*info*/, int /*layer*/) {

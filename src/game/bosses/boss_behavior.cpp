@@ -14,9 +14,7 @@ namespace qh {
 // The health bar.
 
 void BossHealthBar::Describe(Type<BossHealthBar>& type) {
-    type.Field("PivotObject", &BossHealthBar::PivotObject)
-        .Field("HealthPercent", &BossHealthBar::HealthPercent)
-        .Field("Speed", &BossHealthBar::Speed);
+    QH_FIELDS(type, PivotObject, HealthPercent, Speed);
 }
 
 void BossHealthBar::OnCreate() {
@@ -41,18 +39,9 @@ void BossHealthBar::UpdateHealthBar(bool immediate) {
 // The behaviour.
 
 void BossBehavior::Describe(Type<BossBehavior>& type) {
-    type.Field("DamageCap", &BossBehavior::DamageCap)
-        .Field("BowDamageScalar", &BossBehavior::BowDamageScalar)
-        .Field("WidowmakerDamageScalar", &BossBehavior::WidowmakerDamageScalar)
-        .Field("scaleMaxHealthPerPlayer", &BossBehavior::scaleMaxHealthPerPlayer)
-        .Field("maxHealth1Players", &BossBehavior::maxHealth1Players)
-        .Field("maxHealth2Players", &BossBehavior::maxHealth2Players)
-        .Field("maxHealth3Players", &BossBehavior::maxHealth3Players)
-        .Field("maxHealth4Players", &BossBehavior::maxHealth4Players)
-        .Field("scaleMaxHealthPerPhase", &BossBehavior::scaleMaxHealthPerPhase)
-        .Field("maxHealthPhase1Scalar", &BossBehavior::maxHealthPhase1Scalar)
-        .Field("maxHealthPhase2Scalar", &BossBehavior::maxHealthPhase2Scalar)
-        .Field("maxHealthPhase3Scalar", &BossBehavior::maxHealthPhase3Scalar);
+    QH_FIELDS(type, DamageCap, BowDamageScalar, WidowmakerDamageScalar, scaleMaxHealthPerPlayer, maxHealth1Players,
+              maxHealth2Players, maxHealth3Players, maxHealth4Players, scaleMaxHealthPerPhase, maxHealthPhase1Scalar,
+              maxHealthPhase2Scalar, maxHealthPhase3Scalar);
 }
 
 void BossBehavior::OnCreate() {

@@ -13,15 +13,7 @@
 namespace qh {
 
 void BossHitReactionCondition::Describe(Type<BossHitReactionCondition>& type) {
-    type.Field("Chance", &BossHitReactionCondition::Chance)
-        .Field("DamageTypes", &BossHitReactionCondition::DamageTypes)
-        .Field("DamageMin", &BossHitReactionCondition::DamageMin)
-        .Field("DamageMax", &BossHitReactionCondition::DamageMax)
-        .Field("HitPhantoms", &BossHitReactionCondition::HitPhantoms)
-        .Field("RefAngle", &BossHitReactionCondition::RefAngle)
-        .Field("Arc", &BossHitReactionCondition::Arc)
-        .Field("MaxPower", &BossHitReactionCondition::MaxPower)
-        .Field("ValidStates", &BossHitReactionCondition::ValidStates);
+    QH_FIELDS(type, Chance, DamageTypes, DamageMin, DamageMax, HitPhantoms, RefAngle, Arc, MaxPower, ValidStates);
 }
 
 bool BossHitReactionCondition::Test(const Boss& character, const DamageParams& dmg) const {
@@ -47,20 +39,11 @@ bool BossHitReactionCondition::Test(const Boss& character, const DamageParams& d
 }
 
 void BossHitReactionAction::Describe(Type<BossHitReactionAction>& type) {
-    type.Field("ActionType", &BossHitReactionAction::ActionType)
-        .Field("OneShot", &BossHitReactionAction::OneShot)
-        .Field("ForceState", &BossHitReactionAction::ForceState)
-        .Field("Animations", &BossHitReactionAction::Animations)
-        .Field("CooldownMin", &BossHitReactionAction::CooldownMin)
-        .Field("CooldownMax", &BossHitReactionAction::CooldownMax);
+    QH_FIELDS(type, ActionType, OneShot, ForceState, Animations, CooldownMin, CooldownMax);
 }
 
 void BossHitReaction::Describe(Type<BossHitReaction>& type) {
-    type.Field("Name", &BossHitReaction::Name)
-        .Field("DamageScalar", &BossHitReaction::DamageScalar)
-        .Field("Condition", &BossHitReaction::Condition)
-        .Field("Action", &BossHitReaction::Action)
-        .Field("Enabled", &BossHitReaction::Enabled);
+    QH_FIELDS(type, Name, DamageScalar, Condition, Action, Enabled);
 }
 
 BossHitReactionCooldown::BossHitReactionCooldown(BossHitReaction reaction)
@@ -68,7 +51,7 @@ BossHitReactionCooldown::BossHitReactionCooldown(BossHitReaction reaction)
       duration(Random::Range(HitReaction.Action.CooldownMin, HitReaction.Action.CooldownMax)) {}
 
 void HitPhantom::Describe(Type<HitPhantom>& type) {
-    type.Field("DamageScalar", &HitPhantom::DamageScalar).Field("StartEnabled", &HitPhantom::StartEnabled);
+    QH_FIELDS(type, DamageScalar, StartEnabled);
 }
 
 void HitPhantom::OnCreate() {

@@ -5,7 +5,7 @@
 namespace qh {
 
 void BossSplineNode::Describe(Type<BossSplineNode>& type) {
-    type.Base<SplineNode>().Field("Actions", &BossSplineNode::Actions);
+    QH_FIELDS(type.Base<SplineNode>(), Actions);
 }
 
 void BossSplineNode::ExecuteActions(Boss& source) {

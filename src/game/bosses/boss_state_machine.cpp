@@ -17,7 +17,7 @@ namespace qh {
 
 void BossStateRef::Describe(Type<BossStateRef>& type) {
     // Read takes a name where content gives one; these fields make copies.
-    type.Field("ID", &BossStateRef::ID).Field("Owner", &BossStateRef::Owner);
+    QH_FIELDS(type, ID, Owner);
 }
 
 BossStateRef BossStateRef::Read(const Reader& reader) {
@@ -68,12 +68,7 @@ bool BossStateRef::HasAnimationFinished() const {
 // Conditions.
 
 void StateCondition::Describe(Type<StateCondition>& type) {
-    type.Field("RequireOnGround", &StateCondition::RequireOnGround)
-        .Field("RequiredBehavior", &StateCondition::RequiredBehavior)
-        .Field("WaitForBehavior", &StateCondition::WaitForBehavior)
-        .Field("AllowedAirTime", &StateCondition::AllowedAirTime)
-        .Field("RequiresPath", &StateCondition::RequiresPath)
-        .Field("MinSpeed", &StateCondition::MinSpeed);
+    QH_FIELDS(type, RequireOnGround, RequiredBehavior, WaitForBehavior, AllowedAirTime, RequiresPath, MinSpeed);
 }
 
 void StateCondition::Cache(Boss& boss) {
@@ -93,17 +88,8 @@ EStateResult StateCondition::Test(const BossStateMachine& stateMachine) const {
 }
 
 void StateTransitionCondition::Describe(Type<StateTransitionCondition>& type) {
-    type.Base<StateCondition>()
-        .Field("TimeInStateMin", &StateTransitionCondition::TimeInStateMin)
-        .Field("TimeInStateMax", &StateTransitionCondition::TimeInStateMax)
-        .Field("WaitForAnimation", &StateTransitionCondition::WaitForAnimation)
-        .Field("RequiresTarget", &StateTransitionCondition::RequiresTarget)
-        .Field("RequiresNoTarget", &StateTransitionCondition::RequiresNoTarget)
-        .Field("RequiredTags", &StateTransitionCondition::RequiredTags)
-        .Field("Chance", &StateTransitionCondition::Chance)
-        .Field("Cooldown", &StateTransitionCondition::Cooldown)
-        .Field("CooldownMin", &StateTransitionCondition::CooldownMin)
-        .Field("CooldownMax", &StateTransitionCondition::CooldownMax);
+    QH_FIELDS(type.Base<StateCondition>(), TimeInStateMin, TimeInStateMax, WaitForAnimation, RequiresTarget,
+              RequiresNoTarget, RequiredTags, Chance, Cooldown, CooldownMin, CooldownMax);
 }
 
 EStateResult StateTransitionCondition::Test(const BossStateMachine& stateMachine,
@@ -140,12 +126,7 @@ EStateResult StateTransitionCondition::Test(const BossStateMachine& stateMachine
 }
 
 void TargetCondition::Describe(Type<TargetCondition>& type) {
-    type.Base<BossCondition>()
-        .Field("TargetTags", &TargetCondition::TargetTags)
-        .Field("MinRange", &TargetCondition::MinRange)
-        .Field("MaxRange", &TargetCondition::MaxRange)
-        .Field("Arc", &TargetCondition::Arc)
-        .Field("RefAngle", &TargetCondition::RefAngle);
+    QH_FIELDS(type.Base<BossCondition>(), TargetTags, MinRange, MaxRange, Arc, RefAngle);
 }
 
 EBossConditionResult TargetCondition::Test(const Boss& source, ETargetConditionFlags flags,
@@ -177,9 +158,7 @@ EBossConditionResult TargetCondition::Test(const Boss& source, ETargetConditionF
 // Transitions.
 
 void StateTransition::Describe(Type<StateTransition>& type) {
-    type.Field("Destination", &StateTransition::Destination)
-        .Field("Condition", &StateTransition::Condition)
-        .Field("Disabled", &StateTransition::Disabled);
+    QH_FIELDS(type, Destination, Condition, Disabled);
 }
 
 bool StateTransition::CanTransition(const BossStateMachine& stateMachine, float /*timeInState*/) const {
@@ -195,32 +174,10 @@ void StateTransition::DoTransition(BossStateMachine& /*stateMachine*/) const {
 // States.
 
 void BossState::Describe(Type<BossState>& type) {
-    type.Field("Name", &BossState::Name)
-        .Field("Animations", &BossState::Animations)
-        .Field("EnterActions", &BossState::EnterActions)
-        .Field("ExitActions", &BossState::ExitActions)
-        .Field("Condition", &BossState::Condition)
-        .Field("Transitions", &BossState::Transitions)
-        .Field("InheritVelocity", &BossState::InheritVelocity)
-        .Field("InheritGravity", &BossState::InheritGravity)
-        .Field("VerticalImpulse", &BossState::VerticalImpulse)
-        .Field("Impulse", &BossState::Impulse)
-        .Field("AllowAction", &BossState::AllowAction)
-        .Field("Interruptable", &BossState::Interruptable)
-        .Field("EnterBehavior", &BossState::EnterBehavior)
-        .Field("ExitBehavior", &BossState::ExitBehavior)
-        .Field("MovementType", &BossState::MovementType)
-        .Field("MovementPriority", &BossState::MovementPriority)
-        .Field("MovementRequiresPath", &BossState::MovementRequiresPath)
-        .Field("InAir", &BossState::InAir)
-        .Field("IgnoreGravity", &BossState::IgnoreGravity)
-        .Field("Facing", &BossState::Facing)
-        .Field("FacingType", &BossState::FacingType)
-        .Field("InheritFacingOffset", &BossState::InheritFacingOffset)
-        .Field("FacingOffset", &BossState::FacingOffset)
-        .Field("m_MaxSpeed", &BossState::m_MaxSpeed)
-        .Field("m_TurnSpeed", &BossState::m_TurnSpeed)
-        .Field("Disabled", &BossState::Disabled);
+    QH_FIELDS(type, Name, Animations, EnterActions, ExitActions, Condition, Transitions, InheritVelocity,
+              InheritGravity, VerticalImpulse, Impulse, AllowAction, Interruptable, EnterBehavior, ExitBehavior,
+              MovementType, MovementPriority, MovementRequiresPath, InAir, IgnoreGravity, Facing, FacingType,
+              InheritFacingOffset, FacingOffset, m_MaxSpeed, m_TurnSpeed, Disabled);
 }
 
 void BossState::Init(BossStateMachine& stateMachine) {
@@ -362,11 +319,8 @@ bool BossState::HasPrimaryAnimationFinished(float blendTime) {
 // The machine.
 
 void BossStateMachine::Describe(Type<BossStateMachine>& type) {
-    type.Base<BaseNetworkObject>()
-        .Field("DefaultState", &BossStateMachine::DefaultState)
-        .Field("States", &BossStateMachine::States)
-        .Field("AllowStateChange", &BossStateMachine::AllowStateChange)
-        .Remote("SetStateByID", &BossStateMachine::SetStateByID, Sender::Anyone);
+    QH_FIELDS(type.Base<BaseNetworkObject>(), DefaultState, States, AllowStateChange);
+    type.Remote("SetStateByID", &BossStateMachine::SetStateByID, Sender::Anyone);
 }
 
 void BossStateMachine::OnCreate() {

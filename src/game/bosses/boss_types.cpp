@@ -50,18 +50,13 @@ BossBehaviorRef BossBehaviorRef::Read(const Reader& reader) {
 }
 
 void AnimData::Describe(Type<AnimData>& type) {
-    type.Field("Animation", &AnimData::Animation)
-        .Field("Ease", &AnimData::Ease)
-        .Field("NormalizedTime", &AnimData::NormalizedTime)
-        .Field("Layer", &AnimData::Layer)
-        .Field("LayerWeight", &AnimData::LayerWeight)
-        .Field("Restart", &AnimData::Restart);
+    QH_FIELDS(type, Animation, Ease, NormalizedTime, Layer, LayerWeight, Restart);
 }
 
 const MotionModifiers MotionModifiers::Default{};
 
 void MotionModifiers::Describe(Type<MotionModifiers>& type) {
-    type.Field("GravityScalar", &MotionModifiers::GravityScalar);
+    QH_FIELDS(type, GravityScalar);
 }
 
 }  // namespace qh

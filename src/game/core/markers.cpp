@@ -5,7 +5,7 @@
 namespace qh {
 
 void AdditiveInstance::Describe(Type<AdditiveInstance>& type) {
-    type.Field("autoDisableWithMultipleScenes", &AdditiveInstance::autoDisableWithMultipleScenes);
+    QH_FIELDS(type, autoDisableWithMultipleScenes);
 }
 
 void AdditiveInstance::OnCreate() {
@@ -15,14 +15,11 @@ void AdditiveInstance::OnCreate() {
 }
 
 void RuntimeIdentifier::Describe(Type<RuntimeIdentifier>& type) {
-    type.Field("m_UsePrefabName", &RuntimeIdentifier::m_UsePrefabName)
-        .Field("m_HashedID", &RuntimeIdentifier::m_HashedID)
-        .Field("m_HashedName", &RuntimeIdentifier::m_HashedName);
+    QH_FIELDS(type, m_UsePrefabName, m_HashedID, m_HashedName);
 }
 
 void ComponentDuplicator::Describe(Type<ComponentDuplicator>& type) {
-    type.Field("sourceObject", &ComponentDuplicator::sourceObject)
-        .Field("componentsToCopy", &ComponentDuplicator::componentsToCopy);
+    QH_FIELDS(type, sourceObject, componentsToCopy);
 }
 
 Ref<Component> ComponentDuplicator::Clone(Component& comp, const Component& other) {

@@ -5,10 +5,7 @@
 namespace qh {
 
 void SyncTo::Describe(Type<SyncTo>& type) {
-    type.Field("syncToTransform", &SyncTo::syncToTransform)
-        .Field("syncPosition", &SyncTo::syncPosition)
-        .Field("positionOffset", &SyncTo::positionOffset)
-        .Field("syncRotation", &SyncTo::syncRotation);
+    QH_FIELDS(type, syncToTransform, syncPosition, positionOffset, syncRotation);
 }
 
 void SyncTo::OnStart() {

@@ -44,9 +44,7 @@ void ActionFlowGraph::OnGraphStoped() {
 }
 
 void ActionFlow::Describe(Type<ActionFlow>& type) {
-    type.Field("actionName", &ActionFlow::actionName)
-        .Field("autoStart", &ActionFlow::autoStart)
-        .Field("nodes", &ActionFlow::actionFlowGraph);
+    QH_FIELDS(type, actionName, autoStart).Field("nodes", &ActionFlow::actionFlowGraph);
 }
 
 Ref<ActionFlow> ActionFlow::Find(Ref<Object> object, std::string_view name) {

@@ -11,7 +11,7 @@ template <class T>
 class ActionVarConnection : public ActionConnection {
 public:
     static void Describe(Type<ActionVarConnection>& type) {
-        type.template Base<ActionConnection>().Field("otherVariable", &ActionVarConnection::otherVariable);
+        QH_FIELDS(type.template Base<ActionConnection>(), otherVariable);
     }
 
     Bindable<T> otherVariable;
@@ -22,7 +22,7 @@ template <class T>
 class ActionCompareConnection : public ActionVarConnection<T> {
 public:
     static void Describe(Type<ActionCompareConnection>& type) {
-        type.template Base<ActionVarConnection<T>>().Field("compareOp", &ActionCompareConnection::compareOp);
+        QH_FIELDS(type.template Base<ActionVarConnection<T>>(), compareOp);
     }
 
     CompareOps compareOp = CompareOps::Equals;
@@ -36,9 +36,7 @@ using ActionFloatConnection = ActionCompareConnection<float>;
 
 class ActionGameModeConnection : public ActionConnection {
 public:
-    static void Describe(Type<ActionGameModeConnection>& type) {
-        type.Base<ActionConnection>().Field("gameMode", &ActionGameModeConnection::gameMode);
-    }
+    static void Describe(Type<ActionGameModeConnection>& type) { QH_FIELDS(type.Base<ActionConnection>(), gameMode); }
 
     GameModeType gameMode = GameModeType::Shootout;
 };

@@ -39,7 +39,7 @@ Object& ActionTarget::GetTransform(Object& fallback) const {
 }
 
 void ActionCallbackNode::Describe(Type<ActionCallbackNode>& type) {
-    type.Base<ActionNode>().Field("waitUntilDone", &ActionCallbackNode::waitUntilDone);
+    QH_FIELDS(type.Base<ActionNode>(), waitUntilDone);
 }
 
 Callback<bool> ActionCallbackNode::Completion() {
@@ -82,7 +82,7 @@ void ActionBranchedNode::EnumerateExecutableConnections(NodeList& nodes) {
 }
 
 void ActionWaitNode::Describe(Type<ActionWaitNode>& type) {
-    type.Base<ActionNode>().Field("waitUntilDone", &ActionWaitNode::waitUntilDone);
+    QH_FIELDS(type.Base<ActionNode>(), waitUntilDone);
 }
 
 Status ActionWaitNode::WaitFor(float secs) {
@@ -91,17 +91,15 @@ Status ActionWaitNode::WaitFor(float secs) {
 }
 
 void ActionTweenNode::Describe(Type<ActionTweenNode>& type) {
-    type.Base<ActionWaitNode>()
-        .Field("tweenType", &ActionTweenNode::tweenType)
-        .Field("tweenTime", &ActionTweenNode::tweenTime);
+    QH_FIELDS(type.Base<ActionWaitNode>(), tweenType, tweenTime);
 }
 
 void ActionTargetTweenNode::Describe(Type<ActionTargetTweenNode>& type) {
-    type.Base<ActionTweenNode>().Field("actionTarget", &ActionTargetTweenNode::actionTarget);
+    QH_FIELDS(type.Base<ActionTweenNode>(), actionTarget);
 }
 
 void ActionTransformNode::Describe(Type<ActionTransformNode>& type) {
-    type.Base<ActionNode>().Field("actionTarget", &ActionTransformNode::actionTarget);
+    QH_FIELDS(type.Base<ActionNode>(), actionTarget);
 }
 
 }  // namespace qh::ActionFlowData

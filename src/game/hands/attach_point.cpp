@@ -8,9 +8,7 @@ namespace qh {
 using enum AttachPointType;
 
 void AttachPoint::Describe(Type<AttachPoint>& type) {
-    type.Field("pointType", &AttachPoint::pointType)
-        .Field("offset", &AttachPoint::offset)
-        .Field("angles", &AttachPoint::angles);
+    QH_FIELDS(type, pointType, offset, angles);
 }
 
 Ref<AttachPoint> AttachPoint::FindClosestHand(const Object& handTransform, float sqrPickupRange) {

@@ -13,18 +13,9 @@
 namespace qh {
 
 void Grabbable::Describe(Type<Grabbable>& type) {
-    type.Base<BaseNetworkObject>()
-        .Field("handPose", &Grabbable::handPose)
-        .Field("allowPickup", &Grabbable::allowPickup)
-        .Field("pickupRadius", &Grabbable::pickupRadius)
-        .Field("allowDropBobbing", &Grabbable::allowDropBobbing)
-        .Field("bobbingLoopTime", &Grabbable::bobbingLoopTime)
-        .Field("bobbingHeight", &Grabbable::bobbingHeight)
-        .Field("bobbingBaseHeight", &Grabbable::bobbingBaseHeight)
-        .Field("rigidBodySyncing", &Grabbable::rigidBodySyncing)
-        .Field("syncInitialPositions", &Grabbable::syncInitialPositions)
-        .Field("bufferedMessages", &Grabbable::bufferedMessages)
-        .Remote("OnNetworkAttach", &Grabbable::OnNetworkAttach, Sender::Anyone)  // see MayAttachTo
+    QH_FIELDS(type.Base<BaseNetworkObject>(), handPose, allowPickup, pickupRadius, allowDropBobbing, bobbingLoopTime,
+              bobbingHeight, bobbingBaseHeight, rigidBodySyncing, syncInitialPositions, bufferedMessages);
+    type.Remote("OnNetworkAttach", &Grabbable::OnNetworkAttach, Sender::Anyone)  // see MayAttachTo
         .Remote("SyncInitialPositions", &Grabbable::SyncInitialPositions, Sender::Owner)
         .Remote("OnNetworkDestroy", &Grabbable::OnNetworkDestroy, Sender::Anyone);
 }

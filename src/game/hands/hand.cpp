@@ -22,17 +22,8 @@ constexpr float kSqrHighFiveRange = 0.02f;
 }  // namespace
 
 void Hand::Describe(Type<Hand>& type) {
-    type.Base<AttachPoint>()
-        .Field("hand", &Hand::hand)
-        .Field("handModelPrefab", &Hand::handModelPrefab)
-        .Field("closedFistHaptics", &Hand::closedFistHaptics)
-        .Field("dropItemHaptics", &Hand::dropItemHaptics)
-        .Field("highFiveSound", &Hand::highFiveSound)
-        .Field("highFiveFXPrefab", &Hand::highFiveFXPrefab)
-        .Field("highFiveHaptics", &Hand::highFiveHaptics)
-        .Field("timeBetweenHighFivesSecs", &Hand::timeBetweenHighFivesSecs)
-        .Field("useGestures", &Hand::useGestures)
-        .Field("enableDebugTracking", &Hand::enableDebugTracking);
+    QH_FIELDS(type.Base<AttachPoint>(), hand, handModelPrefab, closedFistHaptics, dropItemHaptics, highFiveSound,
+              highFiveFXPrefab, highFiveHaptics, timeBetweenHighFivesSecs, useGestures, enableDebugTracking);
 }
 
 void Hand::OnCreate() {

@@ -37,10 +37,7 @@ bool IsNewPress(bool pressed, bool& stillDown) {
 }  // namespace
 
 void HandController::Describe(Type<HandController>& type) {
-    type.Field("menuModeEnabled", &HandController::menuModeEnabled)
-        .Field("debugTrackingMode", &HandController::debugTrackingMode)
-        .Field("modelFadeTimeSecs", &HandController::modelFadeTimeSecs)
-        .Field("orientationRemoteIK", &HandController::orientationRemoteIK);
+    QH_FIELDS(type, menuModeEnabled, debugTrackingMode, modelFadeTimeSecs, orientationRemoteIK);
 }
 
 void HandController::OnCreate() {

@@ -21,11 +21,11 @@ HapticSamples HapticsManager::VibrationOf(const AudioClip& clip) {
 }
 
 void HapticsClip::Describe(Type<HapticsClip>& type) {
-    type.Field("name", &HapticsClip::name).Field("audioClip", &HapticsClip::audioClip);
+    QH_FIELDS(type, name, audioClip);
 }
 
 void HapticsManager::Describe(Type<HapticsManager>& type) {
-    type.Field("haptics", &HapticsManager::haptics).Field("defaultHapticsClip", &HapticsManager::defaultHapticsClip);
+    QH_FIELDS(type, haptics, defaultHapticsClip);
 }
 
 void HapticsManager::TryInitHaptics() {

@@ -21,16 +21,8 @@ constexpr Vec3 kNeck{0.0f, -0.2f, -0.1f};  ///< in the head's frame
 }  // namespace
 
 void Holster::Describe(Type<Holster>& type) {
-    type.Base<AttachPoint>()
-        .Field("weaponHand", &Holster::weaponHand)
-        .Field("holsterSound", &Holster::holsterSound)
-        .Field("unholsterSound", &Holster::unholsterSound)
-        .Field("handPositionOffset", &Holster::handPositionOffset)
-        .Field("holsterRadius", &Holster::holsterRadius)
-        .Field("alphaFadeRange", &Holster::alphaFadeRange)
-        .Field("fadeOutTime", &Holster::fadeOutTime)
-        .Field("useHaptics", &Holster::useHaptics)
-        .Field("hapticsBump", &Holster::hapticsBump);
+    QH_FIELDS(type.Base<AttachPoint>(), weaponHand, holsterSound, unholsterSound, handPositionOffset, holsterRadius,
+              alphaFadeRange, fadeOutTime, useHaptics, hapticsBump);
 }
 
 void Holster::OnCreate() {
@@ -78,12 +70,8 @@ void Holster::PlayFor(Grabbable& item, SoundRef sound) const {
 }
 
 void HolsterParent::Describe(Type<HolsterParent>& type) {
-    type.Field("pitchLimit", &HolsterParent::pitchLimit)
-        .Field("smoothingSpeed", &HolsterParent::smoothingSpeed)
-        .Field("minimumLocalHeight", &HolsterParent::minimumLocalHeight)
-        .Field("rotationOffset", &HolsterParent::rotationOffset)
-        .Field("mobilePositionOffset", &HolsterParent::mobilePositionOffset)
-        .Field("positionOffset", &HolsterParent::positionOffset);
+    QH_FIELDS(type, pitchLimit, smoothingSpeed, minimumLocalHeight, rotationOffset, mobilePositionOffset,
+              positionOffset);
 }
 
 void HolsterParent::OnCreate() {

@@ -13,12 +13,7 @@ Vec3 FreeAxis(PoseLock lock) {
 }  // namespace
 
 void PoseLocks::Describe(Type<PoseLocks>& type) {
-    type.Field("linear", &PoseLocks::linear)
-        .Field("angular", &PoseLocks::angular)
-        .Field("updateLinear", &PoseLocks::updateLinear)
-        .Field("updateAngular", &PoseLocks::updateAngular)
-        .Field("lockMode", &PoseLocks::lockMode)
-        .Field("remoteDisabled", &PoseLocks::remoteDisabled);
+    QH_FIELDS(type, linear, angular, updateLinear, updateAngular, lockMode, remoteDisabled);
 }
 
 Vec3 PoseLocks::linearAxis() const {
@@ -30,11 +25,7 @@ Vec3 PoseLocks::angularAxis() const {
 }
 
 void HandOffset::Describe(Type<HandOffset>& type) {
-    type.Field("name", &HandOffset::name)
-        .Field("offset", &HandOffset::offset)
-        .Field("space", &HandOffset::space)
-        .Field("handID", &HandOffset::handID)
-        .Field("value", &HandOffset::value);
+    QH_FIELDS(type, name, offset, space, handID, value);
 }
 
 HandModelLock::Offsets HandModelLock::Offsets::Sum(std::span<const HandOffset> offsets, HandOffsetType type,

@@ -6,7 +6,7 @@
 namespace qh {
 
 void BulletTimeTrigger::Describe(Type<BulletTimeTrigger>& type) {
-    type.Field("triggerCollider", &BulletTimeTrigger::triggerCollider);
+    QH_FIELDS(type, triggerCollider);
 }
 
 void BulletTimeTrigger::OnCreate() {

@@ -22,16 +22,9 @@ constexpr Vec3 kReturnLift{0.0f, 0.01f, 0.0f};
 }  // namespace
 
 void Card::Describe(Type<Card>& type) {
-    type.Base<Grabbable>()
-        .Field("respawnWhenMoved", &Card::respawnWhenMoved)
-        .Field("respawnDistance", &Card::respawnDistance)
-        .Field("respawnTimeout", &Card::respawnTimeout)
-        .Field("respawnFlipped", &Card::respawnFlipped)
-        .Field("respawnFXPrefab", &Card::respawnFXPrefab)
-        .Field("respawnSound", &Card::respawnSound)
-        .Field("triggerActions", &Card::triggerActions)
-        .Field("pickedUpActions", &Card::pickedUpActions)
-        .Remote("RespawnCard", &Card::RespawnCard, Sender::Owner);
+    QH_FIELDS(type.Base<Grabbable>(), respawnWhenMoved, respawnDistance, respawnTimeout, respawnFlipped,
+              respawnFXPrefab, respawnSound, triggerActions, pickedUpActions);
+    type.Remote("RespawnCard", &Card::RespawnCard, Sender::Owner);
 }
 
 void Card::OnCreate() {

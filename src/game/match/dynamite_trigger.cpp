@@ -16,11 +16,7 @@ constexpr float kRearmSecs = 2.5f;
 }  // namespace
 
 void DynamiteTrigger::Describe(Type<DynamiteTrigger>& type) {
-    type.Field("points", &DynamiteTrigger::points)
-        .Field("onlyScoreOnce", &DynamiteTrigger::onlyScoreOnce)
-        .Field("impactFX", &DynamiteTrigger::impactFX)
-        .Field("scoreLaunchOffset", &DynamiteTrigger::scoreLaunchOffset)
-        .Field("triggerActions", &DynamiteTrigger::triggerActions);
+    QH_FIELDS(type, points, onlyScoreOnce, impactFX, scoreLaunchOffset, triggerActions);
 }
 
 void DynamiteTrigger::OnCreate() {

@@ -29,15 +29,9 @@ std::string NewGuidText() {
 }  // namespace
 
 void EventLauncher::Describe(Type<EventLauncher>& type) {
-    type.Base<BaseNetworkObject>()
-        .Field("maxPlayers", &EventLauncher::maxPlayers)
-        .Field("requiresLocomotion", &EventLauncher::requiresLocomotion)
-        .Field("launchActions", &EventLauncher::launchActions)
-        .Field("tooManyActions", &EventLauncher::tooManyActions)
-        .Field("launchWithOthers", &EventLauncher::launchWithOthers)
-        .Field("joinedSound", &EventLauncher::joinedSound)
-        .Field("unjoinedSound", &EventLauncher::unjoinedSound)
-        .Method("LaunchEvent", &EventLauncher::LaunchEvent)
+    QH_FIELDS(type.Base<BaseNetworkObject>(), maxPlayers, requiresLocomotion, launchActions, tooManyActions,
+              launchWithOthers, joinedSound, unjoinedSound);
+    QH_METHODS(type, LaunchEvent)
         // A player's own client says that they join; any client's level script may launch.
         .Remote("OnJoinEvent", &EventLauncher::OnJoinEvent, Sender::Anyone)
         .Remote("OnLaunchEvent", &EventLauncher::OnLaunchEvent, Sender::Anyone);

@@ -19,7 +19,7 @@ Ref<AvatarPlayer> LocalAvatarOf(const Collider& other) {
 }  // namespace
 
 void EventTrigger::Describe(Type<EventTrigger>& type) {
-    type.Field("controllerDistance", &EventTrigger::controllerDistance);
+    QH_FIELDS(type, controllerDistance);
 }
 
 Ref<SphereCollider> EventTrigger::InitTrigger(Ref<IEventState> es, float radius, float controllerRadius) {

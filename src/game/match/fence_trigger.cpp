@@ -11,7 +11,7 @@
 namespace qh {
 
 void FenceTrigger::Describe(Type<FenceTrigger>& type) {
-    type.Field("disableOnStart", &FenceTrigger::disableOnStart).Field("cameraRig", &FenceTrigger::cameraRig);
+    QH_FIELDS(type, disableOnStart, cameraRig);
 }
 
 void FenceTrigger::OnCreate() {

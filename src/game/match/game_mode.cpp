@@ -16,57 +16,23 @@
 namespace qh {
 
 void GameMode::ProjectileOverride::Describe(Type<ProjectileOverride>& type) {
-    type.Field("DefaultPrefab", &ProjectileOverride::DefaultPrefab)
-        .Field("OverridePrefab", &ProjectileOverride::OverridePrefab);
+    QH_FIELDS(type, DefaultPrefab, OverridePrefab);
 }
 
 void GameMode::Describe(Type<GameMode>& type) {
-    type.Base<BaseNetworkObject>()
-        .Field("currentType", &GameMode::currentType)
-        .Field("autoDisableOnStart", &GameMode::autoDisableOnStart)
-        .Field("shouldPauseOnReorient", &GameMode::shouldPauseOnReorient)
-        .Field("shouldPauseOnMenu", &GameMode::shouldPauseOnMenu)
-        .Field("enableGodMode", &GameMode::enableGodMode)
-        .Field("enableGhosts", &GameMode::enableGhosts)
-        .Field("enableGameTimeout", &GameMode::enableGameTimeout)
-        .Field("defaultRoundTimeoutSecs", &GameMode::defaultRoundTimeoutSecs)
-        .Field("enableMonsterIndicator", &GameMode::enableMonsterIndicator)
-        .Field("enableLaserPointers", &GameMode::enableLaserPointers)
-        .Field("damageMultiplier", &GameMode::damageMultiplier)
-        .Field("checkNearMisses", &GameMode::checkNearMisses)
-        .Field("invulnerabilitySecs", &GameMode::invulnerabilitySecs)
-        .Field("dryfireWhenInvulnerable", &GameMode::dryfireWhenInvulnerable)
-        .Field("nearMissTolerance", &GameMode::nearMissTolerance)
-        .Field("bulletCasingLifetime", &GameMode::bulletCasingLifetime)
-        .Field("projectileOverrides", &GameMode::projectileOverrides)
-        .Field("autoStartRound", &GameMode::autoStartRound)
-        .Field("autoRestartRound", &GameMode::autoRestartRound)
-        .Field("autoRespawnPlayers", &GameMode::autoRespawnPlayers)
-        .Field("delayBeforeStartSecs", &GameMode::delayBeforeStartSecs)
-        .Field("delayToShowScoresSecs", &GameMode::delayToShowScoresSecs)
-        .Field("roundStartSpawnGroup", &GameMode::roundStartSpawnGroup)
-        .Field("roundOverSpawnGroup", &GameMode::roundOverSpawnGroup)
-        .Field("initializeActions", &GameMode::initializeActions)
-        .Field("waitingForPlayersActions", &GameMode::waitingForPlayersActions)
-        .Field("allPlayersReadyActions", &GameMode::allPlayersReadyActions)
-        .Field("roundStartedActions", &GameMode::roundStartedActions)
-        .Field("startRespawnActions", &GameMode::startRespawnActions)
-        .Field("roundOverActions", &GameMode::roundOverActions)
-        .Field("returnToLobbyActions", &GameMode::returnToLobbyActions)
-        .Field("redTeamSpawnFxPrefab", &GameMode::redTeamSpawnFxPrefab)
-        .Field("blueTeamSpawnFxPrefab", &GameMode::blueTeamSpawnFxPrefab)
-        .Field("redTeamDissolveColor", &GameMode::redTeamDissolveColor)
-        .Field("blueTeamDissolveColor", &GameMode::blueTeamDissolveColor)
-        .Field("useLevelGlobalsNumPlayers", &GameMode::useLevelGlobalsNumPlayers)
-        .Field("numPlayersAndBots", &GameMode::numPlayersAndBots)
-        .Field("allowBots", &GameMode::allowBots)
-        .Field("botFillMode", &GameMode::botFillMode)
-        .Field("botPrefabs", &GameMode::botPrefabs)
-        .Field("respawnSound", &GameMode::respawnSound)
-        .Field("preloadSoundGroups", &GameMode::preloadSoundGroups)
-        .Field("allowFriendlyFire", &GameMode::allowFriendlyFire)
-        .Field("globalSoundLocation", &GameMode::globalSoundLocation)
+    QH_FIELDS(type.Base<BaseNetworkObject>(), currentType, autoDisableOnStart, shouldPauseOnReorient, shouldPauseOnMenu,
+              enableGodMode, enableGhosts, enableGameTimeout, defaultRoundTimeoutSecs, enableMonsterIndicator,
+              enableLaserPointers, damageMultiplier, checkNearMisses, invulnerabilitySecs, dryfireWhenInvulnerable,
+              nearMissTolerance, bulletCasingLifetime, projectileOverrides, autoStartRound, autoRestartRound,
+              autoRespawnPlayers, delayBeforeStartSecs, delayToShowScoresSecs, roundStartSpawnGroup,
+              roundOverSpawnGroup, initializeActions, waitingForPlayersActions, allPlayersReadyActions,
+              roundStartedActions, startRespawnActions, roundOverActions, returnToLobbyActions, redTeamSpawnFxPrefab,
+              blueTeamSpawnFxPrefab, redTeamDissolveColor, blueTeamDissolveColor, useLevelGlobalsNumPlayers,
+              numPlayersAndBots, allowBots, botFillMode, botPrefabs, respawnSound, preloadSoundGroups,
+              allowFriendlyFire, globalSoundLocation);
+    type
         // Requests come from any client; the receivers of what only the master
+
         // sends check the sender themselves.
         .Remote("SendGameModeMessage", static_cast<void (GameMode::*)(int)>(&GameMode::SendGameModeMessage),
                 Sender::Anyone)

@@ -25,7 +25,7 @@ bool AddVariable(Blackboard& board, const std::string& name, const Value& value)
 }  // namespace
 
 void GameVariablesManager::Describe(Type<GameVariablesManager>& type) {
-    type.Field("dontDestroyOnLoad", &GameVariablesManager::dontDestroyOnLoad);
+    QH_FIELDS(type, dontDestroyOnLoad);
 }
 
 Ref<Variable> GameVariablesManager::GetVariable(std::string_view name) {

@@ -9,13 +9,8 @@
 namespace qh {
 
 void GenericTrigger::Describe(Type<GenericTrigger>& type) {
-    type.Field("colliderLayer", &GenericTrigger::colliderLayer)
-        .Field("useOnce", &GenericTrigger::useOnce)
-        .Field("nextTriggerDelaySecs", &GenericTrigger::nextTriggerDelaySecs)
-        .Field("enterActions", &GenericTrigger::enterActions)
-        .Field("exitActions", &GenericTrigger::exitActions)
-        .Field("activatedSound", &GenericTrigger::activatedSound)
-        .Field("deactivatedSound", &GenericTrigger::deactivatedSound);
+    QH_FIELDS(type, colliderLayer, useOnce, nextTriggerDelaySecs, enterActions, exitActions, activatedSound,
+              deactivatedSound);
 }
 
 void GenericTrigger::OnCreate() {

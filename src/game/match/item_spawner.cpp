@@ -34,34 +34,12 @@ float SharedNow() {
 }  // namespace
 
 void ItemSpawner::Describe(Type<ItemSpawner>& type) {
-    type.Base<BaseNetworkObject>()
-        .Field("itemRating", &ItemSpawner::itemRating)
-        .Field("teamPickup", &ItemSpawner::teamPickup)
-        .Field("itemPrefab", &ItemSpawner::itemPrefab)
-        .Field("randomizedItemPrefab", &ItemSpawner::randomizedItemPrefab)
-        .Field("pickupItemVisuals", &ItemSpawner::pickupItemVisuals)
-        .Field("randomizedItemVisuals", &ItemSpawner::randomizedItemVisuals)
-        .Field("pickupFxVisuals", &ItemSpawner::pickupFxVisuals)
-        .Field("giveToBothHands", &ItemSpawner::giveToBothHands)
-        .Field("despawnItemOnDisable", &ItemSpawner::despawnItemOnDisable)
-        .Field("weaponLimitCount", &ItemSpawner::weaponLimitCount)
-        .Field("pickupCount", &ItemSpawner::pickupCount)
-        .Field("startHidden", &ItemSpawner::startHidden)
-        .Field("dontSpawnMultiple", &ItemSpawner::dontSpawnMultiple)
-        .Field("timeBeforeEnabledSecs", &ItemSpawner::timeBeforeEnabledSecs)
-        .Field("pickupSound", &ItemSpawner::pickupSound)
-        .Field("localPickupActions", &ItemSpawner::localPickupActions)
-        .Field("pickupActions", &ItemSpawner::pickupActions)
-        .Field("pickupFXPrefab", &ItemSpawner::pickupFXPrefab)
-        .Field("canRespawn", &ItemSpawner::canRespawn)
-        .Field("timeBeforeRespawnSecs", &ItemSpawner::timeBeforeRespawnSecs)
-        .Field("handRadius", &ItemSpawner::handRadius)
-        .Field("respawnSound", &ItemSpawner::respawnSound)
-        .Field("respawnActions", &ItemSpawner::respawnActions)
-        .Field("respawnFXPrefab", &ItemSpawner::respawnFXPrefab)
-        .Field("hapticsBump", &ItemSpawner::hapticsBump)
-        .Method("ActivateSpawner", &ItemSpawner::ActivateSpawner)
-        .Method("DeactivateSpawner", &ItemSpawner::DeactivateSpawner)
+    QH_FIELDS(type.Base<BaseNetworkObject>(), itemRating, teamPickup, itemPrefab, randomizedItemPrefab,
+              pickupItemVisuals, randomizedItemVisuals, pickupFxVisuals, giveToBothHands, despawnItemOnDisable,
+              weaponLimitCount, pickupCount, startHidden, dontSpawnMultiple, timeBeforeEnabledSecs, pickupSound,
+              localPickupActions, pickupActions, pickupFXPrefab, canRespawn, timeBeforeRespawnSecs, handRadius,
+              respawnSound, respawnActions, respawnFXPrefab, hapticsBump);
+    QH_METHODS(type, ActivateSpawner, DeactivateSpawner)
         // Whoever makes the pickup, or whose refill time passes, tells the others.
         .Remote("TakePickupItem", &ItemSpawner::TakePickupItem, Sender::Anyone)
         .Remote("RespawnPickupItem", &ItemSpawner::RespawnPickupItem, Sender::Anyone)
@@ -396,7 +374,7 @@ void ItemSpawner::Hide() {
 }
 
 void ItemSpawnPoint::Describe(Type<ItemSpawnPoint>& type) {
-    type.Field("itemSpawnerOverride", &ItemSpawnPoint::itemSpawnerOverride);
+    QH_FIELDS(type, itemSpawnerOverride);
 }
 
 void ItemSpawnPoint::SetLocalMode(bool isLocal) {

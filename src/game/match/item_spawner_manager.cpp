@@ -13,9 +13,7 @@ constexpr float kMaxAnchorDistanceSquared = 999999.0f;
 }  // namespace
 
 void ItemSpawnerManager::Describe(Type<ItemSpawnerManager>& type) {
-    type.Field("despawnItemsAtEndRound", &ItemSpawnerManager::despawnItemsAtEndRound)
-        .Field("redTeamAnchors", &ItemSpawnerManager::redTeamAnchors)
-        .Field("blueTeamAnchors", &ItemSpawnerManager::blueTeamAnchors);
+    QH_FIELDS(type, despawnItemsAtEndRound, redTeamAnchors, blueTeamAnchors);
 }
 
 void ItemSpawnerManager::OnCreate() {

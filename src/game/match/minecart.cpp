@@ -10,7 +10,7 @@
 namespace qh {
 
 void Minecart::Describe(Type<Minecart>& type) {
-    type.Field("fxObjectName", &Minecart::fxObjectName).Field("startHidden", &Minecart::startHidden);
+    QH_FIELDS(type, fxObjectName, startHidden);
 }
 
 void Minecart::OnCreate() {
@@ -34,7 +34,7 @@ void Minecart::OnShowRenderers(bool show) {
 }
 
 void MinecartTrigger::Describe(Type<MinecartTrigger>& type) {
-    type.Field("turnMinecart", &MinecartTrigger::turnMinecart);
+    QH_FIELDS(type, turnMinecart);
 }
 
 void MinecartTrigger::OnTriggerEnter(Collider& other) {
@@ -44,7 +44,7 @@ void MinecartTrigger::OnTriggerEnter(Collider& other) {
 }
 
 void MinecartGroup::Describe(Type<MinecartGroup>& type) {
-    type.Field("flushActions", &MinecartGroup::flushActions);
+    QH_FIELDS(type, flushActions);
 }
 
 void MinecartGroup::OnCreate() {

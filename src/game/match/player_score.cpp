@@ -5,11 +5,11 @@
 namespace qh {
 
 void PlayerScore::Describe(Type<PlayerScore>& type) {
-    type.Field("name", &PlayerScore::name).Field("kills", &PlayerScore::kills).Field("deaths", &PlayerScore::deaths);
+    QH_FIELDS(type, name, kills, deaths);
 }
 
 void PlayerScore_PointsScore::Describe(Type<PlayerScore_PointsScore>& type) {
-    type.Field("name", &PlayerScore_PointsScore::name).Field("score", &PlayerScore_PointsScore::score);
+    QH_FIELDS(type, name, score);
 }
 
 }  // namespace qh

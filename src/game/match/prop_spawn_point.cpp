@@ -6,7 +6,7 @@
 namespace qh {
 
 void PropSpawnPoint::Describe(Type<PropSpawnPoint>& type) {
-    type.Field("prop", &PropSpawnPoint::prop);
+    QH_FIELDS(type, prop);
 }
 
 void PropSpawnPoint::OnStart() {

@@ -19,19 +19,10 @@ constexpr float kMinAlignment = 0.95f;
 }  // namespace
 
 void ReadyUpTrigger::Describe(Type<ReadyUpTrigger>& type) {
-    type.Base<BaseNetworkObject>()
-        .Field("gameMode", &ReadyUpTrigger::gameMode)
-        .Field("team", &ReadyUpTrigger::team)
-        .Field("requirePlayerAlignment", &ReadyUpTrigger::requirePlayerAlignment)
-        .Field("delayBeforeTriggeringSecs", &ReadyUpTrigger::delayBeforeTriggeringSecs)
-        .Field("autoDisableAfterTriggered", &ReadyUpTrigger::autoDisableAfterTriggered)
-        .Field("syncStateOverNetwork", &ReadyUpTrigger::syncStateOverNetwork)
-        .Field("onMasterTriggeredActions", &ReadyUpTrigger::onMasterTriggeredActions)
-        .Field("onClientTriggeredActions", &ReadyUpTrigger::onClientTriggeredActions)
-        .Field("enabledVisualIndicator", &ReadyUpTrigger::enabledVisualIndicator)
-        .Field("disabledVisualIndicator", &ReadyUpTrigger::disabledVisualIndicator)
-        .Field("readySound", &ReadyUpTrigger::readySound)
-        .Field("notReadySound", &ReadyUpTrigger::notReadySound)
+    QH_FIELDS(type.Base<BaseNetworkObject>(), gameMode, team, requirePlayerAlignment, delayBeforeTriggeringSecs,
+              autoDisableAfterTriggered, syncStateOverNetwork, onMasterTriggeredActions, onClientTriggeredActions,
+              enabledVisualIndicator, disabledVisualIndicator, readySound, notReadySound);
+    type
         // Each player shares the trigger that they take or free.
         .Remote("SyncTriggerState", &ReadyUpTrigger::SyncTriggerState, Sender::Anyone);
 }

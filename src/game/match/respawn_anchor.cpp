@@ -3,9 +3,7 @@
 namespace qh {
 
 void RespawnAnchor::Describe(Type<RespawnAnchor>& type) {
-    type.Field("spawnPoints", &RespawnAnchor::spawnPoints)
-        .Field("itemSpawners", &RespawnAnchor::itemSpawners)
-        .Field("numItemsToSpawn", &RespawnAnchor::numItemsToSpawn);
+    QH_FIELDS(type, spawnPoints, itemSpawners, numItemsToSpawn);
 }
 
 void RespawnAnchor::SetItemSpawnersToLocalMode() {

@@ -10,12 +10,8 @@ enum class BonusMultiplier { None = 1, x2, x3, x4, x5 };
 /// One level of the bonus for hitting again and again without a miss.
 struct ScoreBonus {
     static void Describe(Type<ScoreBonus>& type) {
-        type.Field("streakCount", &ScoreBonus::streakCount)
-            .Field("bonusMultiplier", &ScoreBonus::bonusMultiplier)
-            .Field("bonusScoreFxPrefab", &ScoreBonus::bonusScoreFxPrefab)
-            .Field("bonusActivatedActions", &ScoreBonus::bonusActivatedActions)
-            .Field("bonusDeactivatedActions", &ScoreBonus::bonusDeactivatedActions)
-            .Field("bonusActivatedSound", &ScoreBonus::bonusActivatedSound);
+        QH_FIELDS(type, streakCount, bonusMultiplier, bonusScoreFxPrefab, bonusActivatedActions,
+                  bonusDeactivatedActions, bonusActivatedSound);
     }
 
     int streakCount = 0;

@@ -7,7 +7,7 @@
 namespace qh {
 
 void ScoreCard::Describe(Type<ScoreCard>& type) {
-    type.Method("FinishAnimation", &ScoreCard::FinishAnimation);
+    QH_METHODS(type, FinishAnimation);
 }
 
 void ScoreCard::OnCreate() {
@@ -39,7 +39,7 @@ void ScoreCard::FinishAnimation() {
 }
 
 void ScoreCounter::Describe(Type<ScoreCounter>& type) {
-    type.Field("tickSound", &ScoreCounter::tickSound);
+    QH_FIELDS(type, tickSound);
 }
 
 void ScoreCounter::OnCreate() {

@@ -13,11 +13,8 @@ constexpr int kMostWithoutDigits = 999999;
 }  // namespace
 
 void ScoreCounterManager::Describe(Type<ScoreCounterManager>& type) {
-    type.Field("scoreCounters", &ScoreCounterManager::scoreCounters)
-        .Field("score", &ScoreCounterManager::score)
-        .Field("updateScore", &ScoreCounterManager::updateScore)
-        .Field("max", &ScoreCounterManager::max)
-        .Method("SetScore", &ScoreCounterManager::SetScore);
+    QH_FIELDS(type, scoreCounters, score, updateScore, max);
+    QH_METHODS(type, SetScore);
 }
 
 void ScoreCounterManager::OnCreate() {

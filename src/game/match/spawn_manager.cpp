@@ -25,11 +25,8 @@ const FastList<Ref<AvatarBase>>& Participants() {
 }  // namespace
 
 void SpawnManager::Describe(Type<SpawnManager>& type) {
-    type.Base<BaseNetworkObject>()
-        .Field("defaultSpawnGroup", &SpawnManager::defaultSpawnGroup)
-        .Field("defaultSpawnTag", &SpawnManager::defaultSpawnTag)
-        .Field("validTags", &SpawnManager::validTags)
-        .Remote("SendRequestSpawnPosition", &SpawnManager::SendRequestSpawnPosition, Sender::Anyone)
+    QH_FIELDS(type.Base<BaseNetworkObject>(), defaultSpawnGroup, defaultSpawnTag, validTags);
+    type.Remote("SendRequestSpawnPosition", &SpawnManager::SendRequestSpawnPosition, Sender::Anyone)
         .Remote("SendConnectedSpawnPosition", &SpawnManager::SendConnectedSpawnPosition, Sender::Anyone)
         // Tagged points are placed by the client that asks; MayPlace checks the rest.
         .Remote("SpawnPlayerAt", &SpawnManager::SpawnPlayerAt, Sender::Anyone)

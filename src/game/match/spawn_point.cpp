@@ -40,14 +40,11 @@ SpawnPoint::TagRef SpawnPoint::TagRef::Read(const Reader& reader) {
 }
 
 void SpawnPoint::Connection::Describe(Type<Connection>& type) {
-    type.Field("direction", &Connection::direction)
-        .Field("other", &Connection::other)
-        .Field("pathGroup", &Connection::pathGroup)
-        .Field("pathName", &Connection::pathName);
+    QH_FIELDS(type, direction, other, pathGroup, pathName);
 }
 
 void SpawnPoint::SyncVariables::Describe(Type<SyncVariables>& type) {
-    type.Field("source", &SyncVariables::source).Field("destination", &SyncVariables::destination);
+    QH_FIELDS(type, source, destination);
 }
 
 void SpawnPoint::SyncVariables::CopyVariables() const {
@@ -63,48 +60,13 @@ void SpawnPoint::SyncVariables::CopyVariables() const {
 }
 
 void SpawnPoint::Describe(Type<SpawnPoint>& type) {
-    type.Field("pointType", &SpawnPoint::pointType)
-        .Field("team", &SpawnPoint::team)
-        .Field("spawnTag", &SpawnPoint::spawnTag)
-        .Field("blockingEnabled", &SpawnPoint::blockingEnabled)
-        .Field("enableLookAt", &SpawnPoint::enableLookAt)
-        .Field("enableChatBubbles", &SpawnPoint::enableChatBubbles)
-        .Field("enableHighFives", &SpawnPoint::enableHighFives)
-        .Field("enableInvulnerability", &SpawnPoint::enableInvulnerability)
-        .Field("enableHolsters", &SpawnPoint::enableHolsters)
-        .Field("enableLocomotion", &SpawnPoint::enableLocomotion)
-        .Field("debugPoint", &SpawnPoint::debugPoint)
-        .Field("zoneId", &SpawnPoint::zoneId)
-        .Field("zoneEntrySpawn", &SpawnPoint::zoneEntrySpawn)
-        .Field("audioMixerSnapshot", &SpawnPoint::audioMixerSnapshot)
-        .Field("onAllSpawnedHere", &SpawnPoint::onAllSpawnedHere)
-        .Field("onAllLeavingHere", &SpawnPoint::onAllLeavingHere)
-        .Field("onSpawnedHere", &SpawnPoint::onSpawnedHere)
-        .Field("onLeavingHere", &SpawnPoint::onLeavingHere)
-        .Field("onSpawnedVariables", &SpawnPoint::onSpawnedVariables)
-        .Field("onLeavingVariables", &SpawnPoint::onLeavingVariables)
-        .Field("connectionList", &SpawnPoint::connectionList)
-        .Field("connectedPaths", &SpawnPoint::connectedPaths)
-        .Field("itemList", &SpawnPoint::itemList)
-        .Field("triggerList", &SpawnPoint::triggerList)
-        .Field("unlockedDoor", &SpawnPoint::unlockedDoor)
-        .Field("lockedDoor", &SpawnPoint::lockedDoor)
-        .Field("coverAnimations", &SpawnPoint::coverAnimations)
-        .Field("coverMask", &SpawnPoint::coverMask)
-        .Field("coverHeight", &SpawnPoint::coverHeight)
-        .Field("crouched", &SpawnPoint::crouched)
-        .Field("crouchedLeft", &SpawnPoint::crouchedLeft)
-        .Field("crouchedRight", &SpawnPoint::crouchedRight)
-        .Field("standing", &SpawnPoint::standing)
-        .Field("standingLeft", &SpawnPoint::standingLeft)
-        .Field("standingRight", &SpawnPoint::standingRight)
-        .Field("startingTraceOffset", &SpawnPoint::startingTraceOffset)
-        .Field("endingTraceOffset", &SpawnPoint::endingTraceOffset)
-        .Field("testingTraceRadius", &SpawnPoint::testingTraceRadius)
-        .Field("testingTraceScalar", &SpawnPoint::testingTraceScalar)
-        .Field("voipChannel", &SpawnPoint::voipChannel)
-        .Field("fallDirectionOffset", &SpawnPoint::fallDirectionOffset)
-        .Field("coverSize", &SpawnPoint::coverSize);
+    QH_FIELDS(type, pointType, team, spawnTag, blockingEnabled, enableLookAt, enableChatBubbles, enableHighFives,
+              enableInvulnerability, enableHolsters, enableLocomotion, debugPoint, zoneId, zoneEntrySpawn,
+              audioMixerSnapshot, onAllSpawnedHere, onAllLeavingHere, onSpawnedHere, onLeavingHere, onSpawnedVariables,
+              onLeavingVariables, connectionList, connectedPaths, itemList, triggerList, unlockedDoor, lockedDoor,
+              coverAnimations, coverMask, coverHeight, crouched, crouchedLeft, crouchedRight, standing, standingLeft,
+              standingRight, startingTraceOffset, endingTraceOffset, testingTraceRadius, testingTraceScalar,
+              voipChannel, fallDirectionOffset, coverSize);
 }
 
 void SpawnPoint::OnCreate() {

@@ -10,7 +10,7 @@
 namespace qh {
 
 void TeamTrigger::Describe(Type<TeamTrigger>& type) {
-    type.Field("team", &TeamTrigger::team).Field("triggerGroup", &TeamTrigger::triggerGroup);
+    QH_FIELDS(type, team, triggerGroup);
 }
 
 void TeamTrigger::OnCreate() {

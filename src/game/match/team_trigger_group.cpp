@@ -11,14 +11,9 @@
 namespace qh {
 
 void TeamTriggerGroup::Describe(Type<TeamTriggerGroup>& type) {
-    type.Base<BaseNetworkObject>()
-        .Field("triggerActions", &TeamTriggerGroup::triggerActions)
-        .Field("enableTimeout", &TeamTriggerGroup::enableTimeout)
-        .Field("timeOutSecs", &TeamTriggerGroup::timeOutSecs)
-        .Field("autoStartOnEnable", &TeamTriggerGroup::autoStartOnEnable)
-        .Field("activatedSound", &TeamTriggerGroup::activatedSound)
-        .Field("useLevelGlobalsNumPlayers", &TeamTriggerGroup::useLevelGlobalsNumPlayers)
-        .Method("StartTimeout", &TeamTriggerGroup::StartTimeout)
+    QH_FIELDS(type.Base<BaseNetworkObject>(), triggerActions, enableTimeout, timeOutSecs, autoStartOnEnable,
+              activatedSound, useLevelGlobalsNumPlayers);
+    QH_METHODS(type, StartTimeout)
         .Remote("OnAvatarAdded", &TeamTriggerGroup::OnAvatarAdded, Sender::Master)
         .Remote("OnTriggersActivated", &TeamTriggerGroup::OnTriggersActivated, Sender::Master);
 }

@@ -27,28 +27,10 @@ const char* StateName(UndertakerRooms::AnimState anim) {
 }  // namespace
 
 void UndertakerRooms::Describe(Type<UndertakerRooms>& type) {
-    type.Field("visibleScale", &UndertakerRooms::visibleScale)
-        .Field("enableEyeGazing", &UndertakerRooms::enableEyeGazing)
-        .Field("eyeOffsetAngles", &UndertakerRooms::eyeOffsetAngles)
-        .Field("leftEye", &UndertakerRooms::leftEye)
-        .Field("rightEye", &UndertakerRooms::rightEye)
-        .Field("voSoundPriority", &UndertakerRooms::voSoundPriority)
-        .Field("showSoundFX", &UndertakerRooms::showSoundFX)
-        .Field("hideSoundFX", &UndertakerRooms::hideSoundFX)
-        .Field("welcomeVO", &UndertakerRooms::welcomeVO)
-        .Field("joinRequestVO", &UndertakerRooms::joinRequestVO)
-        .Field("ambientChatterVO", &UndertakerRooms::ambientChatterVO)
-        .Field("startSessionVO", &UndertakerRooms::startSessionVO)
-        .Field("showHideAnimLengthSecs", &UndertakerRooms::showHideAnimLengthSecs)
-        .Field("crossFadeSecs", &UndertakerRooms::crossFadeSecs)
-        .Field("hideDelay", &UndertakerRooms::hideDelay)
-        .Method("Show", &UndertakerRooms::Show)
-        .Method("Hide", &UndertakerRooms::Hide)
-        .Method("PlayAnim", &UndertakerRooms::PlayAnim)
-        .Method("EnableEyeGazing", &UndertakerRooms::EnableEyeGazing)
-        .Method("DelayedShow", &UndertakerRooms::DelayedShow)
-        .Method("DelayedScaleToZero", &UndertakerRooms::DelayedScaleToZero)
-        .Method("DelayedHide", &UndertakerRooms::DelayedHide);
+    QH_FIELDS(type, visibleScale, enableEyeGazing, eyeOffsetAngles, leftEye, rightEye, voSoundPriority, showSoundFX,
+              hideSoundFX, welcomeVO, joinRequestVO, ambientChatterVO, startSessionVO, showHideAnimLengthSecs,
+              crossFadeSecs, hideDelay);
+    QH_METHODS(type, Show, Hide, PlayAnim, EnableEyeGazing, DelayedShow, DelayedScaleToZero, DelayedHide);
 }
 
 void UndertakerRooms::OnCreate() {

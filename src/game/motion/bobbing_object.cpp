@@ -7,9 +7,7 @@
 namespace qh {
 
 void BobbingObject::Describe(Type<BobbingObject>& type) {
-    type.Field("speed", &BobbingObject::speed)
-        .Field("magnitude", &BobbingObject::magnitude)
-        .Field("autoAddRigidbody", &BobbingObject::autoAddRigidbody);
+    QH_FIELDS(type, speed, magnitude, autoAddRigidbody);
 }
 
 // A collider that moves without a kinematic body of its own would be a static one teleported each frame.

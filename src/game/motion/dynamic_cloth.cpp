@@ -32,26 +32,9 @@ void ClothConstraint::SatisfyConstraint() {
 }
 
 void DynamicCloth::Describe(Type<DynamicCloth>& type) {
-    type.Field("scale", &DynamicCloth::scale)
-        .Field("master", &DynamicCloth::master)
-        .Field("bulletHole", &DynamicCloth::bulletHole)
-        .Field("clothMaterial", &DynamicCloth::clothMaterial)
-        .Field("points", &DynamicCloth::points)
-        .Field("anchors", &DynamicCloth::anchors)
-        .Field("clothWidth", &DynamicCloth::clothWidth)
-        .Field("clothHeight", &DynamicCloth::clothHeight)
-        .Field("numParticlesWide", &DynamicCloth::numParticlesWide)
-        .Field("numParticlesHigh", &DynamicCloth::numParticlesHigh)
-        .Field("windDirection", &DynamicCloth::windDirection)
-        .Field("windSpeed", &DynamicCloth::windSpeed)
-        .Field("gravity", &DynamicCloth::gravity)
-        .Field("damping", &DynamicCloth::damping)
-        .Field("updateRate", &DynamicCloth::updateRate)
-        .Field("constraintIterations", &DynamicCloth::constraintIterations)
-        .Field("limitUpdateFrameRate", &DynamicCloth::limitUpdateFrameRate)
-        .Field("showStats", &DynamicCloth::showStats)
-        .Field("gravityConstant", &DynamicCloth::gravityConstant)
-        .Field("neck", &DynamicCloth::neck);
+    QH_FIELDS(type, scale, master, bulletHole, clothMaterial, points, anchors, clothWidth, clothHeight,
+              numParticlesWide, numParticlesHigh, windDirection, windSpeed, gravity, damping, updateRate,
+              constraintIterations, limitUpdateFrameRate, showStats, gravityConstant, neck);
 }
 
 DynamicCloth::~DynamicCloth() {

@@ -8,80 +8,45 @@
 namespace qh {
 
 void Flex::Chain::Describe(Type<Chain>& type) {
-    type.Field("name", &Chain::name).Field("transforms", &Chain::transforms);
+    QH_FIELDS(type, name, transforms);
 }
 
 void Flex::Constraint::Describe(Type<Constraint>& type) {
-    type.Field("enabled", &Constraint::enabled).Field("bone1", &Constraint::bone1).Field("bone2", &Constraint::bone2);
+    QH_FIELDS(type, enabled, bone1, bone2);
 }
 
 void Flex::FlexLimit::Range::Describe(Type<Range>& type) {
-    type.Field("enabled", &Range::enabled).Field("min", &Range::min).Field("max", &Range::max);
+    QH_FIELDS(type, enabled, min, max);
 }
 
 void Flex::FlexLimit::Describe(Type<FlexLimit>& type) {
-    type.Field("enabled", &FlexLimit::enabled)
-        .Field("origin", &FlexLimit::origin)
-        .Field("space", &FlexLimit::space)
-        .Field("X", &FlexLimit::X)
-        .Field("Y", &FlexLimit::Y)
-        .Field("Z", &FlexLimit::Z)
-        .Field("softLimit", &FlexLimit::softLimit);
+    QH_FIELDS(type, enabled, origin, space, X, Y, Z, softLimit);
 }
 
 void Flex::FlexCollider::Describe(Type<FlexCollider>& type) {
-    type.Field("enabled", &FlexCollider::enabled);
+    QH_FIELDS(type, enabled);
 }
 
 void Flex::FlexColliderSphere::Describe(Type<FlexColliderSphere>& type) {
-    type.Base<FlexCollider>()
-        .Field("transform", &FlexColliderSphere::transform)
-        .Field("center", &FlexColliderSphere::center)
-        .Field("radius", &FlexColliderSphere::radius);
+    QH_FIELDS(type.Base<FlexCollider>(), transform, center, radius);
 }
 
 void Flex::FlexColliderCone::Describe(Type<FlexColliderCone>& type) {
-    type.Base<FlexCollider>()
-        .Field("tip", &FlexColliderCone::tip)
-        .Field("base1", &FlexColliderCone::base1)
-        .Field("base2", &FlexColliderCone::base2)
-        .Field("baseRadius", &FlexColliderCone::baseRadius)
-        .Field("ellipcicity", &FlexColliderCone::ellipcicity);
+    QH_FIELDS(type.Base<FlexCollider>(), tip, base1, base2, baseRadius, ellipcicity);
 }
 
 void Flex::FlexColliderPlane::Describe(Type<FlexColliderPlane>& type) {
-    type.Base<FlexCollider>()
-        .Field("useRotation", &FlexColliderPlane::useRotation)
-        .Field("transform", &FlexColliderPlane::transform)
-        .Field("heightOffset", &FlexColliderPlane::heightOffset)
-        .Field("friction", &FlexColliderPlane::friction);
+    QH_FIELDS(type.Base<FlexCollider>(), useRotation, transform, heightOffset, friction);
 }
 
 void Flex::FlexColliderCapsule::Describe(Type<FlexColliderCapsule>& type) {
-    type.Base<FlexCollider>()
-        .Field("transform", &FlexColliderCapsule::transform)
-        .Field("center", &FlexColliderCapsule::center)
-        .Field("radius", &FlexColliderCapsule::radius)
-        .Field("height", &FlexColliderCapsule::height)
-        .Field("axis", &FlexColliderCapsule::axis);
+    QH_FIELDS(type.Base<FlexCollider>(), transform, center, radius, height, axis);
 }
 
 void Flex::Describe(Type<Flex>& type) {
-    type.Field("visualize", &Flex::visualize)
-        .Field("fixTransforms", &Flex::fixTransforms)
-        .Field("useRotationLimits", &Flex::useRotationLimits)
-        .Field("gravity", &Flex::gravity)
-        .Field("gravitySpace", &Flex::gravitySpace)
-        .Field("inheritVelocity", &Flex::inheritVelocity)
-        .Field("followAnimationSpeed", &Flex::followAnimationSpeed)
-        .Field("damper", &Flex::damper)
-        .Field("chains", &Flex::chains)
-        .Field("constraints", &Flex::constraints)
-        .Field("planeColliders", &Flex::planeColliders)
-        .Field("sphereColliders", &Flex::sphereColliders)
-        .Field("capsuleColliders", &Flex::capsuleColliders)
-        .Field("coneColliders", &Flex::coneColliders)
-        .Field("limit", &Flex::limit);
+    QH_FIELDS(type, visualize, fixTransforms, useRotationLimits, gravity, gravitySpace, inheritVelocity,
+              followAnimationSpeed, damper, chains, constraints, planeColliders, sphereColliders, capsuleColliders,
+              coneColliders, limit);
 }
 
 Vec3 Flex::FlexColliderSphere::worldCenter() const {

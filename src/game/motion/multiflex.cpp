@@ -7,7 +7,7 @@
 namespace qh {
 
 void Multiflex::Chain::Describe(Type<Chain>& type) {
-    type.Field("name", &Chain::name).Field("transforms", &Chain::transforms);
+    QH_FIELDS(type, name, transforms);
 }
 
 bool Multiflex::Chain::IsValid(std::string& error) const {
@@ -27,7 +27,7 @@ bool Multiflex::Chain::IsValid(std::string& error) const {
 }
 
 void Multiflex::Constraint::Describe(Type<Constraint>& type) {
-    type.Field("enabled", &Constraint::enabled).Field("bone1", &Constraint::bone1).Field("bone2", &Constraint::bone2);
+    QH_FIELDS(type, enabled, bone1, bone2);
 }
 
 bool Multiflex::Constraint::IsValid(std::string& error) const {
@@ -54,10 +54,7 @@ int Multiflex::Constraint::GetBoneIndex(Ref<Object> t, const std::vector<Chain>&
 }
 
 void Multiflex::FlexColliderSphere::Describe(Type<FlexColliderSphere>& type) {
-    type.Field("enabled", &FlexColliderSphere::enabled)
-        .Field("transform", &FlexColliderSphere::transform)
-        .Field("center", &FlexColliderSphere::center)
-        .Field("radius", &FlexColliderSphere::radius);
+    QH_FIELDS(type, enabled, transform, center, radius);
 }
 
 Vec3 Multiflex::FlexColliderSphere::worldCenter() const {
@@ -65,12 +62,7 @@ Vec3 Multiflex::FlexColliderSphere::worldCenter() const {
 }
 
 void Multiflex::FlexColliderCapsule::Describe(Type<FlexColliderCapsule>& type) {
-    type.Field("enabled", &FlexColliderCapsule::enabled)
-        .Field("transform", &FlexColliderCapsule::transform)
-        .Field("center", &FlexColliderCapsule::center)
-        .Field("radius", &FlexColliderCapsule::radius)
-        .Field("height", &FlexColliderCapsule::height)
-        .Field("axis", &FlexColliderCapsule::axis);
+    QH_FIELDS(type, enabled, transform, center, radius, height, axis);
 }
 
 Vec3 Multiflex::FlexColliderCapsule::worldCenter() const {
@@ -78,18 +70,8 @@ Vec3 Multiflex::FlexColliderCapsule::worldCenter() const {
 }
 
 void Multiflex::Describe(Type<Multiflex>& type) {
-    type.Field("visualize", &Multiflex::visualize)
-        .Field("fixTransforms", &Multiflex::fixTransforms)
-        .Field("useRotationLimits", &Multiflex::useRotationLimits)
-        .Field("gravity", &Multiflex::gravity)
-        .Field("gravitySpace", &Multiflex::gravitySpace)
-        .Field("inheritVelocity", &Multiflex::inheritVelocity)
-        .Field("followAnimationSpeed", &Multiflex::followAnimationSpeed)
-        .Field("damper", &Multiflex::damper)
-        .Field("chains", &Multiflex::chains)
-        .Field("constraints", &Multiflex::constraints)
-        .Field("sphereColliders", &Multiflex::sphereColliders)
-        .Field("capsuleColliders", &Multiflex::capsuleColliders);
+    QH_FIELDS(type, visualize, fixTransforms, useRotationLimits, gravity, gravitySpace, inheritVelocity,
+              followAnimationSpeed, damper, chains, constraints, sphereColliders, capsuleColliders);
 }
 
 bool Multiflex::IsValid(std::string& /*error*/) const {

@@ -10,7 +10,7 @@
 namespace qh {
 
 void MultiflexScheduler::Describe(Type<MultiflexScheduler>& type) {
-    type.Field("mode", &MultiflexScheduler::mode).Field("m", &MultiflexScheduler::m).Field("f", &MultiflexScheduler::f);
+    QH_FIELDS(type, mode, m, f);
 }
 
 void MultiflexScheduler::Add(Multiflex& multiflex) {

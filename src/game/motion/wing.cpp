@@ -6,7 +6,7 @@
 namespace qh {
 
 void Wing::Describe(Type<Wing>& type) {
-    type.Field("axis", &Wing::axis).Field("drag", &Wing::drag).Field("wind", &Wing::wind);
+    QH_FIELDS(type, axis, drag, wind);
 }
 
 void Wing::OnCreate() {

@@ -9,16 +9,11 @@ constexpr float kBypassDelaySecs = 0.5f;
 }  // namespace
 
 void Platform::MatchmakingPool::Describe(Type<MatchmakingPool>& type) {
-    type.Field("gameModeType", &MatchmakingPool::gameModeType)
-        .Field("name", &MatchmakingPool::name)
-        .Field("maxPlayers", &MatchmakingPool::maxPlayers);
+    QH_FIELDS(type, gameModeType, name, maxPlayers);
 }
 
 void Platform::Describe(Type<Platform>& type) {
-    type.Field("initOnAwake", &Platform::initOnAwake)
-        .Field("matchmakingPools", &Platform::matchmakingPools)
-        .Field("autoJoinNetworkRooms", &Platform::autoJoinNetworkRooms)
-        .Field("verboseLogging", &Platform::verboseLogging);
+    QH_FIELDS(type, initOnAwake, matchmakingPools, autoJoinNetworkRooms, verboseLogging);
 }
 
 std::string Platform::GetUserIDStr() const {

@@ -21,9 +21,7 @@ public:
         int count = 0;
     };
 
-    static void Describe(Type<UIAchievement>& type) {
-        type.Field("achievementId", &UIAchievement::achievementId).Field("lerpTime", &UIAchievement::lerpTime);
-    }
+    static void Describe(Type<UIAchievement>& type) { QH_FIELDS(type, achievementId, lerpTime); }
 
     void UpdateInfo(const AchievementDef* def);
     /// Animates the gauge up to the progress.

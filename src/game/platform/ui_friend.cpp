@@ -46,7 +46,7 @@ int PrivacyOf(const Online::Room& room) {
 }  // namespace
 
 void UIFriend::Describe(Type<UIFriend>& type) {
-    type.Field("showSound", &UIFriend::showSound).Field("collapsedScale", &UIFriend::collapsedScale);
+    QH_FIELDS(type, showSound, collapsedScale);
 }
 
 void UIFriend::OnCreate() {

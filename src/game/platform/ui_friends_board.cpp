@@ -21,14 +21,8 @@ bool IsOnline(const Online::User& user) {
 }  // namespace
 
 void UIFriendsBoard::Describe(Type<UIFriendsBoard>& type) {
-    type.Field("friendPrefab", &UIFriendsBoard::friendPrefab)
-        .Field("refreshDelaySecs", &UIFriendsBoard::refreshDelaySecs)
-        .Field("filterOfflineUsers", &UIFriendsBoard::filterOfflineUsers)
-        .Field("onJoinedGameSuccess", &UIFriendsBoard::onJoinedGameSuccess)
-        .Field("onJoinedGameFailure", &UIFriendsBoard::onJoinedGameFailure)
-        .Field("onShowWrongVersion", &UIFriendsBoard::onShowWrongVersion)
-        .Field("pageControlParent", &UIFriendsBoard::pageControlParent)
-        .Field("pageNumText", &UIFriendsBoard::pageNumText);
+    QH_FIELDS(type, friendPrefab, refreshDelaySecs, filterOfflineUsers, onJoinedGameSuccess, onJoinedGameFailure,
+              onShowWrongVersion, pageControlParent, pageNumText);
 }
 
 void UIFriendsBoard::OnCreate() {

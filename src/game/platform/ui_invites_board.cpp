@@ -24,12 +24,8 @@ int64_t SecondsNow() {
 }  // namespace
 
 void UIInvitesBoard::Describe(Type<UIInvitesBoard>& type) {
-    type.Field("invitePrefab", &UIInvitesBoard::invitePrefab)
-        .Field("refreshDelaySecs", &UIInvitesBoard::refreshDelaySecs)
-        .Field("newInviteSound", &UIInvitesBoard::newInviteSound)
-        .Field("onJoinedGameSuccess", &UIInvitesBoard::onJoinedGameSuccess)
-        .Field("onJoinedGameFailure", &UIInvitesBoard::onJoinedGameFailure)
-        .Field("onShowWrongVersion", &UIInvitesBoard::onShowWrongVersion);
+    QH_FIELDS(type, invitePrefab, refreshDelaySecs, newInviteSound, onJoinedGameSuccess, onJoinedGameFailure,
+              onShowWrongVersion);
 }
 
 void UIInvitesBoard::OnCreate() {

@@ -23,10 +23,7 @@ int Wrapped(int index, int count) {
 }  // namespace
 
 void TextureSlideshow::Describe(Type<TextureSlideshow>& type) {
-    type.Field("defaultShader", &TextureSlideshow::defaultShader)
-        .Field("blendShader", &TextureSlideshow::blendShader)
-        .Field("blendTime", &TextureSlideshow::blendTime)
-        .Field("screenshots", &TextureSlideshow::screenshots);
+    QH_FIELDS(type, defaultShader, blendShader, blendTime, screenshots);
 }
 
 void TextureSlideshow::OnCreate() {
@@ -81,7 +78,7 @@ Routine TextureSlideshow::BlendTextures(std::shared_ptr<Texture> next) {
 }
 
 void Billboard2::Describe(Type<Billboard2>& type) {
-    type.Field("only2D", &Billboard2::only2D).Field("flip180", &Billboard2::flip180);
+    QH_FIELDS(type, only2D, flip180);
 }
 
 void Billboard2::OnFrame() {
@@ -94,8 +91,7 @@ void Billboard2::OnFrame() {
 }
 
 void UIControllerIndicators::Describe(Type<UIControllerIndicators>& type) {
-    type.Field("trackedColor", &UIControllerIndicators::trackedColor)
-        .Field("notTrackedColor", &UIControllerIndicators::notTrackedColor);
+    QH_FIELDS(type, trackedColor, notTrackedColor);
 }
 
 void UIControllerIndicators::OnCreate() {

@@ -13,10 +13,7 @@
 namespace qh {
 
 void UIAvatarIcon::Describe(Type<UIAvatarIcon>& type) {
-    type.Field("canShowLocked", &UIAvatarIcon::canShowLocked)
-        .Field("showSound", &UIAvatarIcon::showSound)
-        .Field("tweenTime", &UIAvatarIcon::tweenTime)
-        .Field("collapsedScale", &UIAvatarIcon::collapsedScale);
+    QH_FIELDS(type, canShowLocked, showSound, tweenTime, collapsedScale);
 }
 
 void UIAvatarIcon::OnCreate() {

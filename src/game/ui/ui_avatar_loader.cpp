@@ -13,31 +13,17 @@
 namespace qh {
 
 void UIAvatarLoader::CharPrefab::Describe(Type<CharPrefab>& type) {
-    type.Field("character", &CharPrefab::character).Field("prefab", &CharPrefab::prefab);
+    QH_FIELDS(type, character, prefab);
 }
 
 void UIAvatarLoader::CharVariation::Describe(Type<CharVariation>& type) {
-    type.Field("variation", &CharVariation::variation)
-        .Field("name", &CharVariation::name)
-        .Field("texture", &CharVariation::texture);
+    QH_FIELDS(type, variation, name, texture);
 }
 
 void UIAvatarLoader::Describe(Type<UIAvatarLoader>& type) {
-    type.Field("prefab", &UIAvatarLoader::prefab)
-        .Field("meshOffset", &UIAvatarLoader::meshOffset)
-        .Field("meshAngles", &UIAvatarLoader::meshAngles)
-        .Field("autoUpdateWhenProfileChanges", &UIAvatarLoader::autoUpdateWhenProfileChanges)
-        .Field("respawnSound", &UIAvatarLoader::respawnSound)
-        .Field("respawnFXPrefab", &UIAvatarLoader::respawnFXPrefab)
-        .Field("playFxWhenEmpty", &UIAvatarLoader::playFxWhenEmpty)
-        .Field("scenePool", &UIAvatarLoader::scenePool)
-        .Field("charPrefabs", &UIAvatarLoader::charPrefabs)
-        .Field("avatarIconPrefab", &UIAvatarLoader::avatarIconPrefab)
-        .Field("unlockedIcons", &UIAvatarLoader::unlockedIcons)
-        .Field("lockedIcons", &UIAvatarLoader::lockedIcons)
-        .Field("variations", &UIAvatarLoader::variations)
-        .Field("selectedCharacter", &UIAvatarLoader::selectedCharacter)
-        .Field("selectedVariation", &UIAvatarLoader::selectedVariation);
+    QH_FIELDS(type, prefab, meshOffset, meshAngles, autoUpdateWhenProfileChanges, respawnSound, respawnFXPrefab,
+              playFxWhenEmpty, scenePool, charPrefabs, avatarIconPrefab, unlockedIcons, lockedIcons, variations,
+              selectedCharacter, selectedVariation);
 }
 
 void UIAvatarLoader::OnCreate() {

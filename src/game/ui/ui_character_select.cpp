@@ -35,25 +35,13 @@ HandSelect PointingHand() {
 }  // namespace
 
 void UICharacterSelect::UICharacterVariation::Describe(Type<UICharacterVariation>& type) {
-    type.Field("tooltip", &UICharacterVariation::tooltip)
-        .Field("parentObject", &UICharacterVariation::parentObject)
-        .Field("variation", &UICharacterVariation::variation);
+    QH_FIELDS(type, tooltip, parentObject, variation);
 }
 
 void UICharacterSelect::Describe(Type<UICharacterSelect>& type) {
-    type.Field("walkupUI", &UICharacterSelect::walkupUI)
-        .Field("walkUpDistance", &UICharacterSelect::walkUpDistance)
-        .Field("controllerDistance", &UICharacterSelect::controllerDistance)
-        .Field("showMenuSound", &UICharacterSelect::showMenuSound)
-        .Field("hideMenuSound", &UICharacterSelect::hideMenuSound)
-        .Field("buttonClick", &UICharacterSelect::buttonClick)
-        .Field("buttonNormalScale", &UICharacterSelect::buttonNormalScale)
-        .Field("buttonHoverScale", &UICharacterSelect::buttonHoverScale)
-        .Field("buttonHoverScaleRate", &UICharacterSelect::buttonHoverScaleRate)
-        .Field("buttonUnHoverScaleRate", &UICharacterSelect::buttonUnHoverScaleRate)
-        .Field("characterVariations", &UICharacterSelect::characterVariations)
-        .Field("selectionObject", &UICharacterSelect::selectionObject)
-        .Field("selectionObjectOffset", &UICharacterSelect::selectionObjectOffset);
+    QH_FIELDS(type, walkupUI, walkUpDistance, controllerDistance, showMenuSound, hideMenuSound, buttonClick,
+              buttonNormalScale, buttonHoverScale, buttonHoverScaleRate, buttonUnHoverScaleRate, characterVariations,
+              selectionObject, selectionObjectOffset);
 }
 
 void UICharacterSelect::OnCreate() {

@@ -50,11 +50,7 @@ void ScoreDisplayConstraints::InitializeScoresBuffers(TextBuilder& builder, std:
 }
 
 void UIClientState::Describe(Type<UIClientState>& type) {
-    type.Field("gameModeParent", &UIClientState::gameModeParent)
-        .Field("autoRefresh", &UIClientState::autoRefresh)
-        .Field("refreshDelaySecs", &UIClientState::refreshDelaySecs)
-        .Field("showActions", &UIClientState::showActions)
-        .Field("hideActions", &UIClientState::hideActions);
+    QH_FIELDS(type, gameModeParent, autoRefresh, refreshDelaySecs, showActions, hideActions);
 }
 
 int UIClientState::SortPlayersByKillsDeathsName(Ref<AvatarBase> a, Ref<AvatarBase> b) {

@@ -5,7 +5,7 @@
 namespace qh {
 
 void UIEndMenu::Describe(Type<UIEndMenu>& type) {
-    type.Field("showActions", &UIEndMenu::showActions);
+    QH_FIELDS(type, showActions);
 }
 
 void UIEndMenu::OnCreate() {

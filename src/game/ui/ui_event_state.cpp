@@ -47,17 +47,8 @@ void WalkUpPanel::ShowControllers(bool controllers, std::string_view reason) {
 }
 
 void UIEventState::Describe(Type<UIEventState>& type) {
-    type.Field("walkupUI", &UIEventState::walkupUI)
-        .Field("walkUpDistance", &UIEventState::walkUpDistance)
-        .Field("controllerDistance", &UIEventState::controllerDistance)
-        .Field("statusText", &UIEventState::statusText)
-        .Field("joinedText", &UIEventState::joinedText)
-        .Field("unjoinedText", &UIEventState::unjoinedText)
-        .Field("locomotionText", &UIEventState::locomotionText)
-        .Field("locomotionTextBackgroundScale", &UIEventState::locomotionTextBackgroundScale)
-        .Field("autoShowPointer", &UIEventState::autoShowPointer)
-        .Field("buttonClick", &UIEventState::buttonClick)
-        .Field("eventLauncher", &UIEventState::eventLauncher);
+    QH_FIELDS(type, walkupUI, walkUpDistance, controllerDistance, statusText, joinedText, unjoinedText, locomotionText,
+              locomotionTextBackgroundScale, autoShowPointer, buttonClick, eventLauncher);
 }
 
 void UIEventState::Reset() {

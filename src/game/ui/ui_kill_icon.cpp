@@ -10,9 +10,7 @@
 namespace qh {
 
 void UIKillIcon::Describe(Type<UIKillIcon>& type) {
-    type.Field("killStingerSound", &UIKillIcon::killStingerSound)
-        .Field("targetName", &UIKillIcon::targetName)
-        .Field("killedTextFormat", &UIKillIcon::killedTextFormat);
+    QH_FIELDS(type, killStingerSound, targetName, killedTextFormat);
 }
 
 void UIKillIcon::OnCreate() {

@@ -11,18 +11,9 @@ namespace qh {
 const UIKillNotification::NotificationData UIKillNotification::EMPTY{};
 
 void UIKillNotification::Describe(Type<UIKillNotification>& type) {
-    type.Field("text", &UIKillNotification::text)
-        .Field("textDisplaySeconds", &UIKillNotification::textDisplaySeconds)
-        .Field("textFadeOutSeconds", &UIKillNotification::textFadeOutSeconds)
-        .Field("maxTextLines", &UIKillNotification::maxTextLines)
-        .Field("showActions", &UIKillNotification::showActions)
-        .Field("hideActions", &UIKillNotification::hideActions)
-        .Field("youKilledFormat", &UIKillNotification::youKilledFormat)
-        .Field("youWereKilledByFormat", &UIKillNotification::youWereKilledByFormat)
-        .Field("youDiedFormat", &UIKillNotification::youDiedFormat)
-        .Field("avatarKilledFormat", &UIKillNotification::avatarKilledFormat)
-        .Field("avatarKilledByWeaponFormat", &UIKillNotification::avatarKilledByWeaponFormat)
-        .Field("avatarDiedFormat", &UIKillNotification::avatarDiedFormat);
+    QH_FIELDS(type, text, textDisplaySeconds, textFadeOutSeconds, maxTextLines, showActions, hideActions,
+              youKilledFormat, youWereKilledByFormat, youDiedFormat, avatarKilledFormat, avatarKilledByWeaponFormat,
+              avatarDiedFormat);
 }
 
 void UIKillNotification::OnCreate() {

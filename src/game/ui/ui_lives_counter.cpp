@@ -8,12 +8,8 @@
 
 namespace qh {
 void UILivesCounter::Describe(Type<UILivesCounter>& type) {
-    type.Field("redLives", &UILivesCounter::redLives)
-        .Field("blueLives", &UILivesCounter::blueLives)
-        .Field("delayBeforeUpdateSecs", &UILivesCounter::delayBeforeUpdateSecs)
-        .Field("timerText", &UILivesCounter::timerText)
-        .Field("killCount", &UILivesCounter::killCount)
-        .Method("TriggerUpdate", &UILivesCounter::TriggerUpdate);
+    QH_FIELDS(type, redLives, blueLives, delayBeforeUpdateSecs, timerText, killCount);
+    QH_METHODS(type, TriggerUpdate);
 }
 
 void UILivesCounter::OnCreate() {

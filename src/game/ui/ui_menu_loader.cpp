@@ -6,10 +6,7 @@
 namespace qh {
 
 void UIMenuLoader::Describe(Type<UIMenuLoader>& type) {
-    type.Field("sceneName", &UIMenuLoader::sceneName)
-        .Field("autoLoadOnAwake", &UIMenuLoader::autoLoadOnAwake)
-        .Field("sceneRootName", &UIMenuLoader::sceneRootName)
-        .Field("autoDisableSceneRoot", &UIMenuLoader::autoDisableSceneRoot);
+    QH_FIELDS(type, sceneName, autoLoadOnAwake, sceneRootName, autoDisableSceneRoot);
 }
 
 void UIMenuLoader::OnCreate() {

@@ -6,10 +6,7 @@
 namespace qh {
 
 void UIMeshLoader::Describe(Type<UIMeshLoader>& type) {
-    type.Field("meshPrefab", &UIMeshLoader::meshPrefab)
-        .Field("meshOffset", &UIMeshLoader::meshOffset)
-        .Field("meshAngles", &UIMeshLoader::meshAngles)
-        .Field("respawnFXPrefab", &UIMeshLoader::respawnFXPrefab);
+    QH_FIELDS(type, meshPrefab, meshOffset, meshAngles, respawnFXPrefab);
 }
 
 void UIMeshLoader::OnCreate() {

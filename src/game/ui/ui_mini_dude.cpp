@@ -7,12 +7,8 @@
 namespace qh {
 
 void UIMiniDude::Describe(Type<UIMiniDude>& type) {
-    type.Field("itemHighlightToWatch", &UIMiniDude::itemHighlightToWatch)
-        .Field("animFxPrefab", &UIMiniDude::animFxPrefab)
-        .Field("fxPlayPos", &UIMiniDude::fxPlayPos)
-        .Field("fxPlayPos2", &UIMiniDude::fxPlayPos2)
-        .Method("AE_PlayFX", &UIMiniDude::AE_PlayFX)
-        .Method("AE_PlayFX2", &UIMiniDude::AE_PlayFX2);
+    QH_FIELDS(type, itemHighlightToWatch, animFxPrefab, fxPlayPos, fxPlayPos2);
+    QH_METHODS(type, AE_PlayFX, AE_PlayFX2);
 }
 
 void UIMiniDude::OnCreate() {

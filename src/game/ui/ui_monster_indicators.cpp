@@ -48,11 +48,7 @@ void UIMonsterIndicators::Indicator::Write(float newAlpha) {
 // The ring.
 
 void UIMonsterIndicators::Describe(Type<UIMonsterIndicators>& type) {
-    type.Field("sensitivity", &UIMonsterIndicators::sensitivity)
-        .Field("inRange", &UIMonsterIndicators::inRange)
-        .Field("indicatorAlpha", &UIMonsterIndicators::indicatorAlpha)
-        .Field("maxAngles", &UIMonsterIndicators::maxAngles)
-        .Field("refreshDelaySecs", &UIMonsterIndicators::refreshDelaySecs);
+    QH_FIELDS(type, sensitivity, inRange, indicatorAlpha, maxAngles, refreshDelaySecs);
 }
 
 void UIMonsterIndicators::OnCreate() {

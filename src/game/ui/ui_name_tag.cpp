@@ -13,14 +13,7 @@
 namespace qh {
 
 void UINameTag::Describe(Type<UINameTag>& type) {
-    type.Field("showMode", &UINameTag::showMode)
-        .Field("lookAtDot", &UINameTag::lookAtDot)
-        .Field("defaultColor", &UINameTag::defaultColor)
-        .Field("goodGuys", &UINameTag::goodGuys)
-        .Field("badGuys", &UINameTag::badGuys)
-        .Field("visibleAlpha", &UINameTag::visibleAlpha)
-        .Field("speakerObject", &UINameTag::speakerObject)
-        .Field("speakerOffset", &UINameTag::speakerOffset);
+    QH_FIELDS(type, showMode, lookAtDot, defaultColor, goodGuys, badGuys, visibleAlpha, speakerObject, speakerOffset);
 }
 
 void UINameTag::OnCreate() {

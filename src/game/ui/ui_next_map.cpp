@@ -26,21 +26,10 @@ std::optional<GameModeType> NextInCycle(GameModeType mode) {
 }  // namespace
 
 void UINextMap::Describe(Type<UINextMap>& type) {
-    type.Base<BaseNetworkObject>()
-        .Field("mapSwitchSound", &UINextMap::mapSwitchSound)
-        .Field("gameModeText", &UINextMap::gameModeText)
-        .Field("mapNameText", &UINextMap::mapNameText)
-        .Field("shootoutMaps", &UINextMap::shootoutMaps)
-        .Field("shootoutMapNames", &UINextMap::shootoutMapNames)
-        .Field("robberyMaps", &UINextMap::robberyMaps)
-        .Field("robberyMapNames", &UINextMap::robberyMapNames)
-        .Field("hordeMaps", &UINextMap::hordeMaps)
-        .Field("hordeMapNames", &UINextMap::hordeMapNames)
-        .Field("deathmatchMaps", &UINextMap::deathmatchMaps)
-        .Field("deathmatchMapNames", &UINextMap::deathmatchMapNames)
-        .Field("survivalMaps", &UINextMap::survivalMaps)
-        .Field("survivalMapNames", &UINextMap::survivalMapNames)
-        .Remote("OnEnableNextMap", &UINextMap::OnEnableNextMap, Sender::Master)
+    QH_FIELDS(type.Base<BaseNetworkObject>(), mapSwitchSound, gameModeText, mapNameText, shootoutMaps, shootoutMapNames,
+              robberyMaps, robberyMapNames, hordeMaps, hordeMapNames, deathmatchMaps, deathmatchMapNames, survivalMaps,
+              survivalMapNames);
+    type.Remote("OnEnableNextMap", &UINextMap::OnEnableNextMap, Sender::Master)
         .Remote("OnNextMapRandomized", &UINextMap::OnNextMapRandomized, Sender::Master);
 }
 

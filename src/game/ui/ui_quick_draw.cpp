@@ -66,12 +66,7 @@ FastList<Ref<AvatarPlayer>> RankQuickDrawPlayers() {
 }
 
 void QuickDrawRow::Describe(Type<QuickDrawRow>& type) {
-    type.Field("ranking", &QuickDrawRow::ranking)
-        .Field("playerName", &QuickDrawRow::playerName)
-        .Field("score", &QuickDrawRow::score)
-        .Field("kills", &QuickDrawRow::kills)
-        .Field("player", &QuickDrawRow::player)
-        .Field("viewID", &QuickDrawRow::viewID);
+    QH_FIELDS(type, ranking, playerName, score, kills, player, viewID);
 }
 
 void QuickDrawRow::Clear() {
@@ -93,16 +88,12 @@ void QuickDrawRow::Fill(int rank, const Ref<AvatarPlayer>& shown) {
 // The standings.
 
 void UIQuickDrawScoreBoard::PlayerInfo::Describe(Type<PlayerInfo>& type) {
-    type.Base<QuickDrawRow>().Field("eliminated", &PlayerInfo::eliminated);
+    QH_FIELDS(type.Base<QuickDrawRow>(), eliminated);
 }
 
 void UIQuickDrawScoreBoard::Describe(Type<UIQuickDrawScoreBoard>& type) {
-    type.Field("defaultOffset", &UIQuickDrawScoreBoard::defaultOffset)
-        .Field("playerInfo", &UIQuickDrawScoreBoard::playerInfo)
-        .Field("showActions", &UIQuickDrawScoreBoard::showActions)
-        .Field("hideActions", &UIQuickDrawScoreBoard::hideActions)
-        .Method("UpdateScoreboard", &UIQuickDrawScoreBoard::UpdateScoreboard)
-        .Method("Show", &UIQuickDrawScoreBoard::Show);
+    QH_FIELDS(type, defaultOffset, playerInfo, showActions, hideActions);
+    QH_METHODS(type, UpdateScoreboard, Show);
 }
 
 int UIQuickDrawScoreBoard::SortByScore(const Ref<AvatarPlayer>& a, const Ref<AvatarPlayer>& b) {
@@ -211,16 +202,12 @@ void UIQuickDrawScoreBoard::Show(bool show) {
 // The results.
 
 void UIQuickDrawEndMatch::PlayerInfo::Describe(Type<PlayerInfo>& type) {
-    type.Base<QuickDrawRow>().Field("coins", &PlayerInfo::coins);
+    QH_FIELDS(type.Base<QuickDrawRow>(), coins);
 }
 
 void UIQuickDrawEndMatch::Describe(Type<UIQuickDrawEndMatch>& type) {
-    type.Field("earnedCoinsMultiplier", &UIQuickDrawEndMatch::earnedCoinsMultiplier)
-        .Field("saveEarnedCoinsToProfile", &UIQuickDrawEndMatch::saveEarnedCoinsToProfile)
-        .Field("playerInfo", &UIQuickDrawEndMatch::playerInfo)
-        .Field("showActions", &UIQuickDrawEndMatch::showActions)
-        .Method("ShowResults", &UIQuickDrawEndMatch::ShowResults)
-        .Method("UpdateScoreboard", &UIQuickDrawEndMatch::UpdateScoreboard);
+    QH_FIELDS(type, earnedCoinsMultiplier, saveEarnedCoinsToProfile, playerInfo, showActions);
+    QH_METHODS(type, ShowResults, UpdateScoreboard);
 }
 
 void UIQuickDrawEndMatch::OnCreate() {
@@ -253,12 +240,7 @@ void UIQuickDrawEndMatch::UpdateScoreboard() {
 // The banner of a duel.
 
 void UIQuickDrawOutcome::Describe(Type<UIQuickDrawOutcome>& type) {
-    type.Field("showOutcomeActions", &UIQuickDrawOutcome::showOutcomeActions)
-        .Field("winnerText", &UIQuickDrawOutcome::winnerText)
-        .Field("loserText", &UIQuickDrawOutcome::loserText)
-        .Field("outcomeText", &UIQuickDrawOutcome::outcomeText)
-        .Field("killOutcomeLabels", &UIQuickDrawOutcome::killOutcomeLabels)
-        .Field("tieOutcomeLabels", &UIQuickDrawOutcome::tieOutcomeLabels);
+    QH_FIELDS(type, showOutcomeActions, winnerText, loserText, outcomeText, killOutcomeLabels, tieOutcomeLabels);
 }
 
 void UIQuickDrawOutcome::OnCreate() {
@@ -298,10 +280,7 @@ void UIQuickDrawOutcome::Show(Ref<AvatarBase> left, std::string_view leftKey, Re
 // The duelist's own banner.
 
 void UIQuickDrawWinLose::Describe(Type<UIQuickDrawWinLose>& type) {
-    type.Field("showWinnerActions", &UIQuickDrawWinLose::showWinnerActions)
-        .Field("showEliminatedActions", &UIQuickDrawWinLose::showEliminatedActions)
-        .Field("showDefeated2LivesActions", &UIQuickDrawWinLose::showDefeated2LivesActions)
-        .Field("showDefeated1LifeActions", &UIQuickDrawWinLose::showDefeated1LifeActions);
+    QH_FIELDS(type, showWinnerActions, showEliminatedActions, showDefeated2LivesActions, showDefeated1LifeActions);
 }
 
 void UIQuickDrawWinLose::OnCreate() {

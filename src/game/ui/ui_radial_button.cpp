@@ -17,31 +17,11 @@
 namespace qh {
 
 void UIRadialButton::Describe(Type<UIRadialButton>& type) {
-    type.Field("useDefaultTriggers", &UIRadialButton::useDefaultTriggers)
-        .Field("activateButton", &UIRadialButton::activateButton)
-        .Field("hapticsHighlight", &UIRadialButton::hapticsHighlight)
-        .Field("hapticsActivating", &UIRadialButton::hapticsActivating)
-        .Field("setButtonText", &UIRadialButton::setButtonText)
-        .Field("localizeButtonText", &UIRadialButton::localizeButtonText)
-        .Field("defaultText", &UIRadialButton::defaultText)
-        .Field("pressedText", &UIRadialButton::pressedText)
-        .Field("secondsToPress", &UIRadialButton::secondsToPress)
-        .Field("defaultButtonColor", &UIRadialButton::defaultButtonColor)
-        .Field("pressedButtonColor", &UIRadialButton::pressedButtonColor)
-        .Field("resetOnEnable", &UIRadialButton::resetOnEnable)
-        .Field("resetOnActivate", &UIRadialButton::resetOnActivate)
-        .Field("activatingSound", &UIRadialButton::activatingSound)
-        .Field("activatedSound", &UIRadialButton::activatedSound)
-        .Field("deactivatingSound", &UIRadialButton::deactivatingSound)
-        .Field("deactivatedSound", &UIRadialButton::deactivatedSound)
-        .Field("activatedAction", &UIRadialButton::activatedAction)
-        .Field("deactivatedAction", &UIRadialButton::deactivatedAction)
-        .Field("showTooltipOnHover", &UIRadialButton::showTooltipOnHover)
-        .Field("setToolTipText", &UIRadialButton::setToolTipText)
-        .Field("localizeToolTipText", &UIRadialButton::localizeToolTipText)
-        .Field("defaultTooltip", &UIRadialButton::defaultTooltip)
-        .Field("pressedTooltip", &UIRadialButton::pressedTooltip)
-        .Field("defaultTooltipColor", &UIRadialButton::defaultTooltipColor);
+    QH_FIELDS(type, useDefaultTriggers, activateButton, hapticsHighlight, hapticsActivating, setButtonText,
+              localizeButtonText, defaultText, pressedText, secondsToPress, defaultButtonColor, pressedButtonColor,
+              resetOnEnable, resetOnActivate, activatingSound, activatedSound, deactivatingSound, deactivatedSound,
+              activatedAction, deactivatedAction, showTooltipOnHover, setToolTipText, localizeToolTipText,
+              defaultTooltip, pressedTooltip, defaultTooltipColor);
 }
 
 void UIRadialButton::OnCreate() {

@@ -7,15 +7,8 @@
 namespace qh {
 
 void UIRadialGauge::Describe(Type<UIRadialGauge>& type) {
-    type.Field("defaultMaterial", &UIRadialGauge::defaultMaterial)
-        .Field("startingValue", &UIRadialGauge::startingValue)
-        .Field("startingColor", &UIRadialGauge::startingColor)
-        .Field("valueRange", &UIRadialGauge::valueRange)
-        .Field("innerAndOuterRadius", &UIRadialGauge::innerAndOuterRadius)
-        .Field("numSegments", &UIRadialGauge::numSegments)
-        .Field("direction", &UIRadialGauge::direction)
-        .Field("startingAngleOffset", &UIRadialGauge::startingAngleOffset)
-        .Field("textured", &UIRadialGauge::textured);
+    QH_FIELDS(type, defaultMaterial, startingValue, startingColor, valueRange, innerAndOuterRadius, numSegments,
+              direction, startingAngleOffset, textured);
 }
 
 void UIRadialGauge::OnCreate() {

@@ -60,28 +60,16 @@ std::string_view FirstCharacters(std::string_view text, size_t count) {
 }  // namespace
 
 void UIRadialMenuManager::MenuItem::Describe(Type<MenuItem>& type) {
-    type.Field("icon", &MenuItem::icon).Field("tooltip", &MenuItem::tooltip).Field("action", &MenuItem::action);
+    QH_FIELDS(type, icon, tooltip, action);
 }
 
 void UIRadialMenuManager::MenuDef::Describe(Type<MenuDef>& type) {
-    type.Field("name", &MenuDef::name)
-        .Field("isMainMenu", &MenuDef::isMainMenu)
-        .Field("layout", &MenuDef::layout)
-        .Field("defaultColor", &MenuDef::defaultColor)
-        .Field("highlightColor", &MenuDef::highlightColor)
-        .Field("menuItems", &MenuDef::menuItems);
+    QH_FIELDS(type, name, isMainMenu, layout, defaultColor, highlightColor, menuItems);
 }
 
 void UIRadialMenuManager::Describe(Type<UIRadialMenuManager>& type) {
-    type.Field("enableMenus", &UIRadialMenuManager::enableMenus)
-        .Field("trackingOffset", &UIRadialMenuManager::trackingOffset)
-        .Field("showActions", &UIRadialMenuManager::showActions)
-        .Field("hideActions", &UIRadialMenuManager::hideActions)
-        .Field("autoHideSecs", &UIRadialMenuManager::autoHideSecs)
-        .Field("hideTransitionSecs", &UIRadialMenuManager::hideTransitionSecs)
-        .Field("highlightSound", &UIRadialMenuManager::highlightSound)
-        .Field("selectionSound", &UIRadialMenuManager::selectionSound)
-        .Field("menuDefinitions", &UIRadialMenuManager::menuDefinitions);
+    QH_FIELDS(type, enableMenus, trackingOffset, showActions, hideActions, autoHideSecs, hideTransitionSecs,
+              highlightSound, selectionSound, menuDefinitions);
 }
 
 void UIRadialMenuManager::HideMenus() {

@@ -30,20 +30,10 @@ const std::string& Formatted(std::string& text, std::string_view format, bool lo
 }  // namespace
 
 void UIRespawnNow::Describe(Type<UIRespawnNow>& type) {
-    type.Field("respawnTrigger", &UIRespawnNow::respawnTrigger)
-        .Field("offsetFromCamera", &UIRespawnNow::offsetFromCamera)
-        .Field("hideVelocity", &UIRespawnNow::hideVelocity)
-        .Field("countDownText", &UIRespawnNow::countDownText)
-        .Field("countDownFormat", &UIRespawnNow::countDownFormat)
-        .Field("locCountDown", &UIRespawnNow::locCountDown)
-        .Field("killedByText", &UIRespawnNow::killedByText)
-        .Field("killedByTextFormat", &UIRespawnNow::killedByTextFormat)
-        .Field("locKilledBy", &UIRespawnNow::locKilledBy)
-        .Field("respawnCountVisuals", &UIRespawnNow::respawnCountVisuals)
-        .Field("showActions", &UIRespawnNow::showActions)
-        .Field("hideActions", &UIRespawnNow::hideActions)
-        .Field("showDelayedRespawnActions", &UIRespawnNow::showDelayedRespawnActions)
-        .Method("AutoHide", &UIRespawnNow::AutoHide);
+    QH_FIELDS(type, respawnTrigger, offsetFromCamera, hideVelocity, countDownText, countDownFormat, locCountDown,
+              killedByText, killedByTextFormat, locKilledBy, respawnCountVisuals, showActions, hideActions,
+              showDelayedRespawnActions);
+    QH_METHODS(type, AutoHide);
 }
 
 void UIRespawnNow::OnCreate() {

@@ -27,28 +27,13 @@ void SetText(const Ref<TextMesh>& text, std::string_view value) {
 }  // namespace
 
 void UIRobberyZones::Zone::Describe(Type<Zone>& type) {
-    type.Field("name", &Zone::name).Field("zoneImage", &Zone::zoneImage);
+    QH_FIELDS(type, name, zoneImage);
 }
 
 void UIRobberyZones::Describe(Type<UIRobberyZones>& type) {
-    type.Field("zoneIconPrefab", &UIRobberyZones::zoneIconPrefab)
-        .Field("spaceBetweenZones", &UIRobberyZones::spaceBetweenZones)
-        .Field("startingZone", &UIRobberyZones::startingZone)
-        .Field("timeBetweenTransitions", &UIRobberyZones::timeBetweenTransitions)
-        .Field("disableShootingWhenVisible", &UIRobberyZones::disableShootingWhenVisible)
-        .Field("timerText", &UIRobberyZones::timerText)
-        .Field("directionText", &UIRobberyZones::directionText)
-        .Field("actionText", &UIRobberyZones::actionText)
-        .Field("winLoseText", &UIRobberyZones::winLoseText)
-        .Field("advancingStinger", &UIRobberyZones::advancingStinger)
-        .Field("fallingBackStinger", &UIRobberyZones::fallingBackStinger)
-        .Field("advanceText", &UIRobberyZones::advanceText)
-        .Field("fallbackText", &UIRobberyZones::fallbackText)
-        .Field("advancingText", &UIRobberyZones::advancingText)
-        .Field("fallingBackText", &UIRobberyZones::fallingBackText)
-        .Field("wonBattleText", &UIRobberyZones::wonBattleText)
-        .Field("lostBattleText", &UIRobberyZones::lostBattleText)
-        .Field("zoneList", &UIRobberyZones::zoneList);
+    QH_FIELDS(type, zoneIconPrefab, spaceBetweenZones, startingZone, timeBetweenTransitions, disableShootingWhenVisible,
+              timerText, directionText, actionText, winLoseText, advancingStinger, fallingBackStinger, advanceText,
+              fallbackText, advancingText, fallingBackText, wonBattleText, lostBattleText, zoneList);
 }
 
 void UIRobberyZones::OnCreate() {

@@ -21,12 +21,7 @@ void SetText(const Ref<TextMesh>& text, std::string_view value) {
 }  // namespace
 
 void UIScoreBoardBase::Describe(Type<UIScoreBoardBase>& type) {
-    type.Base<UIClientState>()
-        .Field("modeName", &UIScoreBoardBase::modeName)
-        .Field("mapDisplayName", &UIScoreBoardBase::mapDisplayName)
-        .Field("mapName", &UIScoreBoardBase::mapName)
-        .Field("timeRemaining", &UIScoreBoardBase::timeRemaining)
-        .Field("numGamePlayers", &UIScoreBoardBase::numGamePlayers);
+    QH_FIELDS(type.Base<UIClientState>(), modeName, mapDisplayName, mapName, timeRemaining, numGamePlayers);
 }
 
 void UIScoreBoardBase::OnCreate() {
@@ -107,18 +102,9 @@ void UIScoreBoardBase::BuildSortedPlayers(const FastList<Ref<AvatarBase>>& playe
 }
 
 void UIScoreBoardShootout::Describe(Type<UIScoreBoardShootout>& type) {
-    type.Base<UIScoreBoardBase>()
-        .Field("numPlayersPerTeam", &UIScoreBoardShootout::numPlayersPerTeam)
-        .Field("blueTeamIndicator", &UIScoreBoardShootout::blueTeamIndicator)
-        .Field("blueTeamTotalKills", &UIScoreBoardShootout::blueTeamTotalKills)
-        .Field("blueTeamNames", &UIScoreBoardShootout::blueTeamNames)
-        .Field("blueTeamKills", &UIScoreBoardShootout::blueTeamKills)
-        .Field("blueTeamDeaths", &UIScoreBoardShootout::blueTeamDeaths)
-        .Field("redTeamIndicator", &UIScoreBoardShootout::redTeamIndicator)
-        .Field("redTeamTotalKills", &UIScoreBoardShootout::redTeamTotalKills)
-        .Field("redTeamNames", &UIScoreBoardShootout::redTeamNames)
-        .Field("redTeamKills", &UIScoreBoardShootout::redTeamKills)
-        .Field("redTeamDeaths", &UIScoreBoardShootout::redTeamDeaths);
+    QH_FIELDS(type.Base<UIScoreBoardBase>(), numPlayersPerTeam, blueTeamIndicator, blueTeamTotalKills, blueTeamNames,
+              blueTeamKills, blueTeamDeaths, redTeamIndicator, redTeamTotalKills, redTeamNames, redTeamKills,
+              redTeamDeaths);
 }
 
 void UIScoreBoardShootout::Refresh() {
@@ -176,12 +162,8 @@ void UIInGameScoreBoard::OnLateFrame() {
 }
 
 void UIScoreBoardDeathmatch::Describe(Type<UIScoreBoardDeathmatch>& type) {
-    type.Base<UIScoreBoardBase>()
-        .Field("playerIndicator", &UIScoreBoardDeathmatch::playerIndicator)
-        .Field("playerIndicatorLineOffset", &UIScoreBoardDeathmatch::playerIndicatorLineOffset)
-        .Field("namesText", &UIScoreBoardDeathmatch::namesText)
-        .Field("killsText", &UIScoreBoardDeathmatch::killsText)
-        .Field("deathsText", &UIScoreBoardDeathmatch::deathsText);
+    QH_FIELDS(type.Base<UIScoreBoardBase>(), playerIndicator, playerIndicatorLineOffset, namesText, killsText,
+              deathsText);
 }
 
 void UIScoreBoardDeathmatch::Refresh() {
@@ -195,13 +177,8 @@ void UIScoreBoardDeathmatch::Refresh() {
 }
 
 void UIScoreBoardQuickdraw::Describe(Type<UIScoreBoardQuickdraw>& type) {
-    type.Base<UIScoreBoardBase>()
-        .Field("playerIndicator", &UIScoreBoardQuickdraw::playerIndicator)
-        .Field("playerIndicatorLineOffset", &UIScoreBoardQuickdraw::playerIndicatorLineOffset)
-        .Field("namesText", &UIScoreBoardQuickdraw::namesText)
-        .Field("killsText", &UIScoreBoardQuickdraw::killsText)
-        .Field("deathsText", &UIScoreBoardQuickdraw::deathsText)
-        .Field("scoresText", &UIScoreBoardQuickdraw::scoresText);
+    QH_FIELDS(type.Base<UIScoreBoardBase>(), playerIndicator, playerIndicatorLineOffset, namesText, killsText,
+              deathsText, scoresText);
 }
 
 void UIScoreBoardQuickdraw::Refresh() {
@@ -215,16 +192,8 @@ void UIScoreBoardQuickdraw::Refresh() {
 }
 
 void UIScoreBoardHorde::Describe(Type<UIScoreBoardHorde>& type) {
-    type.Base<UIScoreBoardBase>()
-        .Field("timeElapsed", &UIScoreBoardHorde::timeElapsed)
-        .Field("wavesSurvived", &UIScoreBoardHorde::wavesSurvived)
-        .Field("teamScore", &UIScoreBoardHorde::teamScore)
-        .Field("playerIndicator", &UIScoreBoardHorde::playerIndicator)
-        .Field("namesText", &UIScoreBoardHorde::namesText)
-        .Field("scoresText", &UIScoreBoardHorde::scoresText)
-        .Field("resultsText", &UIScoreBoardHorde::resultsText)
-        .Field("winText", &UIScoreBoardHorde::winText)
-        .Field("loseText", &UIScoreBoardHorde::loseText);
+    QH_FIELDS(type.Base<UIScoreBoardBase>(), timeElapsed, wavesSurvived, teamScore, playerIndicator, namesText,
+              scoresText, resultsText, winText, loseText);
 }
 
 void UIScoreBoardHorde::Refresh() {
@@ -241,15 +210,8 @@ void UIScoreBoardHorde::Refresh() {
 }
 
 void UIScoreBoardSurvival::Describe(Type<UIScoreBoardSurvival>& type) {
-    type.Base<UIScoreBoardBase>()
-        .Field("timeElapsed", &UIScoreBoardSurvival::timeElapsed)
-        .Field("wavesSurvived", &UIScoreBoardSurvival::wavesSurvived)
-        .Field("teamScore", &UIScoreBoardSurvival::teamScore)
-        .Field("playerIndicator", &UIScoreBoardSurvival::playerIndicator)
-        .Field("gamePlayers", &UIScoreBoardSurvival::gamePlayers)
-        .Field("resultsText", &UIScoreBoardSurvival::resultsText)
-        .Field("winText", &UIScoreBoardSurvival::winText)
-        .Field("loseText", &UIScoreBoardSurvival::loseText);
+    QH_FIELDS(type.Base<UIScoreBoardBase>(), timeElapsed, wavesSurvived, teamScore, playerIndicator, gamePlayers,
+              resultsText, winText, loseText);
 }
 
 void UIScoreBoardSurvival::Refresh() {

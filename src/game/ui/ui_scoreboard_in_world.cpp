@@ -19,12 +19,8 @@ void SetText(const Ref<TextMesh>& text, std::string_view value) {
 }  // namespace
 
 void UIScoreBoardInWorld::Describe(Type<UIScoreBoardInWorld>& type) {
-    type.Field("playerScore", &UIScoreBoardInWorld::playerScore)
-        .Field("redTeamScore", &UIScoreBoardInWorld::redTeamScore)
-        .Field("blueTeamScore", &UIScoreBoardInWorld::blueTeamScore)
-        .Field("timeRemaining", &UIScoreBoardInWorld::timeRemaining)
-        .Field("scoreIncrementedSound", &UIScoreBoardInWorld::scoreIncrementedSound)
-        .Method("UpdateScoreBoard", &UIScoreBoardInWorld::UpdateScoreBoard);
+    QH_FIELDS(type, playerScore, redTeamScore, blueTeamScore, timeRemaining, scoreIncrementedSound);
+    QH_METHODS(type, UpdateScoreBoard);
 }
 
 void UIScoreBoardInWorld::OnEnable() {
@@ -73,7 +69,7 @@ void UIScoreBoardInWorld::OnLateFrame() {
 }
 
 void UIScoreBoardInWorldDeathmatch::Describe(Type<UIScoreBoardInWorldDeathmatch>& type) {
-    type.Base<UIScoreBoardInWorld>().Field("killGoal", &UIScoreBoardInWorldDeathmatch::killGoal);
+    QH_FIELDS(type.Base<UIScoreBoardInWorld>(), killGoal);
 }
 
 void UIScoreBoardInWorldDeathmatch::UpdateScoreBoard() {
@@ -82,7 +78,7 @@ void UIScoreBoardInWorldDeathmatch::UpdateScoreBoard() {
 }
 
 void UIScoreboardAnchor::Describe(Type<UIScoreboardAnchor>& type) {
-    type.Field("team", &UIScoreboardAnchor::team).Field("zoneId", &UIScoreboardAnchor::zoneId);
+    QH_FIELDS(type, team, zoneId);
 }
 
 void UIScoreboardAnchor::OnStart() {
@@ -108,9 +104,7 @@ Ref<Object> UIScoreboardAnchor::Find(std::string_view zoneId, Team team) {
 }
 
 void UIScoreCounter::Describe(Type<UIScoreCounter>& type) {
-    type.Field("scoreCounters", &UIScoreCounter::scoreCounters)
-        .Field("score", &UIScoreCounter::score)
-        .Field("max", &UIScoreCounter::max);
+    QH_FIELDS(type, scoreCounters, score, max);
 }
 
 void UIScoreCounter::OnCreate() {
@@ -129,10 +123,7 @@ void UIScoreCounter::SetScore(int value) {
 }
 
 void UIScoreBoardOLD::Describe(Type<UIScoreBoardOLD>& type) {
-    type.Field("redTeamShowActions", &UIScoreBoardOLD::redTeamShowActions)
-        .Field("blueTeamShowActions", &UIScoreBoardOLD::blueTeamShowActions)
-        .Field("hideActions", &UIScoreBoardOLD::hideActions)
-        .Field("autoHideOnStart", &UIScoreBoardOLD::autoHideOnStart);
+    QH_FIELDS(type, redTeamShowActions, blueTeamShowActions, hideActions, autoHideOnStart);
 }
 
 void UIScoreBoardOLD::OnCreate() {

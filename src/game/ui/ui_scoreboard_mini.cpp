@@ -26,11 +26,8 @@ std::string Lives() {
 }  // namespace
 
 void UIScoreBoardMiniBase::Describe(Type<UIScoreBoardMiniBase>& type) {
-    type.Base<UIClientState>()
-        .Field("numGamePlayers", &UIScoreBoardMiniBase::numGamePlayers)
-        .Field("playerIndicator", &UIScoreBoardMiniBase::playerIndicator)
-        .Field("inGameToggleButtonLeft", &UIScoreBoardMiniBase::inGameToggleButtonLeft)
-        .Field("inGameToggleButtonRight", &UIScoreBoardMiniBase::inGameToggleButtonRight);
+    QH_FIELDS(type.Base<UIClientState>(), numGamePlayers, playerIndicator, inGameToggleButtonLeft,
+              inGameToggleButtonRight);
 }
 
 void UIScoreBoardMiniBase::OnCreate() {
@@ -132,11 +129,7 @@ void UIScoreBoardMiniBase::OnLateFrame() {
 }
 
 void UIScoreBoardDeathmatchMini::Describe(Type<UIScoreBoardDeathmatchMini>& type) {
-    type.Base<UIScoreBoardMiniBase>()
-        .Field("timeRemaining", &UIScoreBoardDeathmatchMini::timeRemaining)
-        .Field("namesText", &UIScoreBoardDeathmatchMini::namesText)
-        .Field("killsText", &UIScoreBoardDeathmatchMini::killsText)
-        .Field("deathsText", &UIScoreBoardDeathmatchMini::deathsText);
+    QH_FIELDS(type.Base<UIScoreBoardMiniBase>(), timeRemaining, namesText, killsText, deathsText);
 }
 
 void UIScoreBoardDeathmatchMini::WriteTime() {
@@ -154,16 +147,8 @@ void UIScoreBoardDeathmatchMini::Refresh() {
 }
 
 void UIScoreBoardShootoutMini::Describe(Type<UIScoreBoardShootoutMini>& type) {
-    type.Base<UIScoreBoardDeathmatchMini>()
-        .Field("numPlayersPerTeam", &UIScoreBoardShootoutMini::numPlayersPerTeam)
-        .Field("blueTeamTotalKills", &UIScoreBoardShootoutMini::blueTeamTotalKills)
-        .Field("blueTeamNames", &UIScoreBoardShootoutMini::blueTeamNames)
-        .Field("blueTeamKills", &UIScoreBoardShootoutMini::blueTeamKills)
-        .Field("blueTeamDeaths", &UIScoreBoardShootoutMini::blueTeamDeaths)
-        .Field("redTeamTotalKills", &UIScoreBoardShootoutMini::redTeamTotalKills)
-        .Field("redTeamNames", &UIScoreBoardShootoutMini::redTeamNames)
-        .Field("redTeamKills", &UIScoreBoardShootoutMini::redTeamKills)
-        .Field("redTeamDeaths", &UIScoreBoardShootoutMini::redTeamDeaths);
+    QH_FIELDS(type.Base<UIScoreBoardDeathmatchMini>(), numPlayersPerTeam, blueTeamTotalKills, blueTeamNames,
+              blueTeamKills, blueTeamDeaths, redTeamTotalKills, redTeamNames, redTeamKills, redTeamDeaths);
 }
 
 void UIScoreBoardShootoutMini::Refresh() {
@@ -187,12 +172,7 @@ void UIScoreBoardShootoutMini::Refresh() {
 }
 
 void UIScoreBoardQuickdrawMini::Describe(Type<UIScoreBoardQuickdrawMini>& type) {
-    type.Base<UIScoreBoardMiniBase>()
-        .Field("timeRemaining", &UIScoreBoardQuickdrawMini::timeRemaining)
-        .Field("namesText", &UIScoreBoardQuickdrawMini::namesText)
-        .Field("killsText", &UIScoreBoardQuickdrawMini::killsText)
-        .Field("deathsText", &UIScoreBoardQuickdrawMini::deathsText)
-        .Field("scoresText", &UIScoreBoardQuickdrawMini::scoresText);
+    QH_FIELDS(type.Base<UIScoreBoardMiniBase>(), timeRemaining, namesText, killsText, deathsText, scoresText);
 }
 
 void UIScoreBoardQuickdrawMini::Refresh() {
@@ -207,13 +187,7 @@ void UIScoreBoardQuickdrawMini::Refresh() {
 }
 
 void UIScoreBoardHordeMini::Describe(Type<UIScoreBoardHordeMini>& type) {
-    type.Base<UIScoreBoardMiniBase>()
-        .Field("timeElapsed", &UIScoreBoardHordeMini::timeElapsed)
-        .Field("wavesSurvived", &UIScoreBoardHordeMini::wavesSurvived)
-        .Field("teamScore", &UIScoreBoardHordeMini::teamScore)
-        .Field("namesText", &UIScoreBoardHordeMini::namesText)
-        .Field("scoresText", &UIScoreBoardHordeMini::scoresText)
-        .Field("revives", &UIScoreBoardHordeMini::revives);
+    QH_FIELDS(type.Base<UIScoreBoardMiniBase>(), timeElapsed, wavesSurvived, teamScore, namesText, scoresText, revives);
 }
 
 void UIScoreBoardHordeMini::Refresh() {
@@ -229,12 +203,7 @@ void UIScoreBoardHordeMini::Refresh() {
 }
 
 void UIScoreBoardSurvivalMini::Describe(Type<UIScoreBoardSurvivalMini>& type) {
-    type.Base<UIScoreBoardMiniBase>()
-        .Field("timeElapsed", &UIScoreBoardSurvivalMini::timeElapsed)
-        .Field("wavesSurvived", &UIScoreBoardSurvivalMini::wavesSurvived)
-        .Field("teamScore", &UIScoreBoardSurvivalMini::teamScore)
-        .Field("revives", &UIScoreBoardSurvivalMini::revives)
-        .Field("gamePlayers", &UIScoreBoardSurvivalMini::gamePlayers);
+    QH_FIELDS(type.Base<UIScoreBoardMiniBase>(), timeElapsed, wavesSurvived, teamScore, revives, gamePlayers);
 }
 
 void UIScoreBoardSurvivalMini::Refresh() {

@@ -3,7 +3,7 @@
 namespace qh {
 
 void UISpectatorLogo::Describe(Type<UISpectatorLogo>& type) {
-    type.Field("autohideOnStart", &UISpectatorLogo::autohideOnStart);
+    QH_FIELDS(type, autohideOnStart);
 }
 
 void UISpectatorLogo::OnCreate() {

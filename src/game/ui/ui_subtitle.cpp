@@ -12,11 +12,7 @@
 namespace qh {
 
 void UISubtitle::Describe(Type<UISubtitle>& type) {
-    type.Field("subtitleText", &UISubtitle::subtitleText)
-        .Field("cameraOffset", &UISubtitle::cameraOffset)
-        .Field("smoothingRate", &UISubtitle::smoothingRate)
-        .Field("showActions", &UISubtitle::showActions)
-        .Field("hideActions", &UISubtitle::hideActions);
+    QH_FIELDS(type, subtitleText, cameraOffset, smoothingRate, showActions, hideActions);
 }
 
 bool UISubtitle::SetSubtitleText(std::string_view term) {

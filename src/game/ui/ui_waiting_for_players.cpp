@@ -54,16 +54,8 @@ std::string Lives() {
 }  // namespace
 
 void UIWaitingForPlayersBase::Describe(Type<UIWaitingForPlayersBase>& type) {
-    type.Base<UIClientState>()
-        .Field("modeName", &UIWaitingForPlayersBase::modeName)
-        .Field("mapDisplayName", &UIWaitingForPlayersBase::mapDisplayName)
-        .Field("mapName", &UIWaitingForPlayersBase::mapName)
-        .Field("timerLabel", &UIWaitingForPlayersBase::timerLabel)
-        .Field("timeRemaining", &UIWaitingForPlayersBase::timeRemaining)
-        .Field("numGamePlayers", &UIWaitingForPlayersBase::numGamePlayers)
-        .Field("exitButton", &UIWaitingForPlayersBase::exitButton)
-        .Field("joinButton", &UIWaitingForPlayersBase::joinButton)
-        .Field("joinButton2", &UIWaitingForPlayersBase::joinButton2);
+    QH_FIELDS(type.Base<UIClientState>(), modeName, mapDisplayName, mapName, timerLabel, timeRemaining, numGamePlayers,
+              exitButton, joinButton, joinButton2);
 }
 
 void UIWaitingForPlayersBase::OnCreate() {
@@ -276,19 +268,9 @@ void UIWaitingForPlayersBase::UpdateScores(const FastList<Ref<AvatarBase>>& play
 }
 
 void UIWaitingForPlayersShootout::Describe(Type<UIWaitingForPlayersShootout>& type) {
-    type.Base<UIWaitingForPlayersBase>()
-        .Field("waitingForPlayersParent", &UIWaitingForPlayersShootout::waitingForPlayersParent)
-        .Field("newPlayerParent", &UIWaitingForPlayersShootout::newPlayerParent)
-        .Field("numPlayersPerTeam", &UIWaitingForPlayersShootout::numPlayersPerTeam)
-        .Field("LBEMode", &UIWaitingForPlayersShootout::LBEMode)
-        .Field("blueTeamNames", &UIWaitingForPlayersShootout::blueTeamNames)
-        .Field("blueTeamKills", &UIWaitingForPlayersShootout::blueTeamKills)
-        .Field("blueTeamIndicator", &UIWaitingForPlayersShootout::blueTeamIndicator)
-        .Field("blueJoinButton", &UIWaitingForPlayersShootout::blueJoinButton)
-        .Field("redTeamNames", &UIWaitingForPlayersShootout::redTeamNames)
-        .Field("redTeamKills", &UIWaitingForPlayersShootout::redTeamKills)
-        .Field("redTeamIndicator", &UIWaitingForPlayersShootout::redTeamIndicator)
-        .Field("redJoinButton", &UIWaitingForPlayersShootout::redJoinButton);
+    QH_FIELDS(type.Base<UIWaitingForPlayersBase>(), waitingForPlayersParent, newPlayerParent, numPlayersPerTeam,
+              LBEMode, blueTeamNames, blueTeamKills, blueTeamIndicator, blueJoinButton, redTeamNames, redTeamKills,
+              redTeamIndicator, redJoinButton);
 }
 
 void UIWaitingForPlayersShootout::OnCreate() {
@@ -343,14 +325,8 @@ void UIWaitingForPlayersShootout::OnLateFrame() {
 }
 
 void UIWaitingForPlayersDeathmatch::Describe(Type<UIWaitingForPlayersDeathmatch>& type) {
-    type.Base<UIWaitingForPlayersBase>()
-        .Field("killGoal", &UIWaitingForPlayersDeathmatch::killGoal)
-        .Field("playerIndicator", &UIWaitingForPlayersDeathmatch::playerIndicator)
-        .Field("playerIndicatorLineOffset", &UIWaitingForPlayersDeathmatch::playerIndicatorLineOffset)
-        .Field("playerJoinButton", &UIWaitingForPlayersDeathmatch::playerJoinButton)
-        .Field("namesText", &UIWaitingForPlayersDeathmatch::namesText)
-        .Field("killsText", &UIWaitingForPlayersDeathmatch::killsText)
-        .Field("deathsText", &UIWaitingForPlayersDeathmatch::deathsText);
+    QH_FIELDS(type.Base<UIWaitingForPlayersBase>(), killGoal, playerIndicator, playerIndicatorLineOffset,
+              playerJoinButton, namesText, killsText, deathsText);
 }
 
 void UIWaitingForPlayersDeathmatch::OnCreate() {
@@ -379,14 +355,8 @@ void UIWaitingForPlayersDeathmatch::OnLateFrame() {
 }
 
 void UIWaitingForPlayersQuickdraw::Describe(Type<UIWaitingForPlayersQuickdraw>& type) {
-    type.Base<UIWaitingForPlayersBase>()
-        .Field("playerIndicator", &UIWaitingForPlayersQuickdraw::playerIndicator)
-        .Field("playerIndicatorLineOffset", &UIWaitingForPlayersQuickdraw::playerIndicatorLineOffset)
-        .Field("playerJoinButton", &UIWaitingForPlayersQuickdraw::playerJoinButton)
-        .Field("namesText", &UIWaitingForPlayersQuickdraw::namesText)
-        .Field("killsText", &UIWaitingForPlayersQuickdraw::killsText)
-        .Field("deathsText", &UIWaitingForPlayersQuickdraw::deathsText)
-        .Field("scoresText", &UIWaitingForPlayersQuickdraw::scoresText);
+    QH_FIELDS(type.Base<UIWaitingForPlayersBase>(), playerIndicator, playerIndicatorLineOffset, playerJoinButton,
+              namesText, killsText, deathsText, scoresText);
 }
 
 void UIWaitingForPlayersQuickdraw::Refresh() {
@@ -409,13 +379,8 @@ void UIWaitingForPlayersQuickdraw::OnLateFrame() {
 }
 
 void UIWaitingForPlayersHorde::Describe(Type<UIWaitingForPlayersHorde>& type) {
-    type.Base<UIWaitingForPlayersBase>()
-        .Field("playerIndicator", &UIWaitingForPlayersHorde::playerIndicator)
-        .Field("playerIndicatorLineOffset", &UIWaitingForPlayersHorde::playerIndicatorLineOffset)
-        .Field("playerJoinButton", &UIWaitingForPlayersHorde::playerJoinButton)
-        .Field("namesText", &UIWaitingForPlayersHorde::namesText)
-        .Field("scoreText", &UIWaitingForPlayersHorde::scoreText)
-        .Field("revives", &UIWaitingForPlayersHorde::revives);
+    QH_FIELDS(type.Base<UIWaitingForPlayersBase>(), playerIndicator, playerIndicatorLineOffset, playerJoinButton,
+              namesText, scoreText, revives);
 }
 
 // Every row has its two characters before the name, so the names are sized for them.
@@ -437,11 +402,7 @@ void UIWaitingForPlayersHorde::Refresh() {
 }
 
 void UIWaitingForPlayersSurvival::Describe(Type<UIWaitingForPlayersSurvival>& type) {
-    type.Base<UIWaitingForPlayersBase>()
-        .Field("revives", &UIWaitingForPlayersSurvival::revives)
-        .Field("playerIndicator", &UIWaitingForPlayersSurvival::playerIndicator)
-        .Field("playerJoinButton", &UIWaitingForPlayersSurvival::playerJoinButton)
-        .Field("gamePlayers", &UIWaitingForPlayersSurvival::gamePlayers);
+    QH_FIELDS(type.Base<UIWaitingForPlayersBase>(), revives, playerIndicator, playerJoinButton, gamePlayers);
 }
 
 void UIWaitingForPlayersSurvival::OnCreate() {

@@ -16,10 +16,7 @@ constexpr float kEjectedDepth = -0.15f;
 }  // namespace
 
 void BulletCasing::Describe(Type<BulletCasing>& type) {
-    type.Field("woodImpactSound", &BulletCasing::woodImpactSound)
-        .Field("stoneImpactSound", &BulletCasing::stoneImpactSound)
-        .Field("metalImpactSound", &BulletCasing::metalImpactSound)
-        .Field("dirtImpactSound", &BulletCasing::dirtImpactSound);
+    QH_FIELDS(type, woodImpactSound, stoneImpactSound, metalImpactSound, dirtImpactSound);
 }
 
 void BulletCasing::OnCreate() {

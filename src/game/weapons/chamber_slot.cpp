@@ -6,8 +6,7 @@
 namespace qh {
 
 void ChamberSlot::Describe(Type<ChamberSlot>& type) {
-    type.Field("defaultBulletPrefabScale", &ChamberSlot::defaultBulletPrefabScale)
-        .Field("magicScalar", &ChamberSlot::magicScalar);
+    QH_FIELDS(type, defaultBulletPrefabScale, magicScalar);
 }
 
 void ChamberSlot::AddBullet(Weapon& weapon, bool instantly, float insertTimeSecs) {

@@ -14,9 +14,7 @@ class GroundImpactSound {
 public:
     template <class T>
     static void DescribeFields(Type<T>& type) {
-        type.Field("groundImpactSound", &GroundImpactSound::groundImpactSound)
-            .Field("impactVelocity", &GroundImpactSound::impactVelocity)
-            .Field("timeBetweenImpactSounds", &GroundImpactSound::timeBetweenImpactSounds);
+        QH_FIELDS(type, groundImpactSound, impactVelocity, timeBetweenImpactSounds);
     }
 
     SoundRef groundImpactSound;

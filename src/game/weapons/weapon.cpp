@@ -15,58 +15,16 @@
 namespace qh {
 
 void Weapon::Describe(Type<Weapon>& type) {
-    type.Base<Grabbable>()
-        .Field("weaponType", &Weapon::weaponType)
-        .Field("damage", &Weapon::damage)
-        .Field("maxBullets", &Weapon::maxBullets)
-        .Field("bullets", &Weapon::bullets)
-        .Field("bulletPrefab", &Weapon::bulletPrefab)
-        .Field("muzzleFlashFXPrefab", &Weapon::muzzleFlashFXPrefab)
-        .Field("automaticFire", &Weapon::automaticFire)
-        .Field("roundsPerMinute", &Weapon::roundsPerMinute)
-        .Field("delayBetweenShotsSecs", &Weapon::delayBetweenShotsSecs)
-        .Field("triggerThreshold", &Weapon::triggerThreshold)
-        .Field("triggerUnpressedAngles", &Weapon::triggerUnpressedAngles)
-        .Field("triggerDepressedAngles", &Weapon::triggerDepressedAngles)
-        .Field("hammerForwardAngles", &Weapon::hammerForwardAngles)
-        .Field("hammerBackAngles", &Weapon::hammerBackAngles)
-        .Field("enableHammerFidgeting", &Weapon::enableHammerFidgeting)
-        .Field("hammerThreshold", &Weapon::hammerThreshold)
-        .Field("hasRecoil", &Weapon::hasRecoil)
-        .Field("recoilPositionOffset", &Weapon::recoilPositionOffset)
-        .Field("recoilRotationOffset", &Weapon::recoilRotationOffset)
-        .Field("recoil", &Weapon::recoil)
-        .Field("chamberRotation", &Weapon::chamberRotation)
-        .Field("chamberSpin", &Weapon::chamberSpin)
-        .Field("chamberOpenSpeed", &Weapon::chamberOpenSpeed)
-        .Field("chamberOutAngles", &Weapon::chamberOutAngles)
-        .Field("loadingBulletPrefab", &Weapon::loadingBulletPrefab)
-        .Field("cartridgeReloadDelay", &Weapon::cartridgeReloadDelay)
-        .Field("bulletInsertDelay", &Weapon::bulletInsertDelay)
-        .Field("hideLoadedBullets", &Weapon::hideLoadedBullets)
-        .Field("autoReload", &Weapon::autoReload)
-        .Field("allowReloadQueueing", &Weapon::allowReloadQueueing)
-        .Field("allowHolstering", &Weapon::allowHolstering)
-        .Field("allowDropping", &Weapon::allowDropping)
-        .Field("autoDestroySecs", &Weapon::autoDestroySecs)
-        .Field("looseGripAngle", &Weapon::looseGripAngle)
-        .Field("canOverheat", &Weapon::canOverheat)
-        .Field("shotsToOverheat", &Weapon::shotsToOverheat)
-        .Field("shootSounds", &Weapon::shootSounds)
-        .Field("dryFireSounds", &Weapon::dryFireSounds)
-        .Field("hammerClickSound", &Weapon::hammerClickSound)
-        .Field("hammerReverseClickSound", &Weapon::hammerReverseClickSound)
-        .Field("bulletLoadSound", &Weapon::bulletLoadSound)
-        .Field("bulletEjectSound", &Weapon::bulletEjectSound)
-        .Field("chamberOutSound", &Weapon::chamberOutSound)
-        .Field("chamberInSound", &Weapon::chamberInSound)
-        .Field("autoHolsterSound", &Weapon::autoHolsterSound)
-        .Field("firmGripSound", &Weapon::firmGripSound)
-        .Field("looseGripSound", &Weapon::looseGripSound)
-        .Field("overheatingSound", &Weapon::overheatingSound)
-        .Field("hapticsShoot", &Weapon::hapticsShoot)
-        .Field("chamberOutHaptics", &Weapon::chamberOutHaptics)
-        .Remote("OnFireProjectile", &Weapon::net_FireProjectile, Sender::Anyone)  // who runs the avatar named
+    QH_FIELDS(type.Base<Grabbable>(), weaponType, damage, maxBullets, bullets, bulletPrefab, muzzleFlashFXPrefab,
+              automaticFire, roundsPerMinute, delayBetweenShotsSecs, triggerThreshold, triggerUnpressedAngles,
+              triggerDepressedAngles, hammerForwardAngles, hammerBackAngles, enableHammerFidgeting, hammerThreshold,
+              hasRecoil, recoilPositionOffset, recoilRotationOffset, recoil, chamberRotation, chamberSpin,
+              chamberOpenSpeed, chamberOutAngles, loadingBulletPrefab, cartridgeReloadDelay, bulletInsertDelay,
+              hideLoadedBullets, autoReload, allowReloadQueueing, allowHolstering, allowDropping, autoDestroySecs,
+              looseGripAngle, canOverheat, shotsToOverheat, shootSounds, dryFireSounds, hammerClickSound,
+              hammerReverseClickSound, bulletLoadSound, bulletEjectSound, chamberOutSound, chamberInSound,
+              autoHolsterSound, firmGripSound, looseGripSound, overheatingSound, hapticsShoot, chamberOutHaptics);
+    type.Remote("OnFireProjectile", &Weapon::net_FireProjectile, Sender::Anyone)  // who runs the avatar named
         .Remote("OnNetworkWeaponMsg", &Weapon::OnNetworkWeaponMsg, Sender::Owner);
 }
 

@@ -13,12 +13,7 @@ using testing::HasSubstr;
 std::vector<std::string> heard;
 
 struct EventEar : Component {
-    static void Describe(Type<EventEar>& type) {
-        type.Method("Say", &EventEar::Say)
-            .Method("Count", &EventEar::Count)
-            .Method("Whole", &EventEar::Whole)
-            .Method("Vanish", &EventEar::Vanish);
-    }
+    static void Describe(Type<EventEar>& type) { QH_METHODS(type, Say, Count, Whole, Vanish); }
     void Say(const std::string& word) { heard.push_back(word); }
     void Count(int count) { heard.push_back(std::to_string(count)); }
     void Whole(const AnimationEvent& event) {
@@ -34,7 +29,7 @@ struct HalfMover : Component, RootMotionHandler {
 };
 
 struct DiaryScript : StateScript {
-    static void Describe(Type<DiaryScript>& type) { type.Base<StateScript>().Field("word", &DiaryScript::word); }
+    static void Describe(Type<DiaryScript>& type) { QH_FIELDS(type.Base<StateScript>(), word); }
     void OnStateEnter(Animator&, const AnimatorStateInfo&, int) override { heard.push_back("enter " + word); }
     void OnStateExit(Animator&, const AnimatorStateInfo&, int) override { heard.push_back("exit " + word); }
     void OnStateUpdate(Animator& animator, const AnimatorStateInfo& state, int) override {

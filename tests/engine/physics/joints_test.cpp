@@ -6,7 +6,7 @@ namespace qh {
 namespace {
 
 struct BreakCounter : Component {
-    static void Describe(Type<BreakCounter>& type) { type.Method("OnJointBreak", &BreakCounter::OnJointBreak); }
+    static void Describe(Type<BreakCounter>& type) { QH_METHODS(type, OnJointBreak); }
     void OnJointBreak() { ++breaks; }
 
     int breaks = 0;

@@ -5,13 +5,7 @@ namespace qh {
 namespace {
 
 struct Bell : Component {
-    static void Describe(Type<Bell>& type) {
-        type.Field("pitch", &Bell::pitch)
-            .Field("rings", &Bell::rings)
-            .Field("rope", &Bell::rope)
-            .Field("echo", &Bell::echo)
-            .Field("fade", &Bell::fade);
-    }
+    static void Describe(Type<Bell>& type) { QH_FIELDS(type, pitch, rings, rope, echo, fade); }
 
     float pitch = 1.0f;
     uint8_t rings = 1;

@@ -6,24 +6,22 @@ namespace {
 enum class Mood { Undefined = -1, Calm = 2, Angry = 55 };
 
 struct Step {
-    static void Describe(Type<Step>& type) { type.Field("target", &Step::target); }
+    static void Describe(Type<Step>& type) { QH_FIELDS(type, target); }
     virtual ~Step() = default;
 
     Ref<Object> target;
 };
 
 struct Leap : Step {
-    static void Describe(Type<Leap>& type) { type.Base<Step>().Field("height", &Leap::height); }
+    static void Describe(Type<Leap>& type) { QH_FIELDS(type.Base<Step>(), height); }
 
     float height = 1.0f;
 };
 
 struct Ghost : Component {
     static void Describe(Type<Ghost>& type) {
-        type.Field("mood", &Ghost::mood)
-            .Field("twin", &Ghost::twin)
-            .Field("steps", &Ghost::steps)
-            .Remote("Provoke", &Ghost::Provoke, Sender::Owner);
+        QH_FIELDS(type, mood, twin, steps);
+        type.Remote("Provoke", &Ghost::Provoke, Sender::Owner);
     }
     void Provoke(Mood newMood, const std::string& by) {
         mood = newMood;

@@ -8,14 +8,17 @@ namespace {
 using testing::HasSubstr;
 
 struct Lamp : Component {
-    static void Describe(Type<Lamp>& type) { type.Field("watts", &Lamp::watts).Method("Blow", &Lamp::Blow); }
+    static void Describe(Type<Lamp>& type) {
+        QH_FIELDS(type, watts);
+        QH_METHODS(type, Blow);
+    }
     void Blow() { watts = 0.0f; }
 
     float watts = 40.0f;
 };
 
 struct HangingLamp : Lamp {
-    static void Describe(Type<HangingLamp>& type) { type.Base<Lamp>().Field("hooks", &HangingLamp::hooks); }
+    static void Describe(Type<HangingLamp>& type) { QH_FIELDS(type.Base<Lamp>(), hooks); }
 
     std::vector<Ref<Object>> hooks;
 };

@@ -69,7 +69,7 @@ TEST(DamageRecord, DropsWhatIsShortOrNotFinite) {
 
 TEST(DamageRecord, ReadsFlagsFromContent) {
     struct Fist : Component {
-        static void Describe(Type<Fist>& type) { type.Field("hit", &Fist::hit); }
+        static void Describe(Type<Fist>& type) { QH_FIELDS(type, hit); }
         NamedDamageDefinition hit;
     };
     Stage stage;

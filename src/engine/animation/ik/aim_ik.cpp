@@ -12,12 +12,7 @@ constexpr float kTolerance = 0.05f;  // degrees
 }  // namespace
 
 void AimIK::Describe(Type<AimIK>& type) {
-    type.Base<Solver>()
-        .Field("bones", &AimIK::bones)
-        .Field("aimTransform", &AimIK::aimTransform)
-        .Field("axis", &AimIK::axis)
-        .Field("target", &AimIK::target)
-        .Field("targetPosition", &AimIK::targetPosition);
+    QH_FIELDS(type.Base<Solver>(), bones, aimTransform, axis, target, targetPosition);
 }
 
 void AimIK::Pose() {

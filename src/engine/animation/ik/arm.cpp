@@ -70,17 +70,8 @@ void Reach(const Arm& arm, const ArmBones& bones, Vec3 goal, Quat hand) {
 }  // namespace
 
 void Arm::Describe(Type<Arm>& type) {
-    type.Field("target", &Arm::target)
-        .Field("positionWeight", &Arm::positionWeight)
-        .Field("rotationWeight", &Arm::rotationWeight)
-        .Field("shoulderRotationWeight", &Arm::shoulderRotationWeight)
-        .Field("bendGoal", &Arm::bendGoal)
-        .Field("bendGoalWeight", &Arm::bendGoalWeight)
-        .Field("swivelOffset", &Arm::swivelOffset)
-        .Field("armLengthMultiplier", &Arm::armLengthMultiplier)
-        .Field("stretchCurve", &Arm::stretchCurve)
-        .Field("wristToPalmAxis", &Arm::wristToPalmAxis)
-        .Field("palmToThumbAxis", &Arm::palmToThumbAxis);
+    QH_FIELDS(type, target, positionWeight, rotationWeight, shoulderRotationWeight, bendGoal, bendGoalWeight,
+              swivelOffset, armLengthMultiplier, stretchCurve, wristToPalmAxis, palmToThumbAxis);
 }
 
 void Arm::Pose(const ArmBones& bones) const {

@@ -5,7 +5,7 @@
 namespace qh {
 
 void ArmIK::Describe(Type<ArmIK>& type) {
-    type.Base<Solver>().Field("hand", &ArmIK::hand).Field("arm", &ArmIK::arm);
+    QH_FIELDS(type.Base<Solver>(), hand, arm);
 }
 
 void ArmIK::Pose() {
@@ -19,7 +19,7 @@ void ArmIK::Pose() {
 }
 
 void TwistRelaxer::Describe(Type<TwistRelaxer>& type) {
-    type.Field("ik", &TwistRelaxer::ik).Field("hand", &TwistRelaxer::hand).Field("weight", &TwistRelaxer::weight);
+    QH_FIELDS(type, ik, hand, weight);
 }
 
 void TwistRelaxer::OnStart() {

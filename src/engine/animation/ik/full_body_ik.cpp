@@ -40,30 +40,16 @@ struct FullBodyIK::Stance {
 };
 
 void FullBodyIK::Spine::Describe(Type<Spine>& type) {
-    type.Field("headTarget", &Spine::headTarget)
-        .Field("positionWeight", &Spine::positionWeight)
-        .Field("rotationWeight", &Spine::rotationWeight)
-        .Field("bodyPositionStiffness", &Spine::bodyPositionStiffness)
-        .Field("bodyRotationStiffness", &Spine::bodyRotationStiffness)
-        .Field("neckStiffness", &Spine::neckStiffness)
-        .Field("maintainPelvisPosition", &Spine::maintainPelvisPosition)
-        .Field("moveBodyBackWhenCrouching", &Spine::moveBodyBackWhenCrouching)
-        .Field("maxRootAngle", &Spine::maxRootAngle)
-        .Field("rootHeadingOffset", &Spine::rootHeadingOffset);
+    QH_FIELDS(type, headTarget, positionWeight, rotationWeight, bodyPositionStiffness, bodyRotationStiffness,
+              neckStiffness, maintainPelvisPosition, moveBodyBackWhenCrouching, maxRootAngle, rootHeadingOffset);
 }
 
 void FullBodyIK::Leg::Describe(Type<Leg>& type) {
-    type.Field("swivelOffset", &Leg::swivelOffset).Field("stretchCurve", &Leg::stretchCurve);
+    QH_FIELDS(type, swivelOffset, stretchCurve);
 }
 
 void FullBodyIK::Describe(Type<FullBodyIK>& type) {
-    type.Base<Solver>()
-        .Field("spine", &FullBodyIK::spine)
-        .Field("leftArm", &FullBodyIK::leftArm)
-        .Field("rightArm", &FullBodyIK::rightArm)
-        .Field("leftLeg", &FullBodyIK::leftLeg)
-        .Field("rightLeg", &FullBodyIK::rightLeg)
-        .Field("plantFeet", &FullBodyIK::plantFeet);
+    QH_FIELDS(type.Base<Solver>(), spine, leftArm, rightArm, leftLeg, rightLeg, plantFeet);
 }
 
 void FullBodyIK::OnCreate() {

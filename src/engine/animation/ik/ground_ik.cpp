@@ -10,10 +10,7 @@ constexpr float kMaxTilt = 35.0f;  // degrees
 }  // namespace
 
 void GroundIK::Describe(Type<GroundIK>& type) {
-    type.Field("ik", &GroundIK::ik)
-        .Field("layers", &GroundIK::layers)
-        .Field("maxStep", &GroundIK::maxStep)
-        .Field("footSpeed", &GroundIK::footSpeed);
+    QH_FIELDS(type, ik, layers, maxStep, footSpeed);
 }
 
 void GroundIK::OnStart() {

@@ -17,7 +17,7 @@ Quat Mirrored(Quat rotation) {
 }  // namespace
 
 void HandPoser::Describe(Type<HandPoser>& type) {
-    type.Base<Solver>().Field("poseRoot", &HandPoser::poseRoot);
+    QH_FIELDS(type.Base<Solver>(), poseRoot);
 }
 
 void HandPoser::Pose() {

@@ -11,26 +11,19 @@ constexpr float kPeak = 0.2f;  // share of the duration
 }  // namespace
 
 void HitReactionIK::Offset::Describe(Type<Offset>& type) {
-    type.Field("collider", &Offset::collider).Field("duration", &Offset::duration);
+    QH_FIELDS(type, collider, duration);
 }
 
 void HitReactionIK::PositionOffset::Describe(Type<PositionOffset>& type) {
-    type.Base<Offset>()
-        .Field("head", &PositionOffset::head)
-        .Field("pelvis", &PositionOffset::pelvis)
-        .Field("leftHand", &PositionOffset::leftHand)
-        .Field("rightHand", &PositionOffset::rightHand);
+    QH_FIELDS(type.Base<Offset>(), head, pelvis, leftHand, rightHand);
 }
 
 void HitReactionIK::RotationOffset::Describe(Type<RotationOffset>& type) {
-    type.Base<Offset>().Field("degrees", &RotationOffset::degrees);
+    QH_FIELDS(type.Base<Offset>(), degrees);
 }
 
 void HitReactionIK::Describe(Type<HitReactionIK>& type) {
-    type.Field("ik", &HitReactionIK::ik)
-        .Field("weight", &HitReactionIK::weight)
-        .Field("positionOffsets", &HitReactionIK::positionOffsets)
-        .Field("rotationOffsets", &HitReactionIK::rotationOffsets);
+    QH_FIELDS(type, ik, weight, positionOffsets, rotationOffsets);
 }
 
 Vec3 HitReactionIK::Offset::Force() const {

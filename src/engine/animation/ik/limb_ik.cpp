@@ -5,12 +5,7 @@
 namespace qh {
 
 void LimbIK::Describe(Type<LimbIK>& type) {
-    type.Base<Solver>()
-        .Field("upper", &LimbIK::upper)
-        .Field("lower", &LimbIK::lower)
-        .Field("tip", &LimbIK::tip)
-        .Field("targetPosition", &LimbIK::targetPosition)
-        .Field("bendDirection", &LimbIK::bendDirection);
+    QH_FIELDS(type.Base<Solver>(), upper, lower, tip, targetPosition, bendDirection);
 }
 
 void LimbIK::Pose() {

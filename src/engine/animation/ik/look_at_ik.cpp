@@ -5,14 +5,8 @@
 namespace qh {
 
 void LookAtIK::Describe(Type<LookAtIK>& type) {
-    type.Base<Solver>()
-        .Field("targetPosition", &LookAtIK::targetPosition)
-        .Field("eyesOffset", &LookAtIK::eyesOffset)
-        .Field("bodyWeight", &LookAtIK::bodyWeight)
-        .Field("headWeight", &LookAtIK::headWeight)
-        .Field("eyesWeight", &LookAtIK::eyesWeight)
-        .Field("clampWeight", &LookAtIK::clampWeight)
-        .Field("eyesClampWeight", &LookAtIK::eyesClampWeight);
+    QH_FIELDS(type.Base<Solver>(), targetPosition, eyesOffset, bodyWeight, headWeight, eyesWeight, clampWeight,
+              eyesClampWeight);
 }
 
 void LookAtIK::OnCreate() {

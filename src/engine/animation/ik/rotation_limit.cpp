@@ -3,10 +3,7 @@
 namespace qh {
 
 void RotationLimit::Describe(Type<RotationLimit>& type) {
-    type.Base<Solver>()
-        .Field("axis", &RotationLimit::axis)
-        .Field("limit", &RotationLimit::limit)
-        .Field("restRotation", &RotationLimit::restRotation);
+    QH_FIELDS(type.Base<Solver>(), axis, limit, restRotation);
 }
 
 Quat RotationLimit::Limit(Quat localRotation, bool* changed) const {

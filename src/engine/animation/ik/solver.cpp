@@ -8,7 +8,7 @@ std::vector<Solver*> solvers;
 }  // namespace
 
 void Solver::Describe(Type<Solver>& type) {
-    type.Field("weight", &Solver::weight);
+    QH_FIELDS(type, weight);
 }
 
 void Solver::SolveAll() {

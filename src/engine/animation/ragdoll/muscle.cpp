@@ -16,7 +16,7 @@ constexpr float kDampingSecs = 0.1f;   // a joint's damper, as a share of its sp
 }  // namespace
 
 void Muscle::Describe(Type<Muscle>& type) {
-    type.Field("group", &Muscle::group).Field("target", &Muscle::target);
+    QH_FIELDS(type, group, target);
 }
 
 void Muscle::Hit(float unpin, Vec3 force, Vec3 point) {

@@ -12,10 +12,7 @@ constexpr PhysicsMaterial kSlippery{
 }  // namespace
 
 void RagdollBehaviour::Describe(Type<RagdollBehaviour>& type) {
-    type.Field("knockOutDistance", &RagdollBehaviour::knockOutDistance)
-        .Field("getUpDelay", &RagdollBehaviour::getUpDelay)
-        .Field("maxGetUpSpeed", &RagdollBehaviour::maxGetUpSpeed)
-        .Field("getUpSecs", &RagdollBehaviour::getUpSecs);
+    QH_FIELDS(type, knockOutDistance, getUpDelay, maxGetUpSpeed, getUpSecs);
 }
 
 void RagdollBehaviour::OnCreate() {

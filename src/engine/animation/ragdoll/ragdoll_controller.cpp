@@ -25,12 +25,7 @@ void InstallRagdolls() {
 }
 
 void RagdollController::Describe(Type<RagdollController>& type) {
-    type.Field("targetRoot", &RagdollController::targetRoot)
-        .Field("pinWeight", &RagdollController::pinWeight)
-        .Field("muscleWeight", &RagdollController::muscleWeight)
-        .Field("muscleSpring", &RagdollController::muscleSpring)
-        .Field("regainSpeed", &RagdollController::regainSpeed)
-        .Field("collisionResistance", &RagdollController::collisionResistance);
+    QH_FIELDS(type, targetRoot, pinWeight, muscleWeight, muscleSpring, regainSpeed, collisionResistance);
 }
 
 void RagdollController::OnCreate() {

@@ -41,33 +41,9 @@ Vec3 Gust(const ParticleSystem::Particle& particle) {
 }  // namespace
 
 void ParticleSystem::Describe(Type<ParticleSystem>& type) {
-    type.Base<Renderer>()
-        .Field("duration", &ParticleSystem::duration)
-        .Field("looping", &ParticleSystem::looping)
-        .Field("playOnEnable", &ParticleSystem::playOnEnable)
-        .Field("prewarm", &ParticleSystem::prewarm)
-        .Field("worldSpace", &ParticleSystem::worldSpace)
-        .Field("maxParticles", &ParticleSystem::maxParticles)
-        .Field("emissionEnabled", &ParticleSystem::emissionEnabled)
-        .Field("burst", &ParticleSystem::burst)
-        .Field("rate", &ParticleSystem::rate)
-        .Field("ratePerMetre", &ParticleSystem::ratePerMetre)
-        .Field("shape", &ParticleSystem::shape)
-        .Field("angle", &ParticleSystem::angle)
-        .Field("radius", &ParticleSystem::radius)
-        .Field("box", &ParticleSystem::box)
-        .Field("lifetime", &ParticleSystem::lifetime)
-        .Field("speed", &ParticleSystem::speed)
-        .Field("size", &ParticleSystem::size)
-        .Field("spin", &ParticleSystem::spin)
-        .Field("color", &ParticleSystem::color)
-        .Field("colorOverLife", &ParticleSystem::colorOverLife)
-        .Field("sizeOverLife", &ParticleSystem::sizeOverLife)
-        .Field("gravity", &ParticleSystem::gravity)
-        .Field("drag", &ParticleSystem::drag)
-        .Field("wind", &ParticleSystem::wind)
-        .Field("turbulence", &ParticleSystem::turbulence)
-        .Field("stretch", &ParticleSystem::stretch);
+    QH_FIELDS(type.Base<Renderer>(), duration, looping, playOnEnable, prewarm, worldSpace, maxParticles,
+              emissionEnabled, burst, rate, ratePerMetre, shape, angle, radius, box, lifetime, speed, size, spin, color,
+              colorOverLife, sizeOverLife, gravity, drag, wind, turbulence, stretch);
 }
 
 ParticleSystem::ParticleSystem() : GeneratedRenderer("Effects/Glow", Space::World) {}

@@ -17,10 +17,7 @@ void JoinLastTwoRungs(Mesh& mesh) {
 }  // namespace
 
 void RibbonRenderer::Describe(Type<RibbonRenderer>& type) {
-    type.Base<Renderer>()
-        .Field("width", &RibbonRenderer::width)
-        .Field("widthCurve", &RibbonRenderer::widthCurve)
-        .Field("gradient", &RibbonRenderer::gradient);
+    QH_FIELDS(type.Base<Renderer>(), width, widthCurve, gradient);
 }
 
 RibbonRenderer::RibbonRenderer() : GeneratedRenderer("Effects/Line", Space::World) {}
@@ -62,9 +59,7 @@ void RibbonRenderer::BuildRibbon(Mesh& mesh, std::span<const Vec3> points) const
 }
 
 void LineRenderer::Describe(Type<LineRenderer>& type) {
-    type.Base<RibbonRenderer>()
-        .Field("points", &LineRenderer::points)
-        .Field("useWorldSpace", &LineRenderer::useWorldSpace);
+    QH_FIELDS(type.Base<RibbonRenderer>(), points, useWorldSpace);
 }
 
 void LineRenderer::Generate(Mesh& mesh) {
@@ -75,9 +70,7 @@ void LineRenderer::Generate(Mesh& mesh) {
 }
 
 void TrailRenderer::Describe(Type<TrailRenderer>& type) {
-    type.Base<RibbonRenderer>()
-        .Field("time", &TrailRenderer::time)
-        .Field("minVertexDistance", &TrailRenderer::minVertexDistance);
+    QH_FIELDS(type.Base<RibbonRenderer>(), time, minVertexDistance);
 }
 
 void TrailRenderer::Clear() {

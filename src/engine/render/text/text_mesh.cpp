@@ -6,20 +6,8 @@
 namespace qh {
 
 void TextMesh::Describe(Type<TextMesh>& type) {
-    type.Base<Renderer>()
-        .Field("text", &TextMesh::text)
-        .Field("color", &TextMesh::color)
-        .Field("font", &TextMesh::font)
-        .Field("fontSize", &TextMesh::fontSize)
-        .Field("width", &TextMesh::width)
-        .Field("lineSpacing", &TextMesh::lineSpacing)
-        .Field("letterSpacing", &TextMesh::letterSpacing)
-        .Field("alignment", &TextMesh::alignment)
-        .Field("anchor", &TextMesh::anchor)
-        .Field("overflow", &TextMesh::overflow)
-        .Field("bold", &TextMesh::bold)
-        .Field("smallCaps", &TextMesh::smallCaps)
-        .Field("richText", &TextMesh::richText);
+    QH_FIELDS(type.Base<Renderer>(), text, color, font, fontSize, width, lineSpacing, letterSpacing, alignment, anchor,
+              overflow, bold, smallCaps, richText);
 }
 
 TextMesh::TextMesh() : GeneratedRenderer("Text/Plain") {}

@@ -34,47 +34,15 @@ const std::array<std::string_view, 25> AvatarBot::botNames{
 };
 
 void AvatarBot::Describe(Type<AvatarBot>& type) {
-    type.Base<AvatarBase>()
-        .Field("mode", &AvatarBot::mode)
-        .Field("pctChanceToKeepAttacking", &AvatarBot::pctChanceToKeepAttacking)
-        .Field("pctChanceToStayInCover", &AvatarBot::pctChanceToStayInCover)
-        .Field("pctChanceToGrabWeapon", &AvatarBot::pctChanceToGrabWeapon)
-        .Field("delayBeforeNextGrabWeaponSecs", &AvatarBot::delayBeforeNextGrabWeaponSecs)
-        .Field("defaultSmoothingFactor", &AvatarBot::defaultSmoothingFactor)
-        .Field("smoothingRampSecs", &AvatarBot::smoothingRampSecs)
-        .Field("aimingOffset", &AvatarBot::aimingOffset)
-        .Field("standingHeight", &AvatarBot::standingHeight)
-        .Field("crouchingHeight", &AvatarBot::crouchingHeight)
-        .Field("lateralDistance", &AvatarBot::lateralDistance)
-        .Field("coverBlendSpeed", &AvatarBot::coverBlendSpeed)
-        .Field("moveCoverCooldown", &AvatarBot::moveCoverCooldown)
-        .Field("usesLocomotion", &AvatarBot::usesLocomotion)
-        .Field("walkSpeed", &AvatarBot::walkSpeed)
-        .Field("maxSpeed", &AvatarBot::maxSpeed)
-        .Field("speedModifier", &AvatarBot::speedModifier)
-        .Field("followRange", &AvatarBot::followRange)
-        .Field("aimAdjustModifier", &AvatarBot::aimAdjustModifier)
-        .Field("useTargetOverride", &AvatarBot::useTargetOverride)
-        .Field("targetOverride", &AvatarBot::targetOverride)
-        .Field("canChangeCover", &AvatarBot::canChangeCover)
-        .Field("showStateChanges", &AvatarBot::showStateChanges)
-        .Field("isRecorderBot", &AvatarBot::isRecorderBot)
-        .Field("followOffset", &AvatarBot::followOffset)
-        .Field("sideOffset", &AvatarBot::sideOffset)
-        .Field("stepSound", &AvatarBot::stepSound)
-        .Field("defaultStepDistance", &AvatarBot::defaultStepDistance)
-        .Field("leftFootOffset", &AvatarBot::leftFootOffset)
-        .Field("rightFootOffset", &AvatarBot::rightFootOffset)
-        .Field("frameInterpolationSpeed", &AvatarBot::frameInterpolationSpeed)
-        .Field("blendAttackTime", &AvatarBot::blendAttackTime)
-        .Field("targetRandomAimingAmount", &AvatarBot::targetRandomAimingAmount)
-        .Field("targetRandomSpeed", &AvatarBot::targetRandomSpeed)
-        .Field("aimSmoothSpeed", &AvatarBot::aimSmoothSpeed)
-        .Field("detargetSmoothSpeed", &AvatarBot::detargetSmoothSpeed)
-        .Field("improveAimingSpeed", &AvatarBot::improveAimingSpeed)
-        .Field("minAimingImprovementDistSquared", &AvatarBot::minAimingImprovementDistSquared)
-        .Field("animFrameTimeScale", &AvatarBot::animFrameTimeScale)
-        .Remote("SyncWeaponLists", &AvatarBot::SyncWeaponLists, Sender::Owner);
+    QH_FIELDS(type.Base<AvatarBase>(), mode, pctChanceToKeepAttacking, pctChanceToStayInCover, pctChanceToGrabWeapon,
+              delayBeforeNextGrabWeaponSecs, defaultSmoothingFactor, smoothingRampSecs, aimingOffset, standingHeight,
+              crouchingHeight, lateralDistance, coverBlendSpeed, moveCoverCooldown, usesLocomotion, walkSpeed, maxSpeed,
+              speedModifier, followRange, aimAdjustModifier, useTargetOverride, targetOverride, canChangeCover,
+              showStateChanges, isRecorderBot, followOffset, sideOffset, stepSound, defaultStepDistance, leftFootOffset,
+              rightFootOffset, frameInterpolationSpeed, blendAttackTime, targetRandomAimingAmount, targetRandomSpeed,
+              aimSmoothSpeed, detargetSmoothSpeed, improveAimingSpeed, minAimingImprovementDistSquared,
+              animFrameTimeScale);
+    type.Remote("SyncWeaponLists", &AvatarBot::SyncWeaponLists, Sender::Owner);
 }
 
 AvatarBot::AvatarBot() {

@@ -5,7 +5,7 @@
 namespace qh {
 
 void BotNode::Describe(Type<BotNode>& type) {
-    type.Field("visible", &BotNode::visible);
+    QH_FIELDS(type, visible);
 }
 
 void BotNode::OnCreate() {

@@ -5,7 +5,7 @@
 namespace qh {
 
 void CoverState::Describe(Type<CoverState>& type) {
-    type.Field("coverState", &CoverState::coverState).Field("coverAnimations", &CoverState::coverAnimations);
+    QH_FIELDS(type, coverState, coverAnimations);
 }
 
 void CoverState::OnStateEnter(Animator& animator, const AnimatorStateInfo& /*info*/, int layer) {

@@ -23,12 +23,8 @@ constexpr float kChestBelowEyes = 0.45f;
 }  // namespace
 
 void DeathmatchBot::Describe(Type<DeathmatchBot>& type) {
-    type.Base<AvatarBot>()
-        .Field("minAimOffset", &DeathmatchBot::minAimOffset)
-        .Field("maxAimOffset", &DeathmatchBot::maxAimOffset)
-        .Field("minAimIdealDistSqrd", &DeathmatchBot::minAimIdealDistSqrd)
-        .Field("visTraceOffset", &DeathmatchBot::visTraceOffset)
-        .Field("delayBetweenVisTraceSecs", &DeathmatchBot::delayBetweenVisTraceSecs);
+    QH_FIELDS(type.Base<AvatarBot>(), minAimOffset, maxAimOffset, minAimIdealDistSqrd, visTraceOffset,
+              delayBetweenVisTraceSecs);
 }
 
 DeathmatchBot::DeathmatchBot() {

@@ -33,7 +33,7 @@ bool IsBossPhase(EBossMetaState state) {
 }  // namespace
 
 void TargetManager::Describe(Type<TargetManager>& type) {
-    type.Field("targetScanDelaySecs", &TargetManager::targetScanDelaySecs);
+    QH_FIELDS(type, targetScanDelaySecs);
 }
 
 void TargetManager::OnEnable() {

@@ -14,12 +14,7 @@
 namespace qh {
 
 void HordeSpawnPoint::Describe(Type<HordeSpawnPoint>& type) {
-    type.Field("EditorColor", &HordeSpawnPoint::EditorColor)
-        .Field("MaxOccupants", &HordeSpawnPoint::MaxOccupants)
-        .Field("ReuseCooldown", &HordeSpawnPoint::ReuseCooldown)
-        .Field("RelevantPlayerSpawns", &HordeSpawnPoint::RelevantPlayerSpawns)
-        .Field("Tags", &HordeSpawnPoint::Tags)
-        .Field("IsReserved", &HordeSpawnPoint::IsReserved);
+    QH_FIELDS(type, EditorColor, MaxOccupants, ReuseCooldown, RelevantPlayerSpawns, Tags, IsReserved);
 }
 
 void HordeSpawnPoint::OnCreate() {

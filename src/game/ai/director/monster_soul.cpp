@@ -12,23 +12,13 @@
 namespace qh {
 
 void MonsterSoul::Stage::Describe(Type<Stage>& type) {
-    type.Field("Visual", &Stage::Visual)
-        .Field("Lifetime", &Stage::Lifetime)
-        .Field("DisableDelay", &Stage::DisableDelay);
+    QH_FIELDS(type, Visual, Lifetime, DisableDelay);
 }
 
 void MonsterSoul::Describe(Type<MonsterSoul>& type) {
-    type.Base<BaseNetworkObject>()
-        .Field("Stages", &MonsterSoul::Stages)
-        .Field("CollectStage", &MonsterSoul::CollectStage)
-        .Field("DestroyStage", &MonsterSoul::DestroyStage)
-        .Field("Value", &MonsterSoul::Value)
-        .Field("MaxTravelSpeed", &MonsterSoul::MaxTravelSpeed)
-        .Field("TravelAcceleration", &MonsterSoul::TravelAcceleration)
-        .Field("TravelTurnRate", &MonsterSoul::TravelTurnRate)
-        .Field("CollectRange", &MonsterSoul::CollectRange)
-        .Field("CollectAllowedDelay", &MonsterSoul::CollectAllowedDelay)
-        .Field("CollectSound", &MonsterSoul::CollectSound)
+    QH_FIELDS(type.Base<BaseNetworkObject>(), Stages, CollectStage, DestroyStage, Value, MaxTravelSpeed,
+              TravelAcceleration, TravelTurnRate, CollectRange, CollectAllowedDelay, CollectSound);
+    type
         // Every client that sees a player touch its copy asks; the server's order decides.
         .Remote("net_TravelToSink", &MonsterSoul::net_TravelToSink, Sender::Anyone)
         .Remote("net_SetValueOverride", &MonsterSoul::net_SetValueOverride, Sender::Master);

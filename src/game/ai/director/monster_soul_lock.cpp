@@ -20,17 +20,10 @@
 namespace qh {
 
 void MonsterSoulLock::Describe(Type<MonsterSoulLock>& type) {
-    type.Base<BaseNetworkObject>()
-        .Field("SoulsRequired", &MonsterSoulLock::SoulsRequired)
-        .Field("SoulsConsumedPerCycle", &MonsterSoulLock::SoulsConsumedPerCycle)
-        .Field("SoulConsumptionPerSecond", &MonsterSoulLock::SoulConsumptionPerSecond)
-        .Field("HandRadius", &MonsterSoulLock::HandRadius)
-        .Field("UnlockAction", &MonsterSoulLock::UnlockAction)
-        .Field("AbsorbParticlePrefab", &MonsterSoulLock::AbsorbParticlePrefab)
-        .Field("UnlockParticlePrefab", &MonsterSoulLock::UnlockParticlePrefab)
-        .Field("HandParticlePrefab", &MonsterSoulLock::HandParticlePrefab)
-        .Field("SoulAbsorbLoopSound", &MonsterSoulLock::SoulAbsorbLoopSound)
-        .Field("SoulAbsorbTickSound", &MonsterSoulLock::SoulAbsorbTickSound)
+    QH_FIELDS(type.Base<BaseNetworkObject>(), SoulsRequired, SoulsConsumedPerCycle, SoulConsumptionPerSecond,
+              HandRadius, UnlockAction, AbsorbParticlePrefab, UnlockParticlePrefab, HandParticlePrefab,
+              SoulAbsorbLoopSound, SoulAbsorbTickSound);
+    type
         // Each receiver checks the sender against the player the message names, or the one paying.
         .Remote("rpc_RequestLockAccess", &MonsterSoulLock::rpc_RequestLockAccess, Sender::Anyone)
         .Remote("rpc_LockAccessGranted", &MonsterSoulLock::rpc_LockAccessGranted, Sender::Master)

@@ -9,7 +9,7 @@ class AimingTransform : public Component {
 public:
     enum class Location { Any = -1, Chest = 0, Head = 1 };
 
-    static void Describe(Type<AimingTransform>& type) { type.Field("location", &AimingTransform::location); }
+    static void Describe(Type<AimingTransform>& type) { QH_FIELDS(type, location); }
 
     /// The first marker under `parent` (inactive ones too, in hierarchy order) at `loc`, or the very first for Any.
     static Ref<Object> FindLocation(const Object& parent, Location loc) {

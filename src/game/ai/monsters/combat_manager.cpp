@@ -20,10 +20,7 @@ constexpr float kRefreshSecs = 0.5f;
 }  // namespace
 
 void CombatManager::Describe(Type<CombatManager>& type) {
-    type.Field("attackPositions", &CombatManager::attackPositions)
-        .Field("spawnPointType", &CombatManager::spawnPointType)
-        .Field("MinSpawnRadius", &CombatManager::MinSpawnRadius)
-        .Field("MaxSpawnRadius", &CombatManager::MaxSpawnRadius);
+    QH_FIELDS(type, attackPositions, spawnPointType, MinSpawnRadius, MaxSpawnRadius);
 }
 
 // Rings and players.

@@ -11,19 +11,10 @@
 namespace qh {
 
 void MonsterAnimator::Describe(Type<MonsterAnimator>& type) {
-    type.Method("AE_Footstep", &MonsterAnimator::AE_Footstep)
+    QH_METHODS(type, AE_Footstep, AE_BodyFall, AE_TraversalFinished, AE_PlayEffect, AE_SpawnObject, AE_Dissolve,
+               AE_DissolveIn, AE_EnableAiming, AE_DisableAiming, AE_Attack, AE_PreAttack)
         .Method("AE_FootstepLeft", &MonsterAnimator::AE_Footstep)
         .Method("AE_FootstepRight", &MonsterAnimator::AE_Footstep)
-        .Method("AE_BodyFall", &MonsterAnimator::AE_BodyFall)
-        .Method("AE_TraversalFinished", &MonsterAnimator::AE_TraversalFinished)
-        .Method("AE_PlayEffect", &MonsterAnimator::AE_PlayEffect)
-        .Method("AE_SpawnObject", &MonsterAnimator::AE_SpawnObject)
-        .Method("AE_Dissolve", &MonsterAnimator::AE_Dissolve)
-        .Method("AE_DissolveIn", &MonsterAnimator::AE_DissolveIn)
-        .Method("AE_EnableAiming", &MonsterAnimator::AE_EnableAiming)
-        .Method("AE_DisableAiming", &MonsterAnimator::AE_DisableAiming)
-        .Method("AE_Attack", &MonsterAnimator::AE_Attack)
-        .Method("AE_PreAttack", &MonsterAnimator::AE_PreAttack)
         .Method("AE_UpdateTargetFacing", &MonsterAnimator::AE_Ignored)
         .Method("AE_StopEffect", &MonsterAnimator::AE_IgnoredText)
         .Method("AE_BeginInvulnerability", &MonsterAnimator::AE_IgnoredNumber)

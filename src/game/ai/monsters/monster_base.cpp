@@ -19,69 +19,22 @@
 namespace qh {
 
 void MonsterBase::MonsterState::Describe(Type<MonsterState>& type) {
-    type.Field("name", &MonsterState::name)
-        .Field("state", &MonsterState::state)
-        .Field("animStates", &MonsterState::animStates)
-        .Field("animLayer", &MonsterState::animLayer)
-        .Field("usesRootMotion", &MonsterState::usesRootMotion)
-        .Field("usesPathing", &MonsterState::usesPathing)
-        .Field("syncTransformToAnimator", &MonsterState::syncTransformToAnimator)
-        .Field("queryTarget", &MonsterState::queryTarget)
-        .Field("rotateTowardsTarget", &MonsterState::rotateTowardsTarget)
-        .Field("waitForAnimation", &MonsterState::waitForAnimation)
-        .Field("canAttack", &MonsterState::canAttack)
-        .Field("attackRange", &MonsterState::attackRange)
-        .Field("canTakeDamage", &MonsterState::canTakeDamage)
-        .Field("checkCover", &MonsterState::checkCover)
-        .Field("interruptable", &MonsterState::interruptable)
-        .Field("coolDownSecs", &MonsterState::coolDownSecs)
-        .Field("damageMultiplier", &MonsterState::damageMultiplier)
-        .Field("nextState", &MonsterState::nextState)
-        .Field("overrideAnimName", &MonsterState::overrideAnimName)
-        .Field("lastStateStartTime", &MonsterState::lastStateStartTime);
+    QH_FIELDS(type, name, state, animStates, animLayer, usesRootMotion, usesPathing, syncTransformToAnimator,
+              queryTarget, rotateTowardsTarget, waitForAnimation, canAttack, attackRange, canTakeDamage, checkCover,
+              interruptable, coolDownSecs, damageMultiplier, nextState, overrideAnimName, lastStateStartTime);
 }
 
 void MonsterBase::HitReaction::Describe(Type<HitReaction>& type) {
-    type.Field("name", &HitReaction::name)
-        .Field("colliderTag", &HitReaction::colliderTag)
-        .Field("hitAnim", &HitReaction::hitAnim)
-        .Field("stumbleAnim", &HitReaction::stumbleAnim)
-        .Field("deathAnim", &HitReaction::deathAnim);
+    QH_FIELDS(type, name, colliderTag, hitAnim, stumbleAnim, deathAnim);
 }
 
 void MonsterBase::Describe(Type<MonsterBase>& type) {
-    type.Base<DamageableWithRoomCallbacks>()
-        .Field("usesNavMesh", &MonsterBase::usesNavMesh)
-        .Field("walkSpeed", &MonsterBase::walkSpeed)
-        .Field("maxSpeed", &MonsterBase::maxSpeed)
-        .Field("maxAnimatorSpeed", &MonsterBase::maxAnimatorSpeed)
-        .Field("turnRate", &MonsterBase::turnRate)
-        .Field("pathOffset", &MonsterBase::pathOffset)
-        .Field("headShotDamageMultiplier", &MonsterBase::headShotDamageMultiplier)
-        .Field("attackRange", &MonsterBase::attackRange)
-        .Field("attackDamage", &MonsterBase::attackDamage)
-        .Field("defaultShader", &MonsterBase::defaultShader)
-        .Field("dissolveShader", &MonsterBase::dissolveShader)
-        .Field("dissolveTimeSecs", &MonsterBase::dissolveTimeSecs)
-        .Field("monsterStates", &MonsterBase::monsterStates)
-        .Field("headSplatFX", &MonsterBase::headSplatFX)
-        .Field("landingFXPrefab", &MonsterBase::landingFXPrefab)
-        .Field("deathDissolveFXPrefab", &MonsterBase::deathDissolveFXPrefab)
-        .Field("hitReactions", &MonsterBase::hitReactions)
-        .Field("animEffects", &MonsterBase::animEffects)
-        .Field("painSoundDelaySecs", &MonsterBase::painSoundDelaySecs)
-        .Field("alertSounds", &MonsterBase::alertSounds)
-        .Field("bodyFallSounds", &MonsterBase::bodyFallSounds)
-        .Field("spawnSounds", &MonsterBase::spawnSounds)
-        .Field("deathSounds", &MonsterBase::deathSounds)
-        .Field("dissolveSounds", &MonsterBase::dissolveSounds)
-        .Field("footstepSounds", &MonsterBase::footstepSounds)
-        .Field("headSplatSounds", &MonsterBase::headSplatSounds)
-        .Field("landingSounds", &MonsterBase::landingSounds)
-        .Field("painSounds", &MonsterBase::painSounds)
-        .Field("voSoundOffset", &MonsterBase::voSoundOffset)
-        .Field("shouldDissolveOnSpawn", &MonsterBase::shouldDissolveOnSpawn)
-        .Remote("OnSetState", &MonsterBase::OnSetState, Sender::Owner)
+    QH_FIELDS(type.Base<DamageableWithRoomCallbacks>(), usesNavMesh, walkSpeed, maxSpeed, maxAnimatorSpeed, turnRate,
+              pathOffset, headShotDamageMultiplier, attackRange, attackDamage, defaultShader, dissolveShader,
+              dissolveTimeSecs, monsterStates, headSplatFX, landingFXPrefab, deathDissolveFXPrefab, hitReactions,
+              animEffects, painSoundDelaySecs, alertSounds, bodyFallSounds, spawnSounds, deathSounds, dissolveSounds,
+              footstepSounds, headSplatSounds, landingSounds, painSounds, voSoundOffset, shouldDissolveOnSpawn);
+    type.Remote("OnSetState", &MonsterBase::OnSetState, Sender::Owner)
         .Remote("OnTransitionToNextState", &MonsterBase::OnTransitionToNextState, Sender::Owner)
         .Remote("OnInitSpawn", &MonsterBase::OnInitSpawn, Sender::Owner)
         .Remote("OnInitTraversal", &MonsterBase::OnInitTraversal, Sender::Owner)

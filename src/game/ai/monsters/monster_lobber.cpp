@@ -12,15 +12,9 @@
 namespace qh {
 
 void MonsterLobber::Describe(Type<MonsterLobber>& type) {
-    type.Base<MonsterBase>()
-        .Field("projectilePrefab", &MonsterLobber::projectilePrefab)
-        .Field("timeInCoverSecs", &MonsterLobber::timeInCoverSecs)
-        .Field("timeBeforeFirstThrowSecs", &MonsterLobber::timeBeforeFirstThrowSecs)
-        .Field("throwingFiringAngle", &MonsterLobber::throwingFiringAngle)
-        .Field("throwingGravity", &MonsterLobber::throwingGravity)
-        .Field("enablePhysicsAfterThrow", &MonsterLobber::enablePhysicsAfterThrow)
-        .Field("attachPoint", &MonsterLobber::attachPoint)
-        .Remote("OnSpawnThrowable", &MonsterLobber::OnSpawnThrowable, Sender::Owner)
+    QH_FIELDS(type.Base<MonsterBase>(), projectilePrefab, timeInCoverSecs, timeBeforeFirstThrowSecs,
+              throwingFiringAngle, throwingGravity, enablePhysicsAfterThrow, attachPoint);
+    type.Remote("OnSpawnThrowable", &MonsterLobber::OnSpawnThrowable, Sender::Owner)
         .Remote("OnLaunchProjectile", &MonsterLobber::OnLaunchProjectile, Sender::Owner);
 }
 

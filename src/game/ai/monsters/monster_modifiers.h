@@ -14,10 +14,7 @@ public:
     MonsterModifiers& operator=(const MonsterModifiers& other) = default;
 
     static void Describe(Type<MonsterModifiers>& type) {
-        type.Field("healthModifier", &MonsterModifiers::healthModifier)
-            .Field("damageModifier", &MonsterModifiers::damageModifier)
-            .Field("accuracyModifier", &MonsterModifiers::accuracyModifier)
-            .Field("speedModifier", &MonsterModifiers::speedModifier);
+        QH_FIELDS(type, healthModifier, damageModifier, accuracyModifier, speedModifier);
     }
 
     /// Adds `other` times `scale` to each factor.

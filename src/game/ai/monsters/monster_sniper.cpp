@@ -20,22 +20,10 @@ const Vec3 kDefaultAimTargetOffset{0.0f, -0.3f, 0.0f};
 }  // namespace
 
 void MonsterSniper::Describe(Type<MonsterSniper>& type) {
-    type.Base<MonsterBase>()
-        .Field("bulletPrefab", &MonsterSniper::bulletPrefab)
-        .Field("timeInCoverSecs", &MonsterSniper::timeInCoverSecs)
-        .Field("laserSight", &MonsterSniper::laserSight)
-        .Field("raycastLayers", &MonsterSniper::raycastLayers)
-        .Field("lockOnSecs", &MonsterSniper::lockOnSecs)
-        .Field("shotCount", &MonsterSniper::shotCount)
-        .Field("shotSpread", &MonsterSniper::shotSpread)
-        .Field("aimTargetOffset", &MonsterSniper::aimTargetOffset)
-        .Field("aimingAdjustDirection", &MonsterSniper::aimingAdjustDirection)
-        .Field("laserScalar", &MonsterSniper::laserScalar)
-        .Field("targetLockScalar", &MonsterSniper::targetLockScalar)
-        .Field("accuracyCurve", &MonsterSniper::accuracyCurve)
-        .Field("playTargetLockSound", &MonsterSniper::playTargetLockSound)
-        .Field("targetLockSound", &MonsterSniper::targetLockSound)
-        .Remote("OnLaunchProjectile", &MonsterSniper::OnLaunchProjectile, Sender::Owner);
+    QH_FIELDS(type.Base<MonsterBase>(), bulletPrefab, timeInCoverSecs, laserSight, raycastLayers, lockOnSecs, shotCount,
+              shotSpread, aimTargetOffset, aimingAdjustDirection, laserScalar, targetLockScalar, accuracyCurve,
+              playTargetLockSound, targetLockSound);
+    type.Remote("OnLaunchProjectile", &MonsterSniper::OnLaunchProjectile, Sender::Owner);
 }
 
 MonsterSniper::MonsterSniper() = default;

@@ -6,24 +6,12 @@
 namespace qh {
 
 void MonsterSpawn::PathLink::Describe(Type<PathLink>& type) {
-    type.Field("offMeshLink", &PathLink::offMeshLink)
-        .Field("openCost", &PathLink::openCost)
-        .Field("closedCost", &PathLink::closedCost);
+    QH_FIELDS(type, offMeshLink, openCost, closedCost);
 }
 
 void MonsterSpawn::Describe(Type<MonsterSpawn>& type) {
-    type.Field("spawnActions", &MonsterSpawn::spawnActions)
-        .Field("spawnAnim", &MonsterSpawn::spawnAnim)
-        .Field("spawnDelaySecs", &MonsterSpawn::spawnDelaySecs)
-        .Field("dissolveIn", &MonsterSpawn::dissolveIn)
-        .Field("allowStumbling", &MonsterSpawn::allowStumbling)
-        .Field("allowLimitedDamage", &MonsterSpawn::allowLimitedDamage)
-        .Field("overrideTarget", &MonsterSpawn::overrideTarget)
-        .Field("monsterPrefabs", &MonsterSpawn::monsterPrefabs)
-        .Field("enableRandomPaths", &MonsterSpawn::enableRandomPaths)
-        .Field("pathChance", &MonsterSpawn::pathChance)
-        .Field("pathA", &MonsterSpawn::pathA)
-        .Field("pathB", &MonsterSpawn::pathB);
+    QH_FIELDS(type, spawnActions, spawnAnim, spawnDelaySecs, dissolveIn, allowStumbling, allowLimitedDamage,
+              overrideTarget, monsterPrefabs, enableRandomPaths, pathChance, pathA, pathB);
 }
 
 void MonsterSpawn::OnCreate() {

@@ -80,8 +80,7 @@ void MonsterBase::OnTraversalFinished() {
 }
 
 void MonsterTraversal::Describe(Type<MonsterTraversal>& type) {
-    type.Field("traversalAnim", &MonsterTraversal::traversalAnim)
-        .Field("rotateToTriggerForward", &MonsterTraversal::rotateToTriggerForward);
+    QH_FIELDS(type, traversalAnim, rotateToTriggerForward);
 }
 
 void MonsterTraversal::OnEnable() {

@@ -28,7 +28,7 @@ void MonsterKillTrigger::OnTriggerEnter(Collider& other) {
 }
 
 void MonsterHintTrigger::Describe(Type<MonsterHintTrigger>& type) {
-    type.Base<MonsterVolume>().Field("enableStumbling", &MonsterHintTrigger::enableStumbling);
+    QH_FIELDS(type.Base<MonsterVolume>(), enableStumbling);
 }
 
 void MonsterHintTrigger::OnTriggerEnter(Collider& other) {
@@ -36,7 +36,7 @@ void MonsterHintTrigger::OnTriggerEnter(Collider& other) {
 }
 
 void MonsterActionTrigger::Describe(Type<MonsterActionTrigger>& type) {
-    type.Base<MonsterVolume>().Field("actionsToTrigger", &MonsterActionTrigger::actionsToTrigger);
+    QH_FIELDS(type.Base<MonsterVolume>(), actionsToTrigger);
 }
 
 void MonsterActionTrigger::OnTriggerEnter(Collider& other) {

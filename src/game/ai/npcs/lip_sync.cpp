@@ -20,7 +20,7 @@ size_t ShapeCount(const SkinnedMeshRenderer& renderer) {
 }  // namespace
 
 void LipSyncMorphTarget::Describe(Type<LipSyncMorphTarget>& type) {
-    type.Field("skinnedMeshRenderer", &LipSyncMorphTarget::skinnedMeshRenderer);
+    QH_FIELDS(type, skinnedMeshRenderer);
 }
 
 void LipSyncMorphTarget::SetMesh(Ref<SkinnedMeshRenderer> mesh) {
@@ -44,9 +44,7 @@ void LipSyncMorphTarget::OnLateFrame() {
 }
 
 void LipSync::Describe(Type<LipSync>& type) {
-    type.Field("blendShapeMesh", &LipSync::blendShapeMesh)
-        .Field("subtitleObject", &LipSync::subtitleObject)
-        .Field("localizationPrefix", &LipSync::localizationPrefix);
+    QH_FIELDS(type, blendShapeMesh, subtitleObject, localizationPrefix);
 }
 
 void LipSync::OnCreate() {

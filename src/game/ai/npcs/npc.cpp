@@ -24,25 +24,10 @@ float Between(Vec2 range) {
 }  // namespace
 
 void NPC::Describe(Type<NPC>& type) {
-    type.Field("characterMesh", &NPC::characterMesh)
-        .Field("leftEyeBlendIdx", &NPC::leftEyeBlendIdx)
-        .Field("rightEyeBlendIdx", &NPC::rightEyeBlendIdx)
-        .Field("enableEyeBlink", &NPC::enableEyeBlink)
-        .Field("leftEye", &NPC::leftEye)
-        .Field("rightEye", &NPC::rightEye)
-        .Field("eyeOffsetAngles", &NPC::eyeOffsetAngles)
-        .Field("enableEyeGlancing", &NPC::enableEyeGlancing)
-        .Field("glanceVariance", &NPC::glanceVariance)
-        .Field("glanceTimerVariance", &NPC::glanceTimerVariance)
-        .Field("lookAwayTimerVariance", &NPC::lookAwayTimerVariance)
-        .Field("blendWeighting", &NPC::blendWeighting)
-        .Field("leftHandTransform", &NPC::leftHandTransform)
-        .Field("rightHandTransform", &NPC::rightHandTransform)
-        .Field("lookAtTarget", &NPC::lookAtTarget)
-        .Field("rotateToTarget", &NPC::rotateToTarget)
-        .Field("turnRate", &NPC::turnRate)
-        .Field("leftHandTarget", &NPC::leftHandTarget)
-        .Field("rightHandTarget", &NPC::rightHandTarget);
+    QH_FIELDS(type, characterMesh, leftEyeBlendIdx, rightEyeBlendIdx, enableEyeBlink, leftEye, rightEye,
+              eyeOffsetAngles, enableEyeGlancing, glanceVariance, glanceTimerVariance, lookAwayTimerVariance,
+              blendWeighting, leftHandTransform, rightHandTransform, lookAtTarget, rotateToTarget, turnRate,
+              leftHandTarget, rightHandTarget);
 }
 
 Vec3 NPC::LookAtEyesOffset() const {

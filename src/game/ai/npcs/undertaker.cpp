@@ -29,26 +29,10 @@ float NextLookSwitch() {
 }  // namespace
 
 void Undertaker::Describe(Type<Undertaker>& type) {
-    type.Base<NPC>()
-        .Field("weaponPrefab", &Undertaker::weaponPrefab)
-        .Field("attachPoint", &Undertaker::attachPoint)
-        .Field("weaponOffset", &Undertaker::weaponOffset)
-        .Field("weaponAnglesOffset", &Undertaker::weaponAnglesOffset)
-        .Field("minStreakThreshold", &Undertaker::minStreakThreshold)
-        .Field("maxStreakThreshold", &Undertaker::maxStreakThreshold)
-        .Field("lookDownOffset", &Undertaker::lookDownOffset)
-        .Field("enableComments", &Undertaker::enableComments)
-        .Field("enableHitComments", &Undertaker::enableHitComments)
-        .Field("enableCompliments", &Undertaker::enableCompliments)
-        .Field("enableCriticisms", &Undertaker::enableCriticisms)
-        .Field("minCommentDelaySecs", &Undertaker::minCommentDelaySecs)
-        .Field("compliments", &Undertaker::compliments)
-        .Field("criticisms", &Undertaker::criticisms)
-        .Field("hitVOComments", &Undertaker::hitVOComments)
-        .Field("kaboomVOComments", &Undertaker::kaboomVOComments)
-        .Field("head", &Undertaker::head)
-        .Field("bonusVOComments", &Undertaker::bonusVOComments)
-        .Field("hitColliderOffset", &Undertaker::hitColliderOffset);
+    QH_FIELDS(type.Base<NPC>(), weaponPrefab, attachPoint, weaponOffset, weaponAnglesOffset, minStreakThreshold,
+              maxStreakThreshold, lookDownOffset, enableComments, enableHitComments, enableCompliments,
+              enableCriticisms, minCommentDelaySecs, compliments, criticisms, hitVOComments, kaboomVOComments, head,
+              bonusVOComments, hitColliderOffset);
 }
 
 float Undertaker::PlayVO(const Sequence& sequence, std::shared_ptr<AudioClip> clip, Ref<Object> attachPoint) {

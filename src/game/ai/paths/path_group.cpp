@@ -6,18 +6,15 @@
 namespace qh {
 
 void PathGroup::PointSet::Describe(Type<PointSet>& type) {
-    type.Field("points", &PointSet::points);
+    QH_FIELDS(type, points);
 }
 
 void PathGroup::Path::Describe(Type<Path>& type) {
-    type.Field("name", &Path::name)
-        .Field("startPoint", &Path::startPoint)
-        .Field("pointSets", &Path::pointSets)
-        .Field("endPoint", &Path::endPoint);
+    QH_FIELDS(type, name, startPoint, pointSets, endPoint);
 }
 
 void PathGroup::Describe(Type<PathGroup>& type) {
-    type.Field("paths", &PathGroup::paths).Field("debugMode", &PathGroup::debugMode);
+    QH_FIELDS(type, paths, debugMode);
 }
 
 std::vector<std::string> PathGroup::GetPathNames(std::string_view current, int& idx) const {

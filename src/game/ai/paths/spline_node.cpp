@@ -7,9 +7,7 @@
 namespace qh {
 
 void SplineNode::Describe(Type<SplineNode>& type) {
-    type.Field("Position", &SplineNode::Position)
-        .Field("DrawColor", &SplineNode::DrawColor)
-        .Field("LinearPosition", &SplineNode::LinearPosition);
+    QH_FIELDS(type, Position, DrawColor, LinearPosition);
 }
 
 void SplineNode::OnCreate() {
@@ -123,11 +121,11 @@ int SplineNode::GetNodesForSpline(Ref<SplinePath> spline, const NodeList*& outNo
 // Branches and junctions.
 
 void SplineBranchNode::Describe(Type<SplineBranchNode>& type) {
-    type.Base<SplineNode>().Field("m_SplinePathChild", &SplineBranchNode::m_SplinePathChild);
+    QH_FIELDS(type.Base<SplineNode>(), m_SplinePathChild);
 }
 
 void SplineBranch::Describe(Type<SplineBranch>& type) {
-    type.Field("m_SplineBranchNode", &SplineBranch::m_SplineBranchNode);
+    QH_FIELDS(type, m_SplineBranchNode);
 }
 
 Ref<SplinePath> SplineBranch::GetOwnerPath() const {
@@ -135,7 +133,7 @@ Ref<SplinePath> SplineBranch::GetOwnerPath() const {
 }
 
 void SplineJunctionNode::Describe(Type<SplineJunctionNode>& type) {
-    type.Base<SplineNode>().Field("m_SplinePaths", &SplineJunctionNode::m_SplinePaths);
+    QH_FIELDS(type.Base<SplineNode>(), m_SplinePaths);
 }
 
 void SplineJunctionNode::OnCreate() {
@@ -149,7 +147,7 @@ void SplineJunctionNode::OnCreate() {
 }
 
 void SplineJunctionLink::Describe(Type<SplineJunctionLink>& type) {
-    type.Field("m_SplineJunctionNode", &SplineJunctionLink::m_SplineJunctionNode);
+    QH_FIELDS(type, m_SplineJunctionNode);
 }
 
 Ref<SplinePath> SplineJunctionLink::GetOwnerPath() const {

@@ -9,7 +9,7 @@
 namespace qh {
 
 void SplineOccupant::Describe(Type<SplineOccupant>& type) {
-    type.Field("Paths", &SplineOccupant::Paths);
+    QH_FIELDS(type, Paths);
 }
 
 void SplineOccupant::OnCreate() {
@@ -65,9 +65,7 @@ int SplineOccupant::GetOccupantsForSpline(Ref<SplinePath> spline, const Occupant
 // The tracker.
 
 void SplineTracker::Describe(Type<SplineTracker>& type) {
-    type.Field("SplineTrack", &SplineTracker::SplineTrack)
-        .Field("Target", &SplineTracker::Target)
-        .Field("updateOnlyOnRespawn", &SplineTracker::updateOnlyOnRespawn);
+    QH_FIELDS(type, SplineTrack, Target, updateOnlyOnRespawn);
 }
 
 void SplineTracker::OnCreate() {

@@ -133,11 +133,7 @@ float LinearSplineData::GetDistanceToPoint(Vec3 p) const {
 // The component.
 
 void SplinePath::Describe(Type<SplinePath>& type) {
-    type.Field("pathColor", &SplinePath::pathColor)
-        .Field("addLightProbes", &SplinePath::addLightProbes)
-        .Field("controlPoints", &SplinePath::controlPoints)
-        .Field("startTime", &SplinePath::startTime)
-        .Field("endTime", &SplinePath::endTime);
+    QH_FIELDS(type, pathColor, addLightProbes, controlPoints, startTime, endTime);
 }
 
 void SplinePath::OnCreate() {

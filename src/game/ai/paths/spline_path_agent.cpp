@@ -9,23 +9,9 @@
 namespace qh {
 
 void SplinePathAgent::Describe(Type<SplinePathAgent>& type) {
-    type.Field("Path", &SplinePathAgent::Path)
-        .Field("StartPosition", &SplinePathAgent::StartPosition)
-        .Field("Paused", &SplinePathAgent::Paused)
-        .Field("Speed", &SplinePathAgent::Speed)
-        .Field("AutoStep", &SplinePathAgent::AutoStep)
-        .Field("MasterClientUpdates", &SplinePathAgent::MasterClientUpdates)
-        .Field("TurnSpeed", &SplinePathAgent::TurnSpeed)
-        .Field("SteeringDistance", &SplinePathAgent::SteeringDistance)
-        .Field("CatchUpDistance", &SplinePathAgent::CatchUpDistance)
-        .Field("StrayThreshold", &SplinePathAgent::StrayThreshold)
-        .Field("Reverse", &SplinePathAgent::Reverse)
-        .Field("Repeat", &SplinePathAgent::Repeat)
-        .Field("UpdatePosition", &SplinePathAgent::UpdatePosition)
-        .Field("UpdateHeight", &SplinePathAgent::UpdateHeight)
-        .Field("UpdateHeading", &SplinePathAgent::UpdateHeading)
-        .Field("UpdatePitch", &SplinePathAgent::UpdatePitch)
-        .Field("DebugDraw", &SplinePathAgent::DebugDraw);
+    QH_FIELDS(type, Path, StartPosition, Paused, Speed, AutoStep, MasterClientUpdates, TurnSpeed, SteeringDistance,
+              CatchUpDistance, StrayThreshold, Reverse, Repeat, UpdatePosition, UpdateHeight, UpdateHeading,
+              UpdatePitch, DebugDraw);
 }
 
 void SplinePathAgent::OnCreate() {

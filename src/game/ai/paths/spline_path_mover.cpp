@@ -5,14 +5,8 @@
 namespace qh {
 
 void SplinePathMover::Describe(Type<SplinePathMover>& type) {
-    type.Field("orientToSpline", &SplinePathMover::orientToSpline)
-        .Field("attachToNearestSpline", &SplinePathMover::attachToNearestSpline)
-        .Field("splinePath", &SplinePathMover::splinePath)
-        .Field("looping", &SplinePathMover::looping)
-        .Field("waitForTrigger", &SplinePathMover::waitForTrigger)
-        .Field("moveTime", &SplinePathMover::moveTime)
-        .Field("passengers", &SplinePathMover::passengers)
-        .Field("passengerPositions", &SplinePathMover::passengerPositions);
+    QH_FIELDS(type, orientToSpline, attachToNearestSpline, splinePath, looping, waitForTrigger, moveTime, passengers,
+              passengerPositions);
 }
 
 void SplinePathMover::OnStart() {

@@ -13,16 +13,8 @@
 namespace qh {
 
 void Skeleton::Describe(Type<Skeleton>& type) {
-    type.Field("animator", &Skeleton::animator)
-        .Field("ragdollController", &Skeleton::ragdollController)
-        .Field("ragdollBehaviour", &Skeleton::ragdollBehaviour)
-        .Field("moveSpeed", &Skeleton::moveSpeed)
-        .Field("oneLegSpeedMlp", &Skeleton::oneLegSpeedMlp)
-        .Field("leftLeg", &Skeleton::leftLeg)
-        .Field("rightLeg", &Skeleton::rightLeg)
-        .Method("AttackHandLeft", &Skeleton::AttackHandLeft)
-        .Method("AttackHandRight", &Skeleton::AttackHandRight)
-        .Method("AttackHands", &Skeleton::AttackHands);
+    QH_FIELDS(type, animator, ragdollController, ragdollBehaviour, moveSpeed, oneLegSpeedMlp, leftLeg, rightLeg);
+    QH_METHODS(type, AttackHandLeft, AttackHandRight, AttackHands);
 }
 
 void Skeleton::OnStart() {

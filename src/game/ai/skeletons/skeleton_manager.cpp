@@ -18,12 +18,7 @@ void CollectBelow(Object& parent, std::vector<Ref<Object>>& into) {
 }  // namespace
 
 void SkeletonManager::Describe(Type<SkeletonManager>& type) {
-    type.Field("ragdollLayer", &SkeletonManager::ragdollLayer)
-        .Field("skeletonPrefab", &SkeletonManager::skeletonPrefab)
-        .Field("spawnInterval", &SkeletonManager::spawnInterval)
-        .Field("nextSpawnTime", &SkeletonManager::nextSpawnTime)
-        .Field("maxSkeletons", &SkeletonManager::maxSkeletons)
-        .Field("boneSplinter", &SkeletonManager::boneSplinter);
+    QH_FIELDS(type, ragdollLayer, skeletonPrefab, spawnInterval, nextSpawnTime, maxSkeletons, boneSplinter);
 }
 
 void SkeletonManager::OnStart() {

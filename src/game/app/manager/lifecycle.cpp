@@ -14,29 +14,12 @@
 namespace qh {
 
 void GameManager::Describe(Type<GameManager>& type) {
-    type.Base<BaseNetworkObject>()
-        .Early()
-        .Field("defaultSnapshot", &GameManager::defaultSnapshot)
-        .Field("deathModeSnapshot", &GameManager::deathModeSnapshot)
-        .Field("outOfBoundsSnapshot", &GameManager::outOfBoundsSnapshot)
-        .Field("respawnTimeSecs", &GameManager::respawnTimeSecs)
-        .Field("delayBeforeRespawnAllowedSecs", &GameManager::delayBeforeRespawnAllowedSecs)
-        .Field("respawnNowActions", &GameManager::respawnNowActions)
-        .Field("makePersistent", &GameManager::makePersistent)
-        .Field("stopMusicOnSceneLoad", &GameManager::stopMusicOnSceneLoad)
-        .Field("numStartingWeapons", &GameManager::numStartingWeapons)
-        .Field("inactivitySeconds", &GameManager::inactivitySeconds)
-        .Field("randomizePrefabs", &GameManager::randomizePrefabs)
-        .Field("playerPrefabs", &GameManager::playerPrefabs)
-        .Field("bonuses", &GameManager::bonuses)
-        .Field("volumeAdjustCuve", &GameManager::volumeAdjustCuve)
-        .Field("playerJoinedSound", &GameManager::playerJoinedSound)
-        .Field("playerLeftSound", &GameManager::playerLeftSound)
-        .Field("pauseMenuObject", &GameManager::pauseMenuObject)
-        .Field("pauseMenuYesButton", &GameManager::pauseMenuYesButton)
-        .Field("pauseMenuYesHomeButton", &GameManager::pauseMenuYesHomeButton)
-        .Field("voiceChatMenu", &GameManager::voiceChatMenu)
-        .Remote("OnLoadNetworkLevel", &GameManager::OnLoadNetworkLevel, Sender::Master)
+    QH_FIELDS(type.Base<BaseNetworkObject>().Early(), defaultSnapshot, deathModeSnapshot, outOfBoundsSnapshot,
+              respawnTimeSecs, delayBeforeRespawnAllowedSecs, respawnNowActions, makePersistent, stopMusicOnSceneLoad,
+              numStartingWeapons, inactivitySeconds, randomizePrefabs, playerPrefabs, bonuses, volumeAdjustCuve,
+              playerJoinedSound, playerLeftSound, pauseMenuObject, pauseMenuYesButton, pauseMenuYesHomeButton,
+              voiceChatMenu);
+    type.Remote("OnLoadNetworkLevel", &GameManager::OnLoadNetworkLevel, Sender::Master)
         .Remote("OnNetworkAction", &GameManager::OnNetworkAction, Sender::Anyone);
 }
 

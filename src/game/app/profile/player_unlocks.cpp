@@ -3,15 +3,11 @@
 namespace qh {
 
 void PlayerUnlocks::XPLevel::Describe(Type<XPLevel>& type) {
-    type.Field("name", &XPLevel::name)
-        .Field("level", &XPLevel::level)
-        .Field("XPRequired", &XPLevel::XPRequired)
-        .Field("unlocks", &XPLevel::unlocks)
-        .Field("nextUnlocks", &XPLevel::nextUnlocks);
+    QH_FIELDS(type, name, level, XPRequired, unlocks, nextUnlocks);
 }
 
 void PlayerUnlocks::Describe(Type<PlayerUnlocks>& type) {
-    type.Field("levels", &PlayerUnlocks::levels);
+    QH_FIELDS(type, levels);
 }
 
 int PlayerUnlocks::MaxLevel() {

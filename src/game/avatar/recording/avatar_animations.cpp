@@ -42,9 +42,7 @@ bool Prepare(ListKind kind, const AnimRec& rec, AvatarRecording& clip) {
 }  // namespace
 
 void AnimRec::Describe(Type<AnimRec>& type) {
-    type.Field("animType", &AnimRec::animType)
-        .Field("animPose", &AnimRec::animPose)
-        .Field("recording", &AnimRec::recording);
+    QH_FIELDS(type, animType, animPose, recording);
 }
 
 std::shared_ptr<AvatarRecorder::AvatarRecording> AvatarAnimList::GetRandom(int key, int& lastIdx) const {
@@ -73,11 +71,7 @@ int AvatarAnimList::Count(int key) const {
 }
 
 void AvatarAnimations::Describe(Type<AvatarAnimations>& type) {
-    type.Field("avatarType", &AvatarAnimations::avatarType)
-        .Field("coverAnimations", &AvatarAnimations::coverAnimations)
-        .Field("attackAnimations", &AvatarAnimations::attackAnimations)
-        .Field("reloadAnimations", &AvatarAnimations::reloadAnimations)
-        .Field("grabAnimations", &AvatarAnimations::grabAnimations);
+    QH_FIELDS(type, avatarType, coverAnimations, attackAnimations, reloadAnimations, grabAnimations);
 }
 
 void AvatarAnimations::OnCreate() {

@@ -24,32 +24,11 @@ Quat Mirrored(Quat rotation) {
 }  // namespace
 
 void AvatarRecorder::Describe(Type<AvatarRecorder>& type) {
-    type.Field("frameRate", &AvatarRecorder::frameRate)
-        .Field("recordingButton", &AvatarRecorder::recordingButton)
-        .Field("recordInverted", &AvatarRecorder::recordInverted)
-        .Field("deltaRecording", &AvatarRecorder::deltaRecording)
-        .Field("disableCasualMode", &AvatarRecorder::disableCasualMode)
-        .Field("startSound", &AvatarRecorder::startSound)
-        .Field("stopSound", &AvatarRecorder::stopSound)
-        .Field("recordingFolder", &AvatarRecorder::recordingFolder)
-        .Field("recordingPrefix", &AvatarRecorder::recordingPrefix)
-        .Field("recordingType", &AvatarRecorder::recordingType)
-        .Field("animPose", &AvatarRecorder::animPose)
-        .Field("playbackFile", &AvatarRecorder::playbackFile)
-        .Field("playbackTime", &AvatarRecorder::playbackTime)
-        .Field("puppetPrefab", &AvatarRecorder::puppetPrefab)
-        .Field("puppetPrefabName", &AvatarRecorder::puppetPrefabName)
-        .Field("ignoreHandPoses", &AvatarRecorder::ignoreHandPoses)
-        .Field("postReloadFramesToKeep", &AvatarRecorder::postReloadFramesToKeep)
-        .Field("prefabOne", &AvatarRecorder::prefabOne)
-        .Field("prefabTwo", &AvatarRecorder::prefabTwo)
-        .Field("attachPointOne", &AvatarRecorder::attachPointOne)
-        .Field("attachPointTwo", &AvatarRecorder::attachPointTwo)
-        .Field("leftHandPropPose", &AvatarRecorder::leftHandPropPose)
-        .Field("rightHandPropPose", &AvatarRecorder::rightHandPropPose)
-        .Field("overrideLeftHandPose", &AvatarRecorder::overrideLeftHandPose)
-        .Field("overrideRightHandPose", &AvatarRecorder::overrideRightHandPose)
-        .Field("startingOffset", &AvatarRecorder::startingOffset);
+    QH_FIELDS(type, frameRate, recordingButton, recordInverted, deltaRecording, disableCasualMode, startSound,
+              stopSound, recordingFolder, recordingPrefix, recordingType, animPose, playbackFile, playbackTime,
+              puppetPrefab, puppetPrefabName, ignoreHandPoses, postReloadFramesToKeep, prefabOne, prefabTwo,
+              attachPointOne, attachPointTwo, leftHandPropPose, rightHandPropPose, overrideLeftHandPose,
+              overrideRightHandPose, startingOffset);
 }
 
 std::shared_ptr<AvatarRecorder::AvatarRecording> AvatarRecorder::LoadRecording(

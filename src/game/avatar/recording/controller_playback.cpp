@@ -15,26 +15,16 @@ Quat MirroredRotation(Quat rotation) {
 }  // namespace
 
 void FrameData::Describe(Type<FrameData>& type) {
-    type.Field("frameTime", &FrameData::frameTime)
-        .Field("cameraPosition", &FrameData::cameraPosition)
-        .Field("cameraRotation", &FrameData::cameraRotation)
-        .Field("leftHandPosition", &FrameData::leftHandPosition)
-        .Field("leftHandRotation", &FrameData::leftHandRotation)
-        .Field("rightHandPosition", &FrameData::rightHandPosition)
-        .Field("rightHandRotation", &FrameData::rightHandRotation);
+    QH_FIELDS(type, frameTime, cameraPosition, cameraRotation, leftHandPosition, leftHandRotation, rightHandPosition,
+              rightHandRotation);
 }
 
 void DataBuffer::Describe(Type<DataBuffer>& type) {
-    type.Field("fixedDeltaTime", &DataBuffer::fixedDeltaTime).Field("data", &DataBuffer::data);
+    QH_FIELDS(type, fixedDeltaTime, data);
 }
 
 void ControllerPlayback::Describe(Type<ControllerPlayback>& type) {
-    type.Field("cameraTarget", &ControllerPlayback::cameraTarget)
-        .Field("leftHandTarget", &ControllerPlayback::leftHandTarget)
-        .Field("rightHandTarget", &ControllerPlayback::rightHandTarget)
-        .Field("playbackFile", &ControllerPlayback::playbackFile)
-        .Field("frameRate", &ControllerPlayback::frameRate)
-        .Field("scale", &ControllerPlayback::scale);
+    QH_FIELDS(type, cameraTarget, leftHandTarget, rightHandTarget, playbackFile, frameRate, scale);
 }
 
 void ControllerPlayback::OnStart() {

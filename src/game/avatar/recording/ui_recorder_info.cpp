@@ -14,12 +14,7 @@ constexpr float kNuggetReach = 0.439f;  ///< metres either side of the middle
 }  // namespace
 
 void UIRecorderInfo::Describe(Type<UIRecorderInfo>& type) {
-    type.Field("avatarRecorder", &UIRecorderInfo::avatarRecorder)
-        .Field("nugget", &UIRecorderInfo::nugget)
-        .Field("currentTime", &UIRecorderInfo::currentTime)
-        .Field("totalTime", &UIRecorderInfo::totalTime)
-        .Field("hint", &UIRecorderInfo::hint)
-        .Field("recordingText", &UIRecorderInfo::recordingText);
+    QH_FIELDS(type, avatarRecorder, nugget, currentTime, totalTime, hint, recordingText);
 }
 
 AnimPose UIRecorderInfo::CoverStateForStick(Vec2 stick) {

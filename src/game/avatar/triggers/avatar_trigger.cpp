@@ -8,14 +8,8 @@
 namespace qh {
 
 void AvatarTrigger::Describe(Type<AvatarTrigger>& type) {
-    type.Field("actions", &AvatarTrigger::actions)
-        .Field("exitActions", &AvatarTrigger::exitActions)
-        .Field("localPlayerOnly", &AvatarTrigger::localPlayerOnly)
-        .Field("nextTriggerDelaySecs", &AvatarTrigger::nextTriggerDelaySecs)
-        .Field("enabledVisualIndicator", &AvatarTrigger::enabledVisualIndicator)
-        .Field("disabledVisualIndicator", &AvatarTrigger::disabledVisualIndicator)
-        .Field("activatedSound", &AvatarTrigger::activatedSound)
-        .Field("deactivatedSound", &AvatarTrigger::deactivatedSound);
+    QH_FIELDS(type, actions, exitActions, localPlayerOnly, nextTriggerDelaySecs, enabledVisualIndicator,
+              disabledVisualIndicator, activatedSound, deactivatedSound);
 }
 
 Ref<AvatarPlayer> AvatarTrigger::PlayerOf(const Collider& collider) {

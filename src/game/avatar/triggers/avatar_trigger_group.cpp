@@ -9,10 +9,8 @@
 namespace qh {
 
 void AvatarTriggerGroup::Describe(Type<AvatarTriggerGroup>& type) {
-    type.Base<BaseNetworkObject>()
-        .Field("triggerActions", &AvatarTriggerGroup::triggerActions)
-        .Field("useLevelGlobalsNumPlayers", &AvatarTriggerGroup::useLevelGlobalsNumPlayers)
-        .Field("numAvatarsToActivate", &AvatarTriggerGroup::numAvatarsToActivate)
+    QH_FIELDS(type.Base<BaseNetworkObject>(), triggerActions, useLevelGlobalsNumPlayers, numAvatarsToActivate);
+    type
         // Any client tells of its own local player, so anyone may send this one.
         .Remote("OnTriggerActivated", &AvatarTriggerGroup::OnTriggerActivated, Sender::Anyone)
         .Remote("OnTriggersActivated", &AvatarTriggerGroup::OnTriggersActivated, Sender::Master);

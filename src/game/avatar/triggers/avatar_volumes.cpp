@@ -25,7 +25,7 @@ Ref<AvatarPlayer> LocalPlayerOf(const Collider& other) {
 }  // namespace
 
 void AvatarKillTrigger::Describe(Type<AvatarKillTrigger>& type) {
-    type.Field("team", &AvatarKillTrigger::team);
+    QH_FIELDS(type, team);
 }
 
 void AvatarKillTrigger::OnEnable() {
@@ -42,10 +42,7 @@ void AvatarKillTrigger::OnTriggerEnter(Collider& other) {
 }
 
 void AvatarShaderTrigger::Describe(Type<AvatarShaderTrigger>& type) {
-    type.Field("overrideShader", &AvatarShaderTrigger::overrideShader)
-        .Field("localPlayerOnly", &AvatarShaderTrigger::localPlayerOnly)
-        .Field("localPlayerActions", &AvatarShaderTrigger::localPlayerActions)
-        .Field("allPlayerActions", &AvatarShaderTrigger::allPlayerActions);
+    QH_FIELDS(type, overrideShader, localPlayerOnly, localPlayerActions, allPlayerActions);
 }
 
 void AvatarShaderTrigger::OnTriggerEnter(Collider& other) {
@@ -62,7 +59,7 @@ void AvatarShaderTrigger::OnTriggerEnter(Collider& other) {
 }
 
 void AnimationTrigger::Describe(Type<AnimationTrigger>& type) {
-    type.Field("animState", &AnimationTrigger::animState).Field("blendTimeSecs", &AnimationTrigger::blendTimeSecs);
+    QH_FIELDS(type, animState, blendTimeSecs);
 }
 
 void AnimationTrigger::OnTriggerEnter(Collider& other) {

@@ -6,7 +6,7 @@
 namespace qh {
 
 void ArmRigParent::Describe(Type<ArmRigParent>& type) {
-    type.Field("orientationRemoteIK", &ArmRigParent::orientationRemoteIK);
+    QH_FIELDS(type, orientationRemoteIK);
 }
 
 void ArmRigParent::OnCreate() {

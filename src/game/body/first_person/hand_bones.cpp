@@ -3,7 +3,7 @@
 namespace qh {
 
 void HandBones::Describe(Type<HandBones>& type) {
-    type.Field("hand", &HandBones::hand);
+    QH_FIELDS(type, hand);
 }
 
 }  // namespace qh

@@ -18,26 +18,13 @@ constexpr float kMinStrength = 0.05f;
 }  // namespace
 
 void Rigidbone::GroupResistanceMultiplier::Describe(Type<GroupResistanceMultiplier>& type) {
-    type.Field("group", &GroupResistanceMultiplier::group).Field("multiplier", &GroupResistanceMultiplier::multiplier);
+    QH_FIELDS(type, group, multiplier);
 }
 
 void Rigidbone::Describe(Type<Rigidbone>& type) {
-    type.Field("target", &Rigidbone::target)
-        .Field("w", &Rigidbone::w)
-        .Field("massMlp", &Rigidbone::massMlp)
-        .Field("regainWSpeedMlp", &Rigidbone::regainWSpeedMlp)
-        .Field("dragMlp", &Rigidbone::dragMlp)
-        .Field("springMlp", &Rigidbone::springMlp)
-        .Field("damper", &Rigidbone::damper)
-        .Field("collisionDamperMlp", &Rigidbone::collisionDamperMlp)
-        .Field("resistanceMlp", &Rigidbone::resistanceMlp)
-        .Field("impulseMlp", &Rigidbone::impulseMlp)
-        .Field("damageMlp", &Rigidbone::damageMlp)
-        .Field("velocitySpringWeight", &Rigidbone::velocitySpringWeight)
-        .Field("velocitySpringMlp", &Rigidbone::velocitySpringMlp)
-        .Field("velocitySpringMin", &Rigidbone::velocitySpringMin)
-        .Field("velocitySpringMax", &Rigidbone::velocitySpringMax)
-        .Field("groupResistanceMultipliers", &Rigidbone::groupResistanceMultipliers);
+    QH_FIELDS(type, target, w, massMlp, regainWSpeedMlp, dragMlp, springMlp, damper, collisionDamperMlp, resistanceMlp,
+              impulseMlp, damageMlp, velocitySpringWeight, velocitySpringMlp, velocitySpringMin, velocitySpringMax,
+              groupResistanceMultipliers);
 }
 
 void Rigidbone::OnStart() {

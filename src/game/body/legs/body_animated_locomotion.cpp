@@ -36,23 +36,10 @@ float Snapped(float weight) {
 }  // namespace
 
 void BodyAnimatedLocomotion::Describe(Type<BodyAnimatedLocomotion>& type) {
-    type.Field("distanceMlp", &BodyAnimatedLocomotion::distanceMlp)
-        .Field("smoothTime", &BodyAnimatedLocomotion::smoothTime)
-        .Field("velocityAdd", &BodyAnimatedLocomotion::velocityAdd)
-        .Field("velocitySmoothTime", &BodyAnimatedLocomotion::velocitySmoothTime)
-        .Field("animatorSpeedByDistance", &BodyAnimatedLocomotion::animatorSpeedByDistance)
-        .Field("walkBwdSpeedMlp", &BodyAnimatedLocomotion::walkBwdSpeedMlp)
-        .Field("thumbStickMoveSpeedMlp", &BodyAnimatedLocomotion::thumbStickMoveSpeedMlp)
-        .Field("stepLengthByDistance", &BodyAnimatedLocomotion::stepLengthByDistance)
-        .Field("stepLengthMlp", &BodyAnimatedLocomotion::stepLengthMlp)
-        .Field("startMoveDistanceThreshold", &BodyAnimatedLocomotion::startMoveDistanceThreshold)
-        .Field("startMoveVelocityThreshold", &BodyAnimatedLocomotion::startMoveVelocityThreshold)
-        .Field("increaseStartMoveThresholdsByHandHeight",
-               &BodyAnimatedLocomotion::increaseStartMoveThresholdsByHandHeight)
-        .Field("maxDistanceFromHMD", &BodyAnimatedLocomotion::maxDistanceFromHMD)
-        .Field("headForwardAxis", &BodyAnimatedLocomotion::headForwardAxis)
-        .Field("positionOffset", &BodyAnimatedLocomotion::positionOffset)
-        .Field("lerpPosition", &BodyAnimatedLocomotion::lerpPosition);
+    QH_FIELDS(type, distanceMlp, smoothTime, velocityAdd, velocitySmoothTime, animatorSpeedByDistance, walkBwdSpeedMlp,
+              thumbStickMoveSpeedMlp, stepLengthByDistance, stepLengthMlp, startMoveDistanceThreshold,
+              startMoveVelocityThreshold, increaseStartMoveThresholdsByHandHeight, maxDistanceFromHMD, headForwardAxis,
+              positionOffset, lerpPosition);
 }
 
 void BodyAnimatedLocomotion::Initiate(Ref<Animator> withAnimator, Ref<FullBodyIK> solver, Ref<AvatarBody> body) {

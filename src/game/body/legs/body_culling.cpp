@@ -8,7 +8,7 @@
 namespace qh {
 
 void BodyCulling::Describe(Type<BodyCulling>& type) {
-    type.Field("ik", &BodyCulling::ik);
+    QH_FIELDS(type, ik);
 }
 
 void BodyCulling::OnStart() {

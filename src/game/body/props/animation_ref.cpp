@@ -3,7 +3,7 @@
 namespace qh {
 
 void AnimationRef::Describe(Type<AnimationRef>& type) {
-    type.Field("ID", &AnimationRef::ID).Field("Layer", &AnimationRef::Layer);
+    QH_FIELDS(type, ID, Layer);
 }
 
 }  // namespace qh

@@ -7,13 +7,8 @@
 namespace qh {
 
 void Hat::Describe(Type<Hat>& type) {
-    type.Base<Prop>()
-        .Field("drag", &Hat::drag)
-        .Field("wind", &Hat::wind)
-        .Field("tossDelay", &Hat::tossDelay)
-        .Field("inheritVelocity", &Hat::inheritVelocity)
-        .Field("tossVelocity", &Hat::tossVelocity)
-        .Method("OnJointBreak", &Hat::OnJointBreak);
+    QH_FIELDS(type.Base<Prop>(), drag, wind, tossDelay, inheritVelocity, tossVelocity);
+    QH_METHODS(type, OnJointBreak);
 }
 
 void Hat::OnCreate() {

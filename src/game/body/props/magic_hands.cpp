@@ -6,9 +6,7 @@
 namespace qh {
 
 void MagicHands::Describe(Type<MagicHands>& type) {
-    type.Field("gunGripOffset", &MagicHands::gunGripOffset)
-        .Field("gunGripAngles", &MagicHands::gunGripAngles)
-        .Field("blendSpeed", &MagicHands::blendSpeed);
+    QH_FIELDS(type, gunGripOffset, gunGripAngles, blendSpeed);
 }
 
 void MagicHands::OnCreate() {

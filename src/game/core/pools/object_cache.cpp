@@ -5,7 +5,7 @@
 namespace qh {
 
 void ObjectCache::Describe(Type<ObjectCache>& type) {
-    type.Field("template", &ObjectCache::prefab).Field("cacheSize", &ObjectCache::cacheSize);
+    QH_FIELDS(type, cacheSize).Field("template", &ObjectCache::prefab);
 }
 
 void ObjectCache::Initialize(Object& parent) {
@@ -47,7 +47,7 @@ Ref<Object> ObjectCache::GetNextObjectInCache(CopyStore& store) {
 }
 
 void CopyStore::Describe(Type<CopyStore>& type) {
-    type.Field("objectCaches", &CopyStore::objectCaches);
+    QH_FIELDS(type, objectCaches);
 }
 
 void CopyStore::InitObjectCache() {

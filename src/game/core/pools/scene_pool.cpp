@@ -23,9 +23,7 @@ Ref<Object> FindTemplate(std::string_view name) {
 }  // namespace
 
 void ScenePool::Describe(Type<ScenePool>& type) {
-    type.Base<CopyStore>()
-        .Field("isNetworkScenePool", &ScenePool::isNetworkScenePool)
-        .Field("verboseLogging", &ScenePool::verboseLogging);
+    QH_FIELDS(type.Base<CopyStore>(), isNetworkScenePool, verboseLogging);
 }
 
 Ref<Object> ScenePool::FallbackInstantiate(std::string_view templateName, Vec3 position, Quat rotation) {

@@ -11,7 +11,7 @@ template <class T>
 struct If : ActionNode {
     using Connection = ActionVarConnection<T>;
 
-    static void Describe(Type<If>& type) { type.template Base<ActionNode>().Field("variable", &If::variable); }
+    static void Describe(Type<If>& type) { QH_FIELDS(type.template Base<ActionNode>(), variable); }
 
     const TypeInfo& OutLinkType() const override { return TypeOf<Connection>(); }
     void EnumerateExecutableConnections(NodeList& nodes) override {
@@ -75,9 +75,7 @@ struct RandomNode : Sequential {
 
 /// Acts as if the target's own collider had entered it.
 struct Trigger : ActionNode {
-    static void Describe(Type<Trigger>& type) {
-        type.Base<ActionNode>().Field("targetTrigger", &Trigger::targetTrigger);
-    }
+    static void Describe(Type<Trigger>& type) { QH_FIELDS(type.Base<ActionNode>(), targetTrigger); }
 
     Status OnExecute() override {
         const Ref<Object> target = targetTrigger.Get();

@@ -5,11 +5,7 @@ namespace qh::ActionFlowData {
 namespace {
 
 struct ChoiceItem {
-    static void Describe(Type<ChoiceItem>& type) {
-        type.Field("collider", &ChoiceItem::collider)
-            .Field("highlight", &ChoiceItem::highlight)
-            .Field("onSelectActions", &ChoiceItem::onSelectActions);
-    }
+    static void Describe(Type<ChoiceItem>& type) { QH_FIELDS(type, collider, highlight, onSelectActions); }
 
     Ref<Collider> collider;
     Ref<Object> highlight;  ///< shows both focus and selection
@@ -17,17 +13,14 @@ struct ChoiceItem {
 };
 
 struct RadioItem : ChoiceItem {
-    static void Describe(Type<RadioItem>& type) { type.Base<ChoiceItem>().Field("value", &RadioItem::value); }
+    static void Describe(Type<RadioItem>& type) { QH_FIELDS(type.Base<ChoiceItem>(), value); }
 
     int value = 0;
 };
 
 struct MenuItem : ChoiceItem {
     static void Describe(Type<MenuItem>& type) {
-        type.Base<ChoiceItem>()
-            .Field("name", &MenuItem::name)
-            .Field("onHoverActions", &MenuItem::onHoverActions)
-            .Field("onUnhoverActions", &MenuItem::onUnhoverActions);
+        QH_FIELDS(type.Base<ChoiceItem>(), name, onHoverActions, onUnhoverActions);
     }
 
     std::string name;
@@ -91,10 +84,8 @@ struct Choice : Widget {
 /// Its variable holds the selected item's value.
 struct SimpleRadioControl : Choice<RadioItem> {
     static void Describe(Type<SimpleRadioControl>& type) {
-        type.Base<Widget>()
-            .Field("radioItems", &SimpleRadioControl::items)
-            .Field("backingVariable", &SimpleRadioControl::backingVariable)
-            .Field("onValueChangedActions", &SimpleRadioControl::onValueChangedActions);
+        QH_FIELDS(type.Base<Widget>(), backingVariable, onValueChangedActions)
+            .Field("radioItems", &SimpleRadioControl::items);
     }
 
     Status OnExecute() override {

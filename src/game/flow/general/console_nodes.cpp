@@ -9,9 +9,7 @@ namespace {
 /// Makes a console variable, which outlives the flow.
 template <class T>
 struct CreateCmd : ActionNode {
-    static void Describe(Type<CreateCmd>& type) {
-        type.template Base<ActionNode>().Field("cmdName", &CreateCmd::cmdName).Field("cmdValue", &CreateCmd::cmdValue);
-    }
+    static void Describe(Type<CreateCmd>& type) { QH_FIELDS(type.template Base<ActionNode>(), cmdName, cmdValue); }
 
     Status OnExecute() override {
         if (!cmdName.empty()) RegisterCmd();
@@ -26,9 +24,7 @@ struct CreateCmd : ActionNode {
 template <class T>
 struct CreateClampedCmd : CreateCmd<T> {
     static void Describe(Type<CreateClampedCmd>& type) {
-        type.template Base<CreateCmd<T>>()
-            .Field("minValue", &CreateClampedCmd::minValue)
-            .Field("maxValue", &CreateClampedCmd::maxValue);
+        QH_FIELDS(type.template Base<CreateCmd<T>>(), minValue, maxValue);
     }
 
     bool RegisterCmd() override {
@@ -48,9 +44,7 @@ struct CreateCmdClampedFloat : CreateClampedCmd<float> {};
 
 /// The line may come from a variable, so that a flow can hand a value to a command.
 struct InvokeConsoleCommand : ActionNode {
-    static void Describe(Type<InvokeConsoleCommand>& type) {
-        type.Base<ActionNode>().Field("cmd", &InvokeConsoleCommand::cmd);
-    }
+    static void Describe(Type<InvokeConsoleCommand>& type) { QH_FIELDS(type.Base<ActionNode>(), cmd); }
 
     Status OnExecute() override {
         Console::Run(cmd.Get());

@@ -11,18 +11,8 @@ namespace {
 /// Counts down on a text: each number fades in, ticks, stays and fades out. Without a text it only ticks.
 struct Countdown : ActionWaitNode {
     static void Describe(Type<Countdown>& type) {
-        type.Base<ActionWaitNode>()
-            .Field("textMesh", &Countdown::textMesh)
-            .Field("format", &Countdown::format)
-            .Field("startValue", &Countdown::startValue)
-            .Field("endValue", &Countdown::endValue)
-            .Field("ticSound", &Countdown::ticSound)
-            .Field("minAlpha", &Countdown::minAlpha)
-            .Field("maxAlpha", &Countdown::maxAlpha)
-            .Field("fadeInTime", &Countdown::fadeInTime)
-            .Field("fadeOutTime", &Countdown::fadeOutTime)
-            .Field("tickIntervalSecs", &Countdown::tickIntervalSecs)
-            .Field("tweenType", &Countdown::tweenType);
+        QH_FIELDS(type.Base<ActionWaitNode>(), textMesh, format, startValue, endValue, ticSound, minAlpha, maxAlpha,
+                  fadeInTime, fadeOutTime, tickIntervalSecs, tweenType);
     }
 
     Status OnExecute() override {
@@ -83,11 +73,7 @@ struct Countdown3D : Countdown {
 /// Counts a score up for as long as its sound lasts.
 struct CountScore : ActionNode {
     static void Describe(Type<CountScore>& type) {
-        type.Base<ActionNode>()
-            .Field("textMesh", &CountScore::textMesh)
-            .Field("scoreValue", &CountScore::scoreValue)
-            .Field("countingSound", &CountScore::countingSound)
-            .Field("tweenType", &CountScore::tweenType);
+        QH_FIELDS(type.Base<ActionNode>(), textMesh, scoreValue, countingSound, tweenType);
     }
 
     Status OnExecute() override {

@@ -17,9 +17,7 @@ void Fade(Object& object, std::optional<float> from, float to, const ActionTween
 }
 
 struct AlphaFadeTo : ActionTargetTweenNode {
-    static void Describe(Type<AlphaFadeTo>& type) {
-        type.Base<ActionTargetTweenNode>().Field("toAlpha", &AlphaFadeTo::toAlpha);
-    }
+    static void Describe(Type<AlphaFadeTo>& type) { QH_FIELDS(type.Base<ActionTargetTweenNode>(), toAlpha); }
 
     Status StartTween() override {
         Fade(Target(), std::nullopt, toAlpha, *this);
@@ -30,7 +28,7 @@ struct AlphaFadeTo : ActionTargetTweenNode {
 };
 
 struct AlphaFade : AlphaFadeTo {
-    static void Describe(Type<AlphaFade>& type) { type.Base<AlphaFadeTo>().Field("fromAlpha", &AlphaFade::fromAlpha); }
+    static void Describe(Type<AlphaFade>& type) { QH_FIELDS(type.Base<AlphaFadeTo>(), fromAlpha); }
 
     Status StartTween() override {
         Fade(Target(), fromAlpha, toAlpha, *this);
@@ -41,11 +39,7 @@ struct AlphaFade : AlphaFadeTo {
 };
 
 struct AlphaFadeToMultiple : ActionTweenNode {
-    static void Describe(Type<AlphaFadeToMultiple>& type) {
-        type.Base<ActionTweenNode>()
-            .Field("targets", &AlphaFadeToMultiple::targets)
-            .Field("toAlpha", &AlphaFadeToMultiple::toAlpha);
-    }
+    static void Describe(Type<AlphaFadeToMultiple>& type) { QH_FIELDS(type.Base<ActionTweenNode>(), targets, toAlpha); }
 
     Status StartTween() override {
         for (const Ref<Object>& target : targets) {
@@ -59,9 +53,7 @@ struct AlphaFadeToMultiple : ActionTweenNode {
 };
 
 struct ColorFade : ActionTargetTweenNode {
-    static void Describe(Type<ColorFade>& type) {
-        type.Base<ActionTargetTweenNode>().Field("toColor", &ColorFade::toColor);
-    }
+    static void Describe(Type<ColorFade>& type) { QH_FIELDS(type.Base<ActionTargetTweenNode>(), toColor); }
 
     Status StartTween() override {
         TweenExtension::FadeColor(Target(), toColor.Get(), tweenTime.Get(), tweenType.Get());
@@ -75,7 +67,7 @@ struct ColorFade : ActionTargetTweenNode {
 struct Dissolve : ActionTargetTweenNode {
     enum class DissolveMode { DissolveIn, DissolveOut };
 
-    static void Describe(Type<Dissolve>& type) { type.Base<ActionTargetTweenNode>().Field("mode", &Dissolve::mode); }
+    static void Describe(Type<Dissolve>& type) { QH_FIELDS(type.Base<ActionTargetTweenNode>(), mode); }
 
     Status StartTween() override {
         for (const Ref<Renderer>& renderer : Target().GetComponentsInChildren<Renderer>()) {
@@ -96,9 +88,7 @@ struct Dissolve : ActionTargetTweenNode {
 /// Lights the target's own renderer up and lets it go dark again, each over the tween's time.
 struct FlashEmissive : ActionTargetTweenNode {
     static void Describe(Type<FlashEmissive>& type) {
-        type.Base<ActionTargetTweenNode>()
-            .Field("emissiveValue", &FlashEmissive::emissiveValue)
-            .Field("emissiveColor", &FlashEmissive::emissiveColor);
+        QH_FIELDS(type.Base<ActionTargetTweenNode>(), emissiveValue, emissiveColor);
     }
 
     Status StartTween() override {

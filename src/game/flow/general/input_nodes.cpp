@@ -22,7 +22,7 @@ namespace qh::ActionFlowData {
 namespace {
 
 struct OnKeyDown : PollingNode {
-    static void Describe(Type<OnKeyDown>& type) { type.Base<PollingNode>().Field("keyCode", &OnKeyDown::keyCode); }
+    static void Describe(Type<OnKeyDown>& type) { QH_FIELDS(type.Base<PollingNode>(), keyCode); }
 
     Status OnExecute() override {
         if (!actions.Get()) return MarkFailure();
@@ -39,12 +39,7 @@ struct OnKeyDown : PollingNode {
 struct OnStickAxis : ActionNode {
     enum class StickDir { Left, Right, Up, Down, Centered };
 
-    static void Describe(Type<OnStickAxis>& type) {
-        type.Base<ActionNode>()
-            .Field("hand", &OnStickAxis::hand)
-            .Field("direction", &OnStickAxis::direction)
-            .Field("actions", &OnStickAxis::actions);
-    }
+    static void Describe(Type<OnStickAxis>& type) { QH_FIELDS(type.Base<ActionNode>(), hand, direction, actions); }
 
     Status OnExecute() override {
         if (!actions.Get()) return MarkFailure();
@@ -71,9 +66,7 @@ struct OnStickAxis : ActionNode {
 
 /// Notices when the player begins and ceases to attend to a collider.
 struct AttentionNode : ActionNode {
-    static void Describe(Type<AttentionNode>& type) {
-        type.Base<ActionNode>().Field("collider", &AttentionNode::collider);
-    }
+    static void Describe(Type<AttentionNode>& type) { QH_FIELDS(type.Base<ActionNode>(), collider); }
 
     Status Track(bool attends, Ref<ActionFlow> on, Ref<ActionFlow> off) {
         if (!on || !collider.Get()) return MarkFailure();
@@ -90,9 +83,7 @@ struct AttentionNode : ActionNode {
 };
 
 struct OnGaze : AttentionNode {
-    static void Describe(Type<OnGaze>& type) {
-        type.Base<AttentionNode>().Field("gazeOn", &OnGaze::gazeOn).Field("gazeOff", &OnGaze::gazeOff);
-    }
+    static void Describe(Type<OnGaze>& type) { QH_FIELDS(type.Base<AttentionNode>(), gazeOn, gazeOff); }
 
     Status OnExecute() override { return Track(CameraTracker::LookingAt(collider.Get()), gazeOn.Get(), gazeOff.Get()); }
 
@@ -101,12 +92,7 @@ struct OnGaze : AttentionNode {
 };
 
 struct OnPoint : AttentionNode {
-    static void Describe(Type<OnPoint>& type) {
-        type.Base<AttentionNode>()
-            .Field("hand", &OnPoint::hand)
-            .Field("pointOn", &OnPoint::pointOn)
-            .Field("pointOff", &OnPoint::pointOff);
-    }
+    static void Describe(Type<OnPoint>& type) { QH_FIELDS(type.Base<AttentionNode>(), hand, pointOn, pointOff); }
 
     Status OnExecute() override {
         return Track(HandController::PointingAt(hand, collider.Get()).has_value(), pointOn.Get(), pointOff.Get());
@@ -119,7 +105,7 @@ struct OnPoint : AttentionNode {
 
 /// Waits for a look, and fires only for the first since the flow started.
 struct OnGazeAt : AttentionNode {
-    static void Describe(Type<OnGazeAt>& type) { type.Base<AttentionNode>().Field("gazeOn", &OnGazeAt::gazeOn); }
+    static void Describe(Type<OnGazeAt>& type) { QH_FIELDS(type.Base<AttentionNode>(), gazeOn); }
 
     Status OnExecute() override {
         if (!gazeOn.Get() || !collider.Get()) return MarkFailure();
@@ -132,9 +118,7 @@ struct OnGazeAt : AttentionNode {
 
 /// None of the waits heeds the input of the frame in which it begins.
 struct WaitForButton : ActionNode {
-    static void Describe(Type<WaitForButton>& type) {
-        type.Base<ActionNode>().Field("button", &WaitForButton::button).Field("actions", &WaitForButton::actions);
-    }
+    static void Describe(Type<WaitForButton>& type) { QH_FIELDS(type.Base<ActionNode>(), button, actions); }
 
     Status OnExecute() override {
         if (!IsRunning() || !IsOver()) return MarkRunning();
@@ -156,11 +140,7 @@ struct WaitForButtonUp : WaitForButton {
 };
 
 struct WaitForAnyKey : ActionNode {
-    static void Describe(Type<WaitForAnyKey>& type) {
-        type.Base<ActionNode>()
-            .Field("anyKeys", &WaitForAnyKey::anyKeys)
-            .Field("controllerButtons", &WaitForAnyKey::controllerButtons);
-    }
+    static void Describe(Type<WaitForAnyKey>& type) { QH_FIELDS(type.Base<ActionNode>(), anyKeys, controllerButtons); }
 
     Status OnExecute() override {
         const bool onController =
@@ -176,9 +156,7 @@ struct WaitForAnyKey : ActionNode {
 };
 
 struct WaitForLookAt : ActionNode {
-    static void Describe(Type<WaitForLookAt>& type) {
-        type.Base<ActionNode>().Field("collider", &WaitForLookAt::collider);
-    }
+    static void Describe(Type<WaitForLookAt>& type) { QH_FIELDS(type.Base<ActionNode>(), collider); }
 
     Status OnExecute() override {
         if (!collider.Get()) return MarkFailure();

@@ -7,7 +7,7 @@ namespace {
 
 /// Restarts the whole flow so many times, or for ever when that is 0.
 struct Repeat : ActionNode {
-    static void Describe(Type<Repeat>& type) { type.Base<ActionNode>().Field("repeatCount", &Repeat::repeatCount); }
+    static void Describe(Type<Repeat>& type) { QH_FIELDS(type.Base<ActionNode>(), repeatCount); }
 
     Status OnExecute() override {
         if (repeatCount.Get() == 0) return Status::Restart;
@@ -52,7 +52,7 @@ Node* Loop::FindHead() const {
 }
 
 void While::Describe(Type<While>& type) {
-    type.Base<ActionNode>().Field("loopVariable", &While::loopVariable);
+    QH_FIELDS(type.Base<ActionNode>(), loopVariable);
 }
 
 void While::EnumerateExecutableConnections(NodeList& nodes) {
@@ -62,7 +62,7 @@ void While::EnumerateExecutableConnections(NodeList& nodes) {
 }
 
 void ForLoop::Describe(Type<ForLoop>& type) {
-    type.Base<ActionNode>().Field("loopCount", &ForLoop::loopCount);
+    QH_FIELDS(type.Base<ActionNode>(), loopCount);
 }
 
 void ForLoop::EnumerateExecutableConnections(NodeList& nodes) {

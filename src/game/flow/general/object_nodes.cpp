@@ -22,9 +22,7 @@ struct SwitchObject : ActionTransformNode {
 
 template <bool On>
 struct SwitchMultiple : ActionNode {
-    static void Describe(Type<SwitchMultiple>& type) {
-        type.template Base<ActionNode>().Field("targets", &SwitchMultiple::targets);
-    }
+    static void Describe(Type<SwitchMultiple>& type) { QH_FIELDS(type.template Base<ActionNode>(), targets); }
 
     Status OnExecute() override {
         for (const Ref<Object>& target : targets) GameUtils::SetActiveSelf(target, On);
@@ -36,9 +34,7 @@ struct SwitchMultiple : ActionNode {
 
 template <bool On>
 struct SwitchComponent : ActionNode {
-    static void Describe(Type<SwitchComponent>& type) {
-        type.template Base<ActionNode>().Field("component", &SwitchComponent::component);
-    }
+    static void Describe(Type<SwitchComponent>& type) { QH_FIELDS(type.template Base<ActionNode>(), component); }
 
     Status OnExecute() override {
         if (!component) return MarkFailure();
@@ -50,9 +46,7 @@ struct SwitchComponent : ActionNode {
 };
 
 struct SubtreeNode : ActionTransformNode {
-    static void Describe(Type<SubtreeNode>& type) {
-        type.Base<ActionTransformNode>().Field("includeChildren", &SubtreeNode::includeChildren);
-    }
+    static void Describe(Type<SubtreeNode>& type) { QH_FIELDS(type.Base<ActionTransformNode>(), includeChildren); }
 
     bool includeChildren = false;
 };
@@ -90,7 +84,7 @@ struct Show : SwitchRenderers<true> {};
 struct Hide : SwitchRenderers<false> {};
 
 struct SetLayer : SubtreeNode {
-    static void Describe(Type<SetLayer>& type) { type.Base<SubtreeNode>().Field("layerIndex", &SetLayer::layerIndex); }
+    static void Describe(Type<SetLayer>& type) { QH_FIELDS(type.Base<SubtreeNode>(), layerIndex); }
 
     Status OnExecute() override {
         const auto layer = static_cast<Layer>(layerIndex);
@@ -103,11 +97,7 @@ struct SetLayer : SubtreeNode {
 
 struct PlayAnimation : ActionWaitNode {
     static void Describe(Type<PlayAnimation>& type) {
-        type.Base<ActionWaitNode>()
-            .Field("actionTarget", &PlayAnimation::actionTarget)
-            .Field("animName", &PlayAnimation::animName)
-            .Field("layerIndex", &PlayAnimation::layerIndex)
-            .Field("crossFadeTime", &PlayAnimation::crossFadeTime);
+        QH_FIELDS(type.Base<ActionWaitNode>(), actionTarget, animName, layerIndex, crossFadeTime);
     }
 
     Status OnExecute() override {
@@ -141,10 +131,7 @@ struct StopAnimation : ActionTransformNode {
 /// Waits until the head has left the place where it was when the flow started.
 struct HideIfPlayerMoves : ActionNode {
     static void Describe(Type<HideIfPlayerMoves>& type) {
-        type.Base<ActionNode>()
-            .Field("hideActions", &HideIfPlayerMoves::hideActions)
-            .Field("stopCurrentActions", &HideIfPlayerMoves::stopCurrentActions)
-            .Field("maxDistance", &HideIfPlayerMoves::maxDistance);
+        QH_FIELDS(type.Base<ActionNode>(), hideActions, stopCurrentActions, maxDistance);
     }
 
     void OnGraphStarted() override { playerPos = CameraTracker::position(); }
@@ -166,11 +153,7 @@ struct SetControllerVibration : ActionNode {
     enum class Controller { Right, Left, Both };
 
     static void Describe(Type<SetControllerVibration>& type) {
-        type.Base<ActionNode>()
-            .Field("hand", &SetControllerVibration::hand)
-            .Field("frequency", &SetControllerVibration::frequency)
-            .Field("amplitude", &SetControllerVibration::amplitude)
-            .Field("seconds", &SetControllerVibration::seconds);
+        QH_FIELDS(type.Base<ActionNode>(), hand, frequency, amplitude, seconds);
     }
 
     void OnGraphStarted() override { elapsedTime = 0.0f; }

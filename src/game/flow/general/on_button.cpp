@@ -45,9 +45,7 @@ bool IsLetGo(Controller controller, Button button) {
 }  // namespace
 
 void PollingNode::Describe(Type<PollingNode>& type) {
-    type.Base<ActionNode>()
-        .Field("actions", &PollingNode::actions)
-        .Field("breakLoopWhenPressed", &PollingNode::breakLoopWhenPressed);
+    QH_FIELDS(type.Base<ActionNode>(), actions, breakLoopWhenPressed);
 }
 
 void PollingNode::EnumerateExecutableConnections(NodeList& nodes) {
@@ -57,7 +55,7 @@ void PollingNode::EnumerateExecutableConnections(NodeList& nodes) {
 }
 
 void OnButton::Describe(Type<OnButton>& type) {
-    type.Base<PollingNode>().Field("button", &OnButton::button);
+    QH_FIELDS(type.Base<PollingNode>(), button);
 }
 
 Status OnButton::OnExecute() {

@@ -11,7 +11,7 @@ namespace qh::ActionFlowData {
 namespace {
 
 struct DebugLog : ActionNode {
-    static void Describe(Type<DebugLog>& type) { type.Base<ActionNode>().Field("debugStr", &DebugLog::debugStr); }
+    static void Describe(Type<DebugLog>& type) { QH_FIELDS(type.Base<ActionNode>(), debugStr); }
 
     Status OnExecute() override {
         Log::Write(Level(), fmt::format("{} Time: {}", debugStr, Time::Now()));
@@ -38,10 +38,7 @@ std::optional<Files::Path> InDataFolder(const Files::Path& name) {
 
 struct FileCreate : ActionNode {
     static void Describe(Type<FileCreate>& type) {
-        type.Base<ActionNode>()
-            .Field("fileName", &FileCreate::fileName)
-            .Field("appendDateTime", &FileCreate::appendDateTime)
-            .Field("fileContents", &FileCreate::fileContents);
+        QH_FIELDS(type.Base<ActionNode>(), fileName, appendDateTime, fileContents);
     }
 
     Status OnExecute() override {
@@ -66,7 +63,7 @@ struct FileCreate : ActionNode {
 };
 
 struct FileRemove : ActionNode {
-    static void Describe(Type<FileRemove>& type) { type.Base<ActionNode>().Field("fileName", &FileRemove::fileName); }
+    static void Describe(Type<FileRemove>& type) { QH_FIELDS(type.Base<ActionNode>(), fileName); }
 
     Status OnExecute() override {
         const std::optional<Files::Path> path = InDataFolder(fileName.Get());
@@ -79,7 +76,7 @@ struct FileRemove : ActionNode {
 
 /// Calls the method of that name on the target's components.
 struct Command : ActionTransformNode {
-    static void Describe(Type<Command>& type) { type.Base<ActionTransformNode>().Field("command", &Command::command); }
+    static void Describe(Type<Command>& type) { QH_FIELDS(type.Base<ActionTransformNode>(), command); }
 
     Status OnExecute() override {
         Target().SendMessage(command);
@@ -90,7 +87,7 @@ struct Command : ActionTransformNode {
 };
 
 struct SetLanguage : ActionNode {
-    static void Describe(Type<SetLanguage>& type) { type.Base<ActionNode>().Field("language", &SetLanguage::language); }
+    static void Describe(Type<SetLanguage>& type) { QH_FIELDS(type.Base<ActionNode>(), language); }
 
     Status OnExecute() override {
         Localization::SetLanguage(language);
@@ -101,9 +98,7 @@ struct SetLanguage : ActionNode {
 };
 
 struct SetTimeScale : ActionNode {
-    static void Describe(Type<SetTimeScale>& type) {
-        type.Base<ActionNode>().Field("toggle", &SetTimeScale::toggle).Field("timeScale", &SetTimeScale::timeScale);
-    }
+    static void Describe(Type<SetTimeScale>& type) { QH_FIELDS(type.Base<ActionNode>(), toggle, timeScale); }
 
     Status OnExecute() override {
         const Ref<GameManager> manager = GameManager::Instance();
@@ -118,9 +113,7 @@ struct SetTimeScale : ActionNode {
 
 struct LerpTimeScale : ActionTweenNode {
     static void Describe(Type<LerpTimeScale>& type) {
-        type.Base<ActionTweenNode>()
-            .Field("timeScale", &LerpTimeScale::timeScale)
-            .Field("setTimeScaleDirectly", &LerpTimeScale::setTimeScaleDirectly);
+        QH_FIELDS(type.Base<ActionTweenNode>(), timeScale, setTimeScaleDirectly);
     }
 
     Status StartTween() override {
@@ -145,9 +138,7 @@ struct LerpTimeScale : ActionTweenNode {
 
 /// Retired: it does nothing.
 struct SetRealtimeTween : ActionNode {
-    static void Describe(Type<SetRealtimeTween>& type) {
-        type.Base<ActionNode>().Field("enable", &SetRealtimeTween::enable);
-    }
+    static void Describe(Type<SetRealtimeTween>& type) { QH_FIELDS(type.Base<ActionNode>(), enable); }
 
     bool enable = true;
 };

@@ -26,7 +26,7 @@ struct StartingNode : ActionNode {
 };
 
 struct StartActions : StartingNode {
-    static void Describe(Type<StartActions>& type) { type.Base<ActionNode>().Field("actions", &StartActions::actions); }
+    static void Describe(Type<StartActions>& type) { QH_FIELDS(type.Base<ActionNode>(), actions); }
 
     std::string DisplayName() const override { return "Start"; }
     Status OnExecute() override {
@@ -47,9 +47,7 @@ struct RestartActions : StartActions {
 
 struct StartNamedActions : StartingNode {
     static void Describe(Type<StartNamedActions>& type) {
-        type.Base<ActionNode>()
-            .Field("gameObjectName", &StartNamedActions::gameObjectName)
-            .Field("actionFlowName", &StartNamedActions::actionFlowName);
+        QH_FIELDS(type.Base<ActionNode>(), gameObjectName, actionFlowName);
     }
 
     Status OnExecute() override {
@@ -64,7 +62,7 @@ struct StartNamedActions : StartingNode {
 };
 
 struct StopActions : ActionNode {
-    static void Describe(Type<StopActions>& type) { type.Base<ActionNode>().Field("actions", &StopActions::actions); }
+    static void Describe(Type<StopActions>& type) { QH_FIELDS(type.Base<ActionNode>(), actions); }
 
     std::string DisplayName() const override { return "Stop"; }
     Status OnExecute() override {
@@ -76,9 +74,7 @@ struct StopActions : ActionNode {
 };
 
 struct StartMultiple : ActionNode {
-    static void Describe(Type<StartMultiple>& type) {
-        type.Base<ActionNode>().Field("actionFlows", &StartMultiple::actionFlows);
-    }
+    static void Describe(Type<StartMultiple>& type) { QH_FIELDS(type.Base<ActionNode>(), actionFlows); }
 
     Status OnExecute() override {
         for (const Ref<ActionFlow>& flow : actionFlows) {
@@ -102,9 +98,7 @@ struct StopMultiple : StartMultiple {
 
 /// Starts the flow of that name below the target on every client of the room; outside a room, on none.
 struct NetworkStartAction : ActionTransformNode {
-    static void Describe(Type<NetworkStartAction>& type) {
-        type.Base<ActionTransformNode>().Field("actionName", &NetworkStartAction::actionName);
-    }
+    static void Describe(Type<NetworkStartAction>& type) { QH_FIELDS(type.Base<ActionTransformNode>(), actionName); }
 
     Status OnExecute() override {
         const Ref<GameManager> manager = GameManager::Instance();
@@ -125,7 +119,7 @@ struct Stop : ActionNode {
 
 /// Holds its flow for a while of real time, and then stops it.
 struct StopSelf : ActionNode {
-    static void Describe(Type<StopSelf>& type) { type.Base<ActionNode>().Field("delaySecs", &StopSelf::delaySecs); }
+    static void Describe(Type<StopSelf>& type) { QH_FIELDS(type.Base<ActionNode>(), delaySecs); }
 
     Status OnExecute() override {
         if (!IsWaiting()) {

@@ -28,7 +28,7 @@ std::optional<std::string> FormatNumber(std::string_view format, T value) {
 /// A node of the given kind that writes to a text.
 template <class Kind>
 struct TextNode : Kind {
-    static void Describe(Type<TextNode>& type) { type.template Base<Kind>().Field("textMesh", &TextNode::textMesh); }
+    static void Describe(Type<TextNode>& type) { QH_FIELDS(type.template Base<Kind>(), textMesh); }
 
     /// Logs when there is none.
     Ref<TextMesh> FindText(std::string_view node, std::string_view kind = "text") const {
@@ -49,7 +49,7 @@ struct TextNode : Kind {
 };
 
 struct SetText : TextNode<ActionNode> {
-    static void Describe(Type<SetText>& type) { type.Base<TextNode<ActionNode>>().Field("text", &SetText::text); }
+    static void Describe(Type<SetText>& type) { QH_FIELDS(type.Base<TextNode<ActionNode>>(), text); }
 
     Status OnExecute() override {
         if (!FindText("SetText")) return MarkFailure();
@@ -72,9 +72,7 @@ struct SetText3D : SetText {
 template <class T>
 struct SetNumberText3D : TextNode<ActionNode> {
     static void Describe(Type<SetNumberText3D>& type) {
-        type.template Base<TextNode<ActionNode>>()
-            .Field("variable", &SetNumberText3D::variable)
-            .Field("format", &SetNumberText3D::format);
+        QH_FIELDS(type.template Base<TextNode<ActionNode>>(), variable, format);
     }
 
     Status OnExecute() override {
@@ -103,10 +101,7 @@ struct SetNumberText : SetNumberText3D<T> {
 template <class T>
 struct FormatText : ActionNode {
     static void Describe(Type<FormatText>& type) {
-        type.template Base<ActionNode>()
-            .Field("variable", &FormatText::variable)
-            .Field("destVariable", &FormatText::destVariable)
-            .Field("format", &FormatText::format);
+        QH_FIELDS(type.template Base<ActionNode>(), variable, destVariable, format);
     }
 
     Status OnExecute() override {
@@ -126,9 +121,7 @@ struct FormatText : ActionNode {
 /// Holds the flow for the tween's time even when the colour changes at once.
 struct SetTextColor : TextNode<ActionTweenNode> {
     static void Describe(Type<SetTextColor>& type) {
-        type.Base<TextNode<ActionTweenNode>>()
-            .Field("color", &SetTextColor::color)
-            .Field("lerpToColor", &SetTextColor::lerpToColor);
+        QH_FIELDS(type.Base<TextNode<ActionTweenNode>>(), color, lerpToColor);
     }
 
     Status StartTween() override {
@@ -149,19 +142,13 @@ struct SetText3DColor : SetTextColor {};
 /// Shows a random one of the tips whose scene name is part of the key.
 struct SetTooltip : TextNode<ActionNode> {
     struct SceneTooltip {
-        static void Describe(Type<SceneTooltip>& type) {
-            type.Field("sceneName", &SceneTooltip::sceneName).Field("tooltip", &SceneTooltip::tooltip);
-        }
+        static void Describe(Type<SceneTooltip>& type) { QH_FIELDS(type, sceneName, tooltip); }
 
         std::string sceneName;
         std::string tooltip = "TIP: ";
     };
 
-    static void Describe(Type<SetTooltip>& type) {
-        type.Base<TextNode<ActionNode>>()
-            .Field("keyName", &SetTooltip::keyName)
-            .Field("tooltips", &SetTooltip::tooltips);
-    }
+    static void Describe(Type<SetTooltip>& type) { QH_FIELDS(type.Base<TextNode<ActionNode>>(), keyName, tooltips); }
 
     Status OnExecute() override {
         const Ref<TextMesh> text = FindText("SetTooltip");
@@ -187,11 +174,7 @@ struct DelayedTextUpdate : TextNode<ActionNode> {
     enum class UpdateMode { OnlyWhenChanged, OnDelay };
 
     static void Describe(Type<DelayedTextUpdate>& type) {
-        type.template Base<TextNode<ActionNode>>()
-            .Field("variable", &DelayedTextUpdate::variable)
-            .Field("format", &DelayedTextUpdate::format)
-            .Field("updateMode", &DelayedTextUpdate::updateMode)
-            .Field("delayTimeSecs", &DelayedTextUpdate::delayTimeSecs);
+        QH_FIELDS(type.template Base<TextNode<ActionNode>>(), variable, format, updateMode, delayTimeSecs);
     }
 
     Status OnExecute() override {

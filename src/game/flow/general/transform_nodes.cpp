@@ -11,11 +11,7 @@ enum class CoordinateSystem { World, Local };
 
 /// In the world it moves by the offset; locally it moves to it.
 struct Move : ActionTargetTweenNode {
-    static void Describe(Type<Move>& type) {
-        type.Base<ActionTargetTweenNode>()
-            .Field("translationSpace", &Move::translationSpace)
-            .Field("offset", &Move::offset);
-    }
+    static void Describe(Type<Move>& type) { QH_FIELDS(type.Base<ActionTargetTweenNode>(), translationSpace, offset); }
 
     Status StartTween() override {
         return WaitForTween(translationSpace == CoordinateSystem::World
@@ -28,9 +24,7 @@ struct Move : ActionTargetTweenNode {
 };
 
 struct MoveTo : ActionTargetTweenNode {
-    static void Describe(Type<MoveTo>& type) {
-        type.Base<ActionTargetTweenNode>().Field("targetTransform", &MoveTo::targetTransform);
-    }
+    static void Describe(Type<MoveTo>& type) { QH_FIELDS(type.Base<ActionTargetTweenNode>(), targetTransform); }
 
     Status StartTween() override {
         if (!targetTransform.Get()) return MarkFailure();
@@ -45,9 +39,7 @@ struct MoveTo : ActionTargetTweenNode {
 
 struct MoveTowardsCamera : ActionTargetTweenNode {
     static void Describe(Type<MoveTowardsCamera>& type) {
-        type.Base<ActionTargetTweenNode>()
-            .Field("offset", &MoveTowardsCamera::offset)
-            .Field("transformOffset", &MoveTowardsCamera::transformOffset);
+        QH_FIELDS(type.Base<ActionTargetTweenNode>(), offset, transformOffset);
     }
 
     Status StartTween() override {
@@ -67,11 +59,7 @@ struct MoveTowardsCamera : ActionTargetTweenNode {
 
 /// To the angles, not by them.
 struct Rotate : ActionTargetTweenNode {
-    static void Describe(Type<Rotate>& type) {
-        type.Base<ActionTargetTweenNode>()
-            .Field("rotationSpace", &Rotate::rotationSpace)
-            .Field("angles", &Rotate::angles);
-    }
+    static void Describe(Type<Rotate>& type) { QH_FIELDS(type.Base<ActionTargetTweenNode>(), rotationSpace, angles); }
 
     Status StartTween() override {
         const auto rotate = rotationSpace == CoordinateSystem::World ? Tweens::Rotate : Tweens::RotateLocal;
@@ -84,10 +72,7 @@ struct Rotate : ActionTargetTweenNode {
 
 struct RotateAround : ActionTargetTweenNode {
     static void Describe(Type<RotateAround>& type) {
-        type.Base<ActionTargetTweenNode>()
-            .Field("rotationSpace", &RotateAround::rotationSpace)
-            .Field("axis", &RotateAround::axis)
-            .Field("degrees", &RotateAround::degrees);
+        QH_FIELDS(type.Base<ActionTargetTweenNode>(), rotationSpace, axis, degrees);
     }
 
     Status StartTween() override {
@@ -106,7 +91,7 @@ struct RotateAround : ActionTargetTweenNode {
 };
 
 struct Scale : ActionTargetTweenNode {
-    static void Describe(Type<Scale>& type) { type.Base<ActionTargetTweenNode>().Field("scale", &Scale::scale); }
+    static void Describe(Type<Scale>& type) { QH_FIELDS(type.Base<ActionTargetTweenNode>(), scale); }
 
     Status StartTween() override {
         if (tweenTime.Get() != 0.0f) return WaitForTween(Tweens::Scale(Target(), scale.Get(), tweenTime.Get()));
@@ -118,9 +103,7 @@ struct Scale : ActionTargetTweenNode {
 };
 
 struct ScaleMultiple : ActionTweenNode {
-    static void Describe(Type<ScaleMultiple>& type) {
-        type.Base<ActionTweenNode>().Field("targets", &ScaleMultiple::targets).Field("scale", &ScaleMultiple::scale);
-    }
+    static void Describe(Type<ScaleMultiple>& type) { QH_FIELDS(type.Base<ActionTweenNode>(), targets, scale); }
 
     Status StartTween() override {
         for (const Ref<Object>& target : targets) {
@@ -136,9 +119,7 @@ struct ScaleMultiple : ActionTweenNode {
 /// Stands the target upright at an offset from the head, facing the same way.
 struct MoveToPlayerPosition : ActionTransformNode {
     static void Describe(Type<MoveToPlayerPosition>& type) {
-        type.Base<ActionTransformNode>()
-            .Field("offset", &MoveToPlayerPosition::offset)
-            .Field("headLocked", &MoveToPlayerPosition::headLocked);
+        QH_FIELDS(type.Base<ActionTransformNode>(), offset, headLocked);
     }
 
     Status OnExecute() override {
@@ -160,9 +141,7 @@ struct MoveToPlayerPosition : ActionTransformNode {
 };
 
 struct MoveToPosition : MoveToPlayerPosition {
-    static void Describe(Type<MoveToPosition>& type) {
-        type.Base<MoveToPlayerPosition>().Field("anchor", &MoveToPosition::anchor);
-    }
+    static void Describe(Type<MoveToPosition>& type) { QH_FIELDS(type.Base<MoveToPlayerPosition>(), anchor); }
 
     Ref<Object> Anchor() const override { return anchor.Get(); }
 
@@ -171,10 +150,7 @@ struct MoveToPosition : MoveToPlayerPosition {
 
 struct LookAt : ActionTransformNode {
     static void Describe(Type<LookAt>& type) {
-        type.Base<ActionTransformNode>()
-            .Field("lookAtTarget", &LookAt::lookAtTarget)
-            .Field("offset", &LookAt::offset)
-            .Field("useLerping", &LookAt::useLerping);
+        QH_FIELDS(type.Base<ActionTransformNode>(), lookAtTarget, offset, useLerping);
     }
 
     Status OnExecute() override {
@@ -192,9 +168,7 @@ struct LookAt : ActionTransformNode {
 
 struct OffsetFrom : ActionTransformNode {
     static void Describe(Type<OffsetFrom>& type) {
-        type.Base<ActionTransformNode>()
-            .Field("targetTransform", &OffsetFrom::targetTransform)
-            .Field("offset", &OffsetFrom::offset);
+        QH_FIELDS(type.Base<ActionTransformNode>(), targetTransform, offset);
     }
 
     Status OnExecute() override {
@@ -210,9 +184,7 @@ struct OffsetFrom : ActionTransformNode {
 
 /// Both offsets are in the other object's axes.
 struct MatchTransform : OffsetFrom {
-    static void Describe(Type<MatchTransform>& type) {
-        type.Base<OffsetFrom>().Field("angleOffset", &MatchTransform::angleOffset);
-    }
+    static void Describe(Type<MatchTransform>& type) { QH_FIELDS(type.Base<OffsetFrom>(), angleOffset); }
 
     void Place(const Object& other) override {
         Target().SetPose(other.Position() + other.TransformDirection(offset.Get()),
@@ -223,9 +195,7 @@ struct MatchTransform : OffsetFrom {
 };
 
 struct Attach : ActionTransformNode {
-    static void Describe(Type<Attach>& type) {
-        type.Base<ActionTransformNode>().Field("parent", &Attach::parent).Field("offset", &Attach::offset);
-    }
+    static void Describe(Type<Attach>& type) { QH_FIELDS(type.Base<ActionTransformNode>(), parent, offset); }
 
     Status OnExecute() override {
         if (!parent.Get()) return MarkFailure();
@@ -249,10 +219,7 @@ struct Detach : ActionTransformNode {
 
 struct GetObjectPosition : ActionTransformNode {
     static void Describe(Type<GetObjectPosition>& type) {
-        type.Base<ActionTransformNode>()
-            .Field("coordinateSpace", &GetObjectPosition::coordinateSpace)
-            .Field("variable", &GetObjectPosition::variable)
-            .Field("format", &GetObjectPosition::format);
+        QH_FIELDS(type.Base<ActionTransformNode>(), coordinateSpace, variable, format);
     }
 
     Status OnExecute() override {

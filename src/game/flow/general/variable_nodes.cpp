@@ -11,9 +11,7 @@ namespace {
 /// Changes a blackboard variable, and fails while it has been given none.
 template <class T>
 struct VariableNode : ActionNode {
-    static void Describe(Type<VariableNode>& type) {
-        type.template Base<ActionNode>().Field("variable", &VariableNode::variable);
-    }
+    static void Describe(Type<VariableNode>& type) { QH_FIELDS(type.template Base<ActionNode>(), variable); }
 
     Status OnExecute() override { return CompleteIf(!variable.IsUnset() && Change()); }
     virtual bool Change() = 0;
@@ -23,9 +21,7 @@ struct VariableNode : ActionNode {
 
 template <class T, class Operation>
 struct Arithmetic : VariableNode<T> {
-    static void Describe(Type<Arithmetic>& type) {
-        type.template Base<VariableNode<T>>().Field("otherValue", &Arithmetic::otherValue);
-    }
+    static void Describe(Type<Arithmetic>& type) { QH_FIELDS(type.template Base<VariableNode<T>>(), otherValue); }
 
     bool Change() override {
         if (otherValue.IsUnset()) return false;
@@ -59,9 +55,7 @@ struct IncrementInt : VariableNode<int> {
 
 template <class T>
 struct SetVar : VariableNode<T> {
-    static void Describe(Type<SetVar>& type) {
-        type.template Base<VariableNode<T>>().Field("variableValue", &SetVar::variableValue);
-    }
+    static void Describe(Type<SetVar>& type) { QH_FIELDS(type.template Base<VariableNode<T>>(), variableValue); }
 
     bool Change() override {
         if (variableValue.IsUnset()) return false;
@@ -77,11 +71,7 @@ template <class T>
 struct CycleValue : VariableNode<T> {
     enum class Dir { Forwards, Backwards };
 
-    static void Describe(Type<CycleValue>& type) {
-        type.template Base<VariableNode<T>>()
-            .Field("cycleDir", &CycleValue::cycleDir)
-            .Field("values", &CycleValue::values);
-    }
+    static void Describe(Type<CycleValue>& type) { QH_FIELDS(type.template Base<VariableNode<T>>(), cycleDir, values); }
 
     bool Change() override {
         if (values.empty()) return false;
@@ -111,9 +101,7 @@ struct CycleValue : VariableNode<T> {
 
 template <class T>
 struct RandomNumber : VariableNode<T> {
-    static void Describe(Type<RandomNumber>& type) {
-        type.template Base<VariableNode<T>>().Field("min", &RandomNumber::min).Field("max", &RandomNumber::max);
-    }
+    static void Describe(Type<RandomNumber>& type) { QH_FIELDS(type.template Base<VariableNode<T>>(), min, max); }
 
     bool Change() override {
         this->variable.Set(Random::Range(min.Get(), max.Get()));
@@ -128,9 +116,7 @@ struct RandomInt : RandomNumber<int> {};
 struct RandomFloat : RandomNumber<float> {};
 
 struct RandomString : ActionNode {
-    static void Describe(Type<RandomString>& type) {
-        type.Base<ActionNode>().Field("strings", &RandomString::strings).Field("variable", &RandomString::variable);
-    }
+    static void Describe(Type<RandomString>& type) { QH_FIELDS(type.Base<ActionNode>(), strings, variable); }
 
     Status OnExecute() override {
         if (strings.empty()) return FailWith("[RandomString] ERROR - missing strings in array");
@@ -152,9 +138,7 @@ struct DebugVar : VariableNode<T> {
 template <class T>
 struct GetGameInfoVariable : ActionNode {
     static void Describe(Type<GetGameInfoVariable>& type) {
-        type.template Base<ActionNode>()
-            .Field("keyName", &GetGameInfoVariable::keyName)
-            .Field("variable", &GetGameInfoVariable::variable);
+        QH_FIELDS(type.template Base<ActionNode>(), keyName, variable);
     }
 
     Status OnExecute() override {
@@ -170,10 +154,7 @@ struct GetGameInfoVariable : ActionNode {
 template <class T>
 struct Lerp : ActionTweenNode {
     static void Describe(Type<Lerp>& type) {
-        type.template Base<ActionTweenNode>()
-            .Field("variable", &Lerp::variable)
-            .Field("startingValue", &Lerp::startingValue)
-            .Field("endingValue", &Lerp::endingValue);
+        QH_FIELDS(type.template Base<ActionTweenNode>(), variable, startingValue, endingValue);
     }
 
     Status StartTween() override {

@@ -25,9 +25,7 @@ struct TimedWait : ActionNode {
 };
 
 struct WaitForSeconds : TimedWait {
-    static void Describe(Type<WaitForSeconds>& type) {
-        type.Base<ActionNode>().Field("seconds", &WaitForSeconds::seconds);
-    }
+    static void Describe(Type<WaitForSeconds>& type) { QH_FIELDS(type.Base<ActionNode>(), seconds); }
 
     Status OnExecute() override { return Count(seconds.Get()); }
 
@@ -35,11 +33,7 @@ struct WaitForSeconds : TimedWait {
 };
 
 struct WaitForRandom : TimedWait {
-    static void Describe(Type<WaitForRandom>& type) {
-        type.Base<ActionNode>()
-            .Field("minSeconds", &WaitForRandom::minSeconds)
-            .Field("maxSeconds", &WaitForRandom::maxSeconds);
-    }
+    static void Describe(Type<WaitForRandom>& type) { QH_FIELDS(type.Base<ActionNode>(), minSeconds, maxSeconds); }
 
     Status OnExecute() override {
         if (!IsRunning()) waitTime = Random::Range(minSeconds, maxSeconds);
@@ -54,9 +48,7 @@ struct WaitForRandom : TimedWait {
 /// Waits as many seconds as an environment variable says.
 struct WaitForTimeout : TimedWait {
     static void Describe(Type<WaitForTimeout>& type) {
-        type.Base<ActionNode>()
-            .Field("environmentVar", &WaitForTimeout::environmentVar)
-            .Field("defaultTimeoutSecs", &WaitForTimeout::defaultTimeoutSecs);
+        QH_FIELDS(type.Base<ActionNode>(), environmentVar, defaultTimeoutSecs);
     }
 
     Status OnExecute() override {
@@ -74,11 +66,7 @@ struct WaitForTimeout : TimedWait {
 };
 
 struct WaitForBool : ActionNode {
-    static void Describe(Type<WaitForBool>& type) {
-        type.Base<ActionNode>()
-            .Field("variable", &WaitForBool::variable)
-            .Field("waitForValue", &WaitForBool::waitForValue);
-    }
+    static void Describe(Type<WaitForBool>& type) { QH_FIELDS(type.Base<ActionNode>(), variable, waitForValue); }
 
     Status OnExecute() override { return variable.Get() == waitForValue.Get() ? MarkCompleted() : MarkRunning(); }
 
@@ -88,10 +76,7 @@ struct WaitForBool : ActionNode {
 
 struct WaitForInt : ActionNode {
     static void Describe(Type<WaitForInt>& type) {
-        type.Base<ActionNode>()
-            .Field("variable", &WaitForInt::variable)
-            .Field("compareOp", &WaitForInt::compareOp)
-            .Field("waitForValue", &WaitForInt::waitForValue);
+        QH_FIELDS(type.Base<ActionNode>(), variable, compareOp, waitForValue);
     }
 
     Status OnExecute() override {

@@ -13,10 +13,7 @@ namespace qh::ActionFlowData {
 class Widget : public ActionNode {
 public:
     static void Describe(Type<Widget>& type) {
-        type.Base<ActionNode>()
-            .Field("selectionButton", &Widget::selectionButton)
-            .Field("highlightSound", &Widget::highlightSound)
-            .Field("selectionSound", &Widget::selectionSound);
+        QH_FIELDS(type.Base<ActionNode>(), selectionButton, highlightSound, selectionSound);
     }
 
     ActionButton selectionButton = ActionButton::RemoteTrigger;

@@ -9,9 +9,7 @@ namespace {
 
 /// A widget with one collider and one highlight.
 struct SimpleWidget : Widget {
-    static void Describe(Type<SimpleWidget>& type) {
-        type.Base<Widget>().Field("collider", &SimpleWidget::collider).Field("highlight", &SimpleWidget::highlight);
-    }
+    static void Describe(Type<SimpleWidget>& type) { QH_FIELDS(type.Base<Widget>(), collider, highlight); }
 
     void OnGraphStarted() override {
         shootTrigger = collider ? collider->GetComponent<ShootableUI>() : nullptr;
@@ -34,12 +32,8 @@ struct SimpleWidget : Widget {
 
 struct SimpleButton : SimpleWidget {
     static void Describe(Type<SimpleButton>& type) {
-        type.Base<SimpleWidget>()
-            .Field("helperTextMesh", &SimpleButton::helperTextMesh)
-            .Field("helperText", &SimpleButton::helperText)
-            .Field("onHoverActions", &SimpleButton::onHoverActions)
-            .Field("onUnhoverActions", &SimpleButton::onUnhoverActions)
-            .Field("onSelectActions", &SimpleButton::onSelectActions);
+        QH_FIELDS(type.Base<SimpleWidget>(), helperTextMesh, helperText, onHoverActions, onUnhoverActions,
+                  onSelectActions);
     }
 
     Status OnExecute() override {
@@ -62,10 +56,7 @@ struct SimpleButton : SimpleWidget {
 
 struct SimpleCheckbox : SimpleWidget {
     static void Describe(Type<SimpleCheckbox>& type) {
-        type.Base<SimpleWidget>()
-            .Field("checkmark", &SimpleCheckbox::checkmark)
-            .Field("onSelectActions", &SimpleCheckbox::onSelectActions)
-            .Field("backingVariable", &SimpleCheckbox::backingVariable);
+        QH_FIELDS(type.Base<SimpleWidget>(), checkmark, onSelectActions, backingVariable);
     }
 
     Status OnExecute() override {
@@ -86,14 +77,8 @@ struct SimpleCheckbox : SimpleWidget {
 /// A handle on a track. Its flow runs at most once a second, and once more after the last of a burst of changes.
 struct SimpleSlider : SimpleWidget {
     static void Describe(Type<SimpleSlider>& type) {
-        type.Base<SimpleWidget>()
-            .Field("backingCollider", &SimpleSlider::backingCollider)
-            .Field("slider", &SimpleSlider::slider)
-            .Field("sliderStart", &SimpleSlider::sliderStart)
-            .Field("sliderEnd", &SimpleSlider::sliderEnd)
-            .Field("valueTextMesh", &SimpleSlider::valueTextMesh)
-            .Field("onValueChangedActions", &SimpleSlider::onValueChangedActions)
-            .Field("backingVariable", &SimpleSlider::backingVariable);
+        QH_FIELDS(type.Base<SimpleWidget>(), backingCollider, slider, sliderStart, sliderEnd, valueTextMesh,
+                  onValueChangedActions, backingVariable);
     }
 
     Status OnExecute() override {
@@ -138,15 +123,9 @@ struct SimpleSlider : SimpleWidget {
 /// A button inside a container that grows while it is pointed at.
 struct SimpleNestedButton : Widget {
     static void Describe(Type<SimpleNestedButton>& type) {
-        type.Base<Widget>()
-            .Field("maxTraceDistance", &SimpleNestedButton::maxTraceDistance)
-            .Field("shrunkenContainerCollider", &SimpleNestedButton::shrunkenContainerCollider)
-            .Field("expandedContainerCollider", &SimpleNestedButton::expandedContainerCollider)
-            .Field("buttonCollider", &SimpleNestedButton::buttonCollider)
-            .Field("buttonHighlight", &SimpleNestedButton::buttonHighlight)
-            .Field("buttonOnSelectActions", &SimpleNestedButton::buttonOnSelectActions)
-            .Field("containerOnHoverActions", &SimpleNestedButton::containerOnHoverActions)
-            .Field("containerOnUnhoverActions", &SimpleNestedButton::containerOnUnhoverActions);
+        QH_FIELDS(type.Base<Widget>(), maxTraceDistance, shrunkenContainerCollider, expandedContainerCollider,
+                  buttonCollider, buttonHighlight, buttonOnSelectActions, containerOnHoverActions,
+                  containerOnUnhoverActions);
     }
 
     void OnGraphStarted() override {
@@ -186,12 +165,7 @@ struct SimpleNestedButton : Widget {
 
 struct SimpleGazePanel : ActionNode {
     static void Describe(Type<SimpleGazePanel>& type) {
-        type.Base<ActionNode>()
-            .Field("gazeActivateSound", &SimpleGazePanel::gazeActivateSound)
-            .Field("collider", &SimpleGazePanel::collider)
-            .Field("highlight", &SimpleGazePanel::highlight)
-            .Field("onHoverActions", &SimpleGazePanel::onHoverActions)
-            .Field("onUnhoverActions", &SimpleGazePanel::onUnhoverActions);
+        QH_FIELDS(type.Base<ActionNode>(), gazeActivateSound, collider, highlight, onHoverActions, onUnhoverActions);
     }
 
     void OnGraphStarted() override { GameUtils::SetActiveSelf(highlight, false); }

@@ -27,13 +27,8 @@ struct SoundNode : ActionWaitNode {
     using Channel = SoundChannel;
 
     static void Describe(Type<Self>& type) {
-        type.template Base<ActionWaitNode>()
-            .Field("soundFX", &Self::soundFX)
-            .Field("channel", &Self::channel)
-            .Field("targetPosition", &Self::targetPosition)
-            .Field("attachToTarget", &Self::attachToTarget)
-            .Field("play2D", &Self::play2D)
-            .Field("saveSoundIndexTo", &Self::saveSoundIndexTo);
+        QH_FIELDS(type.template Base<ActionWaitNode>(), soundFX, channel, targetPosition, attachToTarget, play2D,
+                  saveSoundIndexTo);
     }
 
     EmitterChannel GetChannel() const { return ToEmitterChannel(channel); }
@@ -64,7 +59,7 @@ protected:
 struct PlaySound : SoundNode<PlaySound> {
     static void Describe(Type<PlaySound>& type) {
         SoundNode::Describe(type);
-        type.Field("skipDistanceCheck", &PlaySound::skipDistanceCheck).Field("startTime", &PlaySound::startTime);
+        QH_FIELDS(type, skipDistanceCheck, startTime);
     }
 
     Status OnExecute() override {
@@ -85,9 +80,7 @@ struct PlaySound : SoundNode<PlaySound> {
 struct PlayLoop : SoundNode<PlayLoop> {
     static void Describe(Type<PlayLoop>& type) {
         SoundNode::Describe(type);
-        type.Field("playTimeSecs", &PlayLoop::playTimeSecs)
-            .Field("fadeInSecs", &PlayLoop::fadeInSecs)
-            .Field("fadeOutSecs", &PlayLoop::fadeOutSecs);
+        QH_FIELDS(type, playTimeSecs, fadeInSecs, fadeOutSecs);
     }
 
     void OnGraphStarted() override { startedFadeOut = false; }
@@ -136,12 +129,7 @@ private:
 struct FadeSound : ActionNode {
     enum class FadeInOut { FadeIn, FadeOut };
 
-    static void Describe(Type<FadeSound>& type) {
-        type.Base<ActionNode>()
-            .Field("fade", &FadeSound::fade)
-            .Field("savedSoundIndex", &FadeSound::savedSoundIndex)
-            .Field("fadeTime", &FadeSound::fadeTime);
-    }
+    static void Describe(Type<FadeSound>& type) { QH_FIELDS(type.Base<ActionNode>(), fade, savedSoundIndex, fadeTime); }
 
     Status OnExecute() override {
         if (savedSoundIndex.IsUnset()) return FailWith("[FadeSound] missing saved sound index variable");
@@ -162,9 +150,7 @@ struct FadeSound : ActionNode {
 /// Tweens the game's whole volume to `Level`.
 template <class Self, int Level>
 struct MasterVolumeNode : ActionWaitNode {
-    static void Describe(Type<Self>& type) {
-        type.template Base<ActionWaitNode>().Field("transitionTime", &Self::transitionTime);
-    }
+    static void Describe(Type<Self>& type) { QH_FIELDS(type.template Base<ActionWaitNode>(), transitionTime); }
 
     Status OnExecute() override {
         if (IsRunning()) {
@@ -189,7 +175,7 @@ struct UnmuteAudio : MasterVolumeNode<UnmuteAudio, 1> {};
 
 /// Play or change the current music track layer
 struct PlayMusic : ActionNode {
-    static void Describe(Type<PlayMusic>& type) { type.Base<ActionNode>().Field("command", &PlayMusic::command); }
+    static void Describe(Type<PlayMusic>& type) { QH_FIELDS(type.Base<ActionNode>(), command); }
 
     Status OnExecute() override {
         MusicManager::PlayCommand(command);
@@ -202,11 +188,7 @@ struct PlayMusic : ActionNode {
 /// Set the various tracks on the music manager
 struct SetMusicTracks : ActionNode {
     static void Describe(Type<SetMusicTracks>& type) {
-        type.Base<ActionNode>()
-            .Field("introTrack", &SetMusicTracks::introTrack)
-            .Field("baseLayerTrack", &SetMusicTracks::baseLayerTrack)
-            .Field("tensionLayerTrack", &SetMusicTracks::tensionLayerTrack)
-            .Field("actionLayerTrack", &SetMusicTracks::actionLayerTrack);
+        QH_FIELDS(type.Base<ActionNode>(), introTrack, baseLayerTrack, tensionLayerTrack, actionLayerTrack);
     }
 
     Status OnExecute() override {
@@ -219,9 +201,7 @@ struct SetMusicTracks : ActionNode {
 
 /// Change the current audio mixer snapshot
 struct ActivateMixerSnapshot : ActionNode {
-    static void Describe(Type<ActivateMixerSnapshot>& type) {
-        type.Base<ActionNode>().Field("mixerSnapshot", &ActivateMixerSnapshot::mixerSnapshot);
-    }
+    static void Describe(Type<ActivateMixerSnapshot>& type) { QH_FIELDS(type.Base<ActionNode>(), mixerSnapshot); }
 
     Status OnExecute() override {
         Mixer::SetSnapshot(mixerSnapshot);
@@ -241,9 +221,7 @@ struct DisableAmbientEmitters : ActionNode {
 
 /// Wait for VO on the specified NPC or LipSync component to finish
 struct WaitForVO : ActionNode {
-    static void Describe(Type<WaitForVO>& type) {
-        type.Base<ActionNode>().Field("npc", &WaitForVO::npc).Field("lipSync", &WaitForVO::lipSync);
-    }
+    static void Describe(Type<WaitForVO>& type) { QH_FIELDS(type.Base<ActionNode>(), npc, lipSync); }
 
     Status OnExecute() override {
         const Ref<NPC> character = npc.Get();

@@ -26,9 +26,7 @@ void Place(Object& object, const Object& at) {
 
 /// Switch to another scene camera
 struct SwitchCamera : ActionNode {
-    static void Describe(Type<SwitchCamera>& type) {
-        type.Base<ActionNode>().Field("cameraType", &SwitchCamera::cameraType);
-    }
+    static void Describe(Type<SwitchCamera>& type) { QH_FIELDS(type.Base<ActionNode>(), cameraType); }
 
     Status OnExecute() override {
         if (const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar()) local->SwitchCameraTo(cameraType);
@@ -40,9 +38,7 @@ struct SwitchCamera : ActionNode {
 
 /// Disable the main scene camera for spectator mode
 struct DisableMainCamera : ActionNode {
-    static void Describe(Type<DisableMainCamera>& type) {
-        type.Base<ActionNode>().Field("cameraType", &DisableMainCamera::cameraType);
-    }
+    static void Describe(Type<DisableMainCamera>& type) { QH_FIELDS(type.Base<ActionNode>(), cameraType); }
 
     Status OnExecute() override {
         if (const Ref<SceneCamera> camera = SceneCamera::Find(cameraType)) camera->GetObject().SetActive(false);
@@ -56,12 +52,8 @@ struct DisableMainCamera : ActionNode {
 /// room, land on the target.
 struct SetCameraPosition : ActionNode {
     static void Describe(Type<SetCameraPosition>& type) {
-        type.Base<ActionNode>()
-            .Field("targetTransform", &SetCameraPosition::targetTransform)
-            .Field("targetCamera", &SetCameraPosition::targetCamera)
-            .Field("syncSpectator", &SetCameraPosition::syncSpectator)
-            .Field("resetOrientation", &SetCameraPosition::resetOrientation)
-            .Field("occlusionZone", &SetCameraPosition::occlusionZone);
+        QH_FIELDS(type.Base<ActionNode>(), targetTransform, targetCamera, syncSpectator, resetOrientation,
+                  occlusionZone);
     }
 
     Status OnExecute() override {
@@ -111,9 +103,7 @@ struct ResetOrientation : ActionNode {
 struct CheckPoseIsValid : ActionNode {
     enum class ValidDevice { Hmd, LeftController, RightController };
 
-    static void Describe(Type<CheckPoseIsValid>& type) {
-        type.Base<ActionNode>().Field("device", &CheckPoseIsValid::device);
-    }
+    static void Describe(Type<CheckPoseIsValid>& type) { QH_FIELDS(type.Base<ActionNode>(), device); }
 
     Status OnExecute() override {
         isValid = device == ValidDevice::Hmd ? Headset::IsPositionTracked() : IsTracked(Hand());
@@ -145,15 +135,8 @@ struct QueryCameraHeight : ActionWaitNode {
     struct SampleAvatarHeights;
 
     static void Describe(Type<QueryCameraHeight>& type) {
-        type.Base<ActionWaitNode>()
-            .Field("centerEyeAnchor", &QueryCameraHeight::centerEyeAnchor)
-            .Field("reorientFirst", &QueryCameraHeight::reorientFirst)
-            .Field("floorHeight", &QueryCameraHeight::floorHeight)
-            .Field("minimumHeight", &QueryCameraHeight::minimumHeight)
-            .Field("sampleTimeSecs", &QueryCameraHeight::sampleTimeSecs)
-            .Field("numSamples", &QueryCameraHeight::numSamples)
-            .Field("throwOutHighestAndLowest", &QueryCameraHeight::throwOutHighestAndLowest)
-            .Field("playerHeightVariable", &QueryCameraHeight::playerHeightVariable);
+        QH_FIELDS(type.Base<ActionWaitNode>(), centerEyeAnchor, reorientFirst, floorHeight, minimumHeight,
+                  sampleTimeSecs, numSamples, throwOutHighestAndLowest, playerHeightVariable);
     }
 
     Status OnExecute() override {
@@ -215,13 +198,8 @@ struct QueryCameraHeight : ActionWaitNode {
 /// Every player's avatar measures its own height over the same time.
 struct QueryCameraHeight::SampleAvatarHeights : ActionWaitNode {
     static void Describe(Type<SampleAvatarHeights>& type) {
-        type.Base<ActionWaitNode>()
-            .Field("minimumHeight", &SampleAvatarHeights::minimumHeight)
-            .Field("maximumHeight", &SampleAvatarHeights::maximumHeight)
-            .Field("sampleTimeSecs", &SampleAvatarHeights::sampleTimeSecs)
-            .Field("numSamples", &SampleAvatarHeights::numSamples)
-            .Field("throwOutHighestAndLowest", &SampleAvatarHeights::throwOutHighestAndLowest)
-            .Field("setAvatarHeights", &SampleAvatarHeights::setAvatarHeights);
+        QH_FIELDS(type.Base<ActionWaitNode>(), minimumHeight, maximumHeight, sampleTimeSecs, numSamples,
+                  throwOutHighestAndLowest, setAvatarHeights);
     }
 
     Status OnExecute() override {
@@ -267,11 +245,7 @@ struct QueryCameraHeight::SampleAvatarHeights : ActionWaitNode {
 
 /// Keeps the eyes' height current in two variables for as long as its flow runs, beside the flow's other branches.
 struct GetEyeHeight : ActionNode {
-    static void Describe(Type<GetEyeHeight>& type) {
-        type.Base<ActionNode>()
-            .Field("heightInMeters", &GetEyeHeight::heightInMeters)
-            .Field("heightInFeet", &GetEyeHeight::heightInFeet);
-    }
+    static void Describe(Type<GetEyeHeight>& type) { QH_FIELDS(type.Base<ActionNode>(), heightInMeters, heightInFeet); }
 
     Status OnExecute() override {
         const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar();
@@ -294,10 +268,7 @@ struct GetEyeHeight : ActionNode {
 template <class Self, Fade direction>
 struct ScreenFade : ActionWaitNode {
     static void Describe(Type<Self>& type) {
-        type.template Base<ActionWaitNode>()
-            .Field("fadeColor", &Self::fadeColor)
-            .Field("fadeTime", &Self::fadeTime)
-            .Field("fadeAudio", &Self::fadeAudio);
+        QH_FIELDS(type.template Base<ActionWaitNode>(), fadeColor, fadeTime, fadeAudio);
     }
 
     Status OnExecute() override {
@@ -320,11 +291,7 @@ struct FadeOut : ScreenFade<FadeOut, Fade::Out> {};
 
 /// Flash the screen the specified color
 struct FlashScreen : ActionWaitNode {
-    static void Describe(Type<FlashScreen>& type) {
-        type.Base<ActionWaitNode>()
-            .Field("flashColor", &FlashScreen::flashColor)
-            .Field("flashTime", &FlashScreen::flashTime);
-    }
+    static void Describe(Type<FlashScreen>& type) { QH_FIELDS(type.Base<ActionWaitNode>(), flashColor, flashTime); }
 
     Status OnExecute() override {
         if (IsRunning()) return CompleteIfFinished();
@@ -351,9 +318,7 @@ struct EndSplashScreen : ActionNode {
 struct OmbrelFade : ActionNode {
     enum class OmbrelFadeType { FadeIn, FadeOut };
 
-    static void Describe(Type<OmbrelFade>& type) {
-        type.Base<ActionNode>().Field("fadeMode", &OmbrelFade::fadeMode).Field("fadeTime", &OmbrelFade::fadeTime);
-    }
+    static void Describe(Type<OmbrelFade>& type) { QH_FIELDS(type.Base<ActionNode>(), fadeMode, fadeTime); }
 
     OmbrelFadeType fadeMode = OmbrelFadeType::FadeIn;
     float fadeTime = 4.0f;

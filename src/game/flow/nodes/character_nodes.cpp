@@ -28,9 +28,7 @@ Ref<T> FindOn(const ActionTarget& target) {
 /// Acts on the character that `targetActor` names; without one it logs and completes all the same.
 template <class Self>
 struct CharacterNode : ActionNode {
-    static void Describe(Type<Self>& type) {
-        type.template Base<ActionNode>().Field("targetActor", &Self::targetActor);
-    }
+    static void Describe(Type<Self>& type) { QH_FIELDS(type.template Base<ActionNode>(), targetActor); }
 
     Status OnExecute() override {
         const Ref<NPC> npc = FindOn<NPC>(targetActor);
@@ -48,9 +46,7 @@ struct CharacterNode : ActionNode {
 struct NPCLookAt : CharacterNode<NPCLookAt> {
     static void Describe(Type<NPCLookAt>& type) {
         CharacterNode::Describe(type);
-        type.Field("lookAtTarget", &NPCLookAt::lookAtTarget)
-            .Field("rotateToTarget", &NPCLookAt::rotateToTarget)
-            .Field("offset", &NPCLookAt::offset);
+        QH_FIELDS(type, lookAtTarget, rotateToTarget, offset);
     }
 
     Status Act(NPC& npc) {
@@ -69,9 +65,7 @@ struct NPCLookAt : CharacterNode<NPCLookAt> {
 struct NPCLookAtCamera : CharacterNode<NPCLookAtCamera> {
     static void Describe(Type<NPCLookAtCamera>& type) {
         CharacterNode::Describe(type);
-        type.Field("offset", &NPCLookAtCamera::offset)
-            .Field("rotateToTarget", &NPCLookAtCamera::rotateToTarget)
-            .Field("eyesOffset", &NPCLookAtCamera::eyesOffset);
+        QH_FIELDS(type, offset, rotateToTarget, eyesOffset);
     }
 
     Status Act(NPC& npc) {
@@ -93,7 +87,7 @@ struct NPCPointAt : CharacterNode<NPCPointAt> {
 
     static void Describe(Type<NPCPointAt>& type) {
         CharacterNode::Describe(type);
-        type.Field("pointAtTarget", &NPCPointAt::pointAtTarget).Field("hand", &NPCPointAt::hand);
+        QH_FIELDS(type, pointAtTarget, hand);
     }
 
     Status Act(NPC& npc) {
@@ -113,7 +107,7 @@ struct NPCPointAt : CharacterNode<NPCPointAt> {
 struct NPCPlayAnim : CharacterNode<NPCPlayAnim> {
     static void Describe(Type<NPCPlayAnim>& type) {
         CharacterNode::Describe(type);
-        type.Field("animName", &NPCPlayAnim::animName);
+        QH_FIELDS(type, animName);
     }
 
     Status Act(NPC& npc) {
@@ -128,7 +122,7 @@ struct NPCPlayAnim : CharacterNode<NPCPlayAnim> {
 struct NPCPlayRandomAnim : CharacterNode<NPCPlayRandomAnim> {
     static void Describe(Type<NPCPlayRandomAnim>& type) {
         CharacterNode::Describe(type);
-        type.Field("animNames", &NPCPlayRandomAnim::animNames);
+        QH_FIELDS(type, animNames);
     }
 
     Status Act(NPC& npc) {
@@ -152,7 +146,7 @@ struct NPCSpawnWeapon : CharacterNode<NPCSpawnWeapon> {
 struct NPCEnableComments : CharacterNode<NPCEnableComments> {
     static void Describe(Type<NPCEnableComments>& type) {
         CharacterNode::Describe(type);
-        type.Field("enable", &NPCEnableComments::enable);
+        QH_FIELDS(type, enable);
     }
 
     Status Act(NPC& npc) {
@@ -165,11 +159,7 @@ struct NPCEnableComments : CharacterNode<NPCEnableComments> {
 
 /// Play a random or sequential VO lipsync data file on an NPC character
 struct NPCChatter : ActionNode {
-    static void Describe(Type<NPCChatter>& type) {
-        type.Base<ActionNode>()
-            .Field("voDefs", &NPCChatter::voDefs)
-            .Field("playSequential", &NPCChatter::playSequential);
-    }
+    static void Describe(Type<NPCChatter>& type) { QH_FIELDS(type.Base<ActionNode>(), voDefs, playSequential); }
 
     Status OnExecute() override {
         if (voDefs.empty()) return MarkFailure();
@@ -192,13 +182,7 @@ private:
 /// Play a VO lipsync data file on an NPC character. The host speaks it, whoever the target is.
 struct NPCPlayVO : ActionWaitNode {
     static void Describe(Type<NPCPlayVO>& type) {
-        type.Base<ActionWaitNode>()
-            .Field("targetActor", &NPCPlayVO::targetActor)
-            .Field("voDef", &NPCPlayVO::voDef)
-            .Field("clip", &NPCPlayVO::clip)
-            .Field("attachTo", &NPCPlayVO::attachTo)
-            .Field("priority", &NPCPlayVO::priority)
-            .Field("canSkip", &NPCPlayVO::canSkip);
+        QH_FIELDS(type.Base<ActionWaitNode>(), targetActor, voDef, clip, attachTo, priority, canSkip);
     }
 
     Status OnExecute() override {
@@ -223,11 +207,7 @@ struct NPCPlayVO : ActionWaitNode {
 /// Play a random VO lipsync data file on an NPC character
 struct NPCPlayRandomVO : ActionWaitNode {
     static void Describe(Type<NPCPlayRandomVO>& type) {
-        type.Base<ActionWaitNode>()
-            .Field("targetActor", &NPCPlayRandomVO::targetActor)
-            .Field("voDefs", &NPCPlayRandomVO::voDefs)
-            .Field("priority", &NPCPlayRandomVO::priority)
-            .Field("canSkip", &NPCPlayRandomVO::canSkip);
+        QH_FIELDS(type.Base<ActionWaitNode>(), targetActor, voDefs, priority, canSkip);
     }
 
     Status OnExecute() override {

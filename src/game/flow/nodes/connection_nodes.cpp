@@ -52,12 +52,7 @@ bool IsPendingDestination(const std::string& levelName, GameModeType mode) {
 /// Opens a platform room for a new match. A server that never answers is told to the player once a run.
 struct CreateGame : ActionBranchedCallbackNode {
     static void Describe(Type<CreateGame>& type) {
-        type.Base<ActionCallbackNode>()
-            .Field("gameMode", &CreateGame::gameMode)
-            .Field("isPublic", &CreateGame::isPublic)
-            .Field("maxPlayers", &CreateGame::maxPlayers)
-            .Field("timeOutSecs", &CreateGame::timeOutSecs)
-            .Field("timeOutActions", &CreateGame::timeOutActions);
+        QH_FIELDS(type.Base<ActionCallbackNode>(), gameMode, isPublic, maxPlayers, timeOutSecs, timeOutActions);
     }
 
     Status OnExecute() override {
@@ -129,11 +124,7 @@ struct RoomSearch : ActionBranchedCallbackNode {
 
 template <class T>
 void DescribeSearch(Type<T>& type) {
-    type.Field("levelName", &T::levelName)
-        .Field("gameMode", &T::gameMode)
-        .Field("maxPlayers", &T::maxPlayers)
-        .Field("findFriends", &T::findFriends)
-        .Field("timeOutSecs", &T::timeOutSecs);
+    QH_FIELDS(type, levelName, gameMode, maxPlayers, findFriends, timeOutSecs);
 }
 
 /// Finds or makes a networking room for a level and mode.
@@ -209,11 +200,7 @@ struct FindEvent : RoomSearch {
 
 /// Joins a platform room by its id, such as that of an accepted invite. It goes on whether or not that worked.
 struct JoinGame : ActionCallbackNode {
-    static void Describe(Type<JoinGame>& type) {
-        type.Base<ActionCallbackNode>()
-            .Field("roomID", &JoinGame::roomID)
-            .Field("joinFromInvite", &JoinGame::joinFromInvite);
-    }
+    static void Describe(Type<JoinGame>& type) { QH_FIELDS(type.Base<ActionCallbackNode>(), roomID, joinFromInvite); }
 
     Status OnExecute() override {
         if (IsRunning()) return CompleteIfFinished();
@@ -231,9 +218,7 @@ struct JoinGame : ActionCallbackNode {
 
 /// Joins or makes a named networking room, and goes on at once.
 struct JoinRoom : ActionNode {
-    static void Describe(Type<JoinRoom>& type) {
-        type.Base<ActionNode>().Field("roomName", &JoinRoom::roomName).Field("maxPlayers", &JoinRoom::maxPlayers);
-    }
+    static void Describe(Type<JoinRoom>& type) { QH_FIELDS(type.Base<ActionNode>(), roomName, maxPlayers); }
 
     Status OnExecute() override {
         if (HasNoText(roomName)) return FailWith("[JoinRoom] Error - invalid room name");
@@ -258,7 +243,7 @@ struct StationNode : ActionNode {
 
 template <class T>
 void DescribeStation(Type<T>& type) {
-    type.template Base<ActionNode>().Field("eventLauncher", &T::eventLauncher);
+    QH_FIELDS(type.template Base<ActionNode>(), eventLauncher);
 }
 
 struct JoinEvent : StationNode {
@@ -294,9 +279,7 @@ struct LaunchEvent : StationNode {
 /// Makes the spawn points under a parent those of a station's event.
 struct PrepTownEvent : ActionNode {
     static void Describe(Type<PrepTownEvent>& type) {
-        type.Base<ActionNode>()
-            .Field("startingEventSpawnGroup", &PrepTownEvent::startingEventSpawnGroup)
-            .Field("eventSpawnPointParent", &PrepTownEvent::eventSpawnPointParent);
+        QH_FIELDS(type.Base<ActionNode>(), startingEventSpawnGroup, eventSpawnPointParent);
     }
 
     Status OnExecute() override {
@@ -311,9 +294,7 @@ struct PrepTownEvent : ActionNode {
 
 /// Reads the platform room's mode, in lower case.
 struct QueryGameMode : ActionNode {
-    static void Describe(Type<QueryGameMode>& type) {
-        type.Base<ActionNode>().Field("gameMode", &QueryGameMode::gameMode);
-    }
+    static void Describe(Type<QueryGameMode>& type) { QH_FIELDS(type.Base<ActionNode>(), gameMode); }
 
     Status OnExecute() override {
         const GameModeType mode = Platform::GetRoomGameMode(Platform::CurrentRoom().get());
@@ -333,9 +314,7 @@ struct LeaveGame : ActionCallbackNode {
 };
 
 struct LeaveRoom : ActionNode {
-    static void Describe(Type<LeaveRoom>& type) {
-        type.Base<ActionNode>().Field("disconnect", &LeaveRoom::disconnect).Field("sceneName", &LeaveRoom::sceneName);
-    }
+    static void Describe(Type<LeaveRoom>& type) { QH_FIELDS(type.Base<ActionNode>(), disconnect, sceneName); }
 
     Status OnExecute() override {
         NetManager::LeaveRoom(disconnect);
@@ -370,11 +349,7 @@ struct LeaveTown : ActionNode {
 };
 
 struct LockRoom : ActionCallbackNode {
-    static void Describe(Type<LockRoom>& type) {
-        type.Base<ActionCallbackNode>()
-            .Field("currentGameMode", &LockRoom::currentGameMode)
-            .Field("locked", &LockRoom::locked);
-    }
+    static void Describe(Type<LockRoom>& type) { QH_FIELDS(type.Base<ActionCallbackNode>(), currentGameMode, locked); }
 
     Status OnExecute() override {
         if (IsRunning()) return CompleteIfFinished();
@@ -388,9 +363,7 @@ struct LockRoom : ActionCallbackNode {
 };
 
 struct ChangeGamePrivacy : ActionBranchedCallbackNode {
-    static void Describe(Type<ChangeGamePrivacy>& type) {
-        type.Base<ActionCallbackNode>().Field("privacy", &ChangeGamePrivacy::privacy);
-    }
+    static void Describe(Type<ChangeGamePrivacy>& type) { QH_FIELDS(type.Base<ActionCallbackNode>(), privacy); }
 
     Status OnExecute() override {
         if (IsRunning()) return CompleteIfFinished();
@@ -410,9 +383,7 @@ struct IsRoomOwner : ActionBranchedCallbackNode {
 
 /// Link 0 when the room is full, link 1 when it is not.
 struct CheckRoomFull : ActionNode {
-    static void Describe(Type<CheckRoomFull>& type) {
-        type.Base<ActionNode>().Field("currentGameMode", &CheckRoomFull::currentGameMode);
-    }
+    static void Describe(Type<CheckRoomFull>& type) { QH_FIELDS(type.Base<ActionNode>(), currentGameMode); }
 
     Status OnExecute() override {
         const GameModeType mode = currentGameMode.Get();
@@ -435,9 +406,7 @@ struct CheckRoomFull : ActionNode {
 };
 
 struct CheckPlayerCount : ActionBranchedNode {
-    static void Describe(Type<CheckPlayerCount>& type) {
-        type.Base<ActionNode>().Field("minPlayerCount", &CheckPlayerCount::minPlayerCount);
-    }
+    static void Describe(Type<CheckPlayerCount>& type) { QH_FIELDS(type.Base<ActionNode>(), minPlayerCount); }
 
     Status OnExecute() override { return Branch(Network::InRoom() && NetManager::GetPlayerCount() >= minPlayerCount); }
 
@@ -446,9 +415,7 @@ struct CheckPlayerCount : ActionBranchedNode {
 
 /// Waits until every player of the room has an avatar here, or has spawned.
 struct WaitForPlayers : ActionNode {
-    static void Describe(Type<WaitForPlayers>& type) {
-        type.Base<ActionNode>().Field("waitUntilSpawned", &WaitForPlayers::waitUntilSpawned);
-    }
+    static void Describe(Type<WaitForPlayers>& type) { QH_FIELDS(type.Base<ActionNode>(), waitUntilSpawned); }
 
     Status OnExecute() override {
         if (!IsRunning()) return MarkRunning();
@@ -473,9 +440,7 @@ struct DropInVoipPlayer : ActionNode {
 
 /// Link 0 once online, link 1 when that timed out.
 struct TakeNetworkOnline : ActionBranchedCallbackNode {
-    static void Describe(Type<TakeNetworkOnline>& type) {
-        type.Base<ActionCallbackNode>().Field("timeOutSecs", &TakeNetworkOnline::timeOutSecs);
-    }
+    static void Describe(Type<TakeNetworkOnline>& type) { QH_FIELDS(type.Base<ActionCallbackNode>(), timeOutSecs); }
 
     Status OnExecute() override {
         if (IsRunning()) return CompleteIfFinished();
@@ -488,9 +453,7 @@ struct TakeNetworkOnline : ActionBranchedCallbackNode {
 
 struct TakeNetworkOffline : ActionCallbackNode {
     static void Describe(Type<TakeNetworkOffline>& type) {
-        type.Base<ActionCallbackNode>()
-            .Field("timeOutSecs", &TakeNetworkOffline::timeOutSecs)
-            .Field("disconnect", &TakeNetworkOffline::disconnect);
+        QH_FIELDS(type.Base<ActionCallbackNode>(), timeOutSecs, disconnect);
     }
 
     Status OnExecute() override {
@@ -504,7 +467,7 @@ struct TakeNetworkOffline : ActionCallbackNode {
 };
 
 struct PauseNetwork : ActionNode {
-    static void Describe(Type<PauseNetwork>& type) { type.Base<ActionNode>().Field("paused", &PauseNetwork::paused); }
+    static void Describe(Type<PauseNetwork>& type) { QH_FIELDS(type.Base<ActionNode>(), paused); }
 
     Status OnExecute() override {
         NetManager::PauseNetworking(paused);
@@ -515,11 +478,7 @@ struct PauseNetwork : ActionNode {
 };
 
 struct EnableNetworkFriends : ActionNode {
-    static void Describe(Type<EnableNetworkFriends>& type) {
-        type.Base<ActionNode>()
-            .Field("enabled", &EnableNetworkFriends::enabled)
-            .Field("delaySecs", &EnableNetworkFriends::delaySecs);
-    }
+    static void Describe(Type<EnableNetworkFriends>& type) { QH_FIELDS(type.Base<ActionNode>(), enabled, delaySecs); }
 
     Status OnExecute() override {
         NetManager::EnableFriendsRoomsQuery(enabled, delaySecs);
@@ -531,9 +490,7 @@ struct EnableNetworkFriends : ActionNode {
 };
 
 struct EnablePingUpdates : ActionNode {
-    static void Describe(Type<EnablePingUpdates>& type) {
-        type.Base<ActionNode>().Field("enabled", &EnablePingUpdates::enabled);
-    }
+    static void Describe(Type<EnablePingUpdates>& type) { QH_FIELDS(type.Base<ActionNode>(), enabled); }
 
     Status OnExecute() override {
         NetManager::EnablePingUpdates = enabled;
@@ -544,9 +501,7 @@ struct EnablePingUpdates : ActionNode {
 };
 
 struct SetGameVersion : ActionNode {
-    static void Describe(Type<SetGameVersion>& type) {
-        type.Base<ActionNode>().Field("textMesh", &SetGameVersion::textMesh);
-    }
+    static void Describe(Type<SetGameVersion>& type) { QH_FIELDS(type.Base<ActionNode>(), textMesh); }
 
     Status OnExecute() override {
         if (const Ref<TextMesh> text = textMesh.Get()) {

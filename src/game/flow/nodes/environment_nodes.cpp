@@ -37,9 +37,7 @@ float Blend(float from, float to, float t) {
 }
 
 struct ChangeAmbientColor : BlendNode<ChangeAmbientColor> {
-    static void Describe(Type<ChangeAmbientColor>& type) {
-        type.Base<ActionTweenNode>().Field("ambientColor", &ChangeAmbientColor::ambientColor);
-    }
+    static void Describe(Type<ChangeAmbientColor>& type) { QH_FIELDS(type.Base<ActionTweenNode>(), ambientColor); }
 
     void TakeStart() { startingAmbientColor = RenderSettings::Get().ambientAbove; }
     void Blend(float t) {
@@ -52,11 +50,7 @@ struct ChangeAmbientColor : BlendNode<ChangeAmbientColor> {
 
 struct ChangeFogSettings : BlendNode<ChangeFogSettings> {
     static void Describe(Type<ChangeFogSettings>& type) {
-        type.Base<ActionTweenNode>()
-            .Field("fogColor", &ChangeFogSettings::fogColor)
-            .Field("fogDensity", &ChangeFogSettings::fogDensity)
-            .Field("fogStartDistance", &ChangeFogSettings::fogStartDistance)
-            .Field("fogEndDistance", &ChangeFogSettings::fogEndDistance);
+        QH_FIELDS(type.Base<ActionTweenNode>(), fogColor, fogDensity, fogStartDistance, fogEndDistance);
     }
 
     void TakeStart() {
@@ -85,7 +79,7 @@ struct ChangeFogSettings : BlendNode<ChangeFogSettings> {
 };
 
 struct EnableFog : ActionNode {
-    static void Describe(Type<EnableFog>& type) { type.Base<ActionNode>().Field("enabled", &EnableFog::enabled); }
+    static void Describe(Type<EnableFog>& type) { QH_FIELDS(type.Base<ActionNode>(), enabled); }
 
     Status OnExecute() override {
         RenderSettings::Get().fog = enabled.Get();
@@ -97,7 +91,7 @@ struct EnableFog : ActionNode {
 
 /// The fader keeps flares at most this strong when no fade shows, so later fades keep them off too.
 struct EnableFlares : ActionNode {
-    static void Describe(Type<EnableFlares>& type) { type.Base<ActionNode>().Field("enable", &EnableFlares::enable); }
+    static void Describe(Type<EnableFlares>& type) { QH_FIELDS(type.Base<ActionNode>(), enable); }
 
     Status OnExecute() override {
         RenderSettings::Get().flareStrength = enable ? 1.0f : 0.0f;
@@ -109,7 +103,7 @@ struct EnableFlares : ActionNode {
 };
 
 struct SetSkyBox : ActionNode {
-    static void Describe(Type<SetSkyBox>& type) { type.Base<ActionNode>().Field("skybox", &SetSkyBox::skybox); }
+    static void Describe(Type<SetSkyBox>& type) { QH_FIELDS(type.Base<ActionNode>(), skybox); }
 
     Status OnExecute() override {
         std::shared_ptr<Material> sky = skybox.Get();
@@ -124,9 +118,7 @@ struct SetSkyBox : ActionNode {
 // The day cycle of the scene's time of day; hours from 0 to 24.
 
 struct SetTimeOfDay : ActionNode {
-    static void Describe(Type<SetTimeOfDay>& type) {
-        type.Base<ActionNode>().Field("currentTime", &SetTimeOfDay::currentTime);
-    }
+    static void Describe(Type<SetTimeOfDay>& type) { QH_FIELDS(type.Base<ActionNode>(), currentTime); }
 
     Status OnExecute() override {
         TimeOfDay::Instance()->SetTimeOfDay(currentTime.Get());
@@ -137,9 +129,7 @@ struct SetTimeOfDay : ActionNode {
 };
 
 struct SetLengthOfDay : ActionNode {
-    static void Describe(Type<SetLengthOfDay>& type) {
-        type.Base<ActionNode>().Field("dayLengthInMinutes", &SetLengthOfDay::dayLengthInMinutes);
-    }
+    static void Describe(Type<SetLengthOfDay>& type) { QH_FIELDS(type.Base<ActionNode>(), dayLengthInMinutes); }
 
     Status OnExecute() override {
         TimeOfDay::Instance()->SetLengthOfDay(dayLengthInMinutes.Get());
@@ -151,9 +141,7 @@ struct SetLengthOfDay : ActionNode {
 
 /// Straight from the current hour to the target, never across midnight.
 struct LerpTimeOfDay : ActionTweenNode {
-    static void Describe(Type<LerpTimeOfDay>& type) {
-        type.Base<ActionTweenNode>().Field("toTime", &LerpTimeOfDay::toTime);
-    }
+    static void Describe(Type<LerpTimeOfDay>& type) { QH_FIELDS(type.Base<ActionTweenNode>(), toTime); }
 
     Status StartTween() override {
         const Ref<TimeOfDay> day = TimeOfDay::Instance();
@@ -166,9 +154,7 @@ struct LerpTimeOfDay : ActionTweenNode {
 };
 
 struct EnableTimeOfDay : ActionNode {
-    static void Describe(Type<EnableTimeOfDay>& type) {
-        type.Base<ActionNode>().Field("enable", &EnableTimeOfDay::enable);
-    }
+    static void Describe(Type<EnableTimeOfDay>& type) { QH_FIELDS(type.Base<ActionNode>(), enable); }
 
     Status OnExecute() override {
         TimeOfDay::Instance()->EnableUpdates(enable);
@@ -213,11 +199,7 @@ struct EffectBlendNode : ActionTweenNode {
 /// Grades the main camera's picture through a table, its share blended from the start to the end.
 struct ModifyLut : EffectBlendNode {
     static void Describe(Type<ModifyLut>& type) {
-        type.Base<ActionTweenNode>()
-            .Field("enableLut", &ModifyLut::enableLut)
-            .Field("lutTexture", &ModifyLut::lutTexture)
-            .Field("lutContributionStart", &ModifyLut::lutContributionStart)
-            .Field("lutContributionEnd", &ModifyLut::lutContributionEnd);
+        QH_FIELDS(type.Base<ActionTweenNode>(), enableLut, lutTexture, lutContributionStart, lutContributionEnd);
     }
 
     Status StartTween() override {
@@ -245,10 +227,7 @@ struct ModifyLut : EffectBlendNode {
 /// Moves the main camera's focus from the start to the end; the rest of its depth of field stays as it was.
 struct ModifyDof : EffectBlendNode {
     static void Describe(Type<ModifyDof>& type) {
-        type.Base<ActionTweenNode>()
-            .Field("enableDof", &ModifyDof::enableDof)
-            .Field("dofFocusDistanceStart", &ModifyDof::dofFocusDistanceStart)
-            .Field("dofFocusDistanceEnd", &ModifyDof::dofFocusDistanceEnd);
+        QH_FIELDS(type.Base<ActionTweenNode>(), enableDof, dofFocusDistanceStart, dofFocusDistanceEnd);
     }
 
     Status StartTween() override {
@@ -272,11 +251,7 @@ struct ModifyDof : EffectBlendNode {
 
 /// Gives a scene camera's colour grading another table.
 struct ChangeCameraLUT : ActionNode {
-    static void Describe(Type<ChangeCameraLUT>& type) {
-        type.Base<ActionNode>()
-            .Field("cameraType", &ChangeCameraLUT::cameraType)
-            .Field("lutTex", &ChangeCameraLUT::lutTex);
-    }
+    static void Describe(Type<ChangeCameraLUT>& type) { QH_FIELDS(type.Base<ActionNode>(), cameraType, lutTex); }
 
     Status OnExecute() override {
         const Ref<SceneCamera> camera = SceneCamera::Find(cameraType);
@@ -292,11 +267,7 @@ struct ChangeCameraLUT : ActionNode {
 // The camera, quality and the headset.
 
 struct SetClipPlanes : ActionNode {
-    static void Describe(Type<SetClipPlanes>& type) {
-        type.Base<ActionNode>()
-            .Field("nearClipPlane", &SetClipPlanes::nearClipPlane)
-            .Field("farClipPlane", &SetClipPlanes::farClipPlane);
-    }
+    static void Describe(Type<SetClipPlanes>& type) { QH_FIELDS(type.Base<ActionNode>(), nearClipPlane, farClipPlane); }
 
     Status OnExecute() override {
         const Ref<Camera> camera = CameraTracker::main();
@@ -314,9 +285,7 @@ struct SetClipPlanes : ActionNode {
 };
 
 struct SetPixelLightCount : ActionNode {
-    static void Describe(Type<SetPixelLightCount>& type) {
-        type.Base<ActionNode>().Field("pixelLightCount", &SetPixelLightCount::pixelLightCount);
-    }
+    static void Describe(Type<SetPixelLightCount>& type) { QH_FIELDS(type.Base<ActionNode>(), pixelLightCount); }
 
     Status OnExecute() override {
         Log::Info("[SetPixelLightCount] Setting count to: {}", pixelLightCount);
@@ -328,9 +297,7 @@ struct SetPixelLightCount : ActionNode {
 };
 
 struct SetCpuSpeeds : ActionNode {
-    static void Describe(Type<SetCpuSpeeds>& type) {
-        type.Base<ActionNode>().Field("cpuLevel", &SetCpuSpeeds::cpuLevel).Field("gpuLevel", &SetCpuSpeeds::gpuLevel);
-    }
+    static void Describe(Type<SetCpuSpeeds>& type) { QH_FIELDS(type.Base<ActionNode>(), cpuLevel, gpuLevel); }
 
     Status OnExecute() override {
         if (Headset::IsConnected()) {

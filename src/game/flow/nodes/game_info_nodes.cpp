@@ -134,9 +134,7 @@ struct SetRobberyGameInfo : GameInfoWriter {
 struct SetQuickDrawGameInfo : GameInfoWriter {
     SetQuickDrawGameInfo() : GameInfoWriter(QuickDraw, "streets") {}
     static void Describe(Type<SetQuickDrawGameInfo>& type) {
-        type.Base<ActionCallbackNode>()
-            .Field("gameMode", &SetQuickDrawGameInfo::gameMode)
-            .Field("levelName", &SetQuickDrawGameInfo::levelName);
+        QH_FIELDS(type.Base<ActionCallbackNode>(), gameMode, levelName);
     }
 };
 
@@ -228,17 +226,12 @@ struct GetRobberyGameInfo : GameInfoReader {
 struct GetQuickDrawGameInfo : GameInfoReader {
     GetQuickDrawGameInfo() : GameInfoReader(QuickDraw) {}
     static void Describe(Type<GetQuickDrawGameInfo>& type) {
-        type.Base<ActionNode>()
-            .Field("gameMode", &GetQuickDrawGameInfo::gameMode)
-            .Field("levelName", &GetQuickDrawGameInfo::levelName)
-            .Field("playerCount", &GetQuickDrawGameInfo::playerCount);
+        QH_FIELDS(type.Base<ActionNode>(), gameMode, levelName, playerCount);
     }
 };
 
 struct SetMatchStarted : ActionCallbackNode {
-    static void Describe(Type<SetMatchStarted>& type) {
-        type.Base<ActionCallbackNode>().Field("matchStarted", &SetMatchStarted::matchStarted);
-    }
+    static void Describe(Type<SetMatchStarted>& type) { QH_FIELDS(type.Base<ActionCallbackNode>(), matchStarted); }
 
     Status OnExecute() override {
         if (IsRunning()) return CompleteIfFinished();
@@ -251,9 +244,7 @@ struct SetMatchStarted : ActionCallbackNode {
 
 /// Tried again each frame until there is a platform room.
 struct IsMatchStarted : ActionBranchedNode {
-    static void Describe(Type<IsMatchStarted>& type) {
-        type.Base<ActionNode>().Field("gameMode", &IsMatchStarted::gameMode);
-    }
+    static void Describe(Type<IsMatchStarted>& type) { QH_FIELDS(type.Base<ActionNode>(), gameMode); }
 
     Status OnExecute() override {
         const Platform::RoomPtr room = Platform::CurrentRoom();
@@ -265,9 +256,7 @@ struct IsMatchStarted : ActionBranchedNode {
 };
 
 struct CheckValidGameInfo : ActionBranchedCallbackNode {
-    static void Describe(Type<CheckValidGameInfo>& type) {
-        type.Base<ActionCallbackNode>().Field("keyName", &CheckValidGameInfo::keyName);
-    }
+    static void Describe(Type<CheckValidGameInfo>& type) { QH_FIELDS(type.Base<ActionCallbackNode>(), keyName); }
 
     Status OnExecute() override {
         wasSuccessful = Platform::IsRoomInfoValid("gamemode");
@@ -281,9 +270,7 @@ struct CheckValidGameInfo : ActionBranchedCallbackNode {
 struct SyncGamePrefs : ActionNode {
     static constexpr std::string_view defaultVarNames[] = {"EnableFastPath", "EnableCheats", "DefaultPlayerHeight"};
 
-    static void Describe(Type<SyncGamePrefs>& type) {
-        type.Base<ActionNode>().Field("gameMode", &SyncGamePrefs::gameMode);
-    }
+    static void Describe(Type<SyncGamePrefs>& type) { QH_FIELDS(type.Base<ActionNode>(), gameMode); }
 
     Status OnExecute() override {
         if (!Network::IsMasterClient()) return MarkCompleted();
@@ -314,7 +301,7 @@ struct NextMapStep : ActionNode {
 };
 
 struct CycleNextMap : NextMapStep {
-    static void Describe(Type<CycleNextMap>& type) { type.Base<ActionNode>().Field("nextMap", &CycleNextMap::nextMap); }
+    static void Describe(Type<CycleNextMap>& type) { QH_FIELDS(type.Base<ActionNode>(), nextMap); }
 
     Status OnExecute() override {
         return Step("[CycleNextMap] Missing reference to UINextMap!",
@@ -323,9 +310,7 @@ struct CycleNextMap : NextMapStep {
 };
 
 struct CycleNextMode : NextMapStep {
-    static void Describe(Type<CycleNextMode>& type) {
-        type.Base<ActionNode>().Field("nextMap", &CycleNextMode::nextMap);
-    }
+    static void Describe(Type<CycleNextMode>& type) { QH_FIELDS(type.Base<ActionNode>(), nextMap); }
 
     Status OnExecute() override {
         return Step("[CycleNextMode] Missing reference to UINextMap!",
@@ -335,9 +320,7 @@ struct CycleNextMode : NextMapStep {
 
 struct RandomizeNextMap : NextMapStep {
     static void Describe(Type<RandomizeNextMap>& type) {
-        type.Base<ActionNode>()
-            .Field("nextMap", &RandomizeNextMap::nextMap)
-            .Field("randomizeGameMode", &RandomizeNextMap::randomizeGameMode);
+        QH_FIELDS(type.Base<ActionNode>(), nextMap, randomizeGameMode);
     }
 
     Status OnExecute() override {
@@ -351,9 +334,7 @@ struct RandomizeNextMap : NextMapStep {
 };
 
 struct EnableNextMap : ActionNode {
-    static void Describe(Type<EnableNextMap>& type) {
-        type.Base<ActionNode>().Field("nextMapUI", &EnableNextMap::nextMapUI).Field("enabled", &EnableNextMap::enabled);
-    }
+    static void Describe(Type<EnableNextMap>& type) { QH_FIELDS(type.Base<ActionNode>(), nextMapUI, enabled); }
 
     Status OnExecute() override {
         if (!nextMapUI) return FailWith("[EnableNextMap] Missing nextMapUI!");
@@ -369,14 +350,8 @@ struct EnableNextMap : ActionNode {
 /// used once.
 struct CheckNextMapEnabled : ActionBranchedCallbackNode {
     static void Describe(Type<CheckNextMapEnabled>& type) {
-        type.Base<ActionCallbackNode>()
-            .Field("gameMode", &CheckNextMapEnabled::gameMode)
-            .Field("gameModeStr", &CheckNextMapEnabled::gameModeStr)
-            .Field("levelSelectedText", &CheckNextMapEnabled::levelSelectedText)
-            .Field("infoLevelName", &CheckNextMapEnabled::infoLevelName)
-            .Field("killCount", &CheckNextMapEnabled::killCount)
-            .Field("timeLimit", &CheckNextMapEnabled::timeLimit)
-            .Field("killsPerArea", &CheckNextMapEnabled::killsPerArea);
+        QH_FIELDS(type.Base<ActionCallbackNode>(), gameMode, gameModeStr, levelSelectedText, infoLevelName, killCount,
+                  timeLimit, killsPerArea);
     }
 
     Status OnExecute() override {

@@ -29,11 +29,7 @@ namespace {
 struct ActivateGameMode : ActionNode {
     enum class Mode { Enable = 0, Disable = 1, DisableCurrent = 2 };
 
-    static void Describe(Type<ActivateGameMode>& type) {
-        type.Base<ActionNode>()
-            .Field("gameMode", &ActivateGameMode::gameMode)
-            .Field("action", &ActivateGameMode::action);
-    }
+    static void Describe(Type<ActivateGameMode>& type) { QH_FIELDS(type.Base<ActionNode>(), gameMode, action); }
 
     Status OnExecute() override {
         if (action == Mode::DisableCurrent) {
@@ -50,9 +46,7 @@ struct ActivateGameMode : ActionNode {
 
 /// Moves the round on. Only the master's word counts; elsewhere the node just completes.
 struct AdvanceGameMode : ActionNode {
-    static void Describe(Type<AdvanceGameMode>& type) {
-        type.Base<ActionNode>().Field("gameMode", &AdvanceGameMode::gameMode).Field("state", &AdvanceGameMode::state);
-    }
+    static void Describe(Type<AdvanceGameMode>& type) { QH_FIELDS(type.Base<ActionNode>(), gameMode, state); }
 
     Status OnExecute() override {
         if (!gameMode) return FailWith("[AdvanceGameMode] Error - GameMode not specified!");
@@ -92,12 +86,7 @@ namespace {
 
 /// Sends a duel message from the master; a duel's start carries the two duelists' views.
 struct AdvanceDuelFlow : ActionNode {
-    static void Describe(Type<AdvanceDuelFlow>& type) {
-        type.Base<ActionNode>()
-            .Field("message", &AdvanceDuelFlow::message)
-            .Field("parm0", &AdvanceDuelFlow::parm0)
-            .Field("parm1", &AdvanceDuelFlow::parm1);
-    }
+    static void Describe(Type<AdvanceDuelFlow>& type) { QH_FIELDS(type.Base<ActionNode>(), message, parm0, parm1); }
 
     Status OnExecute() override {
         if (!GameMode::IsValid()) return FailWith("[AdvanceGameMode] Error - GameMode not initialized yet!");
@@ -114,9 +103,7 @@ struct AdvanceDuelFlow : ActionNode {
 
 /// Kept so that old scripts load; does nothing.
 struct AdvanceGameFlow : ActionNode {
-    static void Describe(Type<AdvanceGameFlow>& type) {
-        type.Base<ActionNode>().Field("parm0", &AdvanceGameFlow::parm0).Field("parm1", &AdvanceGameFlow::parm1);
-    }
+    static void Describe(Type<AdvanceGameFlow>& type) { QH_FIELDS(type.Base<ActionNode>(), parm0, parm1); }
 
     int parm0 = 0;
     int parm1 = 0;
@@ -140,9 +127,7 @@ struct GetGameMode : ActionNode {
 
 /// Tests its parameter, which is usually bound to the level's choice, not the active mode.
 struct IsQuickDraw : ActionBranchedNode {
-    static void Describe(Type<IsQuickDraw>& type) {
-        type.Base<ActionBranchedNode>().Field("gameMode", &IsQuickDraw::gameMode);
-    }
+    static void Describe(Type<IsQuickDraw>& type) { QH_FIELDS(type.Base<ActionBranchedNode>(), gameMode); }
 
     Status OnExecute() override { return Branch(gameMode.Get() == GameModeType::QuickDraw); }
 
@@ -185,11 +170,7 @@ struct CheckRoundStarted : ActionNode {
 /// Waits while the mode starts the round, half a second more than asked. The round itself is the mode's.
 struct StartRound : ActionWaitNode {
     static void Describe(Type<StartRound>& type) {
-        type.Base<ActionWaitNode>()
-            .Field("respawnPlayers", &StartRound::respawnPlayers)
-            .Field("spawnGroup", &StartRound::spawnGroup)
-            .Field("assignTeams", &StartRound::assignTeams)
-            .Field("delaySecs", &StartRound::delaySecs);
+        QH_FIELDS(type.Base<ActionWaitNode>(), respawnPlayers, spawnGroup, assignTeams, delaySecs);
     }
 
     Status OnExecute() override {
@@ -205,9 +186,7 @@ struct StartRound : ActionWaitNode {
 
 /// Only the target range may stop its clock; anywhere else this is a broken script, and stops its flow.
 struct PauseGameTimer : ActionNode {
-    static void Describe(Type<PauseGameTimer>& type) {
-        type.Base<ActionNode>().Field("paused", &PauseGameTimer::paused);
-    }
+    static void Describe(Type<PauseGameTimer>& type) { QH_FIELDS(type.Base<ActionNode>(), paused); }
 
     Status OnExecute() override {
         if (GameMode::CurrentGameType() != GameModeType::TargetPractice) return MarkError();
@@ -226,9 +205,7 @@ struct CheckTimeoutEnabled : ActionBranchedNode {
 
 /// Fails, and so tries again, until the master has a wave of that description under way.
 struct StartWave : ActionNode {
-    static void Describe(Type<StartWave>& type) {
-        type.Base<ActionNode>().Field("waveDescription", &StartWave::waveDescription);
-    }
+    static void Describe(Type<StartWave>& type) { QH_FIELDS(type.Base<ActionNode>(), waveDescription); }
 
     Status OnExecute() override {
         const Ref<HordeSurvivalBase> mode = HordeSurvivalBase::GetHordeMode();
@@ -257,9 +234,7 @@ struct StopCurrentWave : ActionNode {
 
 /// The wave's number counting from 1; the variable keeps its value outside a wave mode.
 struct GetCurrentWave : ActionNode {
-    static void Describe(Type<GetCurrentWave>& type) {
-        type.Base<ActionNode>().Field("waveCount", &GetCurrentWave::waveCount);
-    }
+    static void Describe(Type<GetCurrentWave>& type) { QH_FIELDS(type.Base<ActionNode>(), waveCount); }
 
     Status OnExecute() override {
         if (HordeSurvivalBase::GetHordeMode()) waveCount.Set(HordeSurvivalBase::WaveID());
@@ -323,9 +298,8 @@ struct StopEventsOf : ActionNode {
 template <class Events>
 struct StartNamedEventOf : ActionNode {
     static void Describe(Type<StartNamedEventOf>& type) {
-        type.template Base<ActionNode>()
-            .Field(EventsTexts<Events>::field, &StartNamedEventOf::events)
-            .Field("eventName", &StartNamedEventOf::eventName);
+        QH_FIELDS(type.template Base<ActionNode>(), eventName)
+            .Field(EventsTexts<Events>::field, &StartNamedEventOf::events);
     }
 
     Status OnExecute() override {
@@ -349,9 +323,7 @@ struct StartDeathmatchNamedEvent : StartNamedEventOf<DeathmatchEvents> {};
 // Teams and ready-up.
 
 struct StartTeamTriggerTimeout : ActionNode {
-    static void Describe(Type<StartTeamTriggerTimeout>& type) {
-        type.Base<ActionNode>().Field("triggerGroup", &StartTeamTriggerTimeout::triggerGroup);
-    }
+    static void Describe(Type<StartTeamTriggerTimeout>& type) { QH_FIELDS(type.Base<ActionNode>(), triggerGroup); }
 
     Status OnExecute() override {
         if (triggerGroup) triggerGroup->StartTimeout();
@@ -363,9 +335,7 @@ struct StartTeamTriggerTimeout : ActionNode {
 
 /// Readies the local player, or takes it out again while the mode waits; in a running round it joins the round.
 struct TogglePlayerReady : ActionNode {
-    static void Describe(Type<TogglePlayerReady>& type) {
-        type.Base<ActionNode>().Field("gameMode", &TogglePlayerReady::gameMode).Field("team", &TogglePlayerReady::team);
-    }
+    static void Describe(Type<TogglePlayerReady>& type) { QH_FIELDS(type.Base<ActionNode>(), gameMode, team); }
 
     Status OnExecute() override {
         if (!gameMode) {
@@ -390,7 +360,7 @@ struct IsLocalPlayerReady : ActionBranchedNode {
 
 /// Kept so that old scripts load; does nothing.
 struct PlayerReady : ActionNode {
-    static void Describe(Type<PlayerReady>& type) { type.Base<ActionNode>().Field("ready", &PlayerReady::ready); }
+    static void Describe(Type<PlayerReady>& type) { QH_FIELDS(type.Base<ActionNode>(), ready); }
 
     bool ready = true;
 };
@@ -404,7 +374,7 @@ struct ShuffleTeams : ActionNode {
 
 /// The master blows up every member of the team, for everyone.
 struct KillOffTeam : ActionNode {
-    static void Describe(Type<KillOffTeam>& type) { type.Base<ActionNode>().Field("team", &KillOffTeam::team); }
+    static void Describe(Type<KillOffTeam>& type) { QH_FIELDS(type.Base<ActionNode>(), team); }
 
     Status OnExecute() override {
         if (!Network::IsMasterClient()) return MarkCompleted();
@@ -437,9 +407,7 @@ struct AreAnyPlayersAlive : ActionBranchedNode {
 // The Robbery safe and zones.
 
 struct GenerateSafeCombo : ActionNode {
-    static void Describe(Type<GenerateSafeCombo>& type) {
-        type.Base<ActionNode>().Field("theSafe", &GenerateSafeCombo::theSafe);
-    }
+    static void Describe(Type<GenerateSafeCombo>& type) { QH_FIELDS(type.Base<ActionNode>(), theSafe); }
 
     Status OnExecute() override {
         if (!theSafe)
@@ -455,13 +423,7 @@ struct GenerateSafeCombo : ActionNode {
 };
 
 struct SetSafeCombo : ActionNode {
-    static void Describe(Type<SetSafeCombo>& type) {
-        type.Base<ActionNode>()
-            .Field("theSafe", &SetSafeCombo::theSafe)
-            .Field("val0", &SetSafeCombo::val0)
-            .Field("val1", &SetSafeCombo::val1)
-            .Field("val2", &SetSafeCombo::val2);
-    }
+    static void Describe(Type<SetSafeCombo>& type) { QH_FIELDS(type.Base<ActionNode>(), theSafe, val0, val1, val2); }
 
     Status OnExecute() override {
         if (!theSafe) return FailWith("[SetSafeCombo] Error - the safe object is not assigned on {}", Agent().Name());
@@ -479,10 +441,7 @@ struct SetSafeCombo : ActionNode {
 /// leaves the text as it was.
 struct SetSafeComboText : ActionNode {
     static void Describe(Type<SetSafeComboText>& type) {
-        type.Base<ActionNode>()
-            .Field("theSafe", &SetSafeComboText::theSafe)
-            .Field("textMesh", &SetSafeComboText::textMesh)
-            .Field("hideLastDigit", &SetSafeComboText::hideLastDigit);
+        QH_FIELDS(type.Base<ActionNode>(), theSafe, textMesh, hideLastDigit);
     }
 
     Status OnExecute() override {
@@ -506,7 +465,7 @@ struct SetSafeComboText : ActionNode {
 };
 
 struct RobberyZoneUI : ActionNode {
-    static void Describe(Type<RobberyZoneUI>& type) { type.Base<ActionNode>().Field("cmd", &RobberyZoneUI::cmd); }
+    static void Describe(Type<RobberyZoneUI>& type) { QH_FIELDS(type.Base<ActionNode>(), cmd); }
 
     Status OnExecute() override {
         UIRobberyZones::StartCommand(cmd);
@@ -519,9 +478,7 @@ struct RobberyZoneUI : ActionNode {
 // The local player's score. Without a local avatar there is none to change or read.
 
 struct AddPlayerScore : ActionNode {
-    static void Describe(Type<AddPlayerScore>& type) {
-        type.Base<ActionNode>().Field("scoreVariable", &AddPlayerScore::scoreVariable);
-    }
+    static void Describe(Type<AddPlayerScore>& type) { QH_FIELDS(type.Base<ActionNode>(), scoreVariable); }
 
     Status OnExecute() override {
         if (const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar())
@@ -533,9 +490,7 @@ struct AddPlayerScore : ActionNode {
 };
 
 struct GetPlayerScore : ActionNode {
-    static void Describe(Type<GetPlayerScore>& type) {
-        type.Base<ActionNode>().Field("scoreVariable", &GetPlayerScore::scoreVariable);
-    }
+    static void Describe(Type<GetPlayerScore>& type) { QH_FIELDS(type.Base<ActionNode>(), scoreVariable); }
 
     Status OnExecute() override {
         if (const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar()) scoreVariable.Set(local->Score());
@@ -553,9 +508,7 @@ struct ResetPlayerScore : ActionNode {
 };
 
 struct UpdateLivesCounter : ActionNode {
-    static void Describe(Type<UpdateLivesCounter>& type) {
-        type.Base<ActionNode>().Field("livesCounter", &UpdateLivesCounter::livesCounter);
-    }
+    static void Describe(Type<UpdateLivesCounter>& type) { QH_FIELDS(type.Base<ActionNode>(), livesCounter); }
 
     Status OnExecute() override {
         if (!livesCounter) return MarkFailure();
@@ -572,28 +525,20 @@ struct CheckRevengeTarget : ActionBranchedNode {};
 struct EndRevengeMode : ActionNode {};
 
 struct GetRevengeAttacker : ActionNode {
-    static void Describe(Type<GetRevengeAttacker>& type) {
-        type.Base<ActionNode>().Field("revengeAttacker", &GetRevengeAttacker::revengeAttacker);
-    }
+    static void Describe(Type<GetRevengeAttacker>& type) { QH_FIELDS(type.Base<ActionNode>(), revengeAttacker); }
 
     Bindable<std::string> revengeAttacker;
 };
 
 struct GiveRevengeKillBonus : ActionNode {
-    static void Describe(Type<GiveRevengeKillBonus>& type) {
-        type.Base<ActionNode>().Field("killBonus", &GiveRevengeKillBonus::killBonus);
-    }
+    static void Describe(Type<GiveRevengeKillBonus>& type) { QH_FIELDS(type.Base<ActionNode>(), killBonus); }
 
     int killBonus = 50;
 };
 
 struct PurchaseRevengeCard : ActionBranchedNode {
     static void Describe(Type<PurchaseRevengeCard>& type) {
-        type.Base<ActionBranchedNode>()
-            .Field("cardOneCost", &PurchaseRevengeCard::cardOneCost)
-            .Field("cardTwoCost", &PurchaseRevengeCard::cardTwoCost)
-            .Field("cardThreeCost", &PurchaseRevengeCard::cardThreeCost)
-            .Field("cardFourCost", &PurchaseRevengeCard::cardFourCost);
+        QH_FIELDS(type.Base<ActionBranchedNode>(), cardOneCost, cardTwoCost, cardThreeCost, cardFourCost);
     }
 
     Bindable<int> cardOneCost{100};
@@ -603,23 +548,15 @@ struct PurchaseRevengeCard : ActionBranchedNode {
 };
 
 struct SetRevengeCard : ActionNode {
-    static void Describe(Type<SetRevengeCard>& type) {
-        type.Base<ActionNode>().Field("revengeCard", &SetRevengeCard::revengeCard);
-    }
+    static void Describe(Type<SetRevengeCard>& type) { QH_FIELDS(type.Base<ActionNode>(), revengeCard); }
 
     QuickDraw::RevengeCard revengeCard = QuickDraw::RevengeCard::None;
 };
 
 struct SpawnRevengeMonster : ActionBranchedNode {
     static void Describe(Type<SpawnRevengeMonster>& type) {
-        type.Base<ActionBranchedNode>()
-            .Field("monsterPrefabs", &SpawnRevengeMonster::monsterPrefabs)
-            .Field("northAttackSpawns", &SpawnRevengeMonster::northAttackSpawns)
-            .Field("southAttackSpawns", &SpawnRevengeMonster::southAttackSpawns)
-            .Field("combatManager", &SpawnRevengeMonster::combatManager)
-            .Field("delayAfterSpawnSecs", &SpawnRevengeMonster::delayAfterSpawnSecs)
-            .Field("networked", &SpawnRevengeMonster::networked)
-            .Field("scenePool", &SpawnRevengeMonster::scenePool);
+        QH_FIELDS(type.Base<ActionBranchedNode>(), monsterPrefabs, northAttackSpawns, southAttackSpawns, combatManager,
+                  delayAfterSpawnSecs, networked, scenePool);
     }
 
     std::vector<Ref<Object>> monsterPrefabs;
@@ -633,9 +570,7 @@ struct SpawnRevengeMonster : ActionBranchedNode {
 
 struct WaitForRevengeFinished : ActionBranchedNode {
     static void Describe(Type<WaitForRevengeFinished>& type) {
-        type.Base<ActionBranchedNode>()
-            .Field("checkIntervalSecs", &WaitForRevengeFinished::checkIntervalSecs)
-            .Field("timeOutSecs", &WaitForRevengeFinished::timeOutSecs);
+        QH_FIELDS(type.Base<ActionBranchedNode>(), checkIntervalSecs, timeOutSecs);
     }
 
     float checkIntervalSecs = 1.0f;  ///< seconds

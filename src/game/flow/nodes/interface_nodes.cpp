@@ -11,9 +11,7 @@ namespace {
 
 /// A panel is known to the game manager by the flow that hides it.
 struct PanelNode : ActionNode {
-    static void Describe(Type<PanelNode>& type) {
-        type.Base<ActionNode>().Field("uiName", &PanelNode::uiName).Field("hideActions", &PanelNode::hideActions);
-    }
+    static void Describe(Type<PanelNode>& type) { QH_FIELDS(type.Base<ActionNode>(), uiName, hideActions); }
 
     std::string uiName = "unnamed";
     Ref<ActionFlow> hideActions;
@@ -21,11 +19,7 @@ struct PanelNode : ActionNode {
 
 struct RegisterUI : PanelNode {
     static void Describe(Type<RegisterUI>& type) {
-        type.Base<PanelNode>()
-            .Field("hideOthers", &RegisterUI::hideOthers)
-            .Field("hidePauseMenu", &RegisterUI::hidePauseMenu)
-            .Field("neverReshow", &RegisterUI::neverReshow)
-            .Field("priority", &RegisterUI::priority);
+        QH_FIELDS(type.Base<PanelNode>(), hideOthers, hidePauseMenu, neverReshow, priority);
     }
 
     Status OnExecute() override {
@@ -42,9 +36,7 @@ struct RegisterUI : PanelNode {
 };
 
 struct UnregisterUI : PanelNode {
-    static void Describe(Type<UnregisterUI>& type) {
-        type.Base<PanelNode>().Field("autoReshowLastHiddenUI", &UnregisterUI::autoReshowLastHiddenUI);
-    }
+    static void Describe(Type<UnregisterUI>& type) { QH_FIELDS(type.Base<PanelNode>(), autoReshowLastHiddenUI); }
 
     Status OnExecute() override {
         if (const Ref<GameManager> manager = GameManager::Instance()) manager->UnregisterUI(hideActions);
@@ -70,12 +62,7 @@ struct SetInfoText : ActionNode {
         PlayersInLobbyCount = 3
     };
 
-    static void Describe(Type<SetInfoText>& type) {
-        type.Base<ActionNode>()
-            .Field("info", &SetInfoText::info)
-            .Field("textMesh", &SetInfoText::textMesh)
-            .Field("format", &SetInfoText::format);
-    }
+    static void Describe(Type<SetInfoText>& type) { QH_FIELDS(type.Base<ActionNode>(), info, textMesh, format); }
 
     Status OnExecute() override {
         const Ref<TextMesh> text = textMesh.Get();
@@ -106,11 +93,7 @@ struct SetInfoText : ActionNode {
 
 /// Without a gauge the flow stops, since nothing it shows would be right.
 struct SetRadialGaugeValue : ActionNode {
-    static void Describe(Type<SetRadialGaugeValue>& type) {
-        type.Base<ActionNode>()
-            .Field("gauge", &SetRadialGaugeValue::gauge)
-            .Field("percent", &SetRadialGaugeValue::percent);
-    }
+    static void Describe(Type<SetRadialGaugeValue>& type) { QH_FIELDS(type.Base<ActionNode>(), gauge, percent); }
 
     Status OnExecute() override {
         const Ref<UIRadialGauge> shown = gauge.Get();
@@ -126,9 +109,7 @@ struct SetRadialGaugeValue : ActionNode {
 // Kept so that old flows still load: the radial menu and the holsters show themselves.
 
 struct ShowRadialMenu : ActionNode {
-    static void Describe(Type<ShowRadialMenu>& type) {
-        type.Base<ActionNode>().Field("menuName", &ShowRadialMenu::menuName);
-    }
+    static void Describe(Type<ShowRadialMenu>& type) { QH_FIELDS(type.Base<ActionNode>(), menuName); }
 
     std::string menuName = "unnamed";
 };
@@ -137,10 +118,7 @@ struct HideRadialMenu : ActionNode {};
 
 struct ShowWeaponsAndHolsters : ActionNode {
     static void Describe(Type<ShowWeaponsAndHolsters>& type) {
-        type.Base<ActionNode>()
-            .Field("show", &ShowWeaponsAndHolsters::show)
-            .Field("destroyGuns", &ShowWeaponsAndHolsters::destroyGuns)
-            .Field("dropItemsOnShow", &ShowWeaponsAndHolsters::dropItemsOnShow);
+        QH_FIELDS(type.Base<ActionNode>(), show, destroyGuns, dropItemsOnShow);
     }
 
     bool show = true;

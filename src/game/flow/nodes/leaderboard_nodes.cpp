@@ -27,12 +27,7 @@ void SetText(const Ref<TextMesh>& text, std::string_view value) {
 class ActionLeaderboardCallback : public ActionCallbackNode {
 public:
     struct ScoreDef {
-        static void Describe(Type<ScoreDef>& type) {
-            type.Field("place", &ScoreDef::place)
-                .Field("name", &ScoreDef::name)
-                .Field("score", &ScoreDef::score)
-                .Field("separator", &ScoreDef::separator);
-        }
+        static void Describe(Type<ScoreDef>& type) { QH_FIELDS(type, place, name, score, separator); }
 
         Ref<TextMesh> place;
         Ref<TextMesh> name;
@@ -41,9 +36,7 @@ public:
     };
 
     static void Describe(Type<ActionLeaderboardCallback>& type) {
-        type.Base<ActionCallbackNode>()
-            .Field("leaderboard", &ActionLeaderboardCallback::leaderboard)
-            .Field("scoreBoard", &ActionLeaderboardCallback::scoreBoard);
+        QH_FIELDS(type.Base<ActionCallbackNode>(), leaderboard, scoreBoard);
     }
 
     Platform::Leaderboard leaderboard = Platform::Leaderboard::none;
@@ -100,9 +93,7 @@ protected:
 /// Rows after a rank, from the top by default.
 struct FillScores : ActionLeaderboardCallback {
     static void Describe(Type<FillScores>& type) {
-        type.Base<ActionLeaderboardCallback>()
-            .Field("numScores", &FillScores::numScores)
-            .Field("startAt", &FillScores::startAt);
+        QH_FIELDS(type.Base<ActionLeaderboardCallback>(), numScores, startAt);
     }
 
     void StartQuery() override {
@@ -115,10 +106,7 @@ struct FillScores : ActionLeaderboardCallback {
 
 struct FillScoresFiltered : ActionLeaderboardCallback {
     static void Describe(Type<FillScoresFiltered>& type) {
-        type.Base<ActionLeaderboardCallback>()
-            .Field("numScores", &FillScoresFiltered::numScores)
-            .Field("filter", &FillScoresFiltered::filter)
-            .Field("startAt", &FillScoresFiltered::startAt);
+        QH_FIELDS(type.Base<ActionLeaderboardCallback>(), numScores, filter, startAt);
     }
 
     void StartQuery() override {
@@ -135,9 +123,7 @@ struct AutoFillScores : ActionLeaderboardCallback {
     enum class State { PlayerCentered = 0, Backfill = 1 };
 
     static void Describe(Type<AutoFillScores>& type) {
-        type.Base<ActionLeaderboardCallback>()
-            .Field("numScores", &AutoFillScores::numScores)
-            .Field("startAt", &AutoFillScores::startAt);
+        QH_FIELDS(type.Base<ActionLeaderboardCallback>(), numScores, startAt);
     }
 
     void OnGraphStarted() override {
@@ -194,9 +180,7 @@ struct AutoFillScores : ActionLeaderboardCallback {
 /// Asks for nothing, so it completes only when it does not wait.
 struct SimpleFillScores : ActionLeaderboardCallback {
     static void Describe(Type<SimpleFillScores>& type) {
-        type.Base<ActionLeaderboardCallback>()
-            .Field("numScores", &SimpleFillScores::numScores)
-            .Field("startAt", &SimpleFillScores::startAt);
+        QH_FIELDS(type.Base<ActionLeaderboardCallback>(), numScores, startAt);
     }
 
     void StartQuery() override {}
@@ -215,11 +199,7 @@ struct LeaderboardDataRow {
 /// One query of a multi-board, fetched once for the life of the node.
 struct LeaderboardDataset {
     static void Describe(Type<LeaderboardDataset>& type) {
-        type.Field("numScores", &LeaderboardDataset::numScores)
-            .Field("startIndex", &LeaderboardDataset::startIndex)
-            .Field("filter", &LeaderboardDataset::filter)
-            .Field("startAt", &LeaderboardDataset::startAt)
-            .Field("leaderboard", &LeaderboardDataset::leaderboard);
+        QH_FIELDS(type, numScores, startIndex, filter, startAt, leaderboard);
     }
 
     bool IsFetching() const { return isFetching; }
@@ -275,11 +255,7 @@ private:
 };
 
 struct LeaderboardUIRow {
-    static void Describe(Type<LeaderboardUIRow>& type) {
-        type.Field("place", &LeaderboardUIRow::place)
-            .Field("name", &LeaderboardUIRow::name)
-            .Field("score", &LeaderboardUIRow::score);
-    }
+    static void Describe(Type<LeaderboardUIRow>& type) { QH_FIELDS(type, place, name, score); }
 
     Ref<TextMesh> place;
     Ref<TextMesh> name;
@@ -289,10 +265,7 @@ struct LeaderboardUIRow {
 /// Fetches every dataset once, then shows whichever leaderboard is selected. It runs for as long as its flow does.
 struct MultiLeaderboard : ActionNode {
     static void Describe(Type<MultiLeaderboard>& type) {
-        type.Base<ActionNode>()
-            .Field("datasets", &MultiLeaderboard::datasets)
-            .Field("leaderboardRows", &MultiLeaderboard::leaderboardRows)
-            .Field("selectedLeaderboard", &MultiLeaderboard::selectedLeaderboard);
+        QH_FIELDS(type.Base<ActionNode>(), datasets, leaderboardRows, selectedLeaderboard);
     }
 
     Status OnExecute() override {
@@ -375,11 +348,7 @@ struct MultiLeaderboard : ActionNode {
 };
 
 struct SetLeaderboard : ActionNode {
-    static void Describe(Type<SetLeaderboard>& type) {
-        type.Base<ActionNode>()
-            .Field("variable", &SetLeaderboard::variable)
-            .Field("variableValue", &SetLeaderboard::variableValue);
-    }
+    static void Describe(Type<SetLeaderboard>& type) { QH_FIELDS(type.Base<ActionNode>(), variable, variableValue); }
 
     Status OnExecute() override {
         const bool target = variable.IsBound() && !variable.IsUnset();
@@ -395,9 +364,7 @@ struct SetLeaderboard : ActionNode {
 /// The profile keeps the best score and writes it to the platform itself, so the node is done once it has handed the
 /// score over.
 struct SaveScore : ActionCallbackNode {
-    static void Describe(Type<SaveScore>& type) {
-        type.Base<ActionCallbackNode>().Field("leaderboard", &SaveScore::leaderboard).Field("score", &SaveScore::score);
-    }
+    static void Describe(Type<SaveScore>& type) { QH_FIELDS(type.Base<ActionCallbackNode>(), leaderboard, score); }
 
     Status OnExecute() override {
         const Ref<PlayerProfile> profile = GameManager::UserProfile();
@@ -415,9 +382,7 @@ struct SaveScore : ActionCallbackNode {
 
 struct IncrementScore : ActionCallbackNode {
     static void Describe(Type<IncrementScore>& type) {
-        type.Base<ActionCallbackNode>()
-            .Field("leaderboard", &IncrementScore::leaderboard)
-            .Field("increment", &IncrementScore::increment);
+        QH_FIELDS(type.Base<ActionCallbackNode>(), leaderboard, increment);
     }
 
     Status OnExecute() override {
@@ -438,13 +403,7 @@ struct IncrementScore : ActionCallbackNode {
 /// Kept so that old scripts load; it never succeeds.
 struct SimpleSaveScore : ActionCallbackNode {
     static void Describe(Type<SimpleSaveScore>& type) {
-        type.Base<ActionCallbackNode>()
-            .Field("leaderboard", &SimpleSaveScore::leaderboard)
-            .Field("score", &SimpleSaveScore::score)
-            .Field("initial_01", &SimpleSaveScore::initial_01)
-            .Field("initial_02", &SimpleSaveScore::initial_02)
-            .Field("initial_03", &SimpleSaveScore::initial_03)
-            .Field("onSaveError", &SimpleSaveScore::onSaveError);
+        QH_FIELDS(type.Base<ActionCallbackNode>(), leaderboard, score, initial_01, initial_02, initial_03, onSaveError);
     }
 
     Status OnExecute() override { return MarkFailure(); }

@@ -24,9 +24,7 @@ namespace {
 /// Chooses the group of spawn points for every client; only the master's word travels.
 /// "Set the group of spawn points to be used"
 struct SetSpawnGroup : ActionNode {
-    static void Describe(Type<SetSpawnGroup>& type) {
-        type.Base<ActionNode>().Field("spawnGroup", &SetSpawnGroup::spawnGroup);
-    }
+    static void Describe(Type<SetSpawnGroup>& type) { QH_FIELDS(type.Base<ActionNode>(), spawnGroup); }
 
     Status OnExecute() override {
         SpawnManager::rpc_SetSpawnGroup(spawnGroup);
@@ -38,11 +36,7 @@ struct SetSpawnGroup : ActionNode {
 
 /// Sends the local player on to a connected spawn place.
 struct AdvanceSpawnPoint : ActionNode {
-    static void Describe(Type<AdvanceSpawnPoint>& type) {
-        type.Base<ActionNode>()
-            .Field("direction", &AdvanceSpawnPoint::direction)
-            .Field("delaySecs", &AdvanceSpawnPoint::delaySecs);
-    }
+    static void Describe(Type<AdvanceSpawnPoint>& type) { QH_FIELDS(type.Base<ActionNode>(), direction, delaySecs); }
 
     Status OnExecute() override {
         const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar();
@@ -60,11 +54,7 @@ struct AdvanceSpawnPoint : ActionNode {
 /// "Move the transform to the local player's spawn position"
 struct MoveToSpawnPosition : ActionTransformNode {
     static void Describe(Type<MoveToSpawnPosition>& type) {
-        type.Base<ActionTransformNode>()
-            .Field("offset", &MoveToSpawnPosition::offset)
-            .Field("transformPoint", &MoveToSpawnPosition::transformPoint)
-            .Field("orientToPlayer", &MoveToSpawnPosition::orientToPlayer)
-            .Field("pivot", &MoveToSpawnPosition::pivot);
+        QH_FIELDS(type.Base<ActionTransformNode>(), offset, transformPoint, orientToPlayer, pivot);
     }
 
     Status OnExecute() override {
@@ -100,11 +90,7 @@ struct SnapToAnchor : ActionNode {
     enum class Anchor { Scoreboard = 0 };
 
     static void Describe(Type<SnapToAnchor>& type) {
-        type.Base<ActionNode>()
-            .Field("actionTarget", &SnapToAnchor::actionTarget)
-            .Field("anchor", &SnapToAnchor::anchor)
-            .Field("offset", &SnapToAnchor::offset)
-            .Field("angleOffset", &SnapToAnchor::angleOffset);
+        QH_FIELDS(type.Base<ActionNode>(), actionTarget, anchor, offset, angleOffset);
     }
 
     Status OnExecute() override {
@@ -136,9 +122,7 @@ struct SnapToAnchor : ActionNode {
 /// Has the master refill item stands at once.
 /// "Activates an item spawner"
 struct ActivateItemSpawner : ActionNode {
-    static void Describe(Type<ActivateItemSpawner>& type) {
-        type.Base<ActionNode>().Field("itemSpawners", &ActivateItemSpawner::itemSpawners);
-    }
+    static void Describe(Type<ActivateItemSpawner>& type) { QH_FIELDS(type.Base<ActionNode>(), itemSpawners); }
 
     Status OnExecute() override {
         if (itemSpawners.empty()) return FailWith("[ActivateItemSpawner] Item spawner not defined!");
@@ -154,9 +138,7 @@ struct ActivateItemSpawner : ActionNode {
 /// Hands the local player a networked item, at an attach point that holds nothing.
 /// "Give an item/weapon to the player"
 struct GiveItem : ActionNode {
-    static void Describe(Type<GiveItem>& type) {
-        type.Base<ActionNode>().Field("itemPrefab", &GiveItem::itemPrefab).Field("attachPoint", &GiveItem::attachPoint);
-    }
+    static void Describe(Type<GiveItem>& type) { QH_FIELDS(type.Base<ActionNode>(), itemPrefab, attachPoint); }
 
     Status OnExecute() override {
         if (!itemPrefab) return FailWith("[GiveItem] Invalid GiveItem prefab");
@@ -174,9 +156,7 @@ struct GiveItem : ActionNode {
 /// Puts a local copy of an item into an empty hand, as in the menus.
 /// "Give an item/weapon to the player's hands in the menu"
 struct GiveMenuItem : ActionNode {
-    static void Describe(Type<GiveMenuItem>& type) {
-        type.Base<ActionNode>().Field("itemPrefab", &GiveMenuItem::itemPrefab).Field("hand", &GiveMenuItem::hand);
-    }
+    static void Describe(Type<GiveMenuItem>& type) { QH_FIELDS(type.Base<ActionNode>(), itemPrefab, hand); }
 
     Status OnExecute() override {
         if (!itemPrefab) return FailWith("[GiveMenuItem] Invalid GiveMenuItem prefab");
@@ -206,11 +186,7 @@ struct LaunchObject : ActionWaitNode {
     static constexpr float kSearchRadius = 0.25f;  ///< metres
 
     static void Describe(Type<LaunchObject>& type) {
-        type.Base<ActionWaitNode>()
-            .Field("launchZone", &LaunchObject::launchZone)
-            .Field("splinePath", &LaunchObject::splinePath)
-            .Field("moveTime", &LaunchObject::moveTime)
-            .Field("orientToPath", &LaunchObject::orientToPath);
+        QH_FIELDS(type.Base<ActionWaitNode>(), launchZone, splinePath, moveTime, orientToPath);
     }
 
     Status OnExecute() override {
@@ -236,12 +212,8 @@ struct LaunchObject : ActionWaitNode {
 /// "Spawn and move an object to the specified Y position"
 struct FallingObject : ActionTweenNode {
     static void Describe(Type<FallingObject>& type) {
-        type.Base<ActionTweenNode>()
-            .Field("objectPrefabs", &FallingObject::objectPrefabs)
-            .Field("spawnPoints", &FallingObject::spawnPoints)
-            .Field("randomFallTime", &FallingObject::randomFallTime)
-            .Field("floorPositionY", &FallingObject::floorPositionY)
-            .Field("spawnedObject", &FallingObject::spawnedObject);
+        QH_FIELDS(type.Base<ActionTweenNode>(), objectPrefabs, spawnPoints, randomFallTime, floorPositionY,
+                  spawnedObject);
     }
 
     Status StartTween() override {
@@ -280,13 +252,8 @@ struct FallingObject : ActionTweenNode {
 /// Moves an object along a path, and may show it for the way and hide it after.
 struct FollowPath : ActionWaitNode {
     static void Describe(Type<FollowPath>& type) {
-        type.Base<ActionWaitNode>()
-            .Field("actionTarget", &FollowPath::actionTarget)
-            .Field("splinePath", &FollowPath::splinePath)
-            .Field("moveTime", &FollowPath::moveTime)
-            .Field("autoEnable", &FollowPath::autoEnable)
-            .Field("autoDisable", &FollowPath::autoDisable)
-            .Field("orientToPath", &FollowPath::orientToPath);
+        QH_FIELDS(type.Base<ActionWaitNode>(), actionTarget, splinePath, moveTime, autoEnable, autoDisable,
+                  orientToPath);
     }
 
     Status OnExecute() override {
@@ -317,15 +284,8 @@ struct FollowPath : ActionWaitNode {
 /// Moves an object along a named path of a group, showing it for the way and hiding it after.
 struct FollowPathGroup : ActionWaitNode {
     static void Describe(Type<FollowPathGroup>& type) {
-        type.Base<ActionWaitNode>()
-            .Field("follower", &FollowPathGroup::follower)
-            .Field("pathGroup", &FollowPathGroup::pathGroup)
-            .Field("pathName", &FollowPathGroup::pathName)
-            .Field("moveTime", &FollowPathGroup::moveTime)
-            .Field("autoEnable", &FollowPathGroup::autoEnable)
-            .Field("autoDisable", &FollowPathGroup::autoDisable)
-            .Field("alwaysUpdateCurve", &FollowPathGroup::alwaysUpdateCurve)
-            .Field("orientToPath", &FollowPathGroup::orientToPath);
+        QH_FIELDS(type.Base<ActionWaitNode>(), follower, pathGroup, pathName, moveTime, autoEnable, autoDisable,
+                  alwaysUpdateCurve, orientToPath);
     }
 
     Status OnExecute() override {

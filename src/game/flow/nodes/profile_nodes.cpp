@@ -33,9 +33,7 @@ Ref<PlayerProfile> ProfileOrLog(std::string_view error) {
 // The player's switches.
 
 struct SetCasualMode : ActionNode {
-    static void Describe(Type<SetCasualMode>& type) {
-        type.Base<ActionNode>().Field("enabled", &SetCasualMode::enabled);
-    }
+    static void Describe(Type<SetCasualMode>& type) { QH_FIELDS(type.Base<ActionNode>(), enabled); }
 
     Status OnExecute() override {
         const Ref<PlayerProfile> profile = ProfileOrLog("[SetCasualMode] user profile not created yet!");
@@ -48,9 +46,7 @@ struct SetCasualMode : ActionNode {
 };
 
 struct GetCasualMode : ActionNode {
-    static void Describe(Type<GetCasualMode>& type) {
-        type.Base<ActionNode>().Field("enabled", &GetCasualMode::enabled);
-    }
+    static void Describe(Type<GetCasualMode>& type) { QH_FIELDS(type.Base<ActionNode>(), enabled); }
 
     Status OnExecute() override {
         const Ref<PlayerProfile> profile = ProfileOrLog("[GetCasualMode] user profile not created yet!");
@@ -63,9 +59,7 @@ struct GetCasualMode : ActionNode {
 };
 
 struct SetLaserSights : ActionNode {
-    static void Describe(Type<SetLaserSights>& type) {
-        type.Base<ActionNode>().Field("enabled", &SetLaserSights::enabled);
-    }
+    static void Describe(Type<SetLaserSights>& type) { QH_FIELDS(type.Base<ActionNode>(), enabled); }
 
     Status OnExecute() override {
         const Ref<PlayerProfile> profile = ProfileOrLog("[SetLaserSights] user profile not created yet!");
@@ -78,9 +72,7 @@ struct SetLaserSights : ActionNode {
 };
 
 struct GetLaserSights : ActionNode {
-    static void Describe(Type<GetLaserSights>& type) {
-        type.Base<ActionNode>().Field("enabled", &GetLaserSights::enabled);
-    }
+    static void Describe(Type<GetLaserSights>& type) { QH_FIELDS(type.Base<ActionNode>(), enabled); }
 
     Status OnExecute() override {
         const Ref<PlayerProfile> profile = ProfileOrLog("[GetLaserSights] user profile not created yet!");
@@ -94,9 +86,7 @@ struct GetLaserSights : ActionNode {
 
 /// The voice manager's switch goes along, since every save copies it back into the profile.
 struct SetPushToTalk : ActionNode {
-    static void Describe(Type<SetPushToTalk>& type) {
-        type.Base<ActionNode>().Field("pushToTalk", &SetPushToTalk::pushToTalk);
-    }
+    static void Describe(Type<SetPushToTalk>& type) { QH_FIELDS(type.Base<ActionNode>(), pushToTalk); }
 
     Status OnExecute() override {
         const Ref<PlayerProfile> profile = ProfileOrLog("[SetPushToTalk] user profile not created yet!");
@@ -109,9 +99,7 @@ struct SetPushToTalk : ActionNode {
 };
 
 struct GetPushToTalk : ActionNode {
-    static void Describe(Type<GetPushToTalk>& type) {
-        type.Base<ActionNode>().Field("pushToTalk", &GetPushToTalk::pushToTalk);
-    }
+    static void Describe(Type<GetPushToTalk>& type) { QH_FIELDS(type.Base<ActionNode>(), pushToTalk); }
 
     Status OnExecute() override {
         const Ref<PlayerProfile> profile = ProfileOrLog("[GetPushToTalk] user profile not created yet!");
@@ -125,9 +113,7 @@ struct GetPushToTalk : ActionNode {
 
 /// The vignette that narrows the view while the player moves; the next save keeps it.
 struct SetComfortMode : ActionNode {
-    static void Describe(Type<SetComfortMode>& type) {
-        type.Base<ActionNode>().Field("enabled", &SetComfortMode::enabled);
-    }
+    static void Describe(Type<SetComfortMode>& type) { QH_FIELDS(type.Base<ActionNode>(), enabled); }
 
     Status OnExecute() override {
         if (!ProfileOrLog("[SetComfortMode] user profile not created yet!")) return MarkFailure();
@@ -141,10 +127,7 @@ struct SetComfortMode : ActionNode {
 /// `volume` runs from 0 to 100.
 struct SetSoundLevel : ActionNode {
     static void Describe(Type<SetSoundLevel>& type) {
-        type.Base<ActionNode>()
-            .Field("setting", &SetSoundLevel::setting)
-            .Field("volume", &SetSoundLevel::volume)
-            .Field("saveToProfile", &SetSoundLevel::saveToProfile);
+        QH_FIELDS(type.Base<ActionNode>(), setting, volume, saveToProfile);
     }
 
     Status OnExecute() override {
@@ -159,9 +142,7 @@ struct SetSoundLevel : ActionNode {
 
 /// Before the save has been read, every level is 90.
 struct GetSoundLevel : ActionNode {
-    static void Describe(Type<GetSoundLevel>& type) {
-        type.Base<ActionNode>().Field("setting", &GetSoundLevel::setting).Field("volume", &GetSoundLevel::volume);
-    }
+    static void Describe(Type<GetSoundLevel>& type) { QH_FIELDS(type.Base<ActionNode>(), setting, volume); }
 
     Status OnExecute() override {
         if (volume.IsUnset()) return MarkFailure();
@@ -177,9 +158,7 @@ struct GetSoundLevel : ActionNode {
 // The character the player appears as.
 
 struct GetCharacterSelection : ActionNode {
-    static void Describe(Type<GetCharacterSelection>& type) {
-        type.Base<ActionNode>().Field("selectedCharacter", &GetCharacterSelection::selectedCharacter);
-    }
+    static void Describe(Type<GetCharacterSelection>& type) { QH_FIELDS(type.Base<ActionNode>(), selectedCharacter); }
 
     Status OnExecute() override {
         const Ref<PlayerProfile> profile = ProfileOrLog("[GetCharacterSelection] user profile not created yet!");
@@ -193,9 +172,7 @@ struct GetCharacterSelection : ActionNode {
 
 struct GetCharacterVariationSelection : ActionNode {
     static void Describe(Type<GetCharacterVariationSelection>& type) {
-        type.Base<ActionNode>()
-            .Field("character", &GetCharacterVariationSelection::character)
-            .Field("selectedCharacterVariation", &GetCharacterVariationSelection::selectedCharacterVariation);
+        QH_FIELDS(type.Base<ActionNode>(), character, selectedCharacterVariation);
     }
 
     Status OnExecute() override {
@@ -213,9 +190,7 @@ struct GetCharacterVariationSelection : ActionNode {
 /// A refused variation leaves the new character chosen.
 struct SetCharacterSelectionSettings : ActionNode {
     static void Describe(Type<SetCharacterSelectionSettings>& type) {
-        type.Base<ActionNode>()
-            .Field("selectedCharacter", &SetCharacterSelectionSettings::selectedCharacter)
-            .Field("selectedCharacterVariation", &SetCharacterSelectionSettings::selectedCharacterVariation);
+        QH_FIELDS(type.Base<ActionNode>(), selectedCharacter, selectedCharacterVariation);
     }
 
     Status OnExecute() override {
@@ -238,9 +213,7 @@ struct SetCharacterSelectionSettings : ActionNode {
 };
 
 struct IsDefaultCharacter : ActionBranchedCallbackNode {
-    static void Describe(Type<IsDefaultCharacter>& type) {
-        type.Base<ActionCallbackNode>().Field("character", &IsDefaultCharacter::character);
-    }
+    static void Describe(Type<IsDefaultCharacter>& type) { QH_FIELDS(type.Base<ActionCallbackNode>(), character); }
 
     Status OnExecute() override {
         const Ref<PlayerProfile> profile = GameManager::UserProfile();
@@ -253,11 +226,7 @@ struct IsDefaultCharacter : ActionBranchedCallbackNode {
 
 /// Shows a character on a pedestal of the character select.
 struct SetAvatarPrefab : ActionNode {
-    static void Describe(Type<SetAvatarPrefab>& type) {
-        type.Base<ActionNode>()
-            .Field("avatarLoader", &SetAvatarPrefab::avatarLoader)
-            .Field("character", &SetAvatarPrefab::character);
-    }
+    static void Describe(Type<SetAvatarPrefab>& type) { QH_FIELDS(type.Base<ActionNode>(), avatarLoader, character); }
 
     Status OnExecute() override {
         if (!avatarLoader) return FailWith("[SetAvatarPrefab] Error - missing UIAvatarLoader on {}", Agent().Name());
@@ -270,9 +239,7 @@ struct SetAvatarPrefab : ActionNode {
 };
 
 struct ResetAvatarPrefab : ActionNode {
-    static void Describe(Type<ResetAvatarPrefab>& type) {
-        type.Base<ActionNode>().Field("avatarLoader", &ResetAvatarPrefab::avatarLoader);
-    }
+    static void Describe(Type<ResetAvatarPrefab>& type) { QH_FIELDS(type.Base<ActionNode>(), avatarLoader); }
 
     Status OnExecute() override {
         if (!avatarLoader) return FailWith("[ResetAvatarPrefab] Error - missing UIAvatarLoader on {}", Agent().Name());
@@ -285,9 +252,7 @@ struct ResetAvatarPrefab : ActionNode {
 
 /// Draws the local player's character with another shader; none gives it its own materials back.
 struct SetCharacterShader : ActionNode {
-    static void Describe(Type<SetCharacterShader>& type) {
-        type.Base<ActionNode>().Field("overrideShader", &SetCharacterShader::overrideShader);
-    }
+    static void Describe(Type<SetCharacterShader>& type) { QH_FIELDS(type.Base<ActionNode>(), overrideShader); }
 
     Status OnExecute() override {
         if (const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar()) {
@@ -304,7 +269,7 @@ struct SetCharacterShader : ActionNode {
 // Coins, and the first-time flow.
 
 struct GetCoins : ActionNode {
-    static void Describe(Type<GetCoins>& type) { type.Base<ActionNode>().Field("coins", &GetCoins::coins); }
+    static void Describe(Type<GetCoins>& type) { QH_FIELDS(type.Base<ActionNode>(), coins); }
 
     Status OnExecute() override {
         if (const Ref<PlayerProfile> profile = GameManager::UserProfile()) coins.Set(profile->GetCoins());
@@ -315,7 +280,7 @@ struct GetCoins : ActionNode {
 };
 
 struct AddCoins : ActionNode {
-    static void Describe(Type<AddCoins>& type) { type.Base<ActionNode>().Field("coins", &AddCoins::coins); }
+    static void Describe(Type<AddCoins>& type) { QH_FIELDS(type.Base<ActionNode>(), coins); }
 
     Status OnExecute() override {
         const Ref<PlayerProfile> profile = ProfileOrLog("[AddCoins] user profile not created yet!");
@@ -328,7 +293,7 @@ struct AddCoins : ActionNode {
 };
 
 struct CanAfford : ActionBranchedNode {
-    static void Describe(Type<CanAfford>& type) { type.Base<ActionNode>().Field("cost", &CanAfford::cost); }
+    static void Describe(Type<CanAfford>& type) { QH_FIELDS(type.Base<ActionNode>(), cost); }
 
     Status OnExecute() override {
         const Ref<PlayerProfile> profile = GameManager::UserProfile();
@@ -339,9 +304,7 @@ struct CanAfford : ActionBranchedNode {
 };
 
 struct SpendCoins : ActionBranchedNode {
-    static void Describe(Type<SpendCoins>& type) {
-        type.Base<ActionNode>().Field("cost", &SpendCoins::cost).Field("comment", &SpendCoins::comment);
-    }
+    static void Describe(Type<SpendCoins>& type) { QH_FIELDS(type.Base<ActionNode>(), cost, comment); }
 
     Status OnExecute() override {
         const Ref<PlayerProfile> profile = GameManager::UserProfile();
@@ -404,9 +367,7 @@ struct SaveGame : ActionNode {
 // The hands.
 
 struct StoreHandConfiguration : ActionNode {
-    static void Describe(Type<StoreHandConfiguration>& type) {
-        type.Base<ActionNode>().Field("reason", &StoreHandConfiguration::reason);
-    }
+    static void Describe(Type<StoreHandConfiguration>& type) { QH_FIELDS(type.Base<ActionNode>(), reason); }
 
     Status OnExecute() override {
         HandController::StoreHandConfiguration();
@@ -417,9 +378,7 @@ struct StoreHandConfiguration : ActionNode {
 };
 
 struct RestoreHandConfiguration : ActionNode {
-    static void Describe(Type<RestoreHandConfiguration>& type) {
-        type.Base<ActionNode>().Field("reason", &RestoreHandConfiguration::reason);
-    }
+    static void Describe(Type<RestoreHandConfiguration>& type) { QH_FIELDS(type.Base<ActionNode>(), reason); }
 
     Status OnExecute() override {
         HandController::RestoreHandConfiguration(reason);
@@ -431,13 +390,8 @@ struct RestoreHandConfiguration : ActionNode {
 
 struct ChangeHandConfiguration : ActionNode {
     static void Describe(Type<ChangeHandConfiguration>& type) {
-        type.Base<ActionNode>()
-            .Field("showHands", &ChangeHandConfiguration::showHands)
-            .Field("showControllers", &ChangeHandConfiguration::showControllers)
-            .Field("showHolsteredWeapons", &ChangeHandConfiguration::showHolsteredWeapons)
-            .Field("change", &ChangeHandConfiguration::change)
-            .Field("handModelChange", &ChangeHandConfiguration::handModelChange)
-            .Field("reason", &ChangeHandConfiguration::reason);
+        QH_FIELDS(type.Base<ActionNode>(), showHands, showControllers, showHolsteredWeapons, change, handModelChange,
+                  reason);
     }
 
     Status OnExecute() override {
@@ -466,9 +420,7 @@ struct CheckTutorialGunHand : ActionBranchedNode {
 // Bots and voice.
 
 struct SetFollowMode : ActionNode {
-    static void Describe(Type<SetFollowMode>& type) {
-        type.Base<ActionNode>().Field("botId", &SetFollowMode::botId).Field("follow", &SetFollowMode::follow);
-    }
+    static void Describe(Type<SetFollowMode>& type) { QH_FIELDS(type.Base<ActionNode>(), botId, follow); }
 
     Status OnExecute() override {
         const Ref<AvatarBot> bot = AvatarBot::Find(botId);
@@ -483,9 +435,7 @@ struct SetFollowMode : ActionNode {
 
 /// Everyone hears everyone; the choice is kept for the stored flows.
 struct SetVoiceChannel : ActionNode {
-    static void Describe(Type<SetVoiceChannel>& type) {
-        type.Base<ActionNode>().Field("channel", &SetVoiceChannel::channel);
-    }
+    static void Describe(Type<SetVoiceChannel>& type) { QH_FIELDS(type.Base<ActionNode>(), channel); }
 
     VoipChannel channel = VoipChannel::Everyone;
 };
@@ -508,9 +458,7 @@ struct ShowInvites : BoardNode<&UIInvitesBoard::Show> {};
 struct HideInvites : BoardNode<&UIInvitesBoard::Hide> {};
 
 struct QueryFriends : ActionCallbackNode {
-    static void Describe(Type<QueryFriends>& type) {
-        type.Base<ActionCallbackNode>().Field("queryType", &QueryFriends::queryType);
-    }
+    static void Describe(Type<QueryFriends>& type) { QH_FIELDS(type.Base<ActionCallbackNode>(), queryType); }
 
     Status OnExecute() override {
         if (IsRunning()) return CompleteIfFinished();
@@ -522,9 +470,7 @@ struct QueryFriends : ActionCallbackNode {
 };
 
 struct UpdateAchievements : ActionCallbackNode {
-    static void Describe(Type<UpdateAchievements>& type) {
-        type.Base<ActionCallbackNode>().Field("achievementsUI", &UpdateAchievements::achievementsUI);
-    }
+    static void Describe(Type<UpdateAchievements>& type) { QH_FIELDS(type.Base<ActionCallbackNode>(), achievementsUI); }
 
     Status OnExecute() override {
         if (IsRunning()) return CompleteIfFinished();
@@ -537,9 +483,7 @@ struct UpdateAchievements : ActionCallbackNode {
 };
 
 struct UpdateAchievementIcon : ActionNode {
-    static void Describe(Type<UpdateAchievementIcon>& type) {
-        type.Base<ActionNode>().Field("achievementIcon", &UpdateAchievementIcon::achievementIcon);
-    }
+    static void Describe(Type<UpdateAchievementIcon>& type) { QH_FIELDS(type.Base<ActionNode>(), achievementIcon); }
 
     Status OnExecute() override {
         if (!achievementIcon) return MarkFailure();
@@ -552,9 +496,7 @@ struct UpdateAchievementIcon : ActionNode {
 
 struct SetAchievementProgress : ActionNode {
     static void Describe(Type<SetAchievementProgress>& type) {
-        type.Base<ActionNode>()
-            .Field("achievementIcon", &SetAchievementProgress::achievementIcon)
-            .Field("textMesh", &SetAchievementProgress::textMesh);
+        QH_FIELDS(type.Base<ActionNode>(), achievementIcon, textMesh);
     }
 
     Status OnExecute() override {

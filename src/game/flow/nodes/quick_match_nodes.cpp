@@ -39,9 +39,7 @@ Platform::RoomHandler ForThisRun(Node* node, void (Node::*handler)(const Platfor
 
 /// Starts a quick-match search for one mode.
 struct JoinQuickMatch : ActionBranchedCallbackNode {
-    static void Describe(Type<JoinQuickMatch>& type) {
-        type.Base<ActionCallbackNode>().Field("gameMode", &JoinQuickMatch::gameMode);
-    }
+    static void Describe(Type<JoinQuickMatch>& type) { QH_FIELDS(type.Base<ActionCallbackNode>(), gameMode); }
 
     Status OnExecute() override {
         if (IsRunning()) {
@@ -77,7 +75,7 @@ struct CancelQuickMatchSearch : ActionCallbackNode {
 /// Adds a mode to the running search, which must be cancelled and queued again for that.
 struct ExpandQuickMatchSearch : ActionBranchedCallbackNode {
     static void Describe(Type<ExpandQuickMatchSearch>& type) {
-        type.Base<ActionCallbackNode>().Field("additionalGameMode", &ExpandQuickMatchSearch::additionalGameMode);
+        QH_FIELDS(type.Base<ActionCallbackNode>(), additionalGameMode);
     }
 
     Status OnExecute() override {
@@ -111,9 +109,7 @@ struct GetPreferredGameMode : ActionNode {
     static constexpr GameModeType kLinkModes[] = {Shootout, Horde, Robbery, QuickDraw, Undefined, Deathmatch, Survival};
 
     static void Describe(Type<GetPreferredGameMode>& type) {
-        type.Base<ActionNode>()
-            .Field("saveToGameMode", &GetPreferredGameMode::saveToGameMode)
-            .Field("timeOutSecs", &GetPreferredGameMode::timeOutSecs);
+        QH_FIELDS(type.Base<ActionNode>(), saveToGameMode, timeOutSecs);
     }
 
     Status OnExecute() override {
@@ -213,9 +209,7 @@ struct GetPreferredGameMode : ActionNode {
 /// Whether the game was launched from an accepted invite to a room that can still be joined.
 struct CheckForAcceptedInvite : ActionBranchedNode {
     static void Describe(Type<CheckForAcceptedInvite>& type) {
-        type.Base<ActionNode>()
-            .Field("roomID", &CheckForAcceptedInvite::roomID)
-            .Field("checkIntroCompleted", &CheckForAcceptedInvite::checkIntroCompleted);
+        QH_FIELDS(type.Base<ActionNode>(), roomID, checkIntroCompleted);
     }
 
     Status OnExecute() override {
@@ -286,9 +280,7 @@ struct CheckIfLaunchedAsGroup : ActionBranchedNode {
 };
 
 struct InviteFriend : ActionCallbackNode {
-    static void Describe(Type<InviteFriend>& type) {
-        type.Base<ActionCallbackNode>().Field("userID", &InviteFriend::userID);
-    }
+    static void Describe(Type<InviteFriend>& type) { QH_FIELDS(type.Base<ActionCallbackNode>(), userID); }
 
     Status OnExecute() override {
         if (IsRunning()) return CompleteIfFinished();
@@ -305,11 +297,7 @@ struct InviteFriend : ActionCallbackNode {
 /// Waits for an invite to a room of this game that somebody is in.
 struct WaitForInvite : ActionNode {
     static void Describe(Type<WaitForInvite>& type) {
-        type.Base<ActionNode>()
-            .Field("roomID", &WaitForInvite::roomID)
-            .Field("gameMode", &WaitForInvite::gameMode)
-            .Field("roomOwner", &WaitForInvite::roomOwner)
-            .Field("delayBetweenQueries", &WaitForInvite::delayBetweenQueries);
+        QH_FIELDS(type.Base<ActionNode>(), roomID, gameMode, roomOwner, delayBetweenQueries);
     }
 
     void OnGraphStarted() override { receivedInvite = false; }
@@ -376,9 +364,7 @@ struct WaitForInvite : ActionNode {
 
 /// Link 0 once a user is signed in, link 1 when none is after the time-out.
 struct WaitForPlatformInit : ActionBranchedNode {
-    static void Describe(Type<WaitForPlatformInit>& type) {
-        type.Base<ActionNode>().Field("timeOutSecs", &WaitForPlatformInit::timeOutSecs);
-    }
+    static void Describe(Type<WaitForPlatformInit>& type) { QH_FIELDS(type.Base<ActionNode>(), timeOutSecs); }
 
     Status OnExecute() override {
         if (!IsRunning()) {

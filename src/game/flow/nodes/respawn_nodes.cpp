@@ -27,11 +27,7 @@ struct RespawnNow : ActionNode {
 
 /// To the next random spawn point, or in place, in the group that the master's mode has chosen.
 struct RespawnPlayer : ActionNode {
-    static void Describe(Type<RespawnPlayer>& type) {
-        type.Base<ActionNode>()
-            .Field("respawnInPlace", &RespawnPlayer::respawnInPlace)
-            .Field("spawnGroup", &RespawnPlayer::spawnGroup);
-    }
+    static void Describe(Type<RespawnPlayer>& type) { QH_FIELDS(type.Base<ActionNode>(), respawnInPlace, spawnGroup); }
 
     Status OnExecute() override {
         if (const Ref<AvatarPlayer> local = LocalAvatarInRoom()) {
@@ -45,11 +41,7 @@ struct RespawnPlayer : ActionNode {
 };
 
 struct RespawnAdvance : ActionNode {
-    static void Describe(Type<RespawnAdvance>& type) {
-        type.Base<ActionNode>()
-            .Field("direction", &RespawnAdvance::direction)
-            .Field("delaySecs", &RespawnAdvance::delaySecs);
-    }
+    static void Describe(Type<RespawnAdvance>& type) { QH_FIELDS(type.Base<ActionNode>(), direction, delaySecs); }
 
     Status OnExecute() override {
         if (!Network::InRoom()) return MarkCompleted();
@@ -63,12 +55,7 @@ struct RespawnAdvance : ActionNode {
 };
 
 struct RespawnTeam : ActionNode {
-    static void Describe(Type<RespawnTeam>& type) {
-        type.Base<ActionNode>()
-            .Field("team", &RespawnTeam::team)
-            .Field("direction", &RespawnTeam::direction)
-            .Field("delaySecs", &RespawnTeam::delaySecs);
-    }
+    static void Describe(Type<RespawnTeam>& type) { QH_FIELDS(type.Base<ActionNode>(), team, direction, delaySecs); }
 
     Status OnExecute() override {
         if (!Network::InRoom()) return MarkCompleted();
@@ -85,10 +72,7 @@ struct RespawnTeam : ActionNode {
 /// Every avatar that plays, bots too, in the group that the master's mode has chosen.
 struct RespawnAvatars : ActionNode {
     static void Describe(Type<RespawnAvatars>& type) {
-        type.Base<ActionNode>()
-            .Field("respawnInPlace", &RespawnAvatars::respawnInPlace)
-            .Field("spawnGroup", &RespawnAvatars::spawnGroup)
-            .Field("delaySecs", &RespawnAvatars::delaySecs);
+        QH_FIELDS(type.Base<ActionNode>(), respawnInPlace, spawnGroup, delaySecs);
     }
 
     Status OnExecute() override {
@@ -112,10 +96,7 @@ struct RespawnAvatars : ActionNode {
 /// alike, so that the flows stay in step.
 struct RespawnAllPlayers : ActionWaitNode {
     static void Describe(Type<RespawnAllPlayers>& type) {
-        type.Base<ActionWaitNode>()
-            .Field("spawnGroup", &RespawnAllPlayers::spawnGroup)
-            .Field("assignTeams", &RespawnAllPlayers::assignTeams)
-            .Field("delaySecs", &RespawnAllPlayers::delaySecs);
+        QH_FIELDS(type.Base<ActionWaitNode>(), spawnGroup, assignTeams, delaySecs);
     }
 
     Status OnExecute() override {
@@ -167,10 +148,7 @@ struct RespawnAllPlayers : ActionWaitNode {
 /// Fills an area's breakables again.
 struct RespawnBreakables : ActionNode {
     static void Describe(Type<RespawnBreakables>& type) {
-        type.Base<ActionNode>()
-            .Field("respawnerParent", &RespawnBreakables::respawnerParent)
-            .Field("refreshShootableGroup", &RespawnBreakables::refreshShootableGroup)
-            .Field("playFX", &RespawnBreakables::playFX);
+        QH_FIELDS(type.Base<ActionNode>(), respawnerParent, refreshShootableGroup, playFX);
     }
 
     Status OnExecute() override {

@@ -35,19 +35,11 @@ Routine HideAfter(RoomInfoUpdate::PlayerInfo& seat, Ref<Object> effect, float se
 }  // namespace
 
 void RoomInfoUpdate::PlayerInfo::Describe(Type<PlayerInfo>& type) {
-    type.Field("team", &PlayerInfo::team)
-        .Field("label", &PlayerInfo::label)
-        .Field("profileQuad", &PlayerInfo::profileQuad)
-        .Field("playerFXObject", &PlayerInfo::playerFXObject)
-        .Field("visible", &PlayerInfo::visible);
+    QH_FIELDS(type, team, label, profileQuad, playerFXObject, visible);
 }
 
 void RoomInfoUpdate::Describe(Type<RoomInfoUpdate>& type) {
-    type.Base<ActionNode>()
-        .Field("gameMode", &RoomInfoUpdate::gameMode)
-        .Field("assignTeams", &RoomInfoUpdate::assignTeams)
-        .Field("fxFadeOutSecs", &RoomInfoUpdate::fxFadeOutSecs)
-        .Field("playerInfo", &RoomInfoUpdate::playerInfo);
+    QH_FIELDS(type.Base<ActionNode>(), gameMode, assignTeams, fxFadeOutSecs, playerInfo);
 }
 
 void RoomInfoUpdate::ShuffleSortOrder() {
@@ -174,9 +166,7 @@ void RoomInfoUpdate::ShowSeat(PlayerInfo& seat, bool show) {
 
 /// Empties every seat at once.
 struct RoomInfoReset : ActionNode {
-    static void Describe(Type<RoomInfoReset>& type) {
-        type.Base<ActionNode>().Field("playerInfo", &RoomInfoReset::playerInfo);
-    }
+    static void Describe(Type<RoomInfoReset>& type) { QH_FIELDS(type.Base<ActionNode>(), playerInfo); }
 
     Status OnExecute() override {
         RoomInfoUpdate::SetSortIdx(0);
@@ -197,12 +187,8 @@ struct RoomInfoReset : ActionNode {
 };
 
 void RoomMonitor::Describe(Type<RoomMonitor>& type) {
-    type.Base<ActionNode>()
-        .Field("precachePlayerIcons", &RoomMonitor::precachePlayerIcons)
-        .Field("playerJoinedSound", &RoomMonitor::playerJoinedSound)
-        .Field("playerLeftSound", &RoomMonitor::playerLeftSound)
-        .Field("teamsChangedSound", &RoomMonitor::teamsChangedSound)
-        .Field("disconnectedActions", &RoomMonitor::disconnectedActions);
+    QH_FIELDS(type.Base<ActionNode>(), precachePlayerIcons, playerJoinedSound, playerLeftSound, teamsChangedSound,
+              disconnectedActions);
 }
 
 void RoomMonitor::OnGraphStarted() {
@@ -261,9 +247,7 @@ void RoomMonitor::EnumerateExecutableConnections(NodeList& nodes) {
 
 /// Waits until the platform room carries game info, or for the time-out; both lead on.
 struct WaitForRoomInfoUpdate : ActionNode {
-    static void Describe(Type<WaitForRoomInfoUpdate>& type) {
-        type.Base<ActionNode>().Field("timeOutSecs", &WaitForRoomInfoUpdate::timeOutSecs);
-    }
+    static void Describe(Type<WaitForRoomInfoUpdate>& type) { QH_FIELDS(type.Base<ActionNode>(), timeOutSecs); }
 
     void OnGraphStarted() override { infoUpdated = false; }
     void OnGraphStoped() override { Unsubscribe(); }

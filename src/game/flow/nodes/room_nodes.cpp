@@ -18,11 +18,7 @@ struct WaitForConnect : ActionNode {
     enum class ConnectionType { InRoom = 0, AvatarSpawned = 1, ConnectedAndReady = 2 };
 
     static void Describe(Type<WaitForConnect>& type) {
-        type.Base<ActionNode>()
-            .Field("connectType", &WaitForConnect::connectType)
-            .Field("timeOutSecs", &WaitForConnect::timeOutSecs)
-            .Field("timeOutActions", &WaitForConnect::timeOutActions)
-            .Field("sendTimeoutEvent", &WaitForConnect::sendTimeoutEvent);
+        QH_FIELDS(type.Base<ActionNode>(), connectType, timeOutSecs, timeOutActions, sendTimeoutEvent);
     }
 
     Status OnExecute() override {

@@ -51,13 +51,7 @@ void WriteCount(Bindable<int>& parameter, int count) {
 /// One board place: a display stand, texts, and the animations that the stand's flow plays.
 struct PlayerSlot {
     static void Describe(Type<PlayerSlot>& type) {
-        type.Field("avatarLoader", &PlayerSlot::avatarLoader)
-            .Field("playerName", &PlayerSlot::playerName)
-            .Field("kills", &PlayerSlot::kills)
-            .Field("deaths", &PlayerSlot::deaths)
-            .Field("xpEarned", &PlayerSlot::xpEarned)
-            .Field("tauntAnim", &PlayerSlot::tauntAnim)
-            .Field("shameAnim", &PlayerSlot::shameAnim);
+        QH_FIELDS(type, avatarLoader, playerName, kills, deaths, xpEarned, tauntAnim, shameAnim);
     }
 
     /// Shows the avatar and what every board shows of it, and picks the place's animations.
@@ -85,9 +79,7 @@ struct PlayerSlot {
 
 /// A place on the boards of the wave modes, which also count headshots.
 struct WavePlayerSlot : PlayerSlot {
-    static void Describe(Type<WavePlayerSlot>& type) {
-        type.Base<PlayerSlot>().Field("headshots", &WavePlayerSlot::headshots);
-    }
+    static void Describe(Type<WavePlayerSlot>& type) { QH_FIELDS(type.Base<PlayerSlot>(), headshots); }
 
     void Clear() {
         PlayerSlot::Clear();
@@ -103,10 +95,7 @@ struct TeamStats : ActionNode {
     using PlayerInfo = PlayerSlot;
 
     static void Describe(Type<TeamStats>& type) {
-        type.Base<ActionNode>()
-            .Field("padEmptyPlayerSlots", &TeamStats::padEmptyPlayerSlots)
-            .Field("numPlayersToShow", &TeamStats::numPlayersToShow)
-            .Field("playerInfo", &TeamStats::playerInfo);
+        QH_FIELDS(type.Base<ActionNode>(), padEmptyPlayerSlots, numPlayersToShow, playerInfo);
     }
 
     bool padEmptyPlayerSlots = true;
@@ -146,12 +135,8 @@ protected:
 
 struct ShowShootoutStats : TeamStats {
     static void Describe(Type<ShowShootoutStats>& type) {
-        type.Base<TeamStats>()
-            .Field("redTeamWinsText", &ShowShootoutStats::redTeamWinsText)
-            .Field("blueTeamWinsText", &ShowShootoutStats::blueTeamWinsText)
-            .Field("redTeamKillsText", &ShowShootoutStats::redTeamKillsText)
-            .Field("blueTeamKillsText", &ShowShootoutStats::blueTeamKillsText)
-            .Field("outcomeText", &ShowShootoutStats::outcomeText);
+        QH_FIELDS(type.Base<TeamStats>(), redTeamWinsText, blueTeamWinsText, redTeamKillsText, blueTeamKillsText,
+                  outcomeText);
     }
 
     Status OnExecute() override {
@@ -173,10 +158,7 @@ struct ShowShootoutStats : TeamStats {
 
 struct ShowRobberyStats : TeamStats {
     static void Describe(Type<ShowRobberyStats>& type) {
-        type.Base<TeamStats>()
-            .Field("blueTeamZonesWonText", &ShowRobberyStats::blueTeamZonesWonText)
-            .Field("redTeamZonesWonText", &ShowRobberyStats::redTeamZonesWonText)
-            .Field("outcomeText", &ShowRobberyStats::outcomeText);
+        QH_FIELDS(type.Base<TeamStats>(), blueTeamZonesWonText, redTeamZonesWonText, outcomeText);
     }
 
     Status OnExecute() override {
@@ -199,10 +181,7 @@ struct WaveStats : ActionNode {
     using PlayerInfo = WavePlayerSlot;
 
     static void Describe(Type<WaveStats>& type) {
-        type.Base<ActionNode>()
-            .Field("wavesCompletedText", &WaveStats::wavesCompletedText)
-            .Field("numPlayersToShow", &WaveStats::numPlayersToShow)
-            .Field("playerInfo", &WaveStats::playerInfo);
+        QH_FIELDS(type.Base<ActionNode>(), wavesCompletedText, numPlayersToShow, playerInfo);
     }
 
     Ref<TextMesh> wavesCompletedText;  ///< the wave modes' own boards write it
@@ -237,11 +216,7 @@ struct ShowSurvivalStats : WaveStats {
 
 struct ShowTargetRangeStats : ActionNode {
     static void Describe(Type<ShowTargetRangeStats>& type) {
-        type.Base<ActionNode>()
-            .Field("avatarLoader", &ShowTargetRangeStats::avatarLoader)
-            .Field("playerName", &ShowTargetRangeStats::playerName)
-            .Field("finalScore", &ShowTargetRangeStats::finalScore)
-            .Field("xpEarned", &ShowTargetRangeStats::xpEarned);
+        QH_FIELDS(type.Base<ActionNode>(), avatarLoader, playerName, finalScore, xpEarned);
     }
 
     Status OnExecute() override {
@@ -275,11 +250,7 @@ struct SetEndGameStats : ActionNode {
 
     struct Ranking {
         static void Describe(Type<Ranking>& type) {
-            type.Field("scoreType", &Ranking::scoreType)
-                .Field("ascendingOrder", &Ranking::ascendingOrder)
-                .Field("playerNames", &Ranking::playerNames)
-                .Field("playerScores", &Ranking::playerScores)
-                .Field("playerHighlights", &Ranking::playerHighlights);
+            QH_FIELDS(type, scoreType, ascendingOrder, playerNames, playerScores, playerHighlights);
         }
 
         ScoreType scoreType = ScoreType::Kills;
@@ -298,15 +269,8 @@ struct SetEndGameStats : ActionNode {
     };
 
     static void Describe(Type<SetEndGameStats>& type) {
-        type.Base<ActionNode>()
-            .Field("sceneName", &SetEndGameStats::sceneName)
-            .Field("sceneNameText", &SetEndGameStats::sceneNameText)
-            .Field("winningTeamNameText", &SetEndGameStats::winningTeamNameText)
-            .Field("redTeamName", &SetEndGameStats::redTeamName)
-            .Field("redTeamScoreText", &SetEndGameStats::redTeamScoreText)
-            .Field("blueTeamName", &SetEndGameStats::blueTeamName)
-            .Field("blueTeamScoreText", &SetEndGameStats::blueTeamScoreText)
-            .Field("rankings", &SetEndGameStats::rankings);
+        QH_FIELDS(type.Base<ActionNode>(), sceneName, sceneNameText, winningTeamNameText, redTeamName, redTeamScoreText,
+                  blueTeamName, blueTeamScoreText, rankings);
     }
 
     Status OnExecute() override {
@@ -381,14 +345,8 @@ private:
 /// The end of a round: whether the local player's team won, and the team kills.
 struct SetEndRoundStats : ActionNode {
     static void Describe(Type<SetEndRoundStats>& type) {
-        type.Base<ActionNode>()
-            .Field("youWinObject", &SetEndRoundStats::youWinObject)
-            .Field("youLoseObject", &SetEndRoundStats::youLoseObject)
-            .Field("winningTeamNameText", &SetEndRoundStats::winningTeamNameText)
-            .Field("redTeamName", &SetEndRoundStats::redTeamName)
-            .Field("blueTeamName", &SetEndRoundStats::blueTeamName)
-            .Field("redTeamScoreText", &SetEndRoundStats::redTeamScoreText)
-            .Field("blueTeamScoreText", &SetEndRoundStats::blueTeamScoreText);
+        QH_FIELDS(type.Base<ActionNode>(), youWinObject, youLoseObject, winningTeamNameText, redTeamName, blueTeamName,
+                  redTeamScoreText, blueTeamScoreText);
     }
 
     Status OnExecute() override {
@@ -417,11 +375,7 @@ struct SetEndRoundStats : ActionNode {
 
 struct SetScoreBoardStats : ActionNode {
     static void Describe(Type<SetScoreBoardStats>& type) {
-        type.Base<ActionNode>()
-            .Field("roundTimerSource", &SetScoreBoardStats::roundTimerSource)
-            .Field("timerText", &SetScoreBoardStats::timerText)
-            .Field("redTeamScoreText", &SetScoreBoardStats::redTeamScoreText)
-            .Field("blueTeamScoreText", &SetScoreBoardStats::blueTeamScoreText);
+        QH_FIELDS(type.Base<ActionNode>(), roundTimerSource, timerText, redTeamScoreText, blueTeamScoreText);
     }
 
     Status OnExecute() override {
@@ -490,9 +444,7 @@ struct CheckLocalPlayerWonMatch : ActionBranchedNode {
 };
 
 struct GetPlayerXPEarned : ActionNode {
-    static void Describe(Type<GetPlayerXPEarned>& type) {
-        type.Base<ActionNode>().Field("xpVariable", &GetPlayerXPEarned::xpVariable);
-    }
+    static void Describe(Type<GetPlayerXPEarned>& type) { QH_FIELDS(type.Base<ActionNode>(), xpVariable); }
 
     Status OnExecute() override {
         if (const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar()) xpVariable.Set(local->XPEarned());

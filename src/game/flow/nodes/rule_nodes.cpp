@@ -30,7 +30,7 @@ namespace {
 /// A node whose one stored field `enable` sets a switch of the game manager's.
 template <class Self, bool GameManager::* setting>
 struct ManagerSwitch : ActionNode {
-    static void Describe(Type<Self>& type) { type.template Base<ActionNode>().Field("enable", &Self::enable); }
+    static void Describe(Type<Self>& type) { QH_FIELDS(type.template Base<ActionNode>(), enable); }
 
     Status OnExecute() override {
         if (const Ref<GameManager> manager = GameManager::Instance()) (*manager).*setting = enable;
@@ -54,7 +54,7 @@ struct EnablePausing : ManagerSwitch<EnablePausing, &GameManager::EnablePausing>
 /// Kept so that stored flows load; the switch that these stood for is gone.
 template <class Self>
 struct RetiredSwitch : ActionNode {
-    static void Describe(Type<Self>& type) { type.template Base<ActionNode>().Field("enable", &Self::enable); }
+    static void Describe(Type<Self>& type) { QH_FIELDS(type.template Base<ActionNode>(), enable); }
 
     bool enable = true;
 };
@@ -65,9 +65,7 @@ struct EnableShooting : RetiredSwitch<EnableShooting> {};
 struct EnableSpinning : RetiredSwitch<EnableSpinning> {};
 
 struct DisableSystemHomeKey : ActionNode {
-    static void Describe(Type<DisableSystemHomeKey>& type) {
-        type.Base<ActionNode>().Field("disabled", &DisableSystemHomeKey::disabled);
-    }
+    static void Describe(Type<DisableSystemHomeKey>& type) { QH_FIELDS(type.Base<ActionNode>(), disabled); }
 
     bool disabled = true;
 };
@@ -75,10 +73,7 @@ struct DisableSystemHomeKey : ActionNode {
 /// The level-authoring tool has a value of its own; a player's game always takes `enable`.
 struct EnableLocomotion : ActionNode {
     static void Describe(Type<EnableLocomotion>& type) {
-        type.Base<ActionNode>()
-            .Field("enable", &EnableLocomotion::enable)
-            .Field("enableEditor", &EnableLocomotion::enableEditor)
-            .Field("resetCameraVelocity", &EnableLocomotion::resetCameraVelocity);
+        QH_FIELDS(type.Base<ActionNode>(), enable, enableEditor, resetCameraVelocity);
     }
 
     Status OnExecute() override {
@@ -100,9 +95,7 @@ struct EnableLocomotion : ActionNode {
 
 struct EnableColocation : ActionNode {
     static void Describe(Type<EnableColocation>& type) {
-        type.Base<ActionNode>()
-            .Field("enable", &EnableColocation::enable)
-            .Field("locomotionFallback", &EnableColocation::locomotionFallback);
+        QH_FIELDS(type.Base<ActionNode>(), enable, locomotionFallback);
     }
 
     Status OnExecute() override {
@@ -120,10 +113,7 @@ struct EnableColocation : ActionNode {
 /// `enable` is stored, but the power-up is set by the other two alone.
 struct EnableWeaponPowerup : ActionNode {
     static void Describe(Type<EnableWeaponPowerup>& type) {
-        type.Base<ActionNode>()
-            .Field("enable", &EnableWeaponPowerup::enable)
-            .Field("speedMultiplier", &EnableWeaponPowerup::speedMultiplier)
-            .Field("unlimitedAmmo", &EnableWeaponPowerup::unlimitedAmmo);
+        QH_FIELDS(type.Base<ActionNode>(), enable, speedMultiplier, unlimitedAmmo);
     }
 
     Status OnExecute() override {
@@ -140,7 +130,7 @@ struct EnableWeaponPowerup : ActionNode {
 
 /// Of the active mode; nothing without one.
 struct EnableGodMode : ActionNode {
-    static void Describe(Type<EnableGodMode>& type) { type.Base<ActionNode>().Field("enable", &EnableGodMode::enable); }
+    static void Describe(Type<EnableGodMode>& type) { QH_FIELDS(type.Base<ActionNode>(), enable); }
 
     Status OnExecute() override {
         GameMode::SetGodModeEnabled(enable);
@@ -152,9 +142,7 @@ struct EnableGodMode : ActionNode {
 
 /// Whether the other players' bodies play on as ghosts when they die.
 struct EnableGhostAvatars : ActionNode {
-    static void Describe(Type<EnableGhostAvatars>& type) {
-        type.Base<ActionNode>().Field("enable", &EnableGhostAvatars::enable);
-    }
+    static void Describe(Type<EnableGhostAvatars>& type) { QH_FIELDS(type.Base<ActionNode>(), enable); }
 
     Status OnExecute() override {
         const FastList<Ref<AvatarPlayer>> players = AvatarPlayer::allPlayers;  // a copy, as a switch may re-enter
@@ -169,9 +157,7 @@ struct EnableGhostAvatars : ActionNode {
 };
 
 struct EnableIKDebug : ActionNode {
-    static void Describe(Type<EnableIKDebug>& type) {
-        type.Base<ActionNode>().Field("enableDebug", &EnableIKDebug::enableDebug);
-    }
+    static void Describe(Type<EnableIKDebug>& type) { QH_FIELDS(type.Base<ActionNode>(), enableDebug); }
 
     Status OnExecute() override {
         AvatarPlayer::enableIKDebug = enableDebug.Get();
@@ -183,9 +169,7 @@ struct EnableIKDebug : ActionNode {
 
 /// The shootable panels of menus and the range.
 struct EnableShootableTriggers : ActionNode {
-    static void Describe(Type<EnableShootableTriggers>& type) {
-        type.Base<ActionNode>().Field("enable", &EnableShootableTriggers::enable);
-    }
+    static void Describe(Type<EnableShootableTriggers>& type) { QH_FIELDS(type.Base<ActionNode>(), enable); }
 
     Status OnExecute() override {
         ShootableTrigger::EnableTriggers = enable;
@@ -196,9 +180,7 @@ struct EnableShootableTriggers : ActionNode {
 };
 
 struct EnableHighlights : ActionNode {
-    static void Describe(Type<EnableHighlights>& type) {
-        type.Base<ActionNode>().Field("enable", &EnableHighlights::enable);
-    }
+    static void Describe(Type<EnableHighlights>& type) { QH_FIELDS(type.Base<ActionNode>(), enable); }
 
     Status OnExecute() override {
         ItemHighlightEffect::AllowHighlights(enable.Get());
@@ -209,11 +191,7 @@ struct EnableHighlights : ActionNode {
 };
 
 struct EnableGrabbable : ActionNode {
-    static void Describe(Type<EnableGrabbable>& type) {
-        type.Base<ActionNode>()
-            .Field("grabbable", &EnableGrabbable::grabbable)
-            .Field("enable", &EnableGrabbable::enable);
-    }
+    static void Describe(Type<EnableGrabbable>& type) { QH_FIELDS(type.Base<ActionNode>(), grabbable, enable); }
 
     Status OnExecute() override {
         if (grabbable) grabbable->allowPickup = enable;
@@ -225,11 +203,7 @@ struct EnableGrabbable : ActionNode {
 };
 
 struct EnableGazeHighlight : ActionNode {
-    static void Describe(Type<EnableGazeHighlight>& type) {
-        type.Base<ActionNode>()
-            .Field("itemHighlight", &EnableGazeHighlight::itemHighlight)
-            .Field("enable", &EnableGazeHighlight::enable);
-    }
+    static void Describe(Type<EnableGazeHighlight>& type) { QH_FIELDS(type.Base<ActionNode>(), itemHighlight, enable); }
 
     Status OnExecute() override {
         if (!itemHighlight) return MarkFailure();
@@ -243,9 +217,7 @@ struct EnableGazeHighlight : ActionNode {
 
 struct ForceGazeHighlight : ActionNode {
     static void Describe(Type<ForceGazeHighlight>& type) {
-        type.Base<ActionNode>()
-            .Field("itemHighlight", &ForceGazeHighlight::itemHighlight)
-            .Field("forceEnable", &ForceGazeHighlight::forceEnable);
+        QH_FIELDS(type.Base<ActionNode>(), itemHighlight, forceEnable);
     }
 
     Status OnExecute() override {
@@ -259,9 +231,7 @@ struct ForceGazeHighlight : ActionNode {
 };
 
 struct EnableFingerPointer : ActionNode {
-    static void Describe(Type<EnableFingerPointer>& type) {
-        type.Base<ActionNode>().Field("hand", &EnableFingerPointer::hand).Field("enable", &EnableFingerPointer::enable);
-    }
+    static void Describe(Type<EnableFingerPointer>& type) { QH_FIELDS(type.Base<ActionNode>(), hand, enable); }
 
     Status OnExecute() override {
         if (hand != HandSelect::Right) FingerTip::EnablePointer(FingerTipType::Left, enable);
@@ -275,9 +245,7 @@ struct EnableFingerPointer : ActionNode {
 
 /// Disabling locks the plunger three quarters of the way in.
 struct EnablePlunger : ActionNode {
-    static void Describe(Type<EnablePlunger>& type) {
-        type.Base<ActionNode>().Field("enable", &EnablePlunger::enable).Field("plunger", &EnablePlunger::plunger);
-    }
+    static void Describe(Type<EnablePlunger>& type) { QH_FIELDS(type.Base<ActionNode>(), enable, plunger); }
 
     Status OnExecute() override {
         if (plunger) plunger->EnablePlunger(enable);
@@ -289,9 +257,7 @@ struct EnablePlunger : ActionNode {
 };
 
 struct DisableNameTags : ActionNode {
-    static void Describe(Type<DisableNameTags>& type) {
-        type.Base<ActionNode>().Field("disable", &DisableNameTags::disable);
-    }
+    static void Describe(Type<DisableNameTags>& type) { QH_FIELDS(type.Base<ActionNode>(), disable); }
 
     Status OnExecute() override {
         UINameTag::disableNameTags = disable;
@@ -305,9 +271,7 @@ struct DisableNameTags : ActionNode {
 
 /// For the next spawn only; -1 leaves the usual number.
 struct SetStartingWeaponLimit : ActionNode {
-    static void Describe(Type<SetStartingWeaponLimit>& type) {
-        type.Base<ActionNode>().Field("weaponCountLimit", &SetStartingWeaponLimit::weaponCountLimit);
-    }
+    static void Describe(Type<SetStartingWeaponLimit>& type) { QH_FIELDS(type.Base<ActionNode>(), weaponCountLimit); }
 
     Status OnExecute() override {
         const Ref<GameManager> manager = GameManager::Instance();
@@ -319,9 +283,7 @@ struct SetStartingWeaponLimit : ActionNode {
 };
 
 struct SetLocalPlayerInvulnerable : ActionNode {
-    static void Describe(Type<SetLocalPlayerInvulnerable>& type) {
-        type.Base<ActionNode>().Field("invulnerable", &SetLocalPlayerInvulnerable::invulnerable);
-    }
+    static void Describe(Type<SetLocalPlayerInvulnerable>& type) { QH_FIELDS(type.Base<ActionNode>(), invulnerable); }
 
     Status OnExecute() override {
         if (const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar()) local->SetInvulnerable(invulnerable);
@@ -340,9 +302,7 @@ struct ResetPlayerHealth : ActionNode {
 
 /// Only the master's word hides the models, on every client.
 struct HidePlayerCharacters : ActionNode {
-    static void Describe(Type<HidePlayerCharacters>& type) {
-        type.Base<ActionNode>().Field("destroyGuns", &HidePlayerCharacters::destroyGuns);
-    }
+    static void Describe(Type<HidePlayerCharacters>& type) { QH_FIELDS(type.Base<ActionNode>(), destroyGuns); }
 
     Status OnExecute() override {
         AvatarBase::HideCharacters(destroyGuns);
@@ -354,9 +314,7 @@ struct HidePlayerCharacters : ActionNode {
 
 /// The other players' holstered guns.
 struct HideHolsteredWeapons : ActionNode {
-    static void Describe(Type<HideHolsteredWeapons>& type) {
-        type.Base<ActionNode>().Field("hideWeapons", &HideHolsteredWeapons::hideWeapons);
-    }
+    static void Describe(Type<HideHolsteredWeapons>& type) { QH_FIELDS(type.Base<ActionNode>(), hideWeapons); }
 
     Status OnExecute() override {
         const FastList<Ref<AvatarPlayer>> players = AvatarPlayer::allPlayers;
@@ -386,9 +344,7 @@ struct DissolveAvatars : ActionNode {
 /// Values of 0 put every builder back to its own.
 struct SetAvatarDissolve : ActionNode {
     static void Describe(Type<SetAvatarDissolve>& type) {
-        type.Base<ActionNode>()
-            .Field("dissolveTime", &SetAvatarDissolve::dissolveTime)
-            .Field("renderQueue", &SetAvatarDissolve::renderQueue);
+        QH_FIELDS(type.Base<ActionNode>(), dissolveTime, renderQueue);
     }
 
     Status OnExecute() override {
@@ -403,9 +359,7 @@ struct SetAvatarDissolve : ActionNode {
 /// Plays a gesture on the local player's body with the hands out of sight, and then gives the hands back, unless
 /// someone else has changed them in the meantime. It runs on, neither completed nor failed, while the gesture plays.
 struct PlayTauntGesture : ActionNode {
-    static void Describe(Type<PlayTauntGesture>& type) {
-        type.Base<ActionNode>().Field("tauntGesture", &PlayTauntGesture::tauntGesture);
-    }
+    static void Describe(Type<PlayTauntGesture>& type) { QH_FIELDS(type.Base<ActionNode>(), tauntGesture); }
 
     Status OnExecute() override {
         const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar();
@@ -466,12 +420,7 @@ struct PlayTauntGesture : ActionNode {
 
 /// Starts the flow when the hand makes the gesture, one look a run; goes on either way.
 struct OnGesture : ActionNode {
-    static void Describe(Type<OnGesture>& type) {
-        type.Base<ActionNode>()
-            .Field("hand", &OnGesture::hand)
-            .Field("direction", &OnGesture::direction)
-            .Field("actions", &OnGesture::actions);
-    }
+    static void Describe(Type<OnGesture>& type) { QH_FIELDS(type.Base<ActionNode>(), hand, direction, actions); }
 
     Status OnExecute() override {
         const Ref<ActionFlow> flow = actions.Get();
@@ -502,11 +451,7 @@ struct OnGesture : ActionNode {
 };
 
 struct ResetGrabbableHandle : ActionNode {
-    static void Describe(Type<ResetGrabbableHandle>& type) {
-        type.Base<ActionNode>()
-            .Field("handle", &ResetGrabbableHandle::handle)
-            .Field("resetState", &ResetGrabbableHandle::resetState);
-    }
+    static void Describe(Type<ResetGrabbableHandle>& type) { QH_FIELDS(type.Base<ActionNode>(), handle, resetState); }
 
     Status OnExecute() override {
         if (!handle) return FailWith("[ResetGrabbableHandle] grabble handle invalid on {}", Agent().Name());
@@ -521,10 +466,7 @@ struct ResetGrabbableHandle : ActionNode {
 /// Hands the local player guns when it has none, in the holsters, and with `placeInHands` into the hands too.
 struct CheckForWeapons : ActionNode {
     static void Describe(Type<CheckForWeapons>& type) {
-        type.Base<ActionNode>()
-            .Field("weaponPrefab", &CheckForWeapons::weaponPrefab)
-            .Field("bothHands", &CheckForWeapons::bothHands)
-            .Field("placeInHands", &CheckForWeapons::placeInHands);
+        QH_FIELDS(type.Base<ActionNode>(), weaponPrefab, bothHands, placeInHands);
     }
 
     Status OnExecute() override {
@@ -566,10 +508,7 @@ struct CheckForHandControllers : ActionBranchedNode {
 /// `fadeInOut` is stored for the flows that set it; pausing itself never fades.
 struct PauseGame : ActionNode {
     static void Describe(Type<PauseGame>& type) {
-        type.Base<ActionNode>()
-            .Field("paused", &PauseGame::paused)
-            .Field("fireOffPauseEvent", &PauseGame::fireOffPauseEvent)
-            .Field("fadeInOut", &PauseGame::fadeInOut);
+        QH_FIELDS(type.Base<ActionNode>(), paused, fireOffPauseEvent, fadeInOut);
     }
 
     Status OnExecute() override {
@@ -585,7 +524,7 @@ struct PauseGame : ActionNode {
 };
 
 struct HidePauseMenu : ActionNode {
-    static void Describe(Type<HidePauseMenu>& type) { type.Base<ActionNode>().Field("enable", &HidePauseMenu::enable); }
+    static void Describe(Type<HidePauseMenu>& type) { QH_FIELDS(type.Base<ActionNode>(), enable); }
 
     Status OnExecute() override {
         if (const Ref<GameManager> manager = GameManager::Instance()) manager->HidePauseMenu();

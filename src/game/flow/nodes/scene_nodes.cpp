@@ -14,11 +14,7 @@ namespace {
 
 /// Leaves the start-up scene for the first real one.
 struct FinishStartupLoad : ActionNode {
-    static void Describe(Type<FinishStartupLoad>& type) {
-        type.Base<ActionNode>()
-            .Field("sceneName", &FinishStartupLoad::sceneName)
-            .Field("delaySecs", &FinishStartupLoad::delaySecs);
-    }
+    static void Describe(Type<FinishStartupLoad>& type) { QH_FIELDS(type.Base<ActionNode>(), sceneName, delaySecs); }
 
     Status OnExecute() override {
         if (IsRunning()) return Startup::GetLoadingProgress() >= SceneLoad::kReady ? MarkCompleted() : status;
@@ -33,7 +29,7 @@ struct FinishStartupLoad : ActionNode {
 };
 
 struct LoadScene : ActionNode {
-    static void Describe(Type<LoadScene>& type) { type.Base<ActionNode>().Field("sceneName", &LoadScene::sceneName); }
+    static void Describe(Type<LoadScene>& type) { QH_FIELDS(type.Base<ActionNode>(), sceneName); }
 
     Status OnExecute() override {
         if (sceneName.Get().empty()) return FailWithWarning("[LoadScene] Invalid scene name");
@@ -47,11 +43,7 @@ struct LoadScene : ActionNode {
 
 /// Leaves the match and its room, a step at a time. Loading the hub is up to the nodes that follow.
 struct ReturnToTown : ActionNode {
-    static void Describe(Type<ReturnToTown>& type) {
-        type.Base<ActionNode>()
-            .Field("spawnTag", &ReturnToTown::spawnTag)
-            .Field("attemptReconnect", &ReturnToTown::attemptReconnect);
-    }
+    static void Describe(Type<ReturnToTown>& type) { QH_FIELDS(type.Base<ActionNode>(), spawnTag, attemptReconnect); }
 
     void OnGraphStarted() override {
         leftGameMode = leftRoom = handedOffMasterClient = false;
@@ -117,9 +109,7 @@ struct ReturnToTown : ActionNode {
 /// Takes everyone in the room to a scene; only the master's word counts. Or takes this client alone.
 struct LoadNetworkScene : ActionNode {
     static void Describe(Type<LoadNetworkScene>& type) {
-        type.Base<ActionNode>()
-            .Field("sceneName", &LoadNetworkScene::sceneName)
-            .Field("localPlayerOnly", &LoadNetworkScene::localPlayerOnly);
+        QH_FIELDS(type.Base<ActionNode>(), sceneName, localPlayerOnly);
     }
 
     Status OnExecute() override {
@@ -162,9 +152,7 @@ struct IsSpectatorMode : ActionBranchedNode {
 
 /// Link 0 while the player is at the headset, link 1 once it has been without focus that long.
 struct CheckAFKTimeout : ActionBranchedNode {
-    static void Describe(Type<CheckAFKTimeout>& type) {
-        type.Base<ActionNode>().Field("timeOutSecs", &CheckAFKTimeout::timeOutSecs);
-    }
+    static void Describe(Type<CheckAFKTimeout>& type) { QH_FIELDS(type.Base<ActionNode>(), timeOutSecs); }
 
     Status OnExecute() override { return Branch(GameManager::VRFocusLostTime() < timeOutSecs); }
 

@@ -50,12 +50,7 @@ struct ReportingSpawnNode : ActionNode {
 
 struct SpawnObject : ReportingSpawnNode {
     static void Describe(Type<SpawnObject>& type) {
-        type.Base<ActionNode>()
-            .Field("objectPrefab", &SpawnObject::objectPrefab)
-            .Field("spawnPoint", &SpawnObject::spawnPoint)
-            .Field("scenePool", &SpawnObject::scenePool)
-            .Field("attachToSpawnPoint", &SpawnObject::attachToSpawnPoint)
-            .Field("reportErrors", &SpawnObject::reportErrors);
+        QH_FIELDS(type.Base<ActionNode>(), objectPrefab, spawnPoint, scenePool, attachToSpawnPoint, reportErrors);
     }
 
     Status OnExecute() override {
@@ -85,20 +80,14 @@ struct SpawnObject : ReportingSpawnNode {
 /// Drops one random item a frame on a point not yet used, until it has made its runs.
 struct SpawnRandomObjects : ActionNode {
     struct SpawnItem {
-        static void Describe(Type<SpawnItem>& type) {
-            type.Field("itemPrefab", &SpawnItem::itemPrefab)
-                .Field("randomRangeForDrop", &SpawnItem::randomRangeForDrop);
-        }
+        static void Describe(Type<SpawnItem>& type) { QH_FIELDS(type, itemPrefab, randomRangeForDrop); }
 
         Ref<Object> itemPrefab;
         Vec2 randomRangeForDrop{0.0f, 1.0f};  ///< the rolls in [x, y] pick it
     };
 
     static void Describe(Type<SpawnRandomObjects>& type) {
-        type.Base<ActionNode>()
-            .Field("numItemsToDrop", &SpawnRandomObjects::numItemsToDrop)
-            .Field("spawnItems", &SpawnRandomObjects::spawnItems)
-            .Field("spawnPoints", &SpawnRandomObjects::spawnPoints);
+        QH_FIELDS(type.Base<ActionNode>(), numItemsToDrop, spawnItems, spawnPoints);
     }
 
     void OnGraphStarted() override {
@@ -136,11 +125,7 @@ struct SpawnRandomObjects : ActionNode {
 
 struct SpawnFX : ActionNode {
     static void Describe(Type<SpawnFX>& type) {
-        type.Base<ActionNode>()
-            .Field("fxPrefab", &SpawnFX::fxPrefab)
-            .Field("spawnPoint", &SpawnFX::spawnPoint)
-            .Field("attachToSpawnPoint", &SpawnFX::attachToSpawnPoint)
-            .Field("lifeTimeSecs", &SpawnFX::lifeTimeSecs);
+        QH_FIELDS(type.Base<ActionNode>(), fxPrefab, spawnPoint, attachToSpawnPoint, lifeTimeSecs);
     }
 
     Status OnExecute() override {
@@ -161,12 +146,7 @@ struct SpawnFX : ActionNode {
 /// A load test: each run lays out a row of ten copies of each particle template, a metre above the last.
 struct SpawnParticles : ActionNode {
     static void Describe(Type<SpawnParticles>& type) {
-        type.Base<ActionNode>()
-            .Field("CPUParent", &SpawnParticles::CPUParent)
-            .Field("CPUParticlesPrefab", &SpawnParticles::CPUParticlesPrefab)
-            .Field("GPUParent", &SpawnParticles::GPUParent)
-            .Field("GPUParticlesPrefab", &SpawnParticles::GPUParticlesPrefab)
-            .Field("spawnCPU", &SpawnParticles::spawnCPU);
+        QH_FIELDS(type.Base<ActionNode>(), CPUParent, CPUParticlesPrefab, GPUParent, GPUParticlesPrefab, spawnCPU);
     }
 
     Status OnExecute() override {
@@ -193,17 +173,8 @@ struct SpawnParticles : ActionNode {
 
 struct SpawnCard : ReportingSpawnNode {
     static void Describe(Type<SpawnCard>& type) {
-        type.Base<ActionNode>()
-            .Field("cardPrefab", &SpawnCard::cardPrefab)
-            .Field("spawnPoint", &SpawnCard::spawnPoint)
-            .Field("localOffset", &SpawnCard::localOffset)
-            .Field("localOffsetAngles", &SpawnCard::localOffsetAngles)
-            .Field("pickupActions", &SpawnCard::pickupActions)
-            .Field("respawnFlipped", &SpawnCard::respawnFlipped)
-            .Field("networkSpawn", &SpawnCard::networkSpawn)
-            .Field("scenePool", &SpawnCard::scenePool)
-            .Field("attachToSpawnPoint", &SpawnCard::attachToSpawnPoint)
-            .Field("reportErrors", &SpawnCard::reportErrors);
+        QH_FIELDS(type.Base<ActionNode>(), cardPrefab, spawnPoint, localOffset, localOffsetAngles, pickupActions,
+                  respawnFlipped, networkSpawn, scenePool, attachToSpawnPoint, reportErrors);
     }
 
     Status OnExecute() override {
@@ -251,9 +222,7 @@ struct DespawnCards : ActionNode {
 
 /// Only the master makes the bot, which belongs to the room.
 struct SpawnBot : ActionNode {
-    static void Describe(Type<SpawnBot>& type) {
-        type.Base<ActionNode>().Field("botPrefab", &SpawnBot::botPrefab).Field("botId", &SpawnBot::botId);
-    }
+    static void Describe(Type<SpawnBot>& type) { QH_FIELDS(type.Base<ActionNode>(), botPrefab, botId); }
 
     Status OnExecute() override {
         if (!botPrefab || !Network::IsMasterClient()) return MarkCompleted();
@@ -270,7 +239,7 @@ struct SpawnBot : ActionNode {
 };
 
 struct TrackBot : ActionNode {
-    static void Describe(Type<TrackBot>& type) { type.Base<ActionNode>().Field("botId", &TrackBot::botId); }
+    static void Describe(Type<TrackBot>& type) { QH_FIELDS(type.Base<ActionNode>(), botId); }
 
     Status OnExecute() override {
         if (const Ref<AvatarBot> bot = AvatarBot::Find(botId)) AvatarBot::botToTrack = bot;
@@ -283,13 +252,8 @@ struct TrackBot : ActionNode {
 /// Sends one monster at the players, and waits until it has gone.
 struct SpawnMonster : ActionWaitNode {
     static void Describe(Type<SpawnMonster>& type) {
-        type.Base<ActionWaitNode>()
-            .Field("monsterPrefabs", &SpawnMonster::monsterPrefabs)
-            .Field("monsterSpawns", &SpawnMonster::monsterSpawns)
-            .Field("combatManager", &SpawnMonster::combatManager)
-            .Field("networked", &SpawnMonster::networked)
-            .Field("sceneObject", &SpawnMonster::sceneObject)
-            .Field("scenePool", &SpawnMonster::scenePool);
+        QH_FIELDS(type.Base<ActionWaitNode>(), monsterPrefabs, monsterSpawns, combatManager, networked, sceneObject,
+                  scenePool);
     }
 
     Status OnExecute() override {
@@ -352,11 +316,7 @@ struct SpawnMonster : ActionWaitNode {
 };
 
 struct KillAllMonsters : ActionNode {
-    static void Describe(Type<KillAllMonsters>& type) {
-        type.Base<ActionNode>()
-            .Field("dissolve", &KillAllMonsters::dissolve)
-            .Field("randomDelay", &KillAllMonsters::randomDelay);
-    }
+    static void Describe(Type<KillAllMonsters>& type) { QH_FIELDS(type.Base<ActionNode>(), dissolve, randomDelay); }
 
     Status OnExecute() override {
         MonsterBase::KillAllMonsters(dissolve, randomDelay);
@@ -425,17 +385,8 @@ public:
 /// Idles at a place, and perhaps walks a path, until it is shot.
 struct SpawnIdleTarget : TargetSpawnNode {
     static void Describe(Type<SpawnIdleTarget>& type) {
-        type.Base<ActionWaitNode>()
-            .Field("targetPrefab", &SpawnIdleTarget::targetPrefab)
-            .Field("targetPosition", &SpawnIdleTarget::targetPosition)
-            .Field("objectPool", &SpawnIdleTarget::objectPool)
-            .Field("idleAnim", &SpawnIdleTarget::idleAnim)
-            .Field("pathGroup", &SpawnIdleTarget::pathGroup)
-            .Field("pathName", &SpawnIdleTarget::pathName)
-            .Field("moveTime", &SpawnIdleTarget::moveTime)
-            .Field("alwaysUpdateCurve", &SpawnIdleTarget::alwaysUpdateCurve)
-            .Field("alertWhenVisible", &SpawnIdleTarget::alertWhenVisible)
-            .Field("alertNearbyTargets", &SpawnIdleTarget::alertNearbyTargets);
+        QH_FIELDS(type.Base<ActionWaitNode>(), targetPrefab, targetPosition, objectPool, idleAnim, pathGroup, pathName,
+                  moveTime, alwaysUpdateCurve, alertWhenVisible, alertNearbyTargets);
     }
 
     Status OnExecute() override {
@@ -458,14 +409,8 @@ struct SpawnIdleTarget : TargetSpawnNode {
 
 struct SpawnFlyingTarget : TargetSpawnNode {
     static void Describe(Type<SpawnFlyingTarget>& type) {
-        type.Base<ActionWaitNode>()
-            .Field("targetPrefab", &SpawnFlyingTarget::targetPrefab)
-            .Field("objectPool", &SpawnFlyingTarget::objectPool)
-            .Field("pathGroup", &SpawnFlyingTarget::pathGroup)
-            .Field("pathName", &SpawnFlyingTarget::pathName)
-            .Field("moveTime", &SpawnFlyingTarget::moveTime)
-            .Field("alwaysUpdateCurve", &SpawnFlyingTarget::alwaysUpdateCurve)
-            .Field("loopingPath", &SpawnFlyingTarget::loopingPath);
+        QH_FIELDS(type.Base<ActionWaitNode>(), targetPrefab, objectPool, pathGroup, pathName, moveTime,
+                  alwaysUpdateCurve, loopingPath);
     }
 
     Status OnExecute() override {
@@ -512,9 +457,7 @@ struct WaitForLastTarget : ActionNode {
 
 struct AlertIdleTargets : ActionNode {
     static void Describe(Type<AlertIdleTargets>& type) {
-        type.Base<ActionNode>()
-            .Field("actionTarget", &AlertIdleTargets::actionTarget)
-            .Field("alertRadius", &AlertIdleTargets::alertRadius);
+        QH_FIELDS(type.Base<ActionNode>(), actionTarget, alertRadius);
     }
 
     Status OnExecute() override {
@@ -535,12 +478,7 @@ struct AlertIdleTargets : ActionNode {
 /// A blast at a place, dealt by the master, or by anyone outside a room.
 struct SplashDamage : ActionNode {
     static void Describe(Type<SplashDamage>& type) {
-        type.Base<ActionNode>()
-            .Field("target", &SplashDamage::target)
-            .Field("damage", &SplashDamage::damage)
-            .Field("damageRadius", &SplashDamage::damageRadius)
-            .Field("damageCurve", &SplashDamage::damageCurve)
-            .Field("layerMask", &SplashDamage::layerMask);
+        QH_FIELDS(type.Base<ActionNode>(), target, damage, damageRadius, damageCurve, layerMask);
     }
 
     Status OnExecute() override {

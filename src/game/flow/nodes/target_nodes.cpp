@@ -7,9 +7,7 @@ namespace {
 
 /// Raises or lowers a pop-up target. One that has an interval goes on until it is triggered again.
 struct TriggerPopup : ActionNode {
-    static void Describe(Type<TriggerPopup>& type) {
-        type.Base<ActionNode>().Field("popupTarget", &TriggerPopup::popupTarget);
-    }
+    static void Describe(Type<TriggerPopup>& type) { QH_FIELDS(type.Base<ActionNode>(), popupTarget); }
 
     Status OnExecute() override {
         const Ref<Object> target = popupTarget.Get();

@@ -24,11 +24,7 @@ enum class TerrainChunkType {
 
 /// A terrain piece placed in the scene.
 struct TerrainChunk {
-    static void Describe(Type<TerrainChunk>& type) {
-        type.Field("terrainObject", &TerrainChunk::terrainObject)
-            .Field("tail", &TerrainChunk::tail)
-            .Field("transform", &TerrainChunk::transform);
-    }
+    static void Describe(Type<TerrainChunk>& type) { QH_FIELDS(type, terrainObject, tail, transform); }
 
     Ref<Object> terrainObject;
     Vec3 tail{0.0f};
@@ -37,9 +33,7 @@ struct TerrainChunk {
 
 /// The template of a terrain piece.
 struct TerrainPrefab {
-    static void Describe(Type<TerrainPrefab>& type) {
-        type.Field("prefab", &TerrainPrefab::prefab).Field("tail", &TerrainPrefab::tail);
-    }
+    static void Describe(Type<TerrainPrefab>& type) { QH_FIELDS(type, prefab, tail); }
 
     Ref<Object> prefab;
     Vec3 tail{0.0f};
@@ -48,11 +42,7 @@ struct TerrainPrefab {
 /// The pieces of one kind of terrain, laid in runs of `minRepetitions` to `maxRepetitions` - 1.
 struct RandomTerrainChunk {
     static void Describe(Type<RandomTerrainChunk>& type) {
-        type.Field("chunkType", &RandomTerrainChunk::chunkType)
-            .Field("terrainPrefabs", &RandomTerrainChunk::terrainPrefabs)
-            .Field("minRepetitions", &RandomTerrainChunk::minRepetitions)
-            .Field("maxRepetitions", &RandomTerrainChunk::maxRepetitions)
-            .Field("transform", &RandomTerrainChunk::transform);
+        QH_FIELDS(type, chunkType, terrainPrefabs, minRepetitions, maxRepetitions, transform);
     }
 
     TerrainChunkType chunkType = TerrainChunkType::Desert;
@@ -98,13 +88,7 @@ bool RunsCanHoldPieces(const RandomTerrainChunk& chunk) {
 
 struct ScrollTerrain : ActionNode {
     static void Describe(Type<ScrollTerrain>& type) {
-        type.Base<ActionNode>()
-            .Field("terrainChunks", &ScrollTerrain::terrainChunks)
-            .Field("scrollSpeed", &ScrollTerrain::scrollSpeed)
-            .Field("visible", &ScrollTerrain::visible)
-            .Field("looping", &ScrollTerrain::looping)
-            .Field("scrollDirection", &ScrollTerrain::scrollDirection)
-            .Field("swapPosition", &ScrollTerrain::swapPosition);
+        QH_FIELDS(type.Base<ActionNode>(), terrainChunks, scrollSpeed, visible, looping, scrollDirection, swapPosition);
     }
 
     void OnGraphStarted() override {
@@ -160,17 +144,8 @@ private:
 
 struct ScrollDynamicTerrain : ActionNode {
     static void Describe(Type<ScrollDynamicTerrain>& type) {
-        type.Base<ActionNode>()
-            .Field("startingPoint", &ScrollDynamicTerrain::startingPoint)
-            .Field("startingChunkType", &ScrollDynamicTerrain::startingChunkType)
-            .Field("totalDistance", &ScrollDynamicTerrain::totalDistance)
-            .Field("terrainChunks", &ScrollDynamicTerrain::terrainChunks)
-            .Field("scrollSpeed", &ScrollDynamicTerrain::scrollSpeed)
-            .Field("objectPool", &ScrollDynamicTerrain::objectPool)
-            .Field("visible", &ScrollDynamicTerrain::visible)
-            .Field("looping", &ScrollDynamicTerrain::looping)
-            .Field("scrollDirection", &ScrollDynamicTerrain::scrollDirection)
-            .Field("swapPosition", &ScrollDynamicTerrain::swapPosition);
+        QH_FIELDS(type.Base<ActionNode>(), startingPoint, startingChunkType, totalDistance, terrainChunks, scrollSpeed,
+                  objectPool, visible, looping, scrollDirection, swapPosition);
     }
 
     void OnGraphStarted() override {
@@ -302,9 +277,7 @@ private:
 /// Sizes a unit box to stand on the ground at y = 0 and reach the height.
 struct ScaleHeightCube : ActionNode {
     static void Describe(Type<ScaleHeightCube>& type) {
-        type.Base<ActionNode>()
-            .Field("targetTransform", &ScaleHeightCube::targetTransform)
-            .Field("heightInMeters", &ScaleHeightCube::heightInMeters);
+        QH_FIELDS(type.Base<ActionNode>(), targetTransform, heightInMeters);
     }
 
     std::string DisplayName() const override { return "Scale Height Cube"; }

@@ -29,9 +29,7 @@ struct PollingNode : ActionNode {
 
 /// Wait for the player to make a fist
 struct WaitForFist : PollingNode<WaitForFist> {
-    static void Describe(Type<WaitForFist>& type) {
-        type.Base<ActionNode>().Field("hand", &WaitForFist::hand).Field("makingFist", &WaitForFist::makingFist);
-    }
+    static void Describe(Type<WaitForFist>& type) { QH_FIELDS(type.Base<ActionNode>(), hand, makingFist); }
 
     bool Done() const {
         const Ref<Hand> selected = SelectedHand(hand);
@@ -45,7 +43,7 @@ struct WaitForFist : PollingNode<WaitForFist> {
 /// Wait for the player to grip (or, `Gripped` false, ungrip) the specified hand's weapon (tutorial)
 template <class Self, bool Gripped>
 struct GripNode : PollingNode<Self> {
-    static void Describe(Type<Self>& type) { type.template Base<ActionNode>().Field("hand", &Self::hand); }
+    static void Describe(Type<Self>& type) { QH_FIELDS(type.template Base<ActionNode>(), hand); }
 
     bool Done() const {
         const Ref<Hand> selected = SelectedHand(hand);
@@ -67,7 +65,7 @@ struct WaitForTriggers : PollingNode<WaitForTriggers> {
 /// Wait for the player to be holding or not holding the hand controllers
 struct WaitForHoldingControllers : ActionNode {
     static void Describe(Type<WaitForHoldingControllers>& type) {
-        type.Base<ActionNode>().Field("holdingControllers", &WaitForHoldingControllers::holdingControllers);
+        QH_FIELDS(type.Base<ActionNode>(), holdingControllers);
     }
 
     Status OnExecute() override {
@@ -79,9 +77,7 @@ struct WaitForHoldingControllers : ActionNode {
 
 /// Wait until the HMD is mounted or unmounted
 struct WaitForUserPresent : ActionNode {
-    static void Describe(Type<WaitForUserPresent>& type) {
-        type.Base<ActionNode>().Field("isUserPresent", &WaitForUserPresent::isUserPresent);
-    }
+    static void Describe(Type<WaitForUserPresent>& type) { QH_FIELDS(type.Base<ActionNode>(), isUserPresent); }
 
     Status OnExecute() override { return Headset::IsUserPresent() == isUserPresent ? MarkCompleted() : MarkRunning(); }
 
@@ -122,9 +118,7 @@ protected:
 struct WaitForHolster : EventWaitNode<WaitForHolster> {
     enum class HolsterStep { None, Holster, Unholster };
 
-    static void Describe(Type<WaitForHolster>& type) {
-        type.Base<ActionNode>().Field("holsterStep", &WaitForHolster::holsterStep);
-    }
+    static void Describe(Type<WaitForHolster>& type) { QH_FIELDS(type.Base<ActionNode>(), holsterStep); }
     static auto& Source() { return Weapon::OnWeaponHolstered; }
 
     bool Setup() { return SetupHolsterStep(); }
@@ -142,9 +136,7 @@ struct WaitForHolster : EventWaitNode<WaitForHolster> {
 
 /// Wait for the player to reload ( tutorial )
 struct WaitForReload : EventWaitNode<WaitForReload> {
-    static void Describe(Type<WaitForReload>& type) {
-        type.Base<ActionNode>().Field("reloadStep", &WaitForReload::reloadStep);
-    }
+    static void Describe(Type<WaitForReload>& type) { QH_FIELDS(type.Base<ActionNode>(), reloadStep); }
     static auto& Source() { return Weapon::OnWeaponReload; }
 
     bool Setup() { return SetupReloadStep(); }
@@ -177,9 +169,7 @@ struct WaitForSpinWeapon : EventWaitNode<WaitForSpinWeapon> {
 
 /// Wait for the player to pick up a grabbable from an NPC OR another item
 struct WaitForPickup : EventWaitNode<WaitForPickup> {
-    static void Describe(Type<WaitForPickup>& type) {
-        type.Base<ActionNode>().Field("npc", &WaitForPickup::npc).Field("sceneItem", &WaitForPickup::sceneItem);
-    }
+    static void Describe(Type<WaitForPickup>& type) { QH_FIELDS(type.Base<ActionNode>(), npc, sceneItem); }
     static auto& Source() { return Grabbable::OnItemPickedUp; }
 
     Status OnExecute() override {
@@ -212,9 +202,7 @@ private:
 
 /// Wait for the user to recenter his view
 struct WaitForRecenter : ActionNode {
-    static void Describe(Type<WaitForRecenter>& type) {
-        type.Base<ActionNode>().Field("defaultTimeoutSecs", &WaitForRecenter::defaultTimeoutSecs);
-    }
+    static void Describe(Type<WaitForRecenter>& type) { QH_FIELDS(type.Base<ActionNode>(), defaultTimeoutSecs); }
 
     void OnGraphStarted() override {
         elapsedTime = 0.0f;

@@ -8,7 +8,7 @@
 namespace qh {
 
 void Gear::Describe(Type<Gear>& type) {
-    type.Field("gear", &Gear::gear).Field("speed", &Gear::speed);
+    QH_FIELDS(type, gear, speed);
 }
 
 void Gear::Rotate(float x, float y, float z) const {
@@ -16,7 +16,7 @@ void Gear::Rotate(float x, float y, float z) const {
 }
 
 void Rope::Describe(Type<Rope>& type) {
-    type.Field("rope", &Rope::rope).Field("speed", &Rope::speed);
+    QH_FIELDS(type, rope, speed);
 }
 
 void Rope::Translate(float delta) {
@@ -29,7 +29,7 @@ void Rope::Translate(float delta) {
 }
 
 void CrankMover::Describe(Type<CrankMover>& type) {
-    type.Field("mover", &CrankMover::mover).Field("moveDir", &CrankMover::moveDir).Field("speed", &CrankMover::speed);
+    QH_FIELDS(type, mover, moveDir, speed);
 }
 
 void CrankMover::Translate(float delta) const {
@@ -37,7 +37,7 @@ void CrankMover::Translate(float delta) const {
 }
 
 void CrankScaler::Describe(Type<CrankScaler>& type) {
-    type.Field("scaler", &CrankScaler::scaler).Field("axis", &CrankScaler::axis).Field("speed", &CrankScaler::speed);
+    QH_FIELDS(type, scaler, axis, speed);
 }
 
 void CrankScaler::Scale(float delta) const {
@@ -45,21 +45,9 @@ void CrankScaler::Scale(float delta) const {
 }
 
 void Crank::Describe(Type<Crank>& type) {
-    type.Base<ImmobileGrabbable>()
-        .Field("flipped", &Crank::flipped)
-        .Field("distanceToComplete", &Crank::distanceToComplete)
-        .Field("completedActions", &Crank::completedActions)
-        .Field("onResetActions", &Crank::onResetActions)
-        .Field("onRotateActions", &Crank::onRotateActions)
-        .Field("completedReverseSpeed", &Crank::completedReverseSpeed)
-        .Field("wrongReverseSpeed", &Crank::wrongReverseSpeed)
-        .Field("distanceMoved", &Crank::distanceMoved)
-        .Field("gears", &Crank::gears)
-        .Field("ropes", &Crank::ropes)
-        .Field("movers", &Crank::movers)
-        .Field("scalers", &Crank::scalers)
-        .Field("soundSpeaker", &Crank::soundSpeaker)
-        .Field("crankClank", &Crank::crankClank);
+    QH_FIELDS(type.Base<ImmobileGrabbable>(), flipped, distanceToComplete, completedActions, onResetActions,
+              onRotateActions, completedReverseSpeed, wrongReverseSpeed, distanceMoved, gears, ropes, movers, scalers,
+              soundSpeaker, crankClank);
 }
 
 void Crank::OnCreate() {

@@ -6,9 +6,7 @@
 namespace qh {
 
 void GateHandle::Describe(Type<GateHandle>& type) {
-    type.Base<SlidingHandle>()
-        .Field("autoOpenAngles", &GateHandle::autoOpenAngles)
-        .Field("fullyOpenedAngles", &GateHandle::fullyOpenedAngles);
+    QH_FIELDS(type.Base<SlidingHandle>(), autoOpenAngles, fullyOpenedAngles);
 }
 
 void GateHandle::OnCreate() {

@@ -7,14 +7,8 @@
 namespace qh {
 
 void ImmobileGrabbable::Describe(Type<ImmobileGrabbable>& type) {
-    type.Base<Grabbable>()
-        .Field("poseLocks", &ImmobileGrabbable::poseLocks)
-        .Field("handOffsets", &ImmobileGrabbable::handOffsets)
-        .Field("breakDistance", &ImmobileGrabbable::breakDistance)
-        .Field("useProceduralHaptics", &ImmobileGrabbable::useProceduralHaptics)
-        .Field("useAccumulatedDeltaHaptics", &ImmobileGrabbable::useAccumulatedDeltaHaptics)
-        .Field("hapticsGrab", &ImmobileGrabbable::hapticsGrab)
-        .Field("hapticsRelease", &ImmobileGrabbable::hapticsRelease);
+    QH_FIELDS(type.Base<Grabbable>(), poseLocks, handOffsets, breakDistance, useProceduralHaptics,
+              useAccumulatedDeltaHaptics, hapticsGrab, hapticsRelease);
 }
 
 void ImmobileGrabbable::AttachTo(Ref<AvatarBase> owner, Ref<AttachPoint> attachPoint) {
@@ -82,7 +76,7 @@ Vec3 ImmobileGrabbable::HandPosition() const {
 }
 
 void GrabbableHandle::Describe(Type<GrabbableHandle>& type) {
-    type.Base<ImmobileGrabbable>().Field("locked", &GrabbableHandle::locked);
+    QH_FIELDS(type.Base<ImmobileGrabbable>(), locked);
 }
 
 }  // namespace qh

@@ -17,13 +17,8 @@ void FollowLevel(AudioSource& source, float level, float volumeScale) {
 }
 
 void MovingHandle::Describe(Type<MovingHandle>& type) {
-    type.Base<GrabbableHandle>()
-        .Field("secondaryHandle", &MovingHandle::secondaryHandle)
-        .Field("autoReverse", &MovingHandle::autoReverse)
-        .Field("completedActions", &MovingHandle::completedActions)
-        .Field("soundSpeaker", &MovingHandle::soundSpeaker)
-        .Field("openedSound", &MovingHandle::openedSound)
-        .Remote("OnHandlePlaySound", &MovingHandle::OnHandlePlaySound, Sender::Anyone);
+    QH_FIELDS(type.Base<GrabbableHandle>(), secondaryHandle, autoReverse, completedActions, soundSpeaker, openedSound);
+    type.Remote("OnHandlePlaySound", &MovingHandle::OnHandlePlaySound, Sender::Anyone);
 }
 
 void MovingHandle::OnCreate() {

@@ -6,16 +6,9 @@
 namespace qh {
 
 void PowerSwitch::Describe(Type<PowerSwitch>& type) {
-    type.Base<ImmobileGrabbable>()
-        .Field("pivot", &PowerSwitch::pivot)
-        .Field("minAngle", &PowerSwitch::minAngle)
-        .Field("activateAngle", &PowerSwitch::activateAngle)
-        .Field("finalAngle", &PowerSwitch::finalAngle)
-        .Field("hapticsBump", &PowerSwitch::hapticsBump)
-        .Field("turnOnActions", &PowerSwitch::turnOnActions)
-        .Field("resetWhenTriggered", &PowerSwitch::resetWhenTriggered)
-        .Field("resetLerpTime", &PowerSwitch::resetLerpTime)
-        .Method("ActivateSwitch", &PowerSwitch::ActivateSwitch);
+    QH_FIELDS(type.Base<ImmobileGrabbable>(), pivot, minAngle, activateAngle, finalAngle, hapticsBump, turnOnActions,
+              resetWhenTriggered, resetLerpTime);
+    QH_METHODS(type, ActivateSwitch);
 }
 
 void PowerSwitch::OnCreate() {

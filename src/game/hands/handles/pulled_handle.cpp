@@ -11,17 +11,8 @@ constexpr float kFenceFraction = 0.4f;
 }  // namespace
 
 void PulledHandle::Describe(Type<PulledHandle>& type) {
-    type.Base<MovingHandle>()
-        .Field("slidingDirection", &PulledHandle::slidingDirection)
-        .Field("distanceToSlide", &PulledHandle::distanceToSlide)
-        .Field("autoReverseSpeed", &PulledHandle::autoReverseSpeed)
-        .Field("hapticsLimitBump", &PulledHandle::hapticsLimitBump)
-        .Field("fenceTrigger", &PulledHandle::fenceTrigger)
-        .Field("onResetActions", &PulledHandle::onResetActions)
-        .Field("oneTimeGrabbedActions", &PulledHandle::oneTimeGrabbedActions)
-        .Field("resetOneTimeOnEnable", &PulledHandle::resetOneTimeOnEnable)
-        .Field("slideSound", &PulledHandle::slideSound)
-        .Field("closedSound", &PulledHandle::closedSound);
+    QH_FIELDS(type.Base<MovingHandle>(), slidingDirection, distanceToSlide, autoReverseSpeed, hapticsLimitBump,
+              fenceTrigger, onResetActions, oneTimeGrabbedActions, resetOneTimeOnEnable, slideSound, closedSound);
 }
 
 void PulledHandle::OnEnable() {
@@ -112,14 +103,8 @@ void PulledHandle::SoundClosing(float volume) {
 }
 
 void SlidingHandle::Describe(Type<SlidingHandle>& type) {
-    type.Base<PulledHandle>()
-        .Field("distanceToOpen", &SlidingHandle::distanceToOpen)
-        .Field("autoOpenSpeed", &SlidingHandle::autoOpenSpeed)
-        .Field("glow", &SlidingHandle::glow)
-        .Field("onGrabReleased", &SlidingHandle::onGrabReleased)
-        .Field("autoReset", &SlidingHandle::autoReset)
-        .Field("autoResetSpeed", &SlidingHandle::autoResetSpeed)
-        .Field("autoResetFinishedSound", &SlidingHandle::autoResetFinishedSound);
+    QH_FIELDS(type.Base<PulledHandle>(), distanceToOpen, autoOpenSpeed, glow, onGrabReleased, autoReset, autoResetSpeed,
+              autoResetFinishedSound);
 }
 
 void SlidingHandle::OnCreate() {

@@ -5,22 +5,9 @@
 namespace qh {
 
 void RotatingHandle::Describe(Type<RotatingHandle>& type) {
-    type.Base<MovingHandle>()
-        .Field("inputMode", &RotatingHandle::inputMode)
-        .Field("rotationAxis", &RotatingHandle::rotationAxis)
-        .Field("rotationSnapDegrees", &RotatingHandle::rotationSnapDegrees)
-        .Field("snapAngleOffset", &RotatingHandle::snapAngleOffset)
-        .Field("rotationLimited", &RotatingHandle::rotationLimited)
-        .Field("rotationLimitMin", &RotatingHandle::rotationLimitMin)
-        .Field("rotationLimitLocked", &RotatingHandle::rotationLimitLocked)
-        .Field("rotationLimitMax", &RotatingHandle::rotationLimitMax)
-        .Field("completeOnMaxLimit", &RotatingHandle::completeOnMaxLimit)
-        .Field("completeOnMinLimit", &RotatingHandle::completeOnMinLimit)
-        .Field("completeOnAngleGreaterThan", &RotatingHandle::completeOnAngleGreaterThan)
-        .Field("completeOnAngleLessThan", &RotatingHandle::completeOnAngleLessThan)
-        .Field("rotateToAfterCompletion", &RotatingHandle::rotateToAfterCompletion)
-        .Field("rotateSound", &RotatingHandle::rotateSound)
-        .Field("lockedSound", &RotatingHandle::lockedSound);
+    QH_FIELDS(type.Base<MovingHandle>(), inputMode, rotationAxis, rotationSnapDegrees, snapAngleOffset, rotationLimited,
+              rotationLimitMin, rotationLimitLocked, rotationLimitMax, completeOnMaxLimit, completeOnMinLimit,
+              completeOnAngleGreaterThan, completeOnAngleLessThan, rotateToAfterCompletion, rotateSound, lockedSound);
 }
 
 float RotatingHandle::GetAngle(Vec3 fromDirection, Vec3 toDirection, Vec3 axisWorld) {

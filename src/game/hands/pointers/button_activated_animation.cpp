@@ -13,8 +13,7 @@ constexpr std::array<std::string_view, 4> kButtonNames{"Accelerator", "Brake", "
 }  // namespace
 
 void ButtonActivatedAnimation::Describe(Type<ButtonActivatedAnimation>& type) {
-    type.Field("button", &ButtonActivatedAnimation::button)
-        .Field("animationClip", &ButtonActivatedAnimation::animationClip);
+    QH_FIELDS(type, button, animationClip);
 }
 
 void ButtonActivatedAnimation::OnCreate() {

@@ -8,7 +8,7 @@ constexpr float kEnableAgainSecs = 0.25f;
 }  // namespace
 
 void FingerTip::Describe(Type<FingerTip>& type) {
-    type.Field("fingerTip", &FingerTip::fingerTip);
+    QH_FIELDS(type, fingerTip);
 }
 
 Ref<FingerTip> FingerTip::Find(FingerTipType type) {

@@ -9,12 +9,7 @@
 namespace qh {
 
 void HandTrigger::Describe(Type<HandTrigger>& type) {
-    type.Field("handRadius", &HandTrigger::handRadius)
-        .Field("triggerActionFlow", &HandTrigger::triggerActionFlow)
-        .Field("triggerObject", &HandTrigger::triggerObject)
-        .Field("useOnce2", &HandTrigger::useOnce2)
-        .Field("dontActivateOnEnable", &HandTrigger::dontActivateOnEnable)
-        .Field("defaultHapticsBump", &HandTrigger::defaultHapticsBump);
+    QH_FIELDS(type, handRadius, triggerActionFlow, triggerObject, useOnce2, dontActivateOnEnable, defaultHapticsBump);
 }
 
 void HandTrigger::OnCreate() {

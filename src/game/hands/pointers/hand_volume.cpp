@@ -8,7 +8,7 @@
 namespace qh {
 
 void HandVolume::Describe(Type<HandVolume>& type) {
-    type.Field("hapticsBump", &HandVolume::hapticsBump);
+    QH_FIELDS(type, hapticsBump);
 }
 
 void HandVolume::OnCreate() {

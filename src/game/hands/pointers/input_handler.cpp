@@ -11,7 +11,7 @@ constexpr float kRestartSquared = 0.05f * InputHandler::minSwipeDistanceSquared;
 }  // namespace
 
 void InputHandler::Describe(Type<InputHandler>& type) {
-    type.Field("swipeDirectionTolerance", &InputHandler::swipeDirectionTolerance);
+    QH_FIELDS(type, swipeDirectionTolerance);
 }
 
 SwipeDir InputHandler::GetSwipeDirection(Vec2 delta) const {

@@ -17,12 +17,7 @@ constexpr float kPulseDepth = 0.33f;
 }  // namespace
 
 void LaserPointer::Describe(Type<LaserPointer>& type) {
-    type.Field("muzzle", &LaserPointer::muzzle)
-        .Field("layerMask", &LaserPointer::layerMask)
-        .Field("beam", &LaserPointer::beam)
-        .Field("scaleFactor", &LaserPointer::scaleFactor)
-        .Field("maxScale", &LaserPointer::maxScale)
-        .Field("enableBeam", &LaserPointer::enableBeam);
+    QH_FIELDS(type, muzzle, layerMask, beam, scaleFactor, maxScale, enableBeam);
 }
 
 void LaserPointer::SetLayer(bool forUI) {

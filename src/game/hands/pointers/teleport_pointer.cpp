@@ -27,12 +27,7 @@ bool IsAllowedHere() {
 }  // namespace
 
 void TeleportPointer::Describe(Type<TeleportPointer>& type) {
-    type.Field("Range", &TeleportPointer::Range)
-        .Field("Gravity", &TeleportPointer::Gravity)
-        .Field("AimVelocity", &TeleportPointer::AimVelocity)
-        .Field("AimStep", &TeleportPointer::AimStep)
-        .Field("validGradient", &TeleportPointer::validGradient)
-        .Field("invalidGradient", &TeleportPointer::invalidGradient);
+    QH_FIELDS(type, Range, Gravity, AimVelocity, AimStep, validGradient, invalidGradient);
 }
 
 void TeleportPointer::ToggleTeleport() {

@@ -28,14 +28,8 @@ float RoomSize(GameSettings::GameSetting side) {
 }  // namespace
 
 void VirtualFence::Describe(Type<VirtualFence>& type) {
-    type.Field("startingFadeInDistance", &VirtualFence::startingFadeInDistance)
-        .Field("checkHandPositions", &VirtualFence::checkHandPositions)
-        .Field("autoPositionRespawn", &VirtualFence::autoPositionRespawn)
-        .Field("fadeOutEffect", &VirtualFence::fadeOutEffect)
-        .Field("forcedAlpha", &VirtualFence::forcedAlpha)
-        .Field("fadeInCurve", &VirtualFence::fadeInCurve)
-        .Field("effectsCurve", &VirtualFence::effectsCurve)
-        .Field("snapshotCurve", &VirtualFence::snapshotCurve);
+    QH_FIELDS(type, startingFadeInDistance, checkHandPositions, autoPositionRespawn, fadeOutEffect, forcedAlpha,
+              fadeInCurve, effectsCurve, snapshotCurve);
 }
 
 void VirtualFence::OnCreate() {

@@ -18,17 +18,12 @@ float Draw(Vec2 range) {
 }  // namespace
 
 void FlyingTargets::ActionFlowList::Describe(Type<ActionFlowList>& type) {
-    type.Field("list", &ActionFlowList::list);
+    QH_FIELDS(type, list);
 }
 
 void FlyingTargets::Describe(Type<FlyingTargets>& type) {
-    type.Base<GameMode>()
-        .Field("targetSpawnActions", &FlyingTargets::targetSpawnActions)
-        .Field("targetSpawnDelaySecs", &FlyingTargets::targetSpawnDelaySecs)
-        .Field("totalTargetKills", &FlyingTargets::totalTargetKills)
-        .Field("respawnAtEndRound", &FlyingTargets::respawnAtEndRound)
-        .Field("respawnSpawnGroup", &FlyingTargets::respawnSpawnGroup)
-        .Field("respawnDelaySecs", &FlyingTargets::respawnDelaySecs);
+    QH_FIELDS(type.Base<GameMode>(), targetSpawnActions, targetSpawnDelaySecs, totalTargetKills, respawnAtEndRound,
+              respawnSpawnGroup, respawnDelaySecs);
 }
 
 void FlyingTargets::OnCreate() {

@@ -36,46 +36,22 @@ bool IsOwnedHere(const Ref<AvatarBase>& avatar) {
 // Describing.
 
 void HordeSurvivalBase::MonsterSet::Describe(Type<MonsterSet>& type) {
-    type.Field("maxMonstersPerWave", &MonsterSet::maxMonstersPerWave)
-        .Field("maxActiveMonsters", &MonsterSet::maxActiveMonsters)
-        .Field("delayBetweenSpawnsSecs", &MonsterSet::delayBetweenSpawnsSecs)
-        .Field("monsterPrefabs", &MonsterSet::monsterPrefabs)
-        .Field("spawnPoints", &MonsterSet::spawnPoints);
+    QH_FIELDS(type, maxMonstersPerWave, maxActiveMonsters, delayBetweenSpawnsSecs, monsterPrefabs, spawnPoints);
 }
 
 void HordeSurvivalBase::Wave::Describe(Type<Wave>& type) {
-    type.Field("name", &Wave::name)
-        .Field("description", &Wave::description)
-        .Field("maxWaveTime", &Wave::maxWaveTime)
-        .Field("delayBeforeStartSecs", &Wave::delayBeforeStartSecs)
-        .Field("delayAfterStartSecs", &Wave::delayAfterStartSecs)
-        .Field("musicLayer", &Wave::musicLayer)
-        .Field("monsterSetup", &Wave::monsterSetup)
-        .Field("bossMetaState", &Wave::bossMetaState);
+    QH_FIELDS(type, name, description, maxWaveTime, delayBeforeStartSecs, delayAfterStartSecs, musicLayer, monsterSetup,
+              bossMetaState);
 }
 
 void HordeSurvivalBase::WaveModifier::Describe(Type<WaveModifier>& type) {
-    type.Field("startWave", &WaveModifier::startWave)
-        .Field("endWave", &WaveModifier::endWave)
-        .Field("monsterModifier", &WaveModifier::monsterModifier)
-        .Field("additiveWaveStride", &WaveModifier::additiveWaveStride)
-        .Field("additiveMonsterModifier", &WaveModifier::additiveMonsterModifier);
+    QH_FIELDS(type, startWave, endWave, monsterModifier, additiveWaveStride, additiveMonsterModifier);
 }
 
 void HordeSurvivalBase::Describe(Type<HordeSurvivalBase>& type) {
-    type.Base<GameMode>()
-        .Field("scenePool", &HordeSurvivalBase::scenePool)
-        .Field("waveStartActions", &HordeSurvivalBase::waveStartActions)
-        .Field("waveEndActions", &HordeSurvivalBase::waveEndActions)
-        .Field("waveStartDelaySecs", &HordeSurvivalBase::waveStartDelaySecs)
-        .Field("combatManager", &HordeSurvivalBase::combatManager)
-        .Field("waves", &HordeSurvivalBase::waves)
-        .Field("waveModifiers", &HordeSurvivalBase::waveModifiers)
-        .Field("bossPrefab", &HordeSurvivalBase::bossPrefab)
-        .Field("bossIntroSpawnPoint", &HordeSurvivalBase::bossIntroSpawnPoint)
-        .Field("bossPhase1SpawnPoint", &HordeSurvivalBase::bossPhase1SpawnPoint)
-        .Field("bossPhase2SpawnPoint", &HordeSurvivalBase::bossPhase2SpawnPoint)
-        .Field("bossPhase3SpawnPoint", &HordeSurvivalBase::bossPhase3SpawnPoint);
+    QH_FIELDS(type.Base<GameMode>(), scenePool, waveStartActions, waveEndActions, waveStartDelaySecs, combatManager,
+              waves, waveModifiers, bossPrefab, bossIntroSpawnPoint, bossPhase1SpawnPoint, bossPhase2SpawnPoint,
+              bossPhase3SpawnPoint);
 }
 
 void HordeSurvivalBase::Wave::Reset() {

@@ -24,29 +24,14 @@ constexpr float kTakenOverEndSecs = 30.0f;
 }  // namespace
 
 void MatchEvents::Event::Describe(Type<Event>& type) {
-    type.Field("name", &Event::name)
-        .Field("runOnce", &Event::runOnce)
-        .Field("eventStart", &Event::eventStart)
-        .Field("waitForEndAction", &Event::waitForEndAction)
-        .Field("waitForClearSpawnPoints", &Event::waitForClearSpawnPoints)
-        .Field("waitActions", &Event::waitActions)
-        .Field("delayBeforeEndSecs", &Event::delayBeforeEndSecs)
-        .Field("eventEnd", &Event::eventEnd)
-        .Field("spawnPoints", &Event::spawnPoints);
+    QH_FIELDS(type, name, runOnce, eventStart, waitForEndAction, waitForClearSpawnPoints, waitActions,
+              delayBeforeEndSecs, eventEnd, spawnPoints);
 }
 
 void MatchEvents::Describe(Type<MatchEvents>& type) {
-    type.Field("autoStartEvents", &MatchEvents::autoStartEvents)
-        .Field("startingEventIdx", &MatchEvents::startingEventIdx)
-        .Field("startDelaySecs", &MatchEvents::startDelaySecs)
-        .Field("delayBetweenEventsSecs", &MatchEvents::delayBetweenEventsSecs)
-        .Field("triggerOnKills", &MatchEvents::triggerOnKills)
-        .Field("numKills", &MatchEvents::numKills)
-        .Field("events", &MatchEvents::events)
-        .Method("StartEvents", &MatchEvents::StartEvents)
-        .Method("StopEvents", &MatchEvents::StopEvents)
-        .Method("StartNextEvent", &MatchEvents::StartNextEvent)
-        .Method("EndCurrentEvent", &MatchEvents::EndCurrentEvent);
+    QH_FIELDS(type, autoStartEvents, startingEventIdx, startDelaySecs, delayBetweenEventsSecs, triggerOnKills, numKills,
+              events);
+    QH_METHODS(type, StartEvents, StopEvents, StartNextEvent, EndCurrentEvent);
 }
 
 void DeathmatchEvents::Describe(Type<DeathmatchEvents>& type) {
@@ -59,9 +44,8 @@ void DeathmatchEvents::Send(EventMsg msg, int eventIdx) {
 }
 
 void ShootoutEvents::Describe(Type<ShootoutEvents>& type) {
-    type.Base<MatchEvents>()
-        .Field("resetOnRoundStart", &ShootoutEvents::resetOnRoundStart)
-        .Remote("OnShootoutEventMsg", &ShootoutEvents::OnShootoutEventMsg, Sender::Anyone);
+    QH_FIELDS(type.Base<MatchEvents>(), resetOnRoundStart);
+    type.Remote("OnShootoutEventMsg", &ShootoutEvents::OnShootoutEventMsg, Sender::Anyone);
 }
 
 void ShootoutEvents::Send(EventMsg msg, int eventIdx) {

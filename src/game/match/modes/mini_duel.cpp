@@ -12,19 +12,10 @@
 namespace qh {
 
 void MiniDuel::Describe(Type<MiniDuel>& type) {
-    type.Base<GameMode>()
-        .Field("numDuelists", &MiniDuel::numDuelists)
-        .Field("delayBeforeShooting", &MiniDuel::delayBeforeShooting)
-        .Field("respawnDelaySecs", &MiniDuel::respawnDelaySecs)
-        .Field("delayBeforeShowingWaitingSecs", &MiniDuel::delayBeforeShowingWaitingSecs)
-        .Field("showWaitingForDuelistsActions", &MiniDuel::showWaitingForDuelistsActions)
-        .Field("hideWaitingForDuelistsActions", &MiniDuel::hideWaitingForDuelistsActions)
-        .Field("startDuelActions", &MiniDuel::startDuelActions)
-        .Field("bothPlayersReady", &MiniDuel::bothPlayersReady)
-        .Field("clockStrike", &MiniDuel::clockStrike)
-        .Field("playerWon", &MiniDuel::playerWon)
-        .Field("playerDefeated", &MiniDuel::playerDefeated)
-        .Remote("OnMiniGameMessage", &MiniDuel::OnMiniGameMessage, Sender::Master);
+    QH_FIELDS(type.Base<GameMode>(), numDuelists, delayBeforeShooting, respawnDelaySecs, delayBeforeShowingWaitingSecs,
+              showWaitingForDuelistsActions, hideWaitingForDuelistsActions, startDuelActions, bothPlayersReady,
+              clockStrike, playerWon, playerDefeated);
+    type.Remote("OnMiniGameMessage", &MiniDuel::OnMiniGameMessage, Sender::Master);
 }
 
 void MiniDuel::OnCreate() {

@@ -36,15 +36,9 @@ bool IsKnownDuelState(QuickDraw::DuelState state) {
 }  // namespace
 
 void QuickDraw::Describe(Type<QuickDraw>& type) {
-    type.Base<GameMode>()
-        .Field("startingLives", &QuickDraw::startingLives)
-        .Field("duelSetupAction", &QuickDraw::duelSetupAction)
-        .Field("duelFinishedAction", &QuickDraw::duelFinishedAction)
-        .Field("duelIntermissionAction", &QuickDraw::duelIntermissionAction)
-        .Field("duelistLeaveAction", &QuickDraw::duelistLeaveAction)
-        .Field("scoreboard", &QuickDraw::scoreboard)
-        .Field("winLoseScoreboard", &QuickDraw::winLoseScoreboard)
-        .Field("outcomeScoreboard", &QuickDraw::outcomeScoreboard)
+    QH_FIELDS(type.Base<GameMode>(), startingLives, duelSetupAction, duelFinishedAction, duelIntermissionAction,
+              duelistLeaveAction, scoreboard, winLoseScoreboard, outcomeScoreboard);
+    type
         // The owner of the eliminated avatar sends it, whoever is master; the receiver checks that.
         .Remote("EliminatePlayer", &QuickDraw::EliminatePlayer, Sender::Anyone)
         .Remote("OnInitStateForNewPlayer", &QuickDraw::OnInitStateForNewPlayer, Sender::Master);

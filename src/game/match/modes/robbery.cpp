@@ -47,32 +47,14 @@ OutcomeAward AwardFor(Robbery::RobberyOutcome outcome) {
 }  // namespace
 
 void Robbery::ZoneActions::Describe(Type<ZoneActions>& type) {
-    type.Field("zoneId", &ZoneActions::zoneId)
-        .Field("actions", &ZoneActions::actions)
-        .Field("repeatable", &ZoneActions::repeatable)
-        .Field("activated", &ZoneActions::activated);
+    QH_FIELDS(type, zoneId, actions, repeatable, activated);
 }
 
 void Robbery::Describe(Type<Robbery>& type) {
-    type.Base<GameMode>()
-        .Field("redTeamAdvanceActions", &Robbery::redTeamAdvanceActions)
-        .Field("blueTeamAdvanceActions", &Robbery::blueTeamAdvanceActions)
-        .Field("jailBattleStarted", &Robbery::jailBattleStarted)
-        .Field("goalBattleStarted", &Robbery::goalBattleStarted)
-        .Field("jailEscaped", &Robbery::jailEscaped)
-        .Field("jailCaptured", &Robbery::jailCaptured)
-        .Field("goalFailure", &Robbery::goalFailure)
-        .Field("goalSuccess", &Robbery::goalSuccess)
-        .Field("stalemate", &Robbery::stalemate)
-        .Field("zoneActionList", &Robbery::zoneActionList)
-        .Field("bonusPerZoneAdvance", &Robbery::bonusPerZoneAdvance)
-        .Field("jailZoneId", &Robbery::jailZoneId)
-        .Field("goalZoneId", &Robbery::goalZoneId)
-        .Field("killsPerZone", &Robbery::killsPerZone)
-        .Field("disabledRedTeam", &Robbery::disabledRedTeam)
-        .Field("disabledBlueTeam", &Robbery::disabledBlueTeam)
-        .Method("OnStalemate", &Robbery::OnStalemate)
-        .Method("OnAdvanceFinished", &Robbery::OnAdvanceFinished);
+    QH_FIELDS(type.Base<GameMode>(), redTeamAdvanceActions, blueTeamAdvanceActions, jailBattleStarted,
+              goalBattleStarted, jailEscaped, jailCaptured, goalFailure, goalSuccess, stalemate, zoneActionList,
+              bonusPerZoneAdvance, jailZoneId, goalZoneId, killsPerZone, disabledRedTeam, disabledBlueTeam);
+    QH_METHODS(type, OnStalemate, OnAdvanceFinished);
 }
 
 // Set-up.

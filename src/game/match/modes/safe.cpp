@@ -26,28 +26,11 @@ Safe::Dir Opposite(Safe::Dir dir) {
 }  // namespace
 
 void Safe::Describe(Type<Safe>& type) {
-    type.Base<BaseNetworkObject>()
-        .Field("minComboValue", &Safe::minComboValue)
-        .Field("maxComboValue", &Safe::maxComboValue)
-        .Field("combination", &Safe::combination)
-        .Field("openWithDissolve", &Safe::openWithDissolve)
-        .Field("openedAngles", &Safe::openedAngles)
-        .Field("openTime", &Safe::openTime)
-        .Field("comboRotatedActions", &Safe::comboRotatedActions)
-        .Field("comboUnlockedActions", &Safe::comboUnlockedActions)
-        .Field("openedActions", &Safe::openedActions)
-        .Field("successColor", &Safe::successColor)
-        .Field("failureColor", &Safe::failureColor)
-        .Field("dialHighlight", &Safe::dialHighlight)
-        .Field("handleHighlight", &Safe::handleHighlight)
-        .Field("forceHighlights", &Safe::forceHighlights)
-        .Field("tumblerMiss", &Safe::tumblerMiss)
-        .Field("tumblerClick01", &Safe::tumblerClick01)
-        .Field("tumblerClick02", &Safe::tumblerClick02)
-        .Field("tumblerClick03", &Safe::tumblerClick03)
-        .Field("tumblerReset", &Safe::tumblerReset)
-        .Field("handleUnlocked", &Safe::handleUnlocked)
-        .Field("safeOpenSound", &Safe::safeOpenSound)
+    QH_FIELDS(type.Base<BaseNetworkObject>(), minComboValue, maxComboValue, combination, openWithDissolve, openedAngles,
+              openTime, comboRotatedActions, comboUnlockedActions, openedActions, successColor, failureColor,
+              dialHighlight, handleHighlight, forceHighlights, tumblerMiss, tumblerClick01, tumblerClick02,
+              tumblerClick03, tumblerReset, handleUnlocked, safeOpenSound);
+    type
         // The combination is the master's to draw; any player may turn the dial and the handle.
         .Remote("OnSetCombination", &Safe::OnSetCombination, Sender::Master)
         .Remote("OnAdvanceState", &Safe::OnAdvanceState, Sender::Anyone)

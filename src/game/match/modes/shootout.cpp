@@ -13,7 +13,7 @@
 namespace qh {
 
 void Shootout::Describe(Type<Shootout>& type) {
-    type.Base<GameMode>().Field("targetScanDelaySecs", &Shootout::targetScanDelaySecs);
+    QH_FIELDS(type.Base<GameMode>(), targetScanDelaySecs);
 }
 
 void Shootout::OnCreate() {

@@ -108,11 +108,8 @@ void Survival::GameModeData::ApplyReceived(GameMode& mode) {
 // The mode.
 
 void Survival::Describe(Type<Survival>& type) {
-    type.Base<HordeSurvivalBase>()
-        .Field("SoulsOnRoundBegin", &Survival::SoulsOnRoundBegin)
-        .Field("MonsterSoulPrefab", &Survival::MonsterSoulPrefab)
-        .Field("PlayerLockCostScale", &Survival::PlayerLockCostScale)
-        .Field("FinalWaveIndex", &Survival::FinalWaveIndex);
+    QH_FIELDS(type.Base<HordeSurvivalBase>(), SoulsOnRoundBegin, MonsterSoulPrefab, PlayerLockCostScale,
+              FinalWaveIndex);
 }
 
 void Survival::OnCreate() {

@@ -18,10 +18,7 @@ class SpawnPoint;
 class SurvivalRallyPoint : public Component {
 public:
     static void Describe(Type<SurvivalRallyPoint>& type) {
-        type.Field("WaveToStart", &SurvivalRallyPoint::WaveToStart)
-            .Field("ActivateAction", &SurvivalRallyPoint::ActivateAction)
-            .Field("TriggerAction", &SurvivalRallyPoint::TriggerAction)
-            .Field("ResetAction", &SurvivalRallyPoint::ResetAction);
+        QH_FIELDS(type, WaveToStart, ActivateAction, TriggerAction, ResetAction);
     }
 
     static Ref<SurvivalRallyPoint> ActiveRallyPoint() { return activeRallyPoint; }

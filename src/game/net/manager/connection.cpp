@@ -40,18 +40,9 @@ std::optional<protocol::Address> LocalServerAddress() {
 }  // namespace
 
 void NetManager::Describe(Type<NetManager>& type) {
-    type.Field("connectOnStartUp", &NetManager::connectOnStartUp)
-        .Field("autoDropInPlayers", &NetManager::autoDropInPlayers)
-        .Field("autoJoinDefaultRoom", &NetManager::autoJoinDefaultRoom)
-        .Field("enableAuthentication", &NetManager::enableAuthentication)
-        .Field("backgroundTimeoutSecs", &NetManager::backgroundTimeoutSecs)
-        .Field("offlineMode", &NetManager::offlineMode)
-        .Field("defaultPlayerPrefabName", &NetManager::defaultPlayerPrefabName)
-        .Field("defaultSpectatorPrefabName", &NetManager::defaultSpectatorPrefabName)
-        .Field("defaultVoipPlayerPrefabName", &NetManager::defaultVoipPlayerPrefabName)
-        .Field("verboseLogging", &NetManager::verboseLogging)
-        .Field("releaseChannelOverride", &NetManager::releaseChannelOverride)
-        .Field("remoteAvatarFollowsLocalAnchors", &NetManager::remoteAvatarFollowsLocalAnchors);
+    QH_FIELDS(type, connectOnStartUp, autoDropInPlayers, autoJoinDefaultRoom, enableAuthentication,
+              backgroundTimeoutSecs, offlineMode, defaultPlayerPrefabName, defaultSpectatorPrefabName,
+              defaultVoipPlayerPrefabName, verboseLogging, releaseChannelOverride, remoteAvatarFollowsLocalAnchors);
 }
 
 void NetManager::OnCreate() {

@@ -35,8 +35,7 @@ void MicrophoneAmplifier::ShortAmplifier::Process(std::span<int16_t> frame) {
 }
 
 void MicrophoneAmplifier::Describe(Type<MicrophoneAmplifier>& type) {
-    type.Field("defaultAmplification", &MicrophoneAmplifier::defaultAmplification)
-        .Field("standaloneAmplification", &MicrophoneAmplifier::standaloneAmplification);
+    QH_FIELDS(type, defaultAmplification, standaloneAmplification);
 }
 
 void MicrophoneAmplifier::VoiceCreated(LocalVoice& voice) {

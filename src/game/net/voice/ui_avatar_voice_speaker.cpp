@@ -7,7 +7,7 @@
 namespace qh {
 
 void UIAvatarVoiceSpeaker::Describe(Type<UIAvatarVoiceSpeaker>& type) {
-    type.Field("speakerObject", &UIAvatarVoiceSpeaker::speakerObject);
+    QH_FIELDS(type, speakerObject);
 }
 
 void UIAvatarVoiceSpeaker::Init(Ref<AvatarBase> avatar, float xOffset) {

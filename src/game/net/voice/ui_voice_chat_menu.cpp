@@ -41,23 +41,10 @@ bool IsTalking(const AvatarBase& player) {
 }  // namespace
 
 void UIVoiceChatMenu::Describe(Type<UIVoiceChatMenu>& type) {
-    type.Field("showActions", &UIVoiceChatMenu::showActions)
-        .Field("hideActions", &UIVoiceChatMenu::hideActions)
-        .Field("buttonClick", &UIVoiceChatMenu::buttonClick)
-        .Field("speakerOnMaterial", &UIVoiceChatMenu::speakerOnMaterial)
-        .Field("speakerOffMaterial", &UIVoiceChatMenu::speakerOffMaterial)
-        .Field("speakerDisabledMaterial", &UIVoiceChatMenu::speakerDisabledMaterial)
-        .Field("playerNamesTop", &UIVoiceChatMenu::playerNamesTop)
-        .Field("speakersTop", &UIVoiceChatMenu::speakersTop)
-        .Field("muteChecksTop", &UIVoiceChatMenu::muteChecksTop)
-        .Field("muteCollidersTop", &UIVoiceChatMenu::muteCollidersTop)
-        .Field("playerNamesBottom", &UIVoiceChatMenu::playerNamesBottom)
-        .Field("speakersBottom", &UIVoiceChatMenu::speakersBottom)
-        .Field("muteChecksBottom", &UIVoiceChatMenu::muteChecksBottom)
-        .Field("muteCollidersBottom", &UIVoiceChatMenu::muteCollidersBottom)
-        .Field("pushToTalkCheck", &UIVoiceChatMenu::pushToTalkCheck)
-        .Field("pushToTalkCollider", &UIVoiceChatMenu::pushToTalkCollider)
-        .Field("pushToTalkToolip", &UIVoiceChatMenu::pushToTalkToolip);
+    QH_FIELDS(type, showActions, hideActions, buttonClick, speakerOnMaterial, speakerOffMaterial,
+              speakerDisabledMaterial, playerNamesTop, speakersTop, muteChecksTop, muteCollidersTop, playerNamesBottom,
+              speakersBottom, muteChecksBottom, muteCollidersBottom, pushToTalkCheck, pushToTalkCollider,
+              pushToTalkToolip);
 }
 
 void UIVoiceChatMenu::Show() {

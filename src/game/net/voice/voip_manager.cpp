@@ -10,16 +10,9 @@
 namespace qh {
 
 void VoipManager::Describe(Type<VoipManager>& type) {
-    type.Field("voiceConnection", &VoipManager::voiceConnection)
-        .Field("recorder", &VoipManager::recorder)
-        .Field("autoJoinRoom", &VoipManager::autoJoinRoom)
-        .Field("pushToTalkButtonRight", &VoipManager::pushToTalkButtonRight)
-        .Field("pushToTalkButtonLeft", &VoipManager::pushToTalkButtonLeft)
-        .Field("pushToTalkTooltipRightLocKey", &VoipManager::pushToTalkTooltipRightLocKey)
-        .Field("pushToTalkTooltipLeftLocKey", &VoipManager::pushToTalkTooltipLeftLocKey)
-        .Field("verboseLogging", &VoipManager::verboseLogging)
-        .Field("debugEcho", &VoipManager::debugEcho)
-        .Field("pauseOnAppFocusLost", &VoipManager::pauseOnAppFocusLost);
+    QH_FIELDS(type, voiceConnection, recorder, autoJoinRoom, pushToTalkButtonRight, pushToTalkButtonLeft,
+              pushToTalkTooltipRightLocKey, pushToTalkTooltipLeftLocKey, verboseLogging, debugEcho,
+              pauseOnAppFocusLost);
 }
 
 void VoipManager::OnCreate() {

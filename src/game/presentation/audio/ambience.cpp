@@ -25,10 +25,7 @@ bool AreLoopsAllowed() {
 }  // namespace
 
 void AmbienceTracker::Describe(Type<AmbienceTracker>& type) {
-    type.Field("ambientSound", &AmbienceTracker::ambientSound)
-        .Field("fallOffDistance", &AmbienceTracker::fallOffDistance)
-        .Field("fadeTimeSecs", &AmbienceTracker::fadeTimeSecs)
-        .Field("trackingPath", &AmbienceTracker::trackingPath);
+    QH_FIELDS(type, ambientSound, fallOffDistance, fadeTimeSecs, trackingPath);
 }
 
 void AmbienceTracker::OnCreate() {
@@ -88,8 +85,7 @@ void AmbienceTracker::BringNearestPointsToFront(Vec3 player) {
 }
 
 void LoopingAmbienceEmitter::Describe(Type<LoopingAmbienceEmitter>& type) {
-    type.Field("soundFXRef", &LoopingAmbienceEmitter::soundFXRef)
-        .Field("fadeSeconds", &LoopingAmbienceEmitter::fadeSeconds);
+    QH_FIELDS(type, soundFXRef, fadeSeconds);
 }
 
 void LoopingAmbienceEmitter::OnCreate() {

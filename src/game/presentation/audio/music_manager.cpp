@@ -3,16 +3,8 @@
 namespace qh {
 
 void MusicManager::Describe(Type<MusicManager>& type) {
-    type.Field("autoStartIntro", &MusicManager::autoStartIntro)
-        .Field("introTrack", &MusicManager::introTrack)
-        .Field("baseLayerTrack", &MusicManager::baseLayerTrack)
-        .Field("tensionLayerTrack", &MusicManager::tensionLayerTrack)
-        .Field("actionLayerTrack", &MusicManager::actionLayerTrack)
-        .Field("mainTrack", &MusicManager::mainTrack)
-        .Field("altTrack", &MusicManager::altTrack)
-        .Field("musicMixerGroup", &MusicManager::musicMixerGroup)
-        .Field("musicVolume", &MusicManager::musicVolume)
-        .Field("crossFadeTimeSecs", &MusicManager::crossFadeTimeSecs);
+    QH_FIELDS(type, autoStartIntro, introTrack, baseLayerTrack, tensionLayerTrack, actionLayerTrack, mainTrack,
+              altTrack, musicMixerGroup, musicVolume, crossFadeTimeSecs);
 }
 
 void MusicManager::PlayLayer(MusicLayer layer) {

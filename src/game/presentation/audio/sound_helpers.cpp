@@ -19,13 +19,7 @@ bool IsLocalPlayersBody(const Collider& collider) {
 }  // namespace
 
 void SoundListPlayer::Describe(Type<SoundListPlayer>& type) {
-    type.Field("SoundList", &SoundListPlayer::SoundList)
-        .Field("IntervalMin", &SoundListPlayer::IntervalMin)
-        .Field("IntervalMax", &SoundListPlayer::IntervalMax)
-        .Field("PitchMin", &SoundListPlayer::PitchMin)
-        .Field("PitchMax", &SoundListPlayer::PitchMax)
-        .Field("VolumeMin", &SoundListPlayer::VolumeMin)
-        .Field("VolumeMax", &SoundListPlayer::VolumeMax);
+    QH_FIELDS(type, SoundList, IntervalMin, IntervalMax, PitchMin, PitchMax, VolumeMin, VolumeMax);
 }
 
 void SoundListPlayer::OnCreate() {
@@ -49,11 +43,11 @@ Routine SoundListPlayer::KeepPlaying(Ref<AudioSource> source) {
 }
 
 void AudioBounceTrigger::SoundEntry::Describe(Type<SoundEntry>& type) {
-    type.Field("Sound", &SoundEntry::Sound).Field("VelocityThreshold", &SoundEntry::VelocityThreshold);
+    QH_FIELDS(type, Sound, VelocityThreshold);
 }
 
 void AudioBounceTrigger::Describe(Type<AudioBounceTrigger>& type) {
-    type.Field("SoundEntries", &AudioBounceTrigger::SoundEntries);
+    QH_FIELDS(type, SoundEntries);
 }
 
 void AudioBounceTrigger::OnCreate() {
@@ -75,7 +69,7 @@ void AudioBounceTrigger::PlayImpact(float speed) const {
 }
 
 void AudioSnapshotTrigger::Describe(Type<AudioSnapshotTrigger>& type) {
-    type.Field("audioMixerSnapshot", &AudioSnapshotTrigger::audioMixerSnapshot);
+    QH_FIELDS(type, audioMixerSnapshot);
 }
 
 void AudioSnapshotTrigger::OnCreate() {
@@ -99,7 +93,7 @@ void AudioSnapshotTrigger::OnTriggerExit(Collider& other) {
 }
 
 void StartingAudioVolume::Describe(Type<StartingAudioVolume>& type) {
-    type.Field("startingVolume", &StartingAudioVolume::startingVolume);
+    QH_FIELDS(type, startingVolume);
 }
 
 void StartingAudioVolume::OnCreate() {

@@ -6,7 +6,7 @@
 namespace qh {
 
 void CameraSwitcher::Describe(Type<CameraSwitcher>& type) {
-    type.Field("cameraList", &CameraSwitcher::cameraList).Field("currentCamera", &CameraSwitcher::currentCamera);
+    QH_FIELDS(type, cameraList, currentCamera);
 }
 
 void CameraSwitcher::OnFrame() {
@@ -20,9 +20,7 @@ void CameraSwitcher::Advance() {
 }
 
 void CameraSwitchTrigger::Describe(Type<CameraSwitchTrigger>& type) {
-    type.Field("cameraObject", &CameraSwitchTrigger::cameraObject)
-        .Field("playerObject", &CameraSwitchTrigger::playerObject)
-        .Field("targetTransform", &CameraSwitchTrigger::targetTransform);
+    QH_FIELDS(type, cameraObject, playerObject, targetTransform);
 }
 
 void CameraSwitchTrigger::OnTriggerEnter(Collider& other) {

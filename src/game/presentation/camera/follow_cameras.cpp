@@ -15,11 +15,7 @@ float ClampAngle(float angle, Vec2 range) {
 }  // namespace
 
 void SmoothFollowCamera::Describe(Type<SmoothFollowCamera>& type) {
-    type.Field("target", &SmoothFollowCamera::target)
-        .Field("facingCameraOffset", &SmoothFollowCamera::facingCameraOffset)
-        .Field("cameraOffset", &SmoothFollowCamera::cameraOffset)
-        .Field("trailingCameraOffset", &SmoothFollowCamera::trailingCameraOffset)
-        .Field("cameraSmoothing", &SmoothFollowCamera::cameraSmoothing);
+    QH_FIELDS(type, target, facingCameraOffset, cameraOffset, trailingCameraOffset, cameraSmoothing);
 }
 
 void SmoothFollowCamera::SetPassengers(std::span<const Ref<Object>> objects) {
@@ -52,15 +48,8 @@ Vec3 SmoothFollowCamera::WantedOffset() const {
 }
 
 void OrbitCamera::Describe(Type<OrbitCamera>& type) {
-    type.Field("objectToOrbit", &OrbitCamera::objectToOrbit)
-        .Field("cameraDistance", &OrbitCamera::cameraDistance)
-        .Field("cameraRange", &OrbitCamera::cameraRange)
-        .Field("cameraSmoothing", &OrbitCamera::cameraSmoothing)
-        .Field("zoomSpeed", &OrbitCamera::zoomSpeed)
-        .Field("horizontalSpeed", &OrbitCamera::horizontalSpeed)
-        .Field("verticalSpeed", &OrbitCamera::verticalSpeed)
-        .Field("invertY", &OrbitCamera::invertY)
-        .Field("pitchRange", &OrbitCamera::pitchRange);
+    QH_FIELDS(type, objectToOrbit, cameraDistance, cameraRange, cameraSmoothing, zoomSpeed, horizontalSpeed,
+              verticalSpeed, invertY, pitchRange);
 }
 
 void OrbitCamera::OnCreate() {

@@ -6,7 +6,7 @@
 namespace qh {
 
 void SceneCamera::Describe(Type<SceneCamera>& type) {
-    type.Early().Field("cameraType", &SceneCamera::cameraType).Field("startEnabled", &SceneCamera::startEnabled);
+    QH_FIELDS(type.Early(), cameraType, startEnabled);
 }
 
 Ref<SceneCamera> SceneCamera::Find(CameraType type) {

@@ -46,7 +46,7 @@ void Show(const Ref<TextMesh>& text, bool show) {
 }  // namespace
 
 void UIDemoDebugInfo::Describe(Type<UIDemoDebugInfo>& type) {
-    type.Base<BaseNetworkObject>().Field("button", &UIDemoDebugInfo::button);
+    QH_FIELDS(type.Base<BaseNetworkObject>(), button);
 }
 
 UIDemoDebugInfo::InfoMode UIDemoDebugInfo::NextMode(InfoMode mode) {
@@ -292,10 +292,7 @@ void UIDemoDebugInfo::WriteSounds(bool list) {
 }
 
 void GameStatsUI::Describe(Type<GameStatsUI>& type) {
-    type.Field("showPlayers", &GameStatsUI::showPlayers)
-        .Field("showServer", &GameStatsUI::showServer)
-        .Field("showRoom", &GameStatsUI::showRoom)
-        .Field("showTraffic", &GameStatsUI::showTraffic);
+    QH_FIELDS(type, showPlayers, showServer, showRoom, showTraffic);
 }
 
 void GameStatsUI::OnStart() {

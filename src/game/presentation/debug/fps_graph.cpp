@@ -57,17 +57,8 @@ int Digit(float value) {
 }  // namespace
 
 void FPSGraph::Describe(Type<FPSGraph>& type) {
-    type.Field("frameBufferSize", &FPSGraph::frameBufferSize)
-        .Field("graphScale", &FPSGraph::graphScale)
-        .Field("graphOffset", &FPSGraph::graphOffset)
-        .Field("depth", &FPSGraph::depth)
-        .Field("CpuColor", &FPSGraph::CpuColor)
-        .Field("RenderColor", &FPSGraph::RenderColor)
-        .Field("OtherColor", &FPSGraph::OtherColor)
-        .Field("lineColor", &FPSGraph::lineColor)
-        .Field("darkenedBack", &FPSGraph::darkenedBack)
-        .Field("darkenedBackWhole", &FPSGraph::darkenedBackWhole)
-        .Field("colorEmpty", &FPSGraph::colorEmpty);
+    QH_FIELDS(type, frameBufferSize, graphScale, graphOffset, depth, CpuColor, RenderColor, OtherColor, lineColor,
+              darkenedBack, darkenedBackWhole, colorEmpty);
 }
 
 Color FPSGraph::RateColor(float fps, int targetFrameRate) {
@@ -271,7 +262,7 @@ void FPSGraph::Draw(Camera& camera) {
 }
 
 void FPSExampleMultiCam::Describe(Type<FPSExampleMultiCam>& type) {
-    type.Field("cameras", &FPSExampleMultiCam::cameras);
+    QH_FIELDS(type, cameras);
 }
 
 void FPSExampleMultiCam::Show(int index, bool show) {

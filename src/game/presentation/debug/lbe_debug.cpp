@@ -24,16 +24,9 @@ std::string_view OnOff(bool on) {
 }  // namespace
 
 void LBE_Debug::Describe(Type<LBE_Debug>& type) {
-    type.Field("BuildVersionText", &LBE_Debug::BuildVersionText)
-        .Field("AppVersionText", &LBE_Debug::AppVersionText)
-        .Field("ColocationText", &LBE_Debug::ColocationText)
-        .Field("LocomotionText", &LBE_Debug::LocomotionText)
-        .Field("CurrentRespawnModeText", &LBE_Debug::CurrentRespawnModeText)
-        .Field("CurrentSpawnGroupText", &LBE_Debug::CurrentSpawnGroupText)
-        .Field("AvatarPositionText", &LBE_Debug::AvatarPositionText)
-        .Field("AvatarRotationText", &LBE_Debug::AvatarRotationText)
-        .Field("SpawnPointNameText", &LBE_Debug::SpawnPointNameText)
-        .Field("SpawnPointAvatarNameText", &LBE_Debug::SpawnPointAvatarNameText);
+    QH_FIELDS(type, BuildVersionText, AppVersionText, ColocationText, LocomotionText, CurrentRespawnModeText,
+              CurrentSpawnGroupText, AvatarPositionText, AvatarRotationText, SpawnPointNameText,
+              SpawnPointAvatarNameText);
 }
 
 void LBE_Debug::OnStart() {

@@ -58,7 +58,7 @@ void TestHandPose::OnFrame() {
 }
 
 void TestPrefabInstantiator::Describe(Type<TestPrefabInstantiator>& type) {
-    type.Field("prefab", &TestPrefabInstantiator::prefab);
+    QH_FIELDS(type, prefab);
 }
 
 void TestPrefabInstantiator::OnStart() {
@@ -66,7 +66,7 @@ void TestPrefabInstantiator::OnStart() {
 }
 
 void TestPrefabScript::Describe(Type<TestPrefabScript>& type) {
-    type.Field("blackboard", &TestPrefabScript::blackboard);
+    QH_FIELDS(type, blackboard);
 }
 
 void TestPrefabScript::OnStart() {
@@ -79,16 +79,11 @@ void TestPrefabScript::OnStart() {
 }
 
 void ReproProjectSettings::InputItem::Describe(Type<InputItem>& type) {
-    type.Field("AssetType", &InputItem::AssetType).Field("AssetPath", &InputItem::AssetPath);
+    QH_FIELDS(type, AssetType, AssetPath);
 }
 
 void ReproProjectSettings::Describe(Type<ReproProjectSettings>& type) {
-    type.Field("ProjectName", &ReproProjectSettings::ProjectName)
-        .Field("ProjectPath", &ReproProjectSettings::ProjectPath)
-        .Field("OpenProject", &ReproProjectSettings::OpenProject)
-        .Field("TextureScale", &ReproProjectSettings::TextureScale)
-        .Field("InputFiles", &ReproProjectSettings::InputFiles)
-        .Field("ProjectFiles", &ReproProjectSettings::ProjectFiles);
+    QH_FIELDS(type, ProjectName, ProjectPath, OpenProject, TextureScale, InputFiles, ProjectFiles);
 }
 
 void TestSceneScript::OnStart() {
@@ -105,7 +100,7 @@ Routine RoundtableDemo::DropInLater() {
 }
 
 void ParticleTester::Describe(Type<ParticleTester>& type) {
-    type.Field("displayText", &ParticleTester::displayText).Field("particles", &ParticleTester::particles);
+    QH_FIELDS(type, displayText, particles);
 }
 
 void ParticleTester::OnStart() {

@@ -38,7 +38,7 @@ Ref<Hand> HandAt(Object& root, std::string_view path) {
 }  // namespace
 
 void BirdTest::Describe(Type<BirdTest>& type) {
-    type.Field("ragdoll", &BirdTest::ragdoll).Field("velocity", &BirdTest::velocity);
+    QH_FIELDS(type, ragdoll, velocity);
 }
 
 void BirdTest::OnStart() {
@@ -86,7 +86,7 @@ void BirdTest::Restart() {
 }
 
 void BoneDebug::Describe(Type<BoneDebug>& type) {
-    type.Field("color", &BoneDebug::color).Field("length", &BoneDebug::length);
+    QH_FIELDS(type, color, length);
 }
 
 std::vector<BoneDebug::Line> BoneDebug::Lines() const {
@@ -130,7 +130,7 @@ void BoneDebug::Draw(Camera& camera) {
 }
 
 void AnchorTest::Describe(Type<AnchorTest>& type) {
-    type.Field("leftHand", &AnchorTest::leftHand).Field("rightHand", &AnchorTest::rightHand);
+    QH_FIELDS(type, leftHand, rightHand);
 }
 
 Ref<TrackedBodyNetworked> AnchorTest::character() const {

@@ -42,7 +42,7 @@ void ClickAndPlay::OnFrame() {
 }
 
 void PostFXTestBehaviour::Describe(Type<PostFXTestBehaviour>& type) {
-    type.Field("invertColorMaterial", &PostFXTestBehaviour::invertColorMaterial);
+    QH_FIELDS(type, invertColorMaterial);
 }
 
 bool PostFXTestBehaviour::OnRenderImage(const RenderTexture& source, RenderTexture& target) {
@@ -52,10 +52,7 @@ bool PostFXTestBehaviour::OnRenderImage(const RenderTexture& source, RenderTextu
 }
 
 void HapticsTester::Describe(Type<HapticsTester>& type) {
-    type.Field("buttonA_Clip", &HapticsTester::buttonA_Clip)
-        .Field("buttonB_Clip", &HapticsTester::buttonB_Clip)
-        .Field("buttonX_Clip", &HapticsTester::buttonX_Clip)
-        .Field("buttonY_Clip", &HapticsTester::buttonY_Clip);
+    QH_FIELDS(type, buttonA_Clip, buttonB_Clip, buttonX_Clip, buttonY_Clip);
 }
 
 void HapticsTester::OnFrame() {
@@ -66,9 +63,7 @@ void HapticsTester::OnFrame() {
 }
 
 void PlayAnimButton::Describe(Type<PlayAnimButton>& type) {
-    type.Field("buttonName", &PlayAnimButton::buttonName)
-        .Field("animClip", &PlayAnimButton::animClip)
-        .Field("startingDirection", &PlayAnimButton::startingDirection);
+    QH_FIELDS(type, buttonName, animClip, startingDirection);
 }
 
 void PlayAnimButton::OnCreate() {

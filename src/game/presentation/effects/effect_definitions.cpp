@@ -32,25 +32,13 @@ void StopParticle(EffectDefinition& effect) {
 }  // namespace
 
 void EffectDefinition::Describe(Type<EffectDefinition>& type) {
-    type.Field("Name", &EffectDefinition::Name)
-        .Field("Sound", &EffectDefinition::Sound)
-        .Field("HasSubtitle", &EffectDefinition::HasSubtitle)
-        .Field("Particle", &EffectDefinition::Particle)
-        .Field("ParticleDuration", &EffectDefinition::ParticleDuration)
-        .Field("ParticleFadeDuration", &EffectDefinition::ParticleFadeDuration)
-        .Field("InheritTransform", &EffectDefinition::InheritTransform)
-        .Field("Attach", &EffectDefinition::Attach)
-        .Field("DetachOnStop", &EffectDefinition::DetachOnStop)
-        .Field("Offset", &EffectDefinition::Offset)
-        .Field("RotationOffset", &EffectDefinition::RotationOffset)
-        .Field("HardPoint", &EffectDefinition::HardPoint);
+    QH_FIELDS(type, Name, Sound, HasSubtitle, Particle, ParticleDuration, ParticleFadeDuration, InheritTransform,
+              Attach, DetachOnStop, Offset, RotationOffset, HardPoint);
 }
 
 void EffectDefinitions::Describe(Type<EffectDefinitions>& type) {
-    type.Field("Effects", &EffectDefinitions::Effects)
-        .Field("SubtitleObject", &EffectDefinitions::SubtitleObject)
-        .Field("LocalizationPrefix", &EffectDefinitions::LocalizationPrefix)
-        .Method("AE_PlayEffect", &EffectDefinitions::AE_PlayEffect);
+    QH_FIELDS(type, Effects, SubtitleObject, LocalizationPrefix);
+    QH_METHODS(type, AE_PlayEffect);
 }
 
 void EffectDefinitions::OnCreate() {

@@ -7,11 +7,7 @@
 namespace qh {
 
 void FXEmissivePulse::Describe(Type<FXEmissivePulse>& type) {
-    type.Field("renderers", &FXEmissivePulse::renderers)
-        .Field("emissionColor", &FXEmissivePulse::emissionColor)
-        .Field("intensity", &FXEmissivePulse::intensity)
-        .Field("loopTimeSecs", &FXEmissivePulse::loopTimeSecs)
-        .Field("timeOffset", &FXEmissivePulse::timeOffset);
+    QH_FIELDS(type, renderers, emissionColor, intensity, loopTimeSecs, timeOffset);
 }
 
 void FXEmissivePulse::OnCreate() {

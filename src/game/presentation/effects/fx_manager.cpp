@@ -65,27 +65,13 @@ private:
 };
 
 void FXManager::Prespawn::Describe(Type<Prespawn>& type) {
-    type.Field("prefab", &Prespawn::prefab).Field("count", &Prespawn::count);
+    QH_FIELDS(type, prefab, count);
 }
 
 void FXManager::Describe(Type<FXManager>& type) {
-    type.Early()
-        .Field("trailPrespawn", &FXManager::trailPrespawn)
-        .Field("fxPrespawn", &FXManager::fxPrespawn)
-        .Field("decalPrespawn", &FXManager::decalPrespawn)
-        .Field("maxTrailsPerType", &FXManager::maxTrailsPerType)
-        .Field("maxFxPerType", &FXManager::maxFxPerType)
-        .Field("maxDecalsPerType", &FXManager::maxDecalsPerType)
-        .Field("decalLifetimeSecs", &FXManager::decalLifetimeSecs)
-        .Field("dirtImpacts", &FXManager::dirtImpacts)
-        .Field("fleshImpacts", &FXManager::fleshImpacts)
-        .Field("glassImpacts", &FXManager::glassImpacts)
-        .Field("metalImpacts", &FXManager::metalImpacts)
-        .Field("stoneImpacts", &FXManager::stoneImpacts)
-        .Field("waterImpacts", &FXManager::waterImpacts)
-        .Field("woodImpacts", &FXManager::woodImpacts)
-        .Field("invulnerableImpacts", &FXManager::invulnerableImpacts)
-        .Field("characterImpacts", &FXManager::characterImpacts);
+    QH_FIELDS(type.Early(), trailPrespawn, fxPrespawn, decalPrespawn, maxTrailsPerType, maxFxPerType, maxDecalsPerType,
+              decalLifetimeSecs, dirtImpacts, fleshImpacts, glassImpacts, metalImpacts, stoneImpacts, waterImpacts,
+              woodImpacts, invulnerableImpacts, characterImpacts);
 }
 
 void FXManager::OnCreate() {

@@ -20,9 +20,7 @@ Ref<Object> EffectForTeam(const ImpactFX& table, Ref<Damageable> target) {
 }  // namespace
 
 void ImpactFX::Describe(Type<ImpactFX>& type) {
-    type.Field("fxPrefabs", &ImpactFX::fxPrefabs)
-        .Field("decalPrefabs", &ImpactFX::decalPrefabs)
-        .Field("fxSound", &ImpactFX::fxSound);
+    QH_FIELDS(type, fxPrefabs, decalPrefabs, fxSound);
 }
 
 FXManager::ImpactChoice FXManager::GetImpactFXForSurfaceType(SurfaceType surface) {

@@ -12,10 +12,8 @@ void TurnBy(Object& object, Vec3 degrees) {
 }  // namespace
 
 void FXAutoRotate::Describe(Type<FXAutoRotate>& type) {
-    type.Field("rotateSpeeds", &FXAutoRotate::rotateSpeeds)
-        .Field("autoStart", &FXAutoRotate::autoStart)
-        .Method("StartFX", &FXAutoRotate::StartFX)
-        .Method("StopFX", &FXAutoRotate::StopFX);
+    QH_FIELDS(type, rotateSpeeds, autoStart);
+    QH_METHODS(type, StartFX, StopFX);
 }
 
 void FXAutoRotate::OnFrame() {
@@ -23,13 +21,11 @@ void FXAutoRotate::OnFrame() {
 }
 
 void FXPendulum::Describe(Type<FXPendulum>& type) {
-    type.Field("swingSpeed", &FXPendulum::swingSpeed)
-        .Field("swingAxis", &FXPendulum::swingAxis)
-        .Field("swingSound", &FXPendulum::swingSound);
+    QH_FIELDS(type, swingSpeed, swingAxis, swingSound);
 }
 
 void FXSwing::Describe(Type<FXSwing>& type) {
-    type.Base<FXPendulum>().Field("swingStrength", &FXSwing::swingStrength);
+    QH_FIELDS(type.Base<FXPendulum>(), swingStrength);
 }
 
 void FXSwing::OnFrame() {
@@ -43,7 +39,7 @@ void FXSwing::OnFrame() {
 }
 
 void FXSwing2::Describe(Type<FXSwing2>& type) {
-    type.Base<FXPendulum>().Field("swingDegrees", &FXSwing2::swingDegrees);
+    QH_FIELDS(type.Base<FXPendulum>(), swingDegrees);
 }
 
 void FXSwing2::OnStart() {

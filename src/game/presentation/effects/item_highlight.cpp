@@ -7,13 +7,8 @@
 namespace qh {
 
 void ItemHighlight::Describe(Type<ItemHighlight>& type) {
-    type.Field("enableGazeHighlight", &ItemHighlight::enableGazeHighlight)
-        .Field("forceHighlight", &ItemHighlight::forceHighlight)
-        .Field("meshesToIgnore", &ItemHighlight::meshesToIgnore)
-        .Field("gazeDistance", &ItemHighlight::gazeDistance)
-        .Field("boundsScale", &ItemHighlight::boundsScale)
-        .Field("oneTimeGazeActions", &ItemHighlight::oneTimeGazeActions)
-        .Field("resetOneTimeOnEnable", &ItemHighlight::resetOneTimeOnEnable);
+    QH_FIELDS(type, enableGazeHighlight, forceHighlight, meshesToIgnore, gazeDistance, boundsScale, oneTimeGazeActions,
+              resetOneTimeOnEnable);
 }
 
 void ItemHighlight::OnEnable() {

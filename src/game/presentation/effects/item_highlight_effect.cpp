@@ -29,16 +29,8 @@ std::shared_ptr<RenderTexture> Filtered(const Texture& source, int size, const M
 }  // namespace
 
 void ItemHighlightEffect::Describe(Type<ItemHighlightEffect>& type) {
-    type.Field("renderHighlights", &ItemHighlightEffect::renderHighlights)
-        .Field("sortingType", &ItemHighlightEffect::sortingType)
-        .Field("fillType", &ItemHighlightEffect::fillType)
-        .Field("resolution", &ItemHighlightEffect::resolution)
-        .Field("highlightColor", &ItemHighlightEffect::highlightColor)
-        .Field("highlightShader", &ItemHighlightEffect::highlightShader)
-        .Field("blurShader", &ItemHighlightEffect::blurShader)
-        .Field("blurDownsample", &ItemHighlightEffect::blurDownsample)
-        .Field("blurIterations", &ItemHighlightEffect::blurIterations)
-        .Field("blurSize", &ItemHighlightEffect::blurSize);
+    QH_FIELDS(type, renderHighlights, sortingType, fillType, resolution, highlightColor, highlightShader, blurShader,
+              blurDownsample, blurIterations, blurSize);
 }
 
 void ItemHighlightEffect::OnCreate() {

@@ -8,9 +8,7 @@
 namespace qh {
 
 void VisualState::VisualStateMaterial::Describe(Type<VisualStateMaterial>& type) {
-    type.Field("TargetRenderer", &VisualStateMaterial::TargetRenderer)
-        .Field("OverrideMaterial", &VisualStateMaterial::OverrideMaterial)
-        .Field("MaterialSlot", &VisualStateMaterial::MaterialSlot);
+    QH_FIELDS(type, TargetRenderer, OverrideMaterial, MaterialSlot);
 }
 
 bool VisualState::VisualStateMaterial::IsUsable() const {
@@ -19,10 +17,7 @@ bool VisualState::VisualStateMaterial::IsUsable() const {
 }
 
 void VisualState::Describe(Type<VisualState>& type) {
-    type.Field("Name", &VisualState::Name)
-        .Field("VisualRoot", &VisualState::VisualRoot)
-        .Field("Visuals", &VisualState::Visuals)
-        .Field("Materials", &VisualState::Materials);
+    QH_FIELDS(type, Name, VisualRoot, Visuals, Materials);
 }
 
 void VisualState::Init() {
@@ -51,10 +46,8 @@ void VisualState::Withdraw(const VisualState* next) {
 }
 
 void VisualStates::Describe(Type<VisualStates>& type) {
-    type.Field("StartState", &VisualStates::StartState)
-        .Field("RandomStartState", &VisualStates::RandomStartState)
-        .Field("States", &VisualStates::States)
-        .Remote("SetVisualStateByID", &VisualStates::SetVisualStateByID, Sender::Anyone);
+    QH_FIELDS(type, StartState, RandomStartState, States);
+    type.Remote("SetVisualStateByID", &VisualStates::SetVisualStateByID, Sender::Anyone);
 }
 
 void VisualStates::OnCreate() {

@@ -14,10 +14,7 @@ constexpr int kFalloffSteps = 900;
 }  // namespace
 
 void DynamicLighting::Describe(Type<DynamicLighting>& type) {
-    type.Field("maxLights", &DynamicLighting::maxLights)
-        .Field("baseLight", &DynamicLighting::baseLight)
-        .Field("lightFalloffCurve", &DynamicLighting::lightFalloffCurve)
-        .Field("debugMode", &DynamicLighting::debugMode);
+    QH_FIELDS(type, maxLights, baseLight, lightFalloffCurve, debugMode);
 }
 
 void DynamicLighting::RegisterLightSource(Ref<ILightSource> ls) {
@@ -83,10 +80,7 @@ void DynamicLighting::UploadFalloff() const {
 }
 
 void LightSource::Describe(Type<LightSource>& type) {
-    type.Field("importance", &LightSource::importance)
-        .Field("lightRadius", &LightSource::lightRadius)
-        .Field("flickerSpeed", &LightSource::flickerSpeed)
-        .Field("startOn", &LightSource::startOn);
+    QH_FIELDS(type, importance, lightRadius, flickerSpeed, startOn);
 }
 
 void LightSource::OnTriggerEnter(Collider&) {

@@ -17,11 +17,7 @@ float FlickerNoise::Sample(float speed) const {
 }
 
 void DynamicFlicker::Describe(Type<DynamicFlicker>& type) {
-    type.Field("minIntensity", &DynamicFlicker::minIntensity)
-        .Field("maxIntensity", &DynamicFlicker::maxIntensity)
-        .Field("minRange", &DynamicFlicker::minRange)
-        .Field("maxRange", &DynamicFlicker::maxRange)
-        .Field("speed", &DynamicFlicker::speed);
+    QH_FIELDS(type, minIntensity, maxIntensity, minRange, maxRange, speed);
 }
 
 void DynamicFlicker::OnStart() {
@@ -37,19 +33,8 @@ void DynamicFlicker::OnFrame() {
 }
 
 void DynamicSceneFlicker::Describe(Type<DynamicSceneFlicker>& type) {
-    type.Field("flickerAmbientLight", &DynamicSceneFlicker::flickerAmbientLight)
-        .Field("minAmbientLight", &DynamicSceneFlicker::minAmbientLight)
-        .Field("maxAmbientLight", &DynamicSceneFlicker::maxAmbientLight)
-        .Field("flickerBaseLight", &DynamicSceneFlicker::flickerBaseLight)
-        .Field("minBaseLight", &DynamicSceneFlicker::minBaseLight)
-        .Field("maxBaseLight", &DynamicSceneFlicker::maxBaseLight)
-        .Field("flickerFogPlane", &DynamicSceneFlicker::flickerFogPlane)
-        .Field("minFogStart", &DynamicSceneFlicker::minFogStart)
-        .Field("maxFogStart", &DynamicSceneFlicker::maxFogStart)
-        .Field("minFogEnd", &DynamicSceneFlicker::minFogEnd)
-        .Field("maxFogEnd", &DynamicSceneFlicker::maxFogEnd)
-        .Field("speed", &DynamicSceneFlicker::speed)
-        .Field("lightSourceOffset", &DynamicSceneFlicker::lightSourceOffset);
+    QH_FIELDS(type, flickerAmbientLight, minAmbientLight, maxAmbientLight, flickerBaseLight, minBaseLight, maxBaseLight,
+              flickerFogPlane, minFogStart, maxFogStart, minFogEnd, maxFogEnd, speed, lightSourceOffset);
 }
 
 void DynamicSceneFlicker::OnStart() {

@@ -26,35 +26,10 @@ void TintOrHide(Ref<Object> object, const std::shared_ptr<Material>& material, C
 }  // namespace
 
 void TimeOfDay::ModeSettings::Describe(Type<ModeSettings>& type) {
-    type.Field("name", &ModeSettings::name)
-        .Field("ambientLightColor", &ModeSettings::ambientLightColor)
-        .Field("ambientIntensity", &ModeSettings::ambientIntensity)
-        .Field("clearColor", &ModeSettings::clearColor)
-        .Field("playerLightColor", &ModeSettings::playerLightColor)
-        .Field("lightProbeTint", &ModeSettings::lightProbeTint)
-        .Field("worldColor", &ModeSettings::worldColor)
-        .Field("terrainColor", &ModeSettings::terrainColor)
-        .Field("fogColor", &ModeSettings::fogColor)
-        .Field("fogDensity", &ModeSettings::fogDensity)
-        .Field("fogStart", &ModeSettings::fogStart)
-        .Field("fogEnd", &ModeSettings::fogEnd)
-        .Field("nearClipPlane", &ModeSettings::nearClipPlane)
-        .Field("farClipPlane", &ModeSettings::farClipPlane)
-        .Field("sunColor", &ModeSettings::sunColor)
-        .Field("sunIntensity", &ModeSettings::sunIntensity)
-        .Field("moonColor", &ModeSettings::moonColor)
-        .Field("moonIntensity", &ModeSettings::moonIntensity)
-        .Field("skyboxUpperColor", &ModeSettings::skyboxUpperColor)
-        .Field("cloudColor", &ModeSettings::cloudColor)
-        .Field("cloudDensity", &ModeSettings::cloudDensity)
-        .Field("starsColor", &ModeSettings::starsColor)
-        .Field("horizonColor", &ModeSettings::horizonColor)
-        .Field("waterColor", &ModeSettings::waterColor)
-        .Field("waterSpecular", &ModeSettings::waterSpecular)
-        .Field("waterOpacity", &ModeSettings::waterOpacity)
-        .Field("uiTextColor", &ModeSettings::uiTextColor)
-        .Field("uiTextOutlineColor", &ModeSettings::uiTextOutlineColor)
-        .Field("uiBackgroundColor", &ModeSettings::uiBackgroundColor);
+    QH_FIELDS(type, name, ambientLightColor, ambientIntensity, clearColor, playerLightColor, lightProbeTint, worldColor,
+              terrainColor, fogColor, fogDensity, fogStart, fogEnd, nearClipPlane, farClipPlane, sunColor, sunIntensity,
+              moonColor, moonIntensity, skyboxUpperColor, cloudColor, cloudDensity, starsColor, horizonColor,
+              waterColor, waterSpecular, waterOpacity, uiTextColor, uiTextOutlineColor, uiBackgroundColor);
 }
 
 void TimeOfDay::ModeSettings::CopyTo(ModeSettings& other) const {
@@ -65,21 +40,9 @@ void TimeOfDay::ModeSettings::CopyTo(ModeSettings& other) const {
 }
 
 void TimeOfDay::Describe(Type<TimeOfDay>& type) {
-    type.Early()  // ahead of the effects that ask it for the hour
-        .Field("thePlayerLight", &TimeOfDay::thePlayerLight)
-        .Field("theLightProbes", &TimeOfDay::theLightProbes)
-        .Field("theSun", &TimeOfDay::theSun)
-        .Field("theMoon", &TimeOfDay::theMoon)
-        .Field("theSky", &TimeOfDay::theSky)
-        .Field("theHorizon", &TimeOfDay::theHorizon)
-        .Field("theClouds", &TimeOfDay::theClouds)
-        .Field("theWater", &TimeOfDay::theWater)
-        .Field("starDome", &TimeOfDay::starDome)
-        .Field("starDomeScrollSpeed", &TimeOfDay::starDomeScrollSpeed)
-        .Field("realTimeUpdate", &TimeOfDay::realTimeUpdate)
-        .Field("dayLengthInMinutes", &TimeOfDay::dayLengthInMinutes)
-        .Field("currentMode", &TimeOfDay::currentMode)
-        .Field("modeSettings", &TimeOfDay::modeSettings);
+    QH_FIELDS(type.Early(),  // ahead of the effects that ask it for the hour
+              thePlayerLight, theLightProbes, theSun, theMoon, theSky, theHorizon, theClouds, theWater, starDome,
+              starDomeScrollSpeed, realTimeUpdate, dayLengthInMinutes, currentMode, modeSettings);
 }
 
 Color TimeOfDay::GradientLerp(const Gradient& ga, const Gradient& gb, float t, float blend) {

@@ -23,7 +23,7 @@ float IntensityAt(const Light& light, Vec3 position) {
 }  // namespace
 
 void TimeOfDayFX::Describe(Type<TimeOfDayFX>& type) {
-    type.Field("activated", &TimeOfDayFX::activated);
+    QH_FIELDS(type, activated);
 }
 
 void TimeOfDayFX::SampleTimeOfDay(bool forced) {
@@ -52,10 +52,7 @@ void TimeOfDayFX::OnCreate() {
 }
 
 void TimeOfDayProbes::Describe(Type<TimeOfDayProbes>& type) {
-    type.Field("probeTintColor", &TimeOfDayProbes::probeTintColor)
-        .Field("lights", &TimeOfDayProbes::lights)
-        .Field("ambientLightTintingOnly", &TimeOfDayProbes::ambientLightTintingOnly)
-        .Field("regenProbes", &TimeOfDayProbes::regenProbes);
+    QH_FIELDS(type, probeTintColor, lights, ambientLightTintingOnly, regenProbes);
 }
 
 void TimeOfDayProbes::RegenLightProbes() {

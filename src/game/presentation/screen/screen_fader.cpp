@@ -22,11 +22,7 @@ bool IsSlot(FadeOverlay overlay) {
 }  // namespace
 
 void ScreenFader::Describe(Type<ScreenFader>& type) {
-    type.Field("fadeColor", &ScreenFader::fadeColor)
-        .Field("fadeShader", &ScreenFader::fadeShader)
-        .Field("fadeOutOnStart", &ScreenFader::fadeOutOnStart)
-        .Field("fadeAudioOnStart", &ScreenFader::fadeAudioOnStart)
-        .Field("autoFadeIn", &ScreenFader::autoFadeIn);
+    QH_FIELDS(type, fadeColor, fadeShader, fadeOutOnStart, fadeAudioOnStart, autoFadeIn);
 }
 
 void ScreenFader::StartFade(Fade inOut, Color, float timeSecs, float delaySecs, bool updateVolume) {

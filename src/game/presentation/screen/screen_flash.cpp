@@ -18,10 +18,7 @@ void SetAlpha(Material& material, float alpha) {
 }  // namespace
 
 void ScreenFlash::Describe(Type<ScreenFlash>& type) {
-    type.Field("screenFlashMaterial", &ScreenFlash::screenFlashMaterial)
-        .Field("damageMaterial", &ScreenFlash::damageMaterial)
-        .Field("vignetteMaterial", &ScreenFlash::vignetteMaterial)
-        .Field("damageHudAlpha", &ScreenFlash::damageHudAlpha);
+    QH_FIELDS(type, screenFlashMaterial, damageMaterial, vignetteMaterial, damageHudAlpha);
 }
 
 void ScreenFlash::HandleOnFlashScreen(Color color, float durationSecs) {

@@ -16,19 +16,9 @@ void SetAllEnabled(const std::vector<Ref<Component>>& components, bool enabled) 
 }  // namespace
 
 void ScreenFX::Describe(Type<ScreenFX>& type) {
-    type.Field("normalPostFX", &ScreenFX::normalPostFX)
-        .Field("normalSkyBoxMaterial", &ScreenFX::normalSkyBoxMaterial)
-        .Field("normalFogColor", &ScreenFX::normalFogColor)
-        .Field("normalFogStartDistance", &ScreenFX::normalFogStartDistance)
-        .Field("normalFogEndDistance", &ScreenFX::normalFogEndDistance)
-        .Field("normalBlendTimeSecs", &ScreenFX::normalBlendTimeSecs)
-        .Field("deathRealmPostFX", &ScreenFX::deathRealmPostFX)
-        .Field("deathRealmSkyBoxMaterial", &ScreenFX::deathRealmSkyBoxMaterial)
-        .Field("deathRealmFogColor", &ScreenFX::deathRealmFogColor)
-        .Field("deathRealmFogStartDistance", &ScreenFX::deathRealmFogStartDistance)
-        .Field("deathRealmFogEndDistance", &ScreenFX::deathRealmFogEndDistance)
-        .Field("deathRealmBlendTimeSecs", &ScreenFX::deathRealmBlendTimeSecs)
-        .Field("deathRealmSound", &ScreenFX::deathRealmSound);
+    QH_FIELDS(type, normalPostFX, normalSkyBoxMaterial, normalFogColor, normalFogStartDistance, normalFogEndDistance,
+              normalBlendTimeSecs, deathRealmPostFX, deathRealmSkyBoxMaterial, deathRealmFogColor,
+              deathRealmFogStartDistance, deathRealmFogEndDistance, deathRealmBlendTimeSecs, deathRealmSound);
 }
 
 void ScreenFX::HandleOnPlayerDied(Ref<AvatarBase> player, Vec3) {

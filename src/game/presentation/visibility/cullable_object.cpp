@@ -18,14 +18,7 @@ void AppendOnce(std::vector<Ref<T>>& list, const Ref<T>& item) {
 }  // namespace
 
 void CullableObject::Describe(Type<CullableObject>& type) {
-    type.Field("components", &CullableObject::components)
-        .Field("realtimeUpdate", &CullableObject::realtimeUpdate)
-        .Field("gameObjects", &CullableObject::gameObjects)
-        .Field("renderers", &CullableObject::renderers)
-        .Field("particles", &CullableObject::particles)
-        .Field("scripts", &CullableObject::scripts)
-        .Field("sphereRadius", &CullableObject::sphereRadius)
-        .Field("sphereOffset", &CullableObject::sphereOffset);
+    QH_FIELDS(type, components, realtimeUpdate, gameObjects, renderers, particles, scripts, sphereRadius, sphereOffset);
 }
 
 bool CullableObject::IsValid() const {

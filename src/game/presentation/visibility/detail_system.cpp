@@ -23,38 +23,17 @@ float Across(Vec3 a, Vec3 b) {
 }  // namespace
 
 void DetailData::Describe(Type<DetailData>& type) {
-    type.Field("prefab", &DetailData::prefab)
-        .Field("mesh", &DetailData::mesh)
-        .Field("pos", &DetailData::pos)
-        .Field("rot", &DetailData::rot)
-        .Field("scale", &DetailData::scale)
-        .Field("color", &DetailData::color)
-        .Field("lightProbeColor", &DetailData::lightProbeColor)
-        .Field("lightProbe", &DetailData::lightProbe)
-        .Field("sortDistance", &DetailData::sortDistance)
-        .Field("distance", &DetailData::distance);
+    QH_FIELDS(type, prefab, mesh, pos, rot, scale, color, lightProbeColor, lightProbe, sortDistance, distance);
 }
 
 void DetailMesh::Describe(Type<DetailMesh>& type) {
-    type.Field("detailMesh", &DetailMesh::detailMesh).Field("paintDensity", &DetailMesh::paintDensity);
+    QH_FIELDS(type, detailMesh, paintDensity);
 }
 
 void DetailSystem::Describe(Type<DetailSystem>& type) {
-    type.Field("atlasMaterial", &DetailSystem::atlasMaterial)
-        .Field("runtimeAtlasMaterial", &DetailSystem::runtimeAtlasMaterial)
-        .Field("fadeRange", &DetailSystem::fadeRange)
-        .Field("disableForcedSortOrder", &DetailSystem::disableForcedSortOrder)
-        .Field("drawGizmos", &DetailSystem::drawGizmos)
-        .Field("drawOnlyOneType", &DetailSystem::drawOnlyOneType)
-        .Field("thumbnailSize", &DetailSystem::thumbnailSize)
-        .Field("prefabs", &DetailSystem::prefabs)
-        .Field("paintingDensity", &DetailSystem::paintingDensity)
-        .Field("colorVariation", &DetailSystem::colorVariation)
-        .Field("heightVariation", &DetailSystem::heightVariation)
-        .Field("widthVariation", &DetailSystem::widthVariation)
-        .Field("minScale", &DetailSystem::minScale)
-        .Field("maxScale", &DetailSystem::maxScale)
-        .Field("data", &DetailSystem::data);
+    QH_FIELDS(type, atlasMaterial, runtimeAtlasMaterial, fadeRange, disableForcedSortOrder, drawGizmos, drawOnlyOneType,
+              thumbnailSize, prefabs, paintingDensity, colorVariation, heightVariation, widthVariation, minScale,
+              maxScale, data);
 }
 
 GridSector DetailSystem::HexCoordsFromPosition(Vec3 position) {

@@ -56,24 +56,9 @@ Sample PoseIn(const Object& body, const Ref<Object>& anchor) {
 }  // namespace
 
 void NetworkEmulation::Describe(Type<NetworkEmulation>& type) {
-    type.Field("timeScale", &NetworkEmulation::timeScale)
-        .Field("spawnLocal", &NetworkEmulation::spawnLocal)
-        .Field("characterPrefab", &NetworkEmulation::characterPrefab)
-        .Field("remoteCharacterPrefab", &NetworkEmulation::remoteCharacterPrefab)
-        .Field("remoteCharacterOffset", &NetworkEmulation::remoteCharacterOffset)
-        .Field("cameraHeight", &NetworkEmulation::cameraHeight)
-        .Field("spawnDelay", &NetworkEmulation::spawnDelay)
-        .Field("spawnPointsLocal", &NetworkEmulation::spawnPointsLocal)
-        .Field("spawnPointsRemote", &NetworkEmulation::spawnPointsRemote)
-        .Field("weaponPrefab", &NetworkEmulation::weaponPrefab)
-        .Field("playingCardPrefab", &NetworkEmulation::playingCardPrefab)
-        .Field("readStream", &NetworkEmulation::readStream)
-        .Field("minLatency", &NetworkEmulation::minLatency)
-        .Field("randomLatency", &NetworkEmulation::randomLatency)
-        .Field("cameraRig", &NetworkEmulation::cameraRig)
-        .Field("centerEyeAnchor", &NetworkEmulation::centerEyeAnchor)
-        .Field("leftHandAnchor", &NetworkEmulation::leftHandAnchor)
-        .Field("rightHandAnchor", &NetworkEmulation::rightHandAnchor);
+    QH_FIELDS(type, timeScale, spawnLocal, characterPrefab, remoteCharacterPrefab, remoteCharacterOffset, cameraHeight,
+              spawnDelay, spawnPointsLocal, spawnPointsRemote, weaponPrefab, playingCardPrefab, readStream, minLatency,
+              randomLatency, cameraRig, centerEyeAnchor, leftHandAnchor, rightHandAnchor);
 }
 
 float NetworkEmulation::EmulatedDelay() const {

@@ -35,48 +35,17 @@ void RemoveBySwap(std::vector<T>& list, const T& item) {
 }  // namespace
 
 void OcclusionSystem::RendererList::Describe(Type<RendererList>& type) {
-    type.Field("list", &RendererList::list);
+    QH_FIELDS(type, list);
 }
 
 void OcclusionSystem::Describe(Type<OcclusionSystem>& type) {
-    type.Field("mergedMeshParents", &OcclusionSystem::mergedMeshParents)
-        .Field("occlusionMesh", &OcclusionSystem::occlusionMesh)
-        .Field("trackThePlayer", &OcclusionSystem::trackThePlayer)
-        .Field("frustumCullVisibleMeshes", &OcclusionSystem::frustumCullVisibleMeshes)
-        .Field("cullDynamicObjects", &OcclusionSystem::cullDynamicObjects)
-        .Field("minDynamicCullingDistanceSquared", &OcclusionSystem::minDynamicCullingDistanceSquared)
-        .Field("floorHeightOffset", &OcclusionSystem::floorHeightOffset)
-        .Field("trackDynamicObjects", &OcclusionSystem::trackDynamicObjects)
-        .Field("enableLandingFrameSkip", &OcclusionSystem::enableLandingFrameSkip)
-        .Field("landingFrameSkipCount", &OcclusionSystem::landingFrameSkipCount)
-        .Field("origin", &OcclusionSystem::origin)
-        .Field("cellSize", &OcclusionSystem::cellSize)
-        .Field("drawGrid", &OcclusionSystem::drawGrid)
-        .Field("drawCoordinates", &OcclusionSystem::drawCoordinates)
-        .Field("drawSamplePoints", &OcclusionSystem::drawSamplePoints)
-        .Field("logSectorChanges", &OcclusionSystem::logSectorChanges)
-        .Field("testPointRange", &OcclusionSystem::testPointRange)
-        .Field("debugVisualize", &OcclusionSystem::debugVisualize)
-        .Field("dropOcclusionNodes", &OcclusionSystem::dropOcclusionNodes)
-        .Field("addVisualNodesToScene", &OcclusionSystem::addVisualNodesToScene)
-        .Field("droppedNodeSound", &OcclusionSystem::droppedNodeSound)
-        .Field("drawOcclusionObjectSpheres", &OcclusionSystem::drawOcclusionObjectSpheres)
-        .Field("bakedData", &OcclusionSystem::bakedData)
-        .Field("bakedOrigin", &OcclusionSystem::bakedOrigin)
-        .Field("bakedCellSize", &OcclusionSystem::bakedCellSize)
-        .Field("standingSampleHeight", &OcclusionSystem::standingSampleHeight)
-        .Field("samplePointGridSize", &OcclusionSystem::samplePointGridSize)
-        .Field("numSamplePoints", &OcclusionSystem::numSamplePoints)
-        .Field("includesKneelingSamples", &OcclusionSystem::includesKneelingSamples)
-        .Field("renderBufferSize", &OcclusionSystem::renderBufferSize)
-        .Field("numSectors", &OcclusionSystem::numSectors)
-        .Field("numKeys", &OcclusionSystem::numKeys)
-        .Field("numValues", &OcclusionSystem::numValues)
-        .Field("dateBuilt", &OcclusionSystem::dateBuilt)
-        .Field("triCounts", &OcclusionSystem::triCounts)
-        .Field("triMeshes", &OcclusionSystem::triMeshes)
-        .Field("keys", &OcclusionSystem::keys)
-        .Field("values", &OcclusionSystem::values);
+    QH_FIELDS(type, mergedMeshParents, occlusionMesh, trackThePlayer, frustumCullVisibleMeshes, cullDynamicObjects,
+              minDynamicCullingDistanceSquared, floorHeightOffset, trackDynamicObjects, enableLandingFrameSkip,
+              landingFrameSkipCount, origin, cellSize, drawGrid, drawCoordinates, drawSamplePoints, logSectorChanges,
+              testPointRange, debugVisualize, dropOcclusionNodes, addVisualNodesToScene, droppedNodeSound,
+              drawOcclusionObjectSpheres, bakedData, bakedOrigin, bakedCellSize, standingSampleHeight,
+              samplePointGridSize, numSamplePoints, includesKneelingSamples, renderBufferSize, numSectors, numKeys,
+              numValues, dateBuilt, triCounts, triMeshes, keys, values);
 }
 
 int OcclusionSystem::GetTriangleCount(const MeshRenderer* renderer) {

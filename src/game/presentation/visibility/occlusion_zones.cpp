@@ -9,10 +9,7 @@
 namespace qh {
 
 void OcclusionZone::Describe(Type<OcclusionZone>& type) {
-    type.Field("zoneId", &OcclusionZone::zoneId)
-        .Field("startHidden", &OcclusionZone::startHidden)
-        .Field("zoneColor", &OcclusionZone::zoneColor)
-        .Field("additionalObjects", &OcclusionZone::additionalObjects);
+    QH_FIELDS(type, zoneId, startHidden, zoneColor, additionalObjects);
 }
 
 void OcclusionZone::OnCreate() {

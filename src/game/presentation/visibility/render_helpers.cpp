@@ -25,11 +25,7 @@ Color CopyColor(const MeshRenderer& renderer) {
 }  // namespace
 
 void MeshInstancer::Describe(Type<MeshInstancer>& type) {
-    type.Field("instancedMesh", &MeshInstancer::instancedMesh)
-        .Field("instancedMaterial", &MeshInstancer::instancedMaterial)
-        .Field("usePerInstanceColors", &MeshInstancer::usePerInstanceColors)
-        .Field("meshParent", &MeshInstancer::meshParent)
-        .Field("meshList", &MeshInstancer::meshList);
+    QH_FIELDS(type, instancedMesh, instancedMaterial, usePerInstanceColors, meshParent, meshList);
 }
 
 void MeshInstancer::OnCreate() {
@@ -68,7 +64,7 @@ void MeshInstancer::DrawForCamera(Camera& /*camera*/) {
 }
 
 void RendererSortOrder::Describe(Type<RendererSortOrder>& type) {
-    type.Field("sortOrder", &RendererSortOrder::sortOrder);
+    QH_FIELDS(type, sortOrder);
 }
 
 void RendererSortOrder::OnStart() {

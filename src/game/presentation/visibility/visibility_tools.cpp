@@ -3,11 +3,7 @@
 namespace qh {
 
 void VisTester::Describe(Type<VisTester>& type) {
-    type.Field("targetObject", &VisTester::targetObject)
-        .Field("numPoints", &VisTester::numPoints)
-        .Field("radius", &VisTester::radius)
-        .Field("angleOffset", &VisTester::angleOffset)
-        .Field("startingAngle", &VisTester::startingAngle);
+    QH_FIELDS(type, targetObject, numPoints, radius, angleOffset, startingAngle);
 }
 
 Vec3 VisTester::RotateAroundTarget(Quat rotation, Vec3 vec) const {

@@ -15,13 +15,8 @@ constexpr float kLevelUpFXSecs = 2.0f;
 }  // namespace
 
 void UIPlayerLevel::Describe(Type<UIPlayerLevel>& type) {
-    type.Field("character", &UIPlayerLevel::character)
-        .Field("levelUpFXPrefab", &UIPlayerLevel::levelUpFXPrefab)
-        .Field("levelUpSound", &UIPlayerLevel::levelUpSound)
-        .Field("lerpTimeSecs", &UIPlayerLevel::lerpTimeSecs)
-        .Field("delayBetweenLevelsSecs", &UIPlayerLevel::delayBetweenLevelsSecs)
-        .Field("startingXP", &UIPlayerLevel::startingXP)
-        .Field("endingXP", &UIPlayerLevel::endingXP);
+    QH_FIELDS(type, character, levelUpFXPrefab, levelUpSound, lerpTimeSecs, delayBetweenLevelsSecs, startingXP,
+              endingXP);
 }
 
 void UIPlayerLevel::OnCreate() {

@@ -161,16 +161,8 @@ void UIKey::ClearCurrentKey(UIKeyboard& keyboard) const {
 }
 
 void UIKeyboard::Describe(Type<UIKeyboard>& type) {
-    type.Field("defaultLanguageCode", &UIKeyboard::defaultLanguageCode)
-        .Field("defaultKeyboardScale", &UIKeyboard::defaultKeyboardScale)
-        .Field("transitionTime", &UIKeyboard::transitionTime)
-        .Field("delayUntilRepeatSecs", &UIKeyboard::delayUntilRepeatSecs)
-        .Field("repeatDelaySecs", &UIKeyboard::repeatDelaySecs)
-        .Field("keyboardShowSound", &UIKeyboard::keyboardShowSound)
-        .Field("keyboardHideSound", &UIKeyboard::keyboardHideSound)
-        .Field("keyboardTapSound", &UIKeyboard::keyboardTapSound)
-        .Field("depress_haptics", &UIKeyboard::depress_haptics)
-        .Field("enableDebug", &UIKeyboard::enableDebug);
+    QH_FIELDS(type, defaultLanguageCode, defaultKeyboardScale, transitionTime, delayUntilRepeatSecs, repeatDelaySecs,
+              keyboardShowSound, keyboardHideSound, keyboardTapSound, depress_haptics, enableDebug);
 }
 
 void UIKeyboard::OnCreate() {

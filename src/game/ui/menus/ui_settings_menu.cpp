@@ -44,72 +44,37 @@ std::string Percent(float fraction) {
 }  // namespace
 
 void UISettingsMenu::ControlsOptions::Describe(Type<ControlsOptions>& type) {
-    type.Field("controlsButtonParent", &ControlsOptions::controlsButtonParent)
-        .Field("controlsParent", &ControlsOptions::controlsParent)
-        .Field("immersiveButtonParent", &ControlsOptions::immersiveButtonParent)
-        .Field("comfortButtonParent", &ControlsOptions::comfortButtonParent)
-        .Field("virtualMovementTooltip", &ControlsOptions::virtualMovementTooltip)
-        .Field("teleportMovementTooltip", &ControlsOptions::teleportMovementTooltip)
-        .Field("resetDefaultsButtonParent", &ControlsOptions::resetDefaultsButtonParent)
-        .Field("directionalParent", &ControlsOptions::directionalParent)
-        .Field("speedParent", &ControlsOptions::speedParent)
-        .Field("comfortParent", &ControlsOptions::comfortParent);
+    QH_FIELDS(type, controlsButtonParent, controlsParent, immersiveButtonParent, comfortButtonParent,
+              virtualMovementTooltip, teleportMovementTooltip, resetDefaultsButtonParent, directionalParent,
+              speedParent, comfortParent);
 }
 
 void UISettingsMenu::HandednessOptions::Describe(Type<HandednessOptions>& type) {
-    type.Field("leftHandButtonParent", &HandednessOptions::leftHandButtonParent)
-        .Field("rightHandButtonParent", &HandednessOptions::rightHandButtonParent)
-        .Field("swapControllersParent", &HandednessOptions::swapControllersParent);
+    QH_FIELDS(type, leftHandButtonParent, rightHandButtonParent, swapControllersParent);
 }
 
 void UISettingsMenu::DirectionalControl::Describe(Type<DirectionalControl>& type) {
-    type.Field("directionalHeadButtonParent", &DirectionalControl::directionalHeadButtonParent)
-        .Field("directionalHandButtonParent", &DirectionalControl::directionalHandButtonParent);
+    QH_FIELDS(type, directionalHeadButtonParent, directionalHandButtonParent);
 }
 
 void UISettingsMenu::TurningOptions::Describe(Type<TurningOptions>& type) {
-    type.Field("smoothTurningParent", &TurningOptions::smoothTurningParent)
-        .Field("turnRateParent", &TurningOptions::turnRateParent)
-        .Field("snapTurnParent", &TurningOptions::snapTurnParent);
+    QH_FIELDS(type, smoothTurningParent, turnRateParent, snapTurnParent);
 }
 
 void UISettingsMenu::SpeedOptions::Describe(Type<SpeedOptions>& type) {
-    type.Field("speedParent", &SpeedOptions::speedParent).Field("defaultSpeedText", &SpeedOptions::defaultSpeedText);
+    QH_FIELDS(type, speedParent, defaultSpeedText);
 }
 
 void UISettingsMenu::ComfortOptions::Describe(Type<ComfortOptions>& type) {
-    type.Field("comfortParent", &ComfortOptions::comfortParent).Field("disabledText", &ComfortOptions::disabledText);
+    QH_FIELDS(type, comfortParent, disabledText);
 }
 
 void UISettingsMenu::Describe(Type<UISettingsMenu>& type) {
-    type.Field("walkupUI", &UISettingsMenu::walkupUI)
-        .Field("walkUpDistance", &UISettingsMenu::walkUpDistance)
-        .Field("controllerDistance", &UISettingsMenu::controllerDistance)
-        .Field("optionsButtonParent", &UISettingsMenu::optionsButtonParent)
-        .Field("optionsParent", &UISettingsMenu::optionsParent)
-        .Field("volumeButtonParent", &UISettingsMenu::volumeButtonParent)
-        .Field("volumeParent", &UISettingsMenu::volumeParent)
-        .Field("partyVoipParent", &UISettingsMenu::partyVoipParent)
-        .Field("pushToTalkParent", &UISettingsMenu::pushToTalkParent)
-        .Field("laserSightsParent", &UISettingsMenu::laserSightsParent)
-        .Field("replayTutorialParent", &UISettingsMenu::replayTutorialParent)
-        .Field("replayTutorialActions", &UISettingsMenu::replayTutorialActions)
-        .Field("languageParent", &UISettingsMenu::languageParent)
-        .Field("buildInfo", &UISettingsMenu::buildInfo)
-        .Field("soundsParent", &UISettingsMenu::soundsParent)
-        .Field("musicParent", &UISettingsMenu::musicParent)
-        .Field("voiceParent", &UISettingsMenu::voiceParent)
-        .Field("voiceDisabledText", &UISettingsMenu::voiceDisabledText)
-        .Field("subtitlesParent", &UISettingsMenu::subtitlesParent)
-        .Field("controlOptions", &UISettingsMenu::controlOptions)
-        .Field("handednessOptions", &UISettingsMenu::handednessOptions)
-        .Field("directionalControl", &UISettingsMenu::directionalControl)
-        .Field("turningOptions", &UISettingsMenu::turningOptions)
-        .Field("speedOptions", &UISettingsMenu::speedOptions)
-        .Field("comfortOptions", &UISettingsMenu::comfortOptions)
-        .Field("showMenuSound", &UISettingsMenu::showMenuSound)
-        .Field("hideMenuSound", &UISettingsMenu::hideMenuSound)
-        .Field("buttonClick", &UISettingsMenu::buttonClick);
+    QH_FIELDS(type, walkupUI, walkUpDistance, controllerDistance, optionsButtonParent, optionsParent,
+              volumeButtonParent, volumeParent, partyVoipParent, pushToTalkParent, laserSightsParent,
+              replayTutorialParent, replayTutorialActions, languageParent, buildInfo, soundsParent, musicParent,
+              voiceParent, voiceDisabledText, subtitlesParent, controlOptions, handednessOptions, directionalControl,
+              turningOptions, speedOptions, comfortOptions, showMenuSound, hideMenuSound, buttonClick);
 }
 
 void UISettingsMenu::Reset() {
@@ -496,9 +461,7 @@ void UISettingsMenu::LoadSettings() {
 }
 
 void UISelectLocomotion::Describe(Type<UISelectLocomotion>& type) {
-    type.Field("thumbstickParent", &UISelectLocomotion::thumbstickParent)
-        .Field("teleportParent", &UISelectLocomotion::teleportParent)
-        .Field("buttonClick", &UISelectLocomotion::buttonClick);
+    QH_FIELDS(type, thumbstickParent, teleportParent, buttonClick);
 }
 
 void UISelectLocomotion::OnCreate() {

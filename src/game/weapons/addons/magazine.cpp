@@ -3,7 +3,7 @@
 namespace qh {
 
 void Magazine::Describe(Type<Magazine>& type) {
-    type.Base<WeaponAddon>().Field("bullets", &Magazine::bullets).Field("bullet", &Magazine::bullet);
+    QH_FIELDS(type.Base<WeaponAddon>(), bullets, bullet);
 }
 
 void Magazine::OnDrop() {

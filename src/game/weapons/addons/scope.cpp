@@ -8,12 +8,7 @@
 namespace qh {
 
 void Scope::Describe(Type<Scope>& type) {
-    type.Base<WeaponAddon>()
-        .Field("lens", &Scope::lens)
-        .Field("cam", &Scope::cam)
-        .Field("lensRenderer", &Scope::lensRenderer)
-        .Field("renderTextureSize", &Scope::renderTextureSize)
-        .Field("renderTextureDepth", &Scope::renderTextureDepth);
+    QH_FIELDS(type.Base<WeaponAddon>(), lens, cam, lensRenderer, renderTextureSize, renderTextureDepth);
 }
 
 void Scope::OnCreate() {

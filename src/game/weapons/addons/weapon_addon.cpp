@@ -7,9 +7,7 @@
 namespace qh {
 
 void WeaponAddon::Describe(Type<WeaponAddon>& type) {
-    type.Base<Grabbable>()
-        .Field("autoDestroyWhenDropped", &WeaponAddon::autoDestroyWhenDropped)
-        .Field("autoDestroySecs", &WeaponAddon::autoDestroySecs);
+    QH_FIELDS(type.Base<Grabbable>(), autoDestroyWhenDropped, autoDestroySecs);
     GroundImpactSound::DescribeFields(type);
 }
 

@@ -26,9 +26,7 @@ Tween Fade(Component& owner, const std::shared_ptr<Material>& material, float al
 }  // namespace
 
 void Crosshair::Describe(Type<Crosshair>& type) {
-    type.Field("depthOffset", &Crosshair::depthOffset)
-        .Field("offsetFromTarget", &Crosshair::offsetFromTarget)
-        .Field("cursorScale", &Crosshair::cursorScale);
+    QH_FIELDS(type, depthOffset, offsetFromTarget, cursorScale);
 }
 
 void Crosshair::OnCreate() {

@@ -7,15 +7,8 @@
 namespace qh {
 
 void LaserSight::Describe(Type<LaserSight>& type) {
-    type.Field("maxLength", &LaserSight::maxLength)
-        .Field("showTimeSecs", &LaserSight::showTimeSecs)
-        .Field("fadeTimeSecs", &LaserSight::fadeTimeSecs)
-        .Field("defaultPrimary", &LaserSight::defaultPrimary)
-        .Field("defaultSecondary", &LaserSight::defaultSecondary)
-        .Field("emptyPrimary", &LaserSight::emptyPrimary)
-        .Field("emptySecondary", &LaserSight::emptySecondary)
-        .Field("defaultPrimaryPowerup", &LaserSight::defaultPrimaryPowerup)
-        .Field("defaultSecondardyPowerup", &LaserSight::defaultSecondardyPowerup);
+    QH_FIELDS(type, maxLength, showTimeSecs, fadeTimeSecs, defaultPrimary, defaultSecondary, emptyPrimary,
+              emptySecondary, defaultPrimaryPowerup, defaultSecondardyPowerup);
 }
 
 void LaserSight::OnCreate() {

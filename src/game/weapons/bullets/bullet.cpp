@@ -18,16 +18,8 @@ constexpr size_t kHitsLooked = 8;
 }  // namespace
 
 void Bullet::Describe(Type<Bullet>& type) {
-    type.Field("bulletSpeed", &Bullet::bulletSpeed)
-        .Field("maxFlightDistance", &Bullet::maxFlightDistance)
-        .Field("maxEffectiveRange", &Bullet::maxEffectiveRange)
-        .Field("damageFalloff", &Bullet::damageFalloff)
-        .Field("impactLayers", &Bullet::impactLayers)
-        .Field("trailPrefab", &Bullet::trailPrefab)
-        .Field("trailFadeSecs", &Bullet::trailFadeSecs)
-        .Field("trailEndSecs", &Bullet::trailEndSecs)
-        .Field("bulletCollisionFrames", &Bullet::bulletCollisionFrames)
-        .Field("whizBySound", &Bullet::whizBySound);
+    QH_FIELDS(type, bulletSpeed, maxFlightDistance, maxEffectiveRange, damageFalloff, impactLayers, trailPrefab,
+              trailFadeSecs, trailEndSecs, bulletCollisionFrames, whizBySound);
 }
 
 void Bullet::OnCreate() {

@@ -25,13 +25,8 @@ bool AnyAliveWithin(const List& candidates, Vec3 point, float radius) {
 }  // namespace
 
 void BulletGrenade::Describe(Type<BulletGrenade>& type) {
-    type.Base<ExplosiveBullet>()
-        .Field("bounceSound", &BulletGrenade::bounceSound)
-        .Field("minCollisionVelocity", &BulletGrenade::minCollisionVelocity)
-        .Field("proximityRadius", &BulletGrenade::proximityRadius)
-        .Field("proximityExplosionSeconds", &BulletGrenade::proximityExplosionSeconds)
-        .Field("velocityScalar", &BulletGrenade::velocityScalar)
-        .Field("explodeAfterImpactSecs", &BulletGrenade::explodeAfterImpactSecs);
+    QH_FIELDS(type.Base<ExplosiveBullet>(), bounceSound, minCollisionVelocity, proximityRadius,
+              proximityExplosionSeconds, velocityScalar, explodeAfterImpactSecs);
 }
 
 void BulletGrenade::OnCreate() {
@@ -116,7 +111,7 @@ void BulletGrenade::OnExplode() {
 }
 
 void BulletGhostSkull::Describe(Type<BulletGhostSkull>& type) {
-    type.Base<BulletGrenade>().Field("armingTime", &BulletGhostSkull::armingTime);
+    QH_FIELDS(type.Base<BulletGrenade>(), armingTime);
 }
 
 void BulletGhostSkull::OnEnable() {

@@ -5,7 +5,7 @@
 namespace qh {
 
 void BulletMenu::Describe(Type<BulletMenu>& type) {
-    type.Base<Bullet>().Field("impactFX", &BulletMenu::impactFX);
+    QH_FIELDS(type.Base<Bullet>(), impactFX);
 }
 
 void BulletMenu::CheckCollision() {

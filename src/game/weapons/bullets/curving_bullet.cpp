@@ -3,11 +3,7 @@
 namespace qh {
 
 void CurvingBullet::Describe(Type<CurvingBullet>& type) {
-    type.Base<Bullet>()
-        .Field("gravityScalar", &CurvingBullet::gravityScalar)
-        .Field("distanceBeforeGravity", &CurvingBullet::distanceBeforeGravity)
-        .Field("orientToPath", &CurvingBullet::orientToPath)
-        .Field("projectileSound", &CurvingBullet::projectileSound);
+    QH_FIELDS(type.Base<Bullet>(), gravityScalar, distanceBeforeGravity, orientToPath, projectileSound);
 }
 
 void CurvingBullet::Launch(const DamageParams& shot) {

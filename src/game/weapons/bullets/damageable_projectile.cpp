@@ -8,10 +8,7 @@
 namespace qh {
 
 void DamageableProjectile::Describe(Type<DamageableProjectile>& type) {
-    type.Base<Projectile>()
-        .Field("Health", &DamageableProjectile::Health)
-        .Field("DamagedSound", &DamageableProjectile::DamagedSound)
-        .Field("DeathSound", &DamageableProjectile::DeathSound);
+    QH_FIELDS(type.Base<Projectile>(), Health, DamagedSound, DeathSound);
 }
 
 void DamageableProjectile::OnCreate() {
@@ -50,11 +47,7 @@ void DamageableProjectile::OnDead(bool notify) {
 }
 
 void SplineProjectile::Describe(Type<SplineProjectile>& type) {
-    type.Base<DamageableProjectile>()
-        .Field("MinControlPoints", &SplineProjectile::MinControlPoints)
-        .Field("MaxControlPoints", &SplineProjectile::MaxControlPoints)
-        .Field("MinDelta", &SplineProjectile::MinDelta)
-        .Field("MaxDelta", &SplineProjectile::MaxDelta);
+    QH_FIELDS(type.Base<DamageableProjectile>(), MinControlPoints, MaxControlPoints, MinDelta, MaxDelta);
 }
 
 void SplineProjectile::OnCreate() {

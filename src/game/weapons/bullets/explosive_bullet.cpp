@@ -7,13 +7,8 @@
 namespace qh {
 
 void ExplosiveBullet::Describe(Type<ExplosiveBullet>& type) {
-    type.Base<CurvingBullet>()
-        .Field("splashDamageRadius", &ExplosiveBullet::splashDamageRadius)
-        .Field("splashDamageCurve", &ExplosiveBullet::splashDamageCurve)
-        .Field("explosionForce", &ExplosiveBullet::explosionForce)
-        .Field("layerMask", &ExplosiveBullet::layerMask)
-        .Field("explosionLayerMask", &ExplosiveBullet::explosionLayerMask)
-        .Field("impactFX", &ExplosiveBullet::impactFX);
+    QH_FIELDS(type.Base<CurvingBullet>(), splashDamageRadius, splashDamageCurve, explosionForce, layerMask,
+              explosionLayerMask, impactFX);
 }
 
 void ExplosiveBullet::Advance() {

@@ -15,11 +15,7 @@ constexpr size_t kMostResults = 8;
 }  // namespace
 
 void LightningBeam::Describe(Type<LightningBeam>& type) {
-    type.Field("maxRange", &LightningBeam::maxRange)
-        .Field("impactLayers", &LightningBeam::impactLayers)
-        .Field("maxResultsPerCollisionCheck", &LightningBeam::maxResultsPerCollisionCheck)
-        .Field("damageRate", &LightningBeam::damageRate)
-        .Field("beamWidth", &LightningBeam::beamWidth);
+    QH_FIELDS(type, maxRange, impactLayers, maxResultsPerCollisionCheck, damageRate, beamWidth);
 }
 
 void LightningBeam::OnCreate() {

@@ -13,23 +13,9 @@ constexpr float kTrailFadeSecs = 5.0f;
 }  // namespace
 
 void Projectile::Describe(Type<Projectile>& type) {
-    type.Field("DefaultDamage", &Projectile::DefaultDamage)
-        .Field("DefaultSpeed", &Projectile::DefaultSpeed)
-        .Field("DefaultArcHeight", &Projectile::DefaultArcHeight)
-        .Field("DefaultTime", &Projectile::DefaultTime)
-        .Field("ImpactLayers", &Projectile::ImpactLayers)
-        .Field("ImpactImmediately", &Projectile::ImpactImmediately)
-        .Field("Lifetime", &Projectile::Lifetime)
-        .Field("GravityScalar", &Projectile::GravityScalar)
-        .Field("MaxDistance", &Projectile::MaxDistance)
-        .Field("TrailEffect", &Projectile::TrailEffect)
-        .Field("ImpactEffect", &Projectile::ImpactEffect)
-        .Field("ImpactSound", &Projectile::ImpactSound)
-        .Field("LaunchSound", &Projectile::LaunchSound)
-        .Field("LoopSound", &Projectile::LoopSound)
-        .Field("WhizBySound", &Projectile::WhizBySound)
-        .Field("UpdatePosition", &Projectile::UpdatePosition)
-        .Field("UpdateFacing", &Projectile::UpdateFacing);
+    QH_FIELDS(type, DefaultDamage, DefaultSpeed, DefaultArcHeight, DefaultTime, ImpactLayers, ImpactImmediately,
+              Lifetime, GravityScalar, MaxDistance, TrailEffect, ImpactEffect, ImpactSound, LaunchSound, LoopSound,
+              WhizBySound, UpdatePosition, UpdateFacing);
 }
 
 void Projectile::OnCreate() {

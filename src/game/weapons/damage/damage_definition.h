@@ -7,11 +7,7 @@ namespace qh {
 
 /// A fixed hit, as content gives it.
 struct DamageDefinition {
-    static void Describe(qh::Type<DamageDefinition>& type) {
-        type.Field("Amount", &DamageDefinition::Amount)
-            .Field("AmountVsFracturables", &DamageDefinition::AmountVsFracturables)
-            .Field("Type", &DamageDefinition::Type);
-    }
+    static void Describe(qh::Type<DamageDefinition>& type) { QH_FIELDS(type, Amount, AmountVsFracturables, Type); }
 
     float Amount = 1.0f;
     float AmountVsFracturables = 500.0f;
@@ -19,9 +15,7 @@ struct DamageDefinition {
 };
 
 struct NamedDamageDefinition : DamageDefinition {
-    static void Describe(qh::Type<NamedDamageDefinition>& type) {
-        type.Base<DamageDefinition>().Field("Name", &NamedDamageDefinition::Name);
-    }
+    static void Describe(qh::Type<NamedDamageDefinition>& type) { QH_FIELDS(type.Base<DamageDefinition>(), Name); }
 
     std::string Name;
 };

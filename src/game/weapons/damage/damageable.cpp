@@ -11,12 +11,7 @@
 namespace qh {
 
 void Damageable::Describe(Type<Damageable>& type) {
-    type.Base<BaseNetworkObject>()
-        .Field("health", &Damageable::health)
-        .Field("defaultHealth", &Damageable::defaultHealth)
-        .Field("allowDecals", &Damageable::allowDecals)
-        .Field("tags", &Damageable::tags)
-        .Field("entType", &Damageable::entType);
+    QH_FIELDS(type.Base<BaseNetworkObject>(), health, defaultHealth, allowDecals, tags, entType);
 }
 
 void Damageable::OnCreate() {

@@ -9,12 +9,7 @@
 namespace qh {
 
 void ImpactDef::Describe(Type<ImpactDef>& type) {
-    type.Field("swapPrefab", &ImpactDef::swapPrefab)
-        .Field("fxPrefab", &ImpactDef::fxPrefab)
-        .Field("scoreFxPrefab", &ImpactDef::scoreFxPrefab)
-        .Field("spawnFxAtImpactPos", &ImpactDef::spawnFxAtImpactPos)
-        .Field("skipBonusFX", &ImpactDef::skipBonusFX)
-        .Field("soundFX", &ImpactDef::soundFX);
+    QH_FIELDS(type, swapPrefab, fxPrefab, scoreFxPrefab, spawnFxAtImpactPos, skipBonusFX, soundFX);
 }
 
 const ImpactDef* ImpactDef::PickFrom(std::span<const ImpactDef> choices) {

@@ -12,10 +12,7 @@
 namespace qh {
 
 void WeaponPhantom::Describe(Type<WeaponPhantom>& type) {
-    type.Field("DefaultDamage", &WeaponPhantom::DefaultDamage)
-        .Field("RepeatDamage", &WeaponPhantom::RepeatDamage)
-        .Field("DisableOnDamage", &WeaponPhantom::DisableOnDamage)
-        .Field("StartEnabled", &WeaponPhantom::StartEnabled);
+    QH_FIELDS(type, DefaultDamage, RepeatDamage, DisableOnDamage, StartEnabled);
 }
 
 void WeaponPhantom::OnCreate() {

@@ -14,14 +14,8 @@ constexpr float kOvershoot = 1.2f;
 }  // namespace
 
 void AutoFire::Describe(Type<AutoFire>& type) {
-    type.Base<Damageable>()
-        .Field("target", &AutoFire::target)
-        .Field("damage", &AutoFire::damage)
-        .Field("bulletPrefab", &AutoFire::bulletPrefab)
-        .Field("fireRatePerSec", &AutoFire::fireRatePerSec)
-        .Field("minRandomOffset", &AutoFire::minRandomOffset)
-        .Field("maxRandomOffset", &AutoFire::maxRandomOffset)
-        .Field("shotSounds", &AutoFire::shotSounds);
+    QH_FIELDS(type.Base<Damageable>(), target, damage, bulletPrefab, fireRatePerSec, minRandomOffset, maxRandomOffset,
+              shotSounds);
 }
 
 float AutoFire::NextInterval() const {

@@ -5,14 +5,8 @@
 namespace qh {
 
 void Blaster::Describe(Type<Blaster>& type) {
-    type.Base<Weapon>()
-        .Field("perShotHeatFactor", &Blaster::perShotHeatFactor)
-        .Field("heatDissapationRate", &Blaster::heatDissapationRate)
-        .Field("cooldownSeconds", &Blaster::cooldownSeconds)
-        .Field("overheatSmoke", &Blaster::overheatSmoke)
-        .Field("overheatHaptics", &Blaster::overheatHaptics)
-        .Field("weaponCooledDown", &Blaster::weaponCooledDown)
-        .Field("weaponCooledHaptics", &Blaster::weaponCooledHaptics);
+    QH_FIELDS(type.Base<Weapon>(), perShotHeatFactor, heatDissapationRate, cooldownSeconds, overheatSmoke,
+              overheatHaptics, weaponCooledDown, weaponCooledHaptics);
 }
 
 void Blaster::ResetWeapon() {

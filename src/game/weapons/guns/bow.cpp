@@ -28,41 +28,13 @@ constexpr float kRollForOne = 35.0f;      ///< and below which one is back
 }  // namespace
 
 void Bow::Describe(Type<Bow>& type) {
-    type.Base<Weapon>()
-        .Field("reloadTime", &Bow::reloadTime)
-        .Field("bow", &Bow::bow)
-        .Field("pullPoint", &Bow::pullPoint)
-        .Field("relaxedPullPoint", &Bow::relaxedPullPoint)
-        .Field("arrowPivotLeft", &Bow::arrowPivotLeft)
-        .Field("arrowPivotRight", &Bow::arrowPivotRight)
-        .Field("upperKnot", &Bow::upperKnot)
-        .Field("lowerKnot", &Bow::lowerKnot)
-        .Field("stringHandleLeft", &Bow::stringHandleLeft)
-        .Field("stringHandleRight", &Bow::stringHandleRight)
-        .Field("upperIK", &Bow::upperIK)
-        .Field("lowerIK", &Bow::lowerIK)
-        .Field("stringBase", &Bow::stringBase)
-        .Field("stringUpper1", &Bow::stringUpper1)
-        .Field("stringUpper2", &Bow::stringUpper2)
-        .Field("stringLower1", &Bow::stringLower1)
-        .Field("stringLower2", &Bow::stringLower2)
-        .Field("stringUpperAxis", &Bow::stringUpperAxis)
-        .Field("stringLowerAxis", &Bow::stringLowerAxis)
-        .Field("maxPull", &Bow::maxPull)
-        .Field("pullFalloff", &Bow::pullFalloff)
-        .Field("neckHeight", &Bow::neckHeight)
-        .Field("shoulderWeightByDistance", &Bow::shoulderWeightByDistance)
-        .Field("aimHorizontalOffset", &Bow::aimHorizontalOffset)
-        .Field("aimVerticalOffset", &Bow::aimVerticalOffset)
-        .Field("aimZOffset", &Bow::aimZOffset)
-        .Field("muzzleTop", &Bow::muzzleTop)
-        .Field("muzzleCenter", &Bow::muzzleCenter)
-        .Field("muzzleBottom", &Bow::muzzleBottom)
-        .Field("singleShotSound", &Bow::singleShotSound)
-        .Field("tripleShotSound", &Bow::tripleShotSound)
-        .Field("singleArrowKnockSound", &Bow::singleArrowKnockSound)
-        .Field("tripleArrowKnockSound", &Bow::tripleArrowKnockSound)
-        .Remote("OnBowMessage", &Bow::OnBowMessage, Sender::Owner);
+    QH_FIELDS(type.Base<Weapon>(), reloadTime, bow, pullPoint, relaxedPullPoint, arrowPivotLeft, arrowPivotRight,
+              upperKnot, lowerKnot, stringHandleLeft, stringHandleRight, upperIK, lowerIK, stringBase, stringUpper1,
+              stringUpper2, stringLower1, stringLower2, stringUpperAxis, stringLowerAxis, maxPull, pullFalloff,
+              neckHeight, shoulderWeightByDistance, aimHorizontalOffset, aimVerticalOffset, aimZOffset, muzzleTop,
+              muzzleCenter, muzzleBottom, singleShotSound, tripleShotSound, singleArrowKnockSound,
+              tripleArrowKnockSound);
+    type.Remote("OnBowMessage", &Bow::OnBowMessage, Sender::Owner);
     GroundImpactSound::DescribeFields(type);
 }
 

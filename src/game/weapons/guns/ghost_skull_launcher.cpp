@@ -30,14 +30,9 @@ AnimatorId AnimationOf(EState state) {
 }  // namespace
 
 void GhostSkullLauncher::Describe(Type<GhostSkullLauncher>& type) {
-    type.Base<TwoHandedWeapon>()
-        .Field("numReloadsAllowed", &GhostSkullLauncher::numReloadsAllowed)
-        .Field("loadedFX", &GhostSkullLauncher::loadedFX)
-        .Field("loadedIdleSound", &GhostSkullLauncher::loadedIdleSound)
-        .Field("reloadStage1Gesture", &GhostSkullLauncher::reloadStage1Gesture)
-        .Field("reloadStage2Gesture", &GhostSkullLauncher::reloadStage2Gesture)
-        .Method("CheckReloadEmpty", &GhostSkullLauncher::CheckReloadEmpty)
-        .Method("UpdateReloadComplete", &GhostSkullLauncher::UpdateReloadComplete);
+    QH_FIELDS(type.Base<TwoHandedWeapon>(), numReloadsAllowed, loadedFX, loadedIdleSound, reloadStage1Gesture,
+              reloadStage2Gesture);
+    QH_METHODS(type, CheckReloadEmpty, UpdateReloadComplete);
 }
 
 void GhostSkullLauncher::OnCreate() {

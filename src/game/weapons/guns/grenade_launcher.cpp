@@ -6,7 +6,7 @@
 namespace qh {
 
 void GrenadeLauncher::Describe(Type<GrenadeLauncher>& type) {
-    type.Base<Weapon>().Field("numReloadsAllowed", &GrenadeLauncher::numReloadsAllowed);
+    QH_FIELDS(type.Base<Weapon>(), numReloadsAllowed);
 }
 
 void GrenadeLauncher::ResetWeapon() {

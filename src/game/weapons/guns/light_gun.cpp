@@ -16,18 +16,9 @@ void Show(const Ref<Object>& object, bool show) {
 }  // namespace
 
 void LightGun::Describe(Type<LightGun>& type) {
-    type.Base<Weapon>()
-        .Field("powerUpSound", &LightGun::powerUpSound)
-        .Field("powerDownSound", &LightGun::powerDownSound)
-        .Field("powerupBulletPrefab", &LightGun::powerupBulletPrefab)
-        .Field("powerupHaptics", &LightGun::powerupHaptics)
-        .Field("weaponMaterial", &LightGun::weaponMaterial)
-        .Field("emissiveTexture", &LightGun::emissiveTexture)
-        .Field("defaultEmissiveTexture", &LightGun::defaultEmissiveTexture)
-        .Field("defaultParticlesParent", &LightGun::defaultParticlesParent)
-        .Field("powerupParticlesParent", &LightGun::powerupParticlesParent)
-        .Field("powerupStartParticles", &LightGun::powerupStartParticles)
-        .Field("powerupEndParticles", &LightGun::powerupEndParticles);
+    QH_FIELDS(type.Base<Weapon>(), powerUpSound, powerDownSound, powerupBulletPrefab, powerupHaptics, weaponMaterial,
+              emissiveTexture, defaultEmissiveTexture, defaultParticlesParent, powerupParticlesParent,
+              powerupStartParticles, powerupEndParticles);
 }
 
 void LightGun::OnStartPowerup() {

@@ -22,17 +22,9 @@ constexpr float kIdleFrom = 0.9f;  ///< of the power-down
 }  // namespace
 
 void LightningCannon::Describe(Type<LightningCannon>& type) {
-    type.Base<TwoHandedWeapon>()
-        .Field("ammoDepletionRate", &LightningCannon::ammoDepletionRate)
-        .Field("chargeUpSound", &LightningCannon::chargeUpSound)
-        .Field("powerDownSound", &LightningCannon::powerDownSound)
-        .Field("idleSound", &LightningCannon::idleSound)
-        .Field("shootLoopSound", &LightningCannon::shootLoopSound)
-        .Field("shootStopSound", &LightningCannon::shootStopSound)
-        .Field("ammoDepletedSound", &LightningCannon::ammoDepletedSound)
-        .Field("chargeFX", &LightningCannon::chargeFX)
-        .Field("muzzleFlashFX", &LightningCannon::muzzleFlashFX)
-        .Remote("OnChargeBeam", &LightningCannon::OnChargeBeam, Sender::Owner)
+    QH_FIELDS(type.Base<TwoHandedWeapon>(), ammoDepletionRate, chargeUpSound, powerDownSound, idleSound, shootLoopSound,
+              shootStopSound, ammoDepletedSound, chargeFX, muzzleFlashFX);
+    type.Remote("OnChargeBeam", &LightningCannon::OnChargeBeam, Sender::Owner)
         .Remote("OnStopBeam", &LightningCannon::OnStopBeam, Sender::Owner);
 }
 

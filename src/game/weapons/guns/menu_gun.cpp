@@ -31,15 +31,8 @@ std::shared_ptr<Material> ShareCopy(Object& root, const std::shared_ptr<Material
 }  // namespace
 
 void MenuGun::Describe(Type<MenuGun>& type) {
-    type.Base<Weapon>()
-        .Field("oneTimePickupActions", &MenuGun::oneTimePickupActions)
-        .Field("pickupGunSound", &MenuGun::pickupGunSound)
-        .Field("pickupHaptics", &MenuGun::pickupHaptics)
-        .Field("dissolveFxPrefab", &MenuGun::dissolveFxPrefab)
-        .Field("gunMaterial", &MenuGun::gunMaterial)
-        .Field("webMaterial", &MenuGun::webMaterial)
-        .Field("dissolveTime", &MenuGun::dissolveTime)
-        .Field("laserPointer", &MenuGun::laserPointer);
+    QH_FIELDS(type.Base<Weapon>(), oneTimePickupActions, pickupGunSound, pickupHaptics, dissolveFxPrefab, gunMaterial,
+              webMaterial, dissolveTime, laserPointer);
 }
 
 void MenuGun::OnCreate() {

@@ -5,9 +5,7 @@
 namespace qh {
 
 void OneShot::Describe(Type<OneShot>& type) {
-    type.Base<Weapon>()
-        .Field("brokenChamberOutSound", &OneShot::brokenChamberOutSound)
-        .Field("smokeParticles", &OneShot::smokeParticles);
+    QH_FIELDS(type.Base<Weapon>(), brokenChamberOutSound, smokeParticles);
 }
 
 void OneShot::InitTransforms() {

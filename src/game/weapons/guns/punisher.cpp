@@ -20,11 +20,8 @@ constexpr float kFlashReleaseSecs = 1.0f;
 }  // namespace
 
 void Punisher::Describe(Type<Punisher>& type) {
-    type.Base<Weapon>()
-        .Field("numProjectiles", &Punisher::numProjectiles)
-        .Field("shotSpread", &Punisher::shotSpread)
-        .Field("shotAccuracy", &Punisher::shotAccuracy)
-        .Remote("OnFireShotgunProjectile", &Punisher::net_FireShotgunProjectile, Sender::Anyone);  // checked below
+    QH_FIELDS(type.Base<Weapon>(), numProjectiles, shotSpread, shotAccuracy);
+    type.Remote("OnFireShotgunProjectile", &Punisher::net_FireShotgunProjectile, Sender::Anyone);  // checked below
 }
 
 void Punisher::InitTransforms() {

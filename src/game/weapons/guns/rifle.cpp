@@ -33,35 +33,12 @@ constexpr float kHandSwayShare = 0.05f;
 }  // namespace
 
 void Rifle::Describe(Type<Rifle>& type) {
-    type.Base<Weapon>()
-        .Field("magazinePrefab", &Rifle::magazinePrefab)
-        .Field("semiAutoMode", &Rifle::semiAutoMode)
-        .Field("reloadable", &Rifle::reloadable)
-        .Field("viewPoint", &Rifle::viewPoint)
-        .Field("viewPointScope", &Rifle::viewPointScope)
-        .Field("shoulderPoint", &Rifle::shoulderPoint)
-        .Field("leftHandTargetPrimary", &Rifle::leftHandTargetPrimary)
-        .Field("rightHandTargetPrimary", &Rifle::rightHandTargetPrimary)
-        .Field("supportHandleLeft", &Rifle::supportHandleLeft)
-        .Field("supportHandleRight", &Rifle::supportHandleRight)
-        .Field("neckHeight", &Rifle::neckHeight)
-        .Field("shoulderWidth", &Rifle::shoulderWidth)
-        .Field("scopeRecoilMlp", &Rifle::scopeRecoilMlp)
-        .Field("scopeHandSwayMlp", &Rifle::scopeHandSwayMlp)
-        .Field("shoulderWeightByDistance", &Rifle::shoulderWeightByDistance)
-        .Field("aimByTilt", &Rifle::aimByTilt)
-        .Field("supportHandHaptics", &Rifle::supportHandHaptics)
-        .Field("addonAttachDistance", &Rifle::addonAttachDistance)
-        .Field("magazineAttachPoint", &Rifle::magazineAttachPoint)
-        .Field("scopeAttachPoint", &Rifle::scopeAttachPoint)
-        .Field("ghostMagazine", &Rifle::ghostMagazine)
-        .Field("ghostScope", &Rifle::ghostScope)
-        .Field("attachMagazineSound", &Rifle::attachMagazineSound)
-        .Field("dropMagazineSound", &Rifle::dropMagazineSound)
-        .Field("attachScopeSound", &Rifle::attachScopeSound)
-        .Field("dropScopeSound", &Rifle::dropScopeSound)
-        .Field("lastShotSound", &Rifle::lastShotSound)
-        .Remote("OnRifleMessage", &Rifle::OnRifleMessage, Sender::Owner);
+    QH_FIELDS(type.Base<Weapon>(), magazinePrefab, semiAutoMode, reloadable, viewPoint, viewPointScope, shoulderPoint,
+              leftHandTargetPrimary, rightHandTargetPrimary, supportHandleLeft, supportHandleRight, neckHeight,
+              shoulderWidth, scopeRecoilMlp, scopeHandSwayMlp, shoulderWeightByDistance, aimByTilt, supportHandHaptics,
+              addonAttachDistance, magazineAttachPoint, scopeAttachPoint, ghostMagazine, ghostScope,
+              attachMagazineSound, dropMagazineSound, attachScopeSound, dropScopeSound, lastShotSound);
+    type.Remote("OnRifleMessage", &Rifle::OnRifleMessage, Sender::Owner);
     GroundImpactSound::DescribeFields(type);
 }
 

@@ -21,21 +21,10 @@ constexpr std::string_view kTriggerPull = "TriggerPull";
 }  // namespace
 
 void Shield::Describe(Type<Shield>& type) {
-    type.Base<Grabbable>()
-        .Field("defaultHealth", &Shield::defaultHealth)
-        .Field("triggerPullToExpand", &Shield::triggerPullToExpand)
-        .Field("impactHaptics", &Shield::impactHaptics)
-        .Field("contractHaptics", &Shield::contractHaptics)
-        .Field("expandHaptics", &Shield::expandHaptics)
-        .Field("autoDestroySecs", &Shield::autoDestroySecs)
-        .Field("expandingSound", &Shield::expandingSound)
-        .Field("retractingSound", &Shield::retractingSound)
-        .Field("pickupSound", &Shield::pickupSound)
-        .Field("dropSound", &Shield::dropSound)
-        .Field("impactSound", &Shield::impactSound)
-        .Field("dissolveSound", &Shield::dissolveSound)
-        .Field("animator", &Shield::animator)
-        .Remote("OnShieldMessage", &Shield::OnShieldMessage, Sender::Anyone);  // each message checks its sender
+    QH_FIELDS(type.Base<Grabbable>(), defaultHealth, triggerPullToExpand, impactHaptics, contractHaptics, expandHaptics,
+              autoDestroySecs, expandingSound, retractingSound, pickupSound, dropSound, impactSound, dissolveSound,
+              animator);
+    type.Remote("OnShieldMessage", &Shield::OnShieldMessage, Sender::Anyone);  // each message checks its sender
     GroundImpactSound::DescribeFields(type);
 }
 

@@ -24,16 +24,9 @@ RandomGenerator& FlickerSeeds() {
 }  // namespace
 
 void Torch::Describe(Type<Torch>& type) {
-    type.Base<Throwable>()
-        .Field("autoDestroyAfterSecs", &Torch::autoDestroyAfterSecs)
-        .Field("registerAsLightsource", &Torch::registerAsLightsource)
-        .Field("lightRadius", &Torch::lightRadius)
-        .Field("holdingHighRadiusModifier", &Torch::holdingHighRadiusModifier)
-        .Field("droppedRadiusModifier", &Torch::droppedRadiusModifier)
-        .Field("flickerSpeed", &Torch::flickerSpeed)
-        .Field("torchSound", &Torch::torchSound)
-        .Field("bounceSound", &Torch::bounceSound)
-        .Field("minCollisionVelocity", &Torch::minCollisionVelocity);
+    QH_FIELDS(type.Base<Throwable>(), autoDestroyAfterSecs, registerAsLightsource, lightRadius,
+              holdingHighRadiusModifier, droppedRadiusModifier, flickerSpeed, torchSound, bounceSound,
+              minCollisionVelocity);
 }
 
 void Torch::OnCreate() {

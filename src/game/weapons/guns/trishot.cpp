@@ -20,14 +20,12 @@ constexpr float kReleaseClickAt = 0.3f;
 }  // namespace
 
 void TriShot::ChamberPosition::Describe(Type<ChamberPosition>& type) {
-    type.Field("pos", &ChamberPosition::pos).Field("angles", &ChamberPosition::angles);
+    QH_FIELDS(type, pos, angles);
 }
 
 void TriShot::Describe(Type<TriShot>& type) {
-    type.Base<Weapon>()
-        .Field("chamberPositions", &TriShot::chamberPositions)
-        .Field("lastShotSounds", &TriShot::lastShotSounds)
-        .Remote("OnFireTriShotProjectile", &TriShot::net_FireTriShotProjectile, Sender::Anyone);  // see the check
+    QH_FIELDS(type.Base<Weapon>(), chamberPositions, lastShotSounds);
+    type.Remote("OnFireTriShotProjectile", &TriShot::net_FireTriShotProjectile, Sender::Anyone);  // see the check
 }
 
 void TriShot::OnPreDestroy() {

@@ -7,10 +7,7 @@
 namespace qh {
 
 void TutorialWeapon::Describe(Type<TutorialWeapon>& type) {
-    type.Base<Weapon>()
-        .Field("oneTimePickupActions", &TutorialWeapon::oneTimePickupActions)
-        .Field("pickupSound", &TutorialWeapon::pickupSound)
-        .Field("pickupHaptics", &TutorialWeapon::pickupHaptics);
+    QH_FIELDS(type.Base<Weapon>(), oneTimePickupActions, pickupSound, pickupHaptics);
 }
 
 bool TutorialWeapon::IsGrabbable() const {

@@ -10,11 +10,8 @@
 namespace qh {
 
 void TwoHandedWeapon::Describe(Type<TwoHandedWeapon>& type) {
-    type.Base<Weapon>()
-        .Field("leftHandTargetPrimary", &TwoHandedWeapon::leftHandTargetPrimary)
-        .Field("rightHandTargetPrimary", &TwoHandedWeapon::rightHandTargetPrimary)
-        .Field("supportHandleLeft", &TwoHandedWeapon::supportHandleLeft)
-        .Field("supportHandleRight", &TwoHandedWeapon::supportHandleRight);
+    QH_FIELDS(type.Base<Weapon>(), leftHandTargetPrimary, rightHandTargetPrimary, supportHandleLeft,
+              supportHandleRight);
 }
 
 void TwoHandedWeapon::OnCreate() {

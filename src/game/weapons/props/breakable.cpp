@@ -12,10 +12,7 @@
 namespace qh {
 
 void Breakable::Describe(Type<Breakable>& type) {
-    type.Base<Damageable>()
-        .Field("points", &Breakable::points)
-        .Field("onlyScoreOnce", &Breakable::onlyScoreOnce)
-        .Field("impactFX", &Breakable::impactFX);
+    QH_FIELDS(type.Base<Damageable>(), points, onlyScoreOnce, impactFX);
 }
 
 void Breakable::OnCreate() {
@@ -76,9 +73,7 @@ void Breakable::SetShootableGroup(ShootableGroup& newGroup) {
 }
 
 void ShootableGroup::Describe(Type<ShootableGroup>& type) {
-    type.Field("shootables", &ShootableGroup::shootables)
-        .Field("targetHitActions", &ShootableGroup::targetHitActions)
-        .Field("groupFinishedActions", &ShootableGroup::groupFinishedActions);
+    QH_FIELDS(type, shootables, targetHitActions, groupFinishedActions);
 }
 
 void ShootableGroup::OnStart() {
@@ -116,13 +111,8 @@ void ShootableGroup::HitTarget(Breakable& target) {
 }
 
 void BreakableRespawner::Describe(Type<BreakableRespawner>& type) {
-    type.Field("itemPrefab", &BreakableRespawner::itemPrefab)
-        .Field("waitUntilTriggered", &BreakableRespawner::waitUntilTriggered)
-        .Field("parentToRespawner", &BreakableRespawner::parentToRespawner)
-        .Field("delayBeforeSpawn", &BreakableRespawner::delayBeforeSpawn)
-        .Field("delayBeforeRespawn", &BreakableRespawner::delayBeforeRespawn)
-        .Field("respawnFXPrefab", &BreakableRespawner::respawnFXPrefab)
-        .Field("respawnSound", &BreakableRespawner::respawnSound);
+    QH_FIELDS(type, itemPrefab, waitUntilTriggered, parentToRespawner, delayBeforeSpawn, delayBeforeRespawn,
+              respawnFXPrefab, respawnSound);
 }
 
 void BreakableRespawner::OnStart() {

@@ -8,12 +8,8 @@
 namespace qh {
 
 void DestructibleCover::Describe(Type<DestructibleCover>& type) {
-    type.Base<Damageable>()
-        .Field("protectedSpawnPoints", &DestructibleCover::protectedSpawnPoints)
-        .Field("damageMaterial", &DestructibleCover::damageMaterial)
-        .Field("healthRegenPerSecond", &DestructibleCover::healthRegenPerSecond)
-        .Field("delayBeforeRegenSecs", &DestructibleCover::delayBeforeRegenSecs)
-        .Field("alwaysDamageable", &DestructibleCover::alwaysDamageable);
+    QH_FIELDS(type.Base<Damageable>(), protectedSpawnPoints, damageMaterial, healthRegenPerSecond, delayBeforeRegenSecs,
+              alwaysDamageable);
 }
 
 void DestructibleCover::OnCreate() {

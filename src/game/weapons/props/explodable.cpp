@@ -7,17 +7,9 @@
 namespace qh {
 
 void Explodable::Describe(Type<Explodable>& type) {
-    type.Base<Breakable>()
-        .Field("explodeType", &Explodable::explodeType)
-        .Field("fuseTimer", &Explodable::fuseTimer)
-        .Field("onExplodeActions", &Explodable::onExplodeActions)
-        .Field("debris", &Explodable::debris)
-        .Field("debrisExplosionForce", &Explodable::debrisExplosionForce)
-        .Field("debrisExplosionTorque", &Explodable::debrisExplosionTorque)
-        .Field("debrisExplosionRadius", &Explodable::debrisExplosionRadius)
-        .Field("debrisLifetimeMin", &Explodable::debrisLifetimeMin)
-        .Field("debrisLifetimeMax", &Explodable::debrisLifetimeMax)
-        .Method("Explode", &Explodable::Explode);
+    QH_FIELDS(type.Base<Breakable>(), explodeType, fuseTimer, onExplodeActions, debris, debrisExplosionForce,
+              debrisExplosionTorque, debrisExplosionRadius, debrisLifetimeMin, debrisLifetimeMax);
+    QH_METHODS(type, Explode);
 }
 
 void Explodable::OnCreate() {

@@ -8,7 +8,7 @@
 namespace qh {
 
 void ShootableProp::Describe(Type<ShootableProp>& type) {
-    type.Base<Shootable>().Field("childParent", &ShootableProp::childParent);
+    QH_FIELDS(type.Base<Shootable>(), childParent);
 }
 
 void ShootableProp::OnCreate() {
@@ -64,10 +64,7 @@ void ShootableSign::OnTriggerActionList() {
 }
 
 void ShootableSwinger::Describe(Type<ShootableSwinger>& type) {
-    type.Base<Shootable>()
-        .Field("impulseDir", &ShootableSwinger::impulseDir)
-        .Field("impactForceRange", &ShootableSwinger::impactForceRange)
-        .Field("delayRangeSecs", &ShootableSwinger::delayRangeSecs);
+    QH_FIELDS(type.Base<Shootable>(), impulseDir, impactForceRange, delayRangeSecs);
 }
 
 void ShootableSwinger::OnCreate() {
@@ -84,7 +81,7 @@ void ShootableSwinger::ApplyImpulse() {
 }
 
 void ShootableBoard::Describe(Type<ShootableBoard>& type) {
-    type.Base<Shootable>().Field("numHitsBeforeFalling", &ShootableBoard::numHitsBeforeFalling);
+    QH_FIELDS(type.Base<Shootable>(), numHitsBeforeFalling);
 }
 
 void ShootableBoard::OnCreate() {
@@ -102,9 +99,7 @@ void ShootableBoard::OnTriggerActionList() {
 }
 
 void ShootableBarrel::Describe(Type<ShootableBarrel>& type) {
-    type.Base<Breakable>()
-        .Field("impactSound", &ShootableBarrel::impactSound)
-        .Field("numImpactSounds", &ShootableBarrel::numImpactSounds);
+    QH_FIELDS(type.Base<Breakable>(), impactSound, numImpactSounds);
 }
 
 bool ShootableBarrel::OnDamaged(DamageParams& dmg) {

@@ -12,9 +12,7 @@
 namespace qh {
 
 void VanishingItem::Describe(Type<VanishingItem>& type) {
-    type.Field("dissolveTime", &VanishingItem::dissolveTime)
-        .Field("respawnDelay", &VanishingItem::respawnDelay)
-        .Field("respawnSound", &VanishingItem::respawnSound);
+    QH_FIELDS(type, dissolveTime, respawnDelay, respawnSound);
 }
 
 Tween VanishingItem::Fade(bool in, SoundRef sound) {
@@ -25,9 +23,7 @@ Tween VanishingItem::Fade(bool in, SoundRef sound) {
 }
 
 void BurnableItem::Describe(Type<BurnableItem>& type) {
-    type.Base<VanishingItem>()
-        .Field("burnSound", &BurnableItem::burnSound)
-        .Field("canRespawn", &BurnableItem::canRespawn);
+    QH_FIELDS(type.Base<VanishingItem>(), burnSound, canRespawn);
 }
 
 void BurnableItem::OnCreate() {
@@ -59,7 +55,7 @@ void BurnableItem::Burn() {
 }
 
 void Floater::Describe(Type<Floater>& type) {
-    type.Base<VanishingItem>().Field("hitFxPrefab", &Floater::hitFxPrefab).Field("hitSound", &Floater::hitSound);
+    QH_FIELDS(type.Base<VanishingItem>(), hitFxPrefab, hitSound);
 }
 
 void Floater::OnCreate() {

@@ -6,11 +6,7 @@
 namespace qh {
 
 void Shootable::Describe(Type<Shootable>& type) {
-    type.Base<Breakable>()
-        .Field("impactForce", &Shootable::impactForce)
-        .Field("syncDampening", &Shootable::syncDampening)
-        .Field("triggerActionFlow", &Shootable::triggerActionFlow)
-        .Field("resetHealthOnDamage", &Shootable::resetHealthOnDamage);
+    QH_FIELDS(type.Base<Breakable>(), impactForce, syncDampening, triggerActionFlow, resetHealthOnDamage);
 }
 
 void Shootable::OnCreate() {

@@ -3,15 +3,8 @@
 namespace qh {
 
 void ShootablePopup::Describe(Type<ShootablePopup>& type) {
-    type.Base<Shootable>()
-        .Field("startHidden", &ShootablePopup::startHidden)
-        .Field("enablePopupInterval", &ShootablePopup::enablePopupInterval)
-        .Field("popupIntervalSecs", &ShootablePopup::popupIntervalSecs)
-        .Field("popupIntervalOffsetSecs", &ShootablePopup::popupIntervalOffsetSecs)
-        .Field("popupAnim", &ShootablePopup::popupAnim)
-        .Field("popdownAnim", &ShootablePopup::popdownAnim)
-        .Field("popupSound", &ShootablePopup::popupSound)
-        .Field("popdownSound", &ShootablePopup::popdownSound);
+    QH_FIELDS(type.Base<Shootable>(), startHidden, enablePopupInterval, popupIntervalSecs, popupIntervalOffsetSecs,
+              popupAnim, popdownAnim, popupSound, popdownSound);
 }
 
 void ShootablePopup::OnCreate() {

@@ -21,28 +21,11 @@ constexpr float kAlertRadius = 1.5f;
 }  // namespace
 
 void ShootableTarget::Describe(Type<ShootableTarget>& type) {
-    type.Base<Shootable>()
-        .Field("delayBeforeDissolveSecs", &ShootableTarget::delayBeforeDissolveSecs)
-        .Field("dissolveParticles", &ShootableTarget::dissolveParticles)
-        .Field("idleAnim", &ShootableTarget::idleAnim)
-        .Field("takeOffAnim", &ShootableTarget::takeOffAnim)
-        .Field("painAnim", &ShootableTarget::painAnim)
-        .Field("deathAnim", &ShootableTarget::deathAnim)
-        .Field("numIdleAnims", &ShootableTarget::numIdleAnims)
-        .Field("useBlendedIdleAnims", &ShootableTarget::useBlendedIdleAnims)
-        .Field("numFlyingAnims", &ShootableTarget::numFlyingAnims)
-        .Field("useBlendedFlyingAnims", &ShootableTarget::useBlendedFlyingAnims)
-        .Field("takeOffSound", &ShootableTarget::takeOffSound)
-        .Field("painSound", &ShootableTarget::painSound)
-        .Field("deathSound", &ShootableTarget::deathSound)
-        .Field("chatterSounds", &ShootableTarget::chatterSounds)
-        .Field("playRandomChatter", &ShootableTarget::playRandomChatter)
-        .Field("chatterDelay", &ShootableTarget::chatterDelay)
-        .Field("alertDelay", &ShootableTarget::alertDelay)
-        .Field("visibleAlertDelay", &ShootableTarget::visibleAlertDelay)
-        .Field("takeoffAccelerationCurve", &ShootableTarget::takeoffAccelerationCurve)
-        .Field("orientToPath", &ShootableTarget::orientToPath)
-        .Remote("OnNetworkDestroy", &ShootableTarget::OnNetworkDestroy, Sender::Master);
+    QH_FIELDS(type.Base<Shootable>(), delayBeforeDissolveSecs, dissolveParticles, idleAnim, takeOffAnim, painAnim,
+              deathAnim, numIdleAnims, useBlendedIdleAnims, numFlyingAnims, useBlendedFlyingAnims, takeOffSound,
+              painSound, deathSound, chatterSounds, playRandomChatter, chatterDelay, alertDelay, visibleAlertDelay,
+              takeoffAccelerationCurve, orientToPath);
+    type.Remote("OnNetworkDestroy", &ShootableTarget::OnNetworkDestroy, Sender::Master);
 }
 
 void ShootableTarget::OnCreate() {

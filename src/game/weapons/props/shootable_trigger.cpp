@@ -10,7 +10,7 @@
 namespace qh {
 
 void ShootableTrigger::Describe(Type<ShootableTrigger>& type) {
-    type.Field("triggerActions", &ShootableTrigger::triggerActions);
+    QH_FIELDS(type, triggerActions);
 }
 
 void ShootableTrigger::OnCreate() {
@@ -27,16 +27,8 @@ bool ShootableTrigger::OnDamaged(DamageParams&) {
 }
 
 void ShootableHighlight::Describe(Type<ShootableHighlight>& type) {
-    type.Base<ShootableTrigger>()
-        .Field("hand", &ShootableHighlight::hand)
-        .Field("itemHighlight", &ShootableHighlight::itemHighlight)
-        .Field("autoDetectBulletImpacts", &ShootableHighlight::autoDetectBulletImpacts)
-        .Field("selectedSound", &ShootableHighlight::selectedSound)
-        .Field("highlightOnActions", &ShootableHighlight::highlightOnActions)
-        .Field("highlightOffActions", &ShootableHighlight::highlightOffActions)
-        .Field("highlightOnSound", &ShootableHighlight::highlightOnSound)
-        .Field("highlightOffSound", &ShootableHighlight::highlightOffSound)
-        .Field("highlightBump", &ShootableHighlight::highlightBump);
+    QH_FIELDS(type.Base<ShootableTrigger>(), hand, itemHighlight, autoDetectBulletImpacts, selectedSound,
+              highlightOnActions, highlightOffActions, highlightOnSound, highlightOffSound, highlightBump);
 }
 
 void ShootableHighlight::OnCreate() {

@@ -6,9 +6,8 @@
 namespace qh {
 
 void ThrowableBottle::Describe(Type<ThrowableBottle>& type) {
-    type.Base<Collidable>()
-        .Field("shatterImpulse", &ThrowableBottle::shatterImpulse)
-        .Field("impactFX", &ThrowableBottle::impactFX)
+    QH_FIELDS(type.Base<Collidable>(), shatterImpulse, impactFX);
+    type
         // Whoever sees it break says so.
         .Remote("OnNetworkThrowableMsg", &ThrowableBottle::OnNetworkThrowableMsg, Sender::Anyone);
 }

@@ -21,10 +21,8 @@ constexpr KeyCode kFireKeys[] = {KeyCode::F, KeyCode::Z};
 }  // namespace
 
 void Catapult::Describe(Type<Catapult>& type) {
-    type.Field("direction", &Catapult::direction)
-        .Field("force", &Catapult::force)
-        .Method("Activate", &Catapult::Activate)
-        .Method("ThrowObjects", &Catapult::ThrowObjects);
+    QH_FIELDS(type, direction, force);
+    QH_METHODS(type, Activate, ThrowObjects);
 }
 
 void Catapult::OnStart() {

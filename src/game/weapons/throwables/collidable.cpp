@@ -14,23 +14,9 @@ constexpr float kMeshReturnTurnSpeed = 100;  ///< degrees a second
 }  // namespace
 
 void Collidable::Describe(Type<Collidable>& type) {
-    type.Base<Throwable>()
-        .Field("meshRoot", &Collidable::meshRoot)
-        .Field("regainWSpeedMlp", &Collidable::regainWSpeedMlp)
-        .Field("dragMlp", &Collidable::dragMlp)
-        .Field("springMlp", &Collidable::springMlp)
-        .Field("damper", &Collidable::damper)
-        .Field("collisionDamperMlp", &Collidable::collisionDamperMlp)
-        .Field("resistanceMlp", &Collidable::resistanceMlp)
-        .Field("impulseMlp", &Collidable::impulseMlp)
-        .Field("velocitySpringWeight", &Collidable::velocitySpringWeight)
-        .Field("velocitySpringMlp", &Collidable::velocitySpringMlp)
-        .Field("velocitySpringMin", &Collidable::velocitySpringMin)
-        .Field("velocitySpringMax", &Collidable::velocitySpringMax)
-        .Field("mapping", &Collidable::mapping)
-        .Field("leftHandPositionOffset", &Collidable::leftHandPositionOffset)
-        .Field("rightHandPositionOffset", &Collidable::rightHandPositionOffset)
-        .Field("maxPositionOffset", &Collidable::maxPositionOffset);
+    QH_FIELDS(type.Base<Throwable>(), meshRoot, regainWSpeedMlp, dragMlp, springMlp, damper, collisionDamperMlp,
+              resistanceMlp, impulseMlp, velocitySpringWeight, velocitySpringMlp, velocitySpringMin, velocitySpringMax,
+              mapping, leftHandPositionOffset, rightHandPositionOffset, maxPositionOffset);
 }
 
 void Collidable::OnCreate() {

@@ -16,16 +16,9 @@ constexpr AnimatorId kLit = "Lit";
 }  // namespace
 
 void Dynamite::Describe(Type<Dynamite>& type) {
-    type.Base<Throwable>()
-        .Field("fuseLength", &Dynamite::fuseLength)
-        .Field("fuseExplosionClip", &Dynamite::fuseExplosionClip)
-        .Field("lightingMode", &Dynamite::lightingMode)
-        .Field("triggerThreshold", &Dynamite::triggerThreshold)
-        .Field("extinguishOnPickUp", &Dynamite::extinguishOnPickUp)
-        .Field("fuseSound", &Dynamite::fuseSound)
-        .Field("bounceSound", &Dynamite::bounceSound)
-        .Field("incomingSound", &Dynamite::incomingSound)
-        .Field("minCollisionVelocity", &Dynamite::minCollisionVelocity)
+    QH_FIELDS(type.Base<Throwable>(), fuseLength, fuseExplosionClip, lightingMode, triggerThreshold, extinguishOnPickUp,
+              fuseSound, bounceSound, incomingSound, minCollisionVelocity);
+    type
         // A fuse may be lit by whoever grabs the stick; the message itself says who else may send it.
         .Remote("OnNetworkDynamiteMsg", &Dynamite::OnNetworkDynamiteMsg, Sender::Anyone);
     ThrownBlast::DescribeFields(type);

@@ -5,9 +5,7 @@
 namespace qh {
 
 void Hammer::Describe(Type<Hammer>& type) {
-    type.Base<Throwable>()
-        .Field("pickedUpActions", &Hammer::pickedUpActions)
-        .Field("droppedActions", &Hammer::droppedActions);
+    QH_FIELDS(type.Base<Throwable>(), pickedUpActions, droppedActions);
 }
 
 void Hammer::AttachTo(Ref<AvatarBase> owner, Ref<AttachPoint> attachPoint) {

@@ -18,17 +18,9 @@ constexpr AnimatorId kThrown = "Thrown";
 }  // namespace
 
 void Sawhawk::Describe(Type<Sawhawk>& type) {
-    type.Base<Throwable>()
-        .Field("fuseLength", &Sawhawk::fuseLength)
-        .Field("triggerLayerMask", &Sawhawk::triggerLayerMask)
-        .Field("fuseExplosionClip", &Sawhawk::fuseExplosionClip)
-        .Field("lightingMode", &Sawhawk::lightingMode)
-        .Field("triggerThreshold", &Sawhawk::triggerThreshold)
-        .Field("extinguishOnPickUp", &Sawhawk::extinguishOnPickUp)
-        .Field("fuseSound", &Sawhawk::fuseSound)
-        .Field("bounceSound", &Sawhawk::bounceSound)
-        .Field("incomingSound", &Sawhawk::incomingSound)
-        .Remote("OnNetworkDynamiteMsg", &Sawhawk::OnNetworkDynamiteMsg, Sender::Owner);
+    QH_FIELDS(type.Base<Throwable>(), fuseLength, triggerLayerMask, fuseExplosionClip, lightingMode, triggerThreshold,
+              extinguishOnPickUp, fuseSound, bounceSound, incomingSound);
+    type.Remote("OnNetworkDynamiteMsg", &Sawhawk::OnNetworkDynamiteMsg, Sender::Owner);
     ThrownBlast::DescribeFields(type);
 }
 

@@ -40,12 +40,8 @@ void AttachedSound::Stop(bool fade) {
 }
 
 void Throwable::Describe(Type<Throwable>& type) {
-    type.Base<Grabbable>()
-        .Field("inheritVelocity", &Throwable::inheritVelocity)
-        .Field("inheritAngularVelocity", &Throwable::inheritAngularVelocity)
-        .Field("velocityInterpolationSpeed", &Throwable::velocityInterpolationSpeed)
-        .Field("maxQueuedFrames", &Throwable::maxQueuedFrames)
-        .Field("reenableCollidersAfterThrow", &Throwable::reenableCollidersAfterThrow);
+    QH_FIELDS(type.Base<Grabbable>(), inheritVelocity, inheritAngularVelocity, velocityInterpolationSpeed,
+              maxQueuedFrames, reenableCollidersAfterThrow);
 }
 
 void Throwable::OnCreate() {

@@ -12,13 +12,7 @@ class ThrownBlast {
 public:
     template <class T>
     static void DescribeFields(Type<T>& type) {
-        type.Field("damage", &ThrownBlast::damage)
-            .Field("splashDamageRadius", &ThrownBlast::splashDamageRadius)
-            .Field("splashDamageCurve", &ThrownBlast::splashDamageCurve)
-            .Field("explosionForce", &ThrownBlast::explosionForce)
-            .Field("layerMask", &ThrownBlast::layerMask)
-            .Field("damageSelf", &ThrownBlast::damageSelf)
-            .Field("impactFX", &ThrownBlast::impactFX);
+        QH_FIELDS(type, damage, splashDamageRadius, splashDamageCurve, explosionForce, layerMask, damageSelf, impactFX);
     }
 
     int damage = 80;                                                     ///< at the centre

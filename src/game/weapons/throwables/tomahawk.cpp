@@ -25,16 +25,9 @@ bool IsWaveMode() {
 }  // namespace
 
 void Tomahawk::Describe(Type<Tomahawk>& type) {
-    type.Base<Throwable>()
-        .Field("seekDetectionAngle", &Tomahawk::seekDetectionAngle)
-        .Field("seekForce", &Tomahawk::seekForce)
-        .Field("tracerFX", &Tomahawk::tracerFX)
-        .Field("fuseSound", &Tomahawk::fuseSound)
-        .Field("bounceSound", &Tomahawk::bounceSound)
-        .Field("launchSound", &Tomahawk::launchSound)
-        .Field("incomingSound", &Tomahawk::incomingSound)
-        .Field("minCollisionVelocity", &Tomahawk::minCollisionVelocity)
-        .Remote("OnNetworkTomahawkMsg", &Tomahawk::OnNetworkTomahawkMsg, Sender::Owner);
+    QH_FIELDS(type.Base<Throwable>(), seekDetectionAngle, seekForce, tracerFX, fuseSound, bounceSound, launchSound,
+              incomingSound, minCollisionVelocity);
+    type.Remote("OnNetworkTomahawkMsg", &Tomahawk::OnNetworkTomahawkMsg, Sender::Owner);
     ThrownBlast::DescribeFields(type);
 }
 

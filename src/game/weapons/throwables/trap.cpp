@@ -34,29 +34,10 @@ const Curve& FullDamage() {
 }  // namespace
 
 void Trap::Describe(Type<Trap>& type) {
-    type.Base<Throwable>()
-        .Field("weaponType", &Trap::weaponType)
-        .Field("damage", &Trap::damage)
-        .Field("splashDamageRadius", &Trap::splashDamageRadius)
-        .Field("explosionForce", &Trap::explosionForce)
-        .Field("damageOverTimeDuration", &Trap::damageOverTimeDuration)
-        .Field("damageRate", &Trap::damageRate)
-        .Field("layerMask", &Trap::layerMask)
-        .Field("heightOffset", &Trap::heightOffset)
-        .Field("autoDestroySecs", &Trap::autoDestroySecs)
-        .Field("maxDistanceFromNavMesh", &Trap::maxDistanceFromNavMesh)
-        .Field("triggerLayerMask", &Trap::triggerLayerMask)
-        .Field("explodeFX", &Trap::explodeFX)
-        .Field("lingerFX", &Trap::lingerFX)
-        .Field("armedFX", &Trap::armedFX)
-        .Field("armSound", &Trap::armSound)
-        .Field("armSoundLoop", &Trap::armSoundLoop)
-        .Field("bounceSound", &Trap::bounceSound)
-        .Field("triggerSound", &Trap::triggerSound)
-        .Field("minCollisionVelocity", &Trap::minCollisionVelocity)
-        .Method("OnArmed", &Trap::OnArmed)
-        .Method("Explode", &Trap::Explode)
-        .Method("Disarm", &Trap::Disarm)
+    QH_FIELDS(type.Base<Throwable>(), weaponType, damage, splashDamageRadius, explosionForce, damageOverTimeDuration,
+              damageRate, layerMask, heightOffset, autoDestroySecs, maxDistanceFromNavMesh, triggerLayerMask, explodeFX,
+              lingerFX, armedFX, armSound, armSoundLoop, bounceSound, triggerSound, minCollisionVelocity);
+    QH_METHODS(type, OnArmed, Explode, Disarm)
         // The copy that lands arms it, any copy that is shot sets it off, and the master ends it.
         .Remote("net_Arm", &Trap::net_Arm, Sender::Anyone)
         .Remote("OnNetworkTrapMsg", &Trap::OnNetworkTrapMsg, Sender::Anyone);
