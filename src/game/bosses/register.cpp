@@ -3,6 +3,8 @@
 #include "game/bosses/boss_anim_events.h"
 #include "game/bosses/boss_spline_branch_node.h"
 #include "game/bosses/boss_spline_node.h"
+#include "game/bosses/judge/judge_boss_anim_events.h"
+#include "game/bosses/judge/judge_boss_behavior.h"
 #include "game/registration.h"
 
 namespace qh {
@@ -10,6 +12,7 @@ namespace qh {
 void RegisterBossesTypes() {
     Types::Register<Boss, BossStateMachine, BossHealthBar, HitPhantom, BossAimPoser, BossSplineNode,
                     BossSplineBranchNode, BossAnimEvents, CombatAnimEvents, BossAnimatorStateScript>();
+    Types::Register<JudgeBossBehavior, JudgeBossAnimEvents>();
 }
 
 }  // namespace qh
