@@ -19,6 +19,17 @@ namespace qh {
 
 using EState = JudgeBossBehavior::EState;
 
+namespace {
+
+/// A member that has gone back to its pool, or is switched off without being on its way in. A copy waiting in the pool
+/// already holds the state of its next arrival, so by its state alone it would seem to be spawning for ever.
+bool HasFallen(const Ref<MonsterBase>& monster) {
+    if (!monster || !monster->GetObject().IsActive()) return true;
+    return !monster->IsActiveAndEnabled() && !monster->IsSpawning();
+}
+
+}  // namespace
+
 // Marking the judged player.
 
 void JudgeBossBehavior::rpc_SetJudgedPlayer(Ref<AvatarBase> player) {
@@ -244,10 +255,9 @@ void JudgeBossBehavior::UpdateFiringSquad() {
     for (size_t i = 0; i < m_SpawnedFiringLine.size(); ++i) {
         SquadMember& member = m_SpawnedFiringLine[i];
         const Ref<MonsterBase> monster = member.monster;
-        if (!monster) continue;
-        if (monster->IsActiveAndEnabled()) {
+        if (monster && monster->IsActiveAndEnabled()) {
             if (!m_JudgedPlayer->IsDead()) monster->SetTargetOverride(m_JudgedPlayer);
-        } else if (!monster->IsSpawning() && !member.respawnRequested) {
+        } else if (HasFallen(monster) && !member.respawnRequested) {
             // One return for each fallen member, not one each frame.
             member.respawnRequested = true;
             CallAfter(Random::Range(5.0f, 8.0f), &JudgeBossBehavior::RespawnFiringSquadMember);
@@ -256,9 +266,8 @@ void JudgeBossBehavior::UpdateFiringSquad() {
 }
 
 void JudgeBossBehavior::RespawnFiringSquadMember() {
-    const auto fallen = std::ranges::find_if(m_SpawnedFiringLine, [](const SquadMember& member) {
-        return !member.monster || (!member.monster->IsActiveAndEnabled() && !member.monster->IsSpawning());
-    });
+    const auto fallen =
+        std::ranges::find_if(m_SpawnedFiringLine, [](const SquadMember& member) { return HasFallen(member.monster); });
     if (fallen == m_SpawnedFiringLine.end()) return;
     const Ref<MonsterSpawn> place = fallen->place;
     m_SpawnedFiringLine.erase(fallen);
