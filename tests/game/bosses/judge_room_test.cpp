@@ -70,7 +70,8 @@ void Shoot(float damage, Ref<Collider> collider = nullptr) {
 /// phases alone, with no other dead.
 class TheCourt : public testing::Test {
 protected:
-    void Open(std::vector<EBossMetaState> phases) {
+    /// Waves of the phases given, each of which lasts until its Judge has gone, or for `secs` when that is above 0.
+    void Open(std::vector<EBossMetaState> phases, float secs = 0.0f) {
         Types::Register<Court>();
         for (const int client : {0, 1}) {
             room.On(client, [](Stage& stage) { stage.Load("Courthouse_Horde"); });
@@ -78,7 +79,7 @@ protected:
         }
         ASSERT_TRUE(room.Until([] { return AvatarBase::allAvatars.Count() == 2; }, 15.0f));
         room.Run(1.0f);
-        room.Each([phases] {
+        room.Each([phases, secs] {
             Object& director = *Scenes::FindObject("Director");
             const Ref<Horde> level = director.GetComponent<Horde>();
             const Ref<Object> prefab = level->bossPrefab;
@@ -95,7 +96,7 @@ protected:
             const HordeSurvivalBase::MonsterSet none(0, 0, Vec2(5.0f), {Templates::Find("Monsters/Ghoul")}, {terrace});
             mode.waves.assign(phases.size(), {});
             for (size_t i = 0; i < phases.size(); ++i) {
-                mode.waves[i].maxWaveTime = 0.0f;
+                mode.waves[i].maxWaveTime = secs;
                 mode.waves[i].monsterSetup = {none};
                 mode.waves[i].bossMetaState = phases[i];
             }
@@ -300,6 +301,21 @@ TEST_F(TheCourt, OverManySeedsTheJudgeNeverHidesForGoodNorHangsInAState) {
     EXPECT_TRUE(room.Until(0, [] { return Judge() == nullptr || Judge()->State() == EState::Defeated; }));
     EXPECT_TRUE(room.Until([] { return Judge() == nullptr; }, 10.0f));
     EXPECT_TRUE(room.Until(0, [] { return Mode()->wavesEnded == 1; }, 5.0f));
+}
+
+TEST_F(TheCourt, HeShowsHimselfInTheFirstWaveWithoutHoldingItUpAndComesBackToFightInHisOwn) {
+    Open({EBossMetaState::Intro, EBossMetaState::Phase1}, 12.0f);
+    room.On(0, [] { EXPECT_EQ(Judge()->State(), EState::Intro); });
+    EXPECT_TRUE(room.Until([] { return Judge() && Judge()->IsVisible(); }, 3.0f)) << "he rises at the bench";
+    room.Each([] {
+        Shoot(400.0f);
+        EXPECT_EQ(JudgeHealth(), JudgeBoss()->defaultHealth) << "no harm to him before his own wave";
+    });
+    EXPECT_TRUE(room.Until([] { return Judge() == nullptr; }, 8.0f)) << "and is gone";
+    room.On(0, [] { EXPECT_EQ(HordeSurvivalBase::WaveIndex(), 0) << "while the wave goes on"; });
+    ASSERT_TRUE(room.Until([] { return HordeSurvivalBase::WaveIndex() == 1 && Judge() != nullptr; }, 20.0f));
+    room.On(0, [] { EXPECT_EQ(Judge()->State(), EState::Default) << "back from the pool, ready to fight"; });
+    EXPECT_TRUE(UntilOpen(20.0f)) << "and he comes out to strike";
 }
 
 TEST_F(TheCourt, PeersCannotForgeWhatOnlyTheCourtDecides) {
