@@ -147,6 +147,9 @@ void JudgeBossBehavior::OnSpawned() {
     m_AttackTimeout = 0.0f;
     m_JudgmentAttackTimeout = 0.0f;
     m_LocalPlayerSpectatorTimeout = 0.0f;
+    // A Judge who fell during a judgment comes back from his pool with that squad's places and members still listed.
+    m_FiringSquadSpawnPoints.clear();
+    m_SpawnedFiringLine.clear();
     if (m_Phase == EBossMetaState::Intro) {
         m_State = EState::Intro;
         IntroState.Enter();
