@@ -318,6 +318,24 @@ TEST_F(TheCourt, HeShowsHimselfInTheFirstWaveWithoutHoldingItUpAndComesBackToFig
     EXPECT_TRUE(UntilOpen(20.0f)) << "and he comes out to strike";
 }
 
+TEST_F(TheCourt, HisGavelStrikesThePlayerHeStandsBesideOnceABlow) {
+    Open({EBossMetaState::Phase3});
+    const auto striking = [] {
+        return Judge() && JudgeBoss()->GetStateMachine()->GetCurrentState() == Judge()->GavelAttackTargetState.State();
+    };
+    ASSERT_TRUE(room.Until(0, striking, 60.0f)) << "he never struck at a player";
+    const int victim = room.On(0, [] { return JudgeBoss()->GetTarget()->ViewID(); });
+    const std::vector<float> before = room.Each([&] { return AvatarBase::FindAvatar(victim)->health; });
+    ASSERT_TRUE(room.Until(0, [&] { return !striking(); }, 5.0f));
+    const float blow = room.On(0, [] { return Judge()->GavelDamage; });
+    // Players heal slowly, a point in a tenth of a second.
+    room.Each([&] {
+        const float after = AvatarBase::FindAvatar(victim)->health;
+        EXPECT_LE(after, before[0] - blow + 5.0f) << "the blow landed";
+        EXPECT_GT(after, before[0] - 2.0f * blow) << "once, and alike on both clients";
+    });
+}
+
 TEST_F(TheCourt, PeersCannotForgeWhatOnlyTheCourtDecides) {
     Open({EBossMetaState::Phase1});
     room.On(1, [] {

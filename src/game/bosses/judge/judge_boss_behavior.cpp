@@ -196,6 +196,7 @@ void JudgeBossBehavior::ShowModel(bool visible) {
 }
 
 void JudgeBossBehavior::EnableGavelCollider(bool enable) {
+    if (enable) m_GavelVictims.clear();
     if (GavelCollider) GavelCollider->SetEnabled(enable);
     if (!GavelAttackCollider) return;
     GavelAttackCollider->SetEnabled(enable);
@@ -459,10 +460,15 @@ void JudgeBossBehavior::OnBeforeDamaged(DamageParams& dmg) {
 }
 
 void JudgeBossBehavior::OnCollisionEnter(const Collision& collision) {
+    // Every client sees the blow land on its own copy; the authority alone decides the damage, or it would count
+    // once for each client.
+    if (!GameUtils::IsNetAuthoritative()) return;
     const auto contacts = collision.Contacts();
     if (!GavelAttackCollider || collision.ownCollider != GavelAttackCollider || !collision.collider) return;
+    // Each of the victim's colliders touches the gavel on its own; one blow is one hit.
     const Ref<Damageable> victim = collision.collider->GetComponentInParent<Damageable>();
-    if (!victim) return;
+    if (!victim || std::ranges::find(m_GavelVictims, victim) != m_GavelVictims.end()) return;
+    m_GavelVictims.push_back(victim);
     const Vec3 point = contacts.empty() ? GavelAttackCollider->Position() : contacts.front().point;
     DamageParams dmg;
     dmg.cause = m_Owner;

@@ -241,7 +241,8 @@ private:
     std::vector<SquadMember> m_SpawnedFiringLine;
     std::array<RoutineHandle, 3> m_ClutRoutines;
     Ref<EffectDefinitions> m_Effects;
-    bool m_InTransition = true;  ///< while true the boss cannot be damaged
+    std::vector<Ref<Damageable>> m_GavelVictims;  ///< hit by the blow under way
+    bool m_InTransition = true;                   ///< while true the boss cannot be damaged
 };
 
 }  // namespace qh
