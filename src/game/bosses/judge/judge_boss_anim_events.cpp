@@ -6,17 +6,10 @@
 namespace qh {
 
 void JudgeBossAnimEvents::Describe(Type<JudgeBossAnimEvents>& type) {
-    type.Field("m_EventListener", &JudgeBossAnimEvents::m_EventListener)
-        .Method("AE_Appear_Judge", &JudgeBossAnimEvents::AE_Appear_Judge)
-        .Method("AE_Vanish_Judge", &JudgeBossAnimEvents::AE_Vanish_Judge)
-        .Method("AE_StartJudgment_Judge", &JudgeBossAnimEvents::AE_StartJudgment_Judge)
-        .Method("AE_PlayGavelSFX_Judge", &JudgeBossAnimEvents::AE_PlayGavelSFX_Judge)
-        .Method("AE_SetPodiumSpawnpoint_Judge", &JudgeBossAnimEvents::AE_SetPodiumSpawnpoint_Judge)
-        .Method("AE_MovePlayerToStage_Judge", &JudgeBossAnimEvents::AE_MovePlayerToStage_Judge)
-        .Method("AE_SpawnFiringSquad_Judge", &JudgeBossAnimEvents::AE_SpawnFiringSquad_Judge)
-        .Method("AE_EnableGavelCollider_Judge", &JudgeBossAnimEvents::AE_EnableGavelCollider_Judge)
-        .Method("AE_DisableGavelCollider_Judge", &JudgeBossAnimEvents::AE_DisableGavelCollider_Judge)
-        .Method("AE_CanBeDamaged_Judge", &JudgeBossAnimEvents::AE_CanBeDamaged_Judge);
+    QH_FIELDS(type, m_EventListener);
+    QH_METHODS(type, AE_Appear_Judge, AE_Vanish_Judge, AE_StartJudgment_Judge, AE_PlayGavelSFX_Judge,
+               AE_SetPodiumSpawnpoint_Judge, AE_MovePlayerToStage_Judge, AE_SpawnFiringSquad_Judge,
+               AE_EnableGavelCollider_Judge, AE_DisableGavelCollider_Judge, AE_CanBeDamaged_Judge);
 }
 
 void JudgeBossAnimEvents::OnCreate() {

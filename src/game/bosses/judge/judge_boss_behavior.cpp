@@ -25,58 +25,22 @@ namespace qh {
 using EState = JudgeBossBehavior::EState;
 
 void JudgeBossBehavior::SAttackRandomization::Describe(Type<SAttackRandomization>& type) {
-    type.Field("Phase", &SAttackRandomization::Phase)
-        .Field("HiddenTimeoutShort", &SAttackRandomization::HiddenTimeoutShort)
-        .Field("HiddenTimeoutLong", &SAttackRandomization::HiddenTimeoutLong)
-        .Field("JudgmentTimeout", &SAttackRandomization::JudgmentTimeout)
-        .Field("JudgmentDuration", &SAttackRandomization::JudgmentDuration)
-        .Field("DirectGavelAttackChance", &SAttackRandomization::DirectGavelAttackChance);
+    QH_FIELDS(type, Phase, HiddenTimeoutShort, HiddenTimeoutLong, JudgmentTimeout, JudgmentDuration,
+              DirectGavelAttackChance);
 }
 
 void JudgeBossBehavior::Describe(Type<JudgeBossBehavior>& type) {
     // A hit on the gavel is decided by the shooter's client, and the podium's number by every client that plays the
     // podium animation; what follows from the authority's decisions must come from the master.
-    type.Base<BossBehavior>()
-        .Field("DamageMitigation", &JudgeBossBehavior::DamageMitigation)
-        .Field("DefeatedVO", &JudgeBossBehavior::DefeatedVO)
-        .Field("GavelDamage", &JudgeBossBehavior::GavelDamage)
-        .Field("GavelInvulnerable", &JudgeBossBehavior::GavelInvulnerable)
-        .Field("GavelCollider", &JudgeBossBehavior::GavelCollider)
-        .Field("GavelAttackCollider", &JudgeBossBehavior::GavelAttackCollider)
-        .Field("GavelDestroyedFX", &JudgeBossBehavior::GavelDestroyedFX)
-        .Field("PlayerGavelSFX", &JudgeBossBehavior::PlayerGavelSFX)
-        .Field("PlayerTeleportInFX", &JudgeBossBehavior::PlayerTeleportInFX)
-        .Field("PlayerTeleportOutFX", &JudgeBossBehavior::PlayerTeleportOutFX)
-        .Field("FadeToBlackDuration", &JudgeBossBehavior::FadeToBlackDuration)
-        .Field("FadeFromBlackDuration", &JudgeBossBehavior::FadeFromBlackDuration)
-        .Field("JudgedPlayerToSpectatorDelay", &JudgeBossBehavior::JudgedPlayerToSpectatorDelay)
-        .Field("JudgmentPostFX", &JudgeBossBehavior::JudgmentPostFX)
-        .Field("DisableJudgementPostFX", &JudgeBossBehavior::DisableJudgementPostFX)
-        .Field("GavelAttackSpawnpointTag", &JudgeBossBehavior::GavelAttackSpawnpointTag)
-        .Field("GavelDirectAttackSpawnpointTag", &JudgeBossBehavior::GavelDirectAttackSpawnpointTag)
-        .Field("JudgmentSpawnpointTag", &JudgeBossBehavior::JudgmentSpawnpointTag)
-        .Field("PodiumSpawnpointTag", &JudgeBossBehavior::PodiumSpawnpointTag)
-        .Field("JudgedPlayerSpawnpointTag", &JudgeBossBehavior::JudgedPlayerSpawnpointTag)
-        .Field("PhaseAttackRandomization", &JudgeBossBehavior::PhaseAttackRandomization)
-        .Field("IntroState", &JudgeBossBehavior::IntroState)
-        .Field("ReadyState", &JudgeBossBehavior::ReadyState)
-        .Field("DefeatedState", &JudgeBossBehavior::DefeatedState)
-        .Field("DeathState", &JudgeBossBehavior::DeathState)
-        .Field("JudgmentAppearState", &JudgeBossBehavior::JudgmentAppearState)
-        .Field("JudgmentPodiumAppearState", &JudgeBossBehavior::JudgmentPodiumAppearState)
-        .Field("GavelAttackTargetState", &JudgeBossBehavior::GavelAttackTargetState)
-        .Field("GavelAttackFrontState", &JudgeBossBehavior::GavelAttackFrontState)
-        .Field("GavelAttackBackState", &JudgeBossBehavior::GavelAttackBackState)
-        .Field("GavelInterruptedState", &JudgeBossBehavior::GavelInterruptedState)
-        .Method("StartJudgment", &JudgeBossBehavior::StartJudgment)
-        .Method("PlayGavelSFX", &JudgeBossBehavior::PlayGavelSFX)
-        .Method("SetPodiumSpawnPoint", &JudgeBossBehavior::SetPodiumSpawnPoint)
-        .Method("MovePlayerToStage", &JudgeBossBehavior::MovePlayerToStage)
-        .Method("DelayedTeleportPlayerToStage", &JudgeBossBehavior::DelayedTeleportPlayerToStage)
-        .Method("SpawnFiringSquad", &JudgeBossBehavior::SpawnFiringSquad)
-        .Method("DelaySpawnFiringSquadMember", &JudgeBossBehavior::DelaySpawnFiringSquadMember)
-        .Method("RespawnFiringSquadMember", &JudgeBossBehavior::RespawnFiringSquadMember)
-        .Method("MovePlayerFromStage", &JudgeBossBehavior::MovePlayerFromStage)
+    QH_FIELDS(type.Base<BossBehavior>(), DamageMitigation, DefeatedVO, GavelDamage, GavelInvulnerable, GavelCollider,
+              GavelAttackCollider, GavelDestroyedFX, PlayerGavelSFX, PlayerTeleportInFX, PlayerTeleportOutFX,
+              FadeToBlackDuration, FadeFromBlackDuration, JudgedPlayerToSpectatorDelay, JudgmentPostFX,
+              DisableJudgementPostFX, GavelAttackSpawnpointTag, GavelDirectAttackSpawnpointTag, JudgmentSpawnpointTag,
+              PodiumSpawnpointTag, JudgedPlayerSpawnpointTag, PhaseAttackRandomization, IntroState, ReadyState,
+              DefeatedState, DeathState, JudgmentAppearState, JudgmentPodiumAppearState, GavelAttackTargetState,
+              GavelAttackFrontState, GavelAttackBackState, GavelInterruptedState);
+    QH_METHODS(type, StartJudgment, PlayGavelSFX, SetPodiumSpawnPoint, MovePlayerToStage, DelayedTeleportPlayerToStage,
+               SpawnFiringSquad, DelaySpawnFiringSquadMember, RespawnFiringSquadMember, MovePlayerFromStage)
         .Remote("net_SetState", &JudgeBossBehavior::net_SetState, Sender::Anyone)
         .Remote("net_SetCurrentSpawnPoint", &JudgeBossBehavior::net_SetCurrentSpawnPoint, Sender::Anyone)
         .Remote("net_SetSpawnTransform", &JudgeBossBehavior::net_SetSpawnTransform, Sender::Master)
