@@ -80,7 +80,7 @@ Routine ScreenshotSlideshow::BlendCubeMaps(std::shared_ptr<Texture> next) {
 }
 
 void TextureSlideshow::Describe(Type<TextureSlideshow>& type) {
-    type.Base<ScreenshotSlideshow>().Field("screenshots", &TextureSlideshow::screenshots);
+    QH_FIELDS(type.Base<ScreenshotSlideshow>(), screenshots);
 }
 
 void TextureSlideshow::OnCreate() {
@@ -93,7 +93,7 @@ void TextureSlideshow::OnFrame() {
 }
 
 void Slideshow::Describe(Type<Slideshow>& type) {
-    type.Base<ScreenshotSlideshow>().Field("screenshots", &Slideshow::screenshots);
+    QH_FIELDS(type.Base<ScreenshotSlideshow>(), screenshots);
 }
 
 void Slideshow::OnCreate() {
@@ -112,7 +112,7 @@ void Slideshow::HandleOnSwipe(SwipeDir direction, Vec2 /*start*/, Vec2 /*end*/, 
 }
 
 void StreamingSlideshow::Describe(Type<StreamingSlideshow>& type) {
-    type.Base<ScreenshotSlideshow>().Field("urls", &StreamingSlideshow::urls);
+    QH_FIELDS(type.Base<ScreenshotSlideshow>(), urls);
 }
 
 void StreamingSlideshow::OnCreate() {

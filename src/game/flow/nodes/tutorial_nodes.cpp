@@ -240,11 +240,7 @@ private:
 /// Wait until the player has entered text on the keyboard
 struct WaitForKeyboard : ActionNode {
     static void Describe(Type<WaitForKeyboard>& type) {
-        type.Base<ActionNode>()
-            .Field("keyboard", &WaitForKeyboard::keyboard)
-            .Field("targetTransform", &WaitForKeyboard::targetTransform)
-            .Field("textVar", &WaitForKeyboard::textVar)
-            .Field("textMesh", &WaitForKeyboard::textMesh);
+        QH_FIELDS(type.Base<ActionNode>(), keyboard, targetTransform, textVar, textMesh);
     }
 
     void OnGraphStarted() override { ++popup; }
