@@ -135,18 +135,16 @@ void StreamingSlideshow::OnFrame() {
 Routine StreamingSlideshow::LoadImage(std::string url) {
     // A name from the content's index, never a path on the disk.
     const std::string path = std::string(kStreamingAssets) + "/" + url;
-    std::shared_ptr<Texture> strip;
-    if (Content::Exists(path)) {
-        const std::string bytes = Content::ReadFile(path);
-        strip = Texture::Decode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-    }
+    const std::string bytes = Content::Exists(path) ? Content::ReadFile(path) : "";
+    const std::shared_ptr<Texture> strip =
+        Texture::Decode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     co_await NextFrame();
     if (!strip) {
         Log::Error("[StreamingSlideshow] Failed to download: {}", path);
         co_return;
     }
     Log::Info("[{}] {} x {} wrap mode: {} filter mode: {} Bytes D/L'ed: {}", path, strip->Width(), strip->Height(),
-              EnumName(strip->wrap), EnumName(strip->filter), strip->pixels.size());
+              EnumName(strip->wrap), EnumName(strip->filter), bytes.size());
 
     const int size = strip->Height();
     auto cube = std::make_shared<CubeTexture>(size);
