@@ -9,6 +9,7 @@
 #include "game/ai/npcs/lip_sync.h"
 #include "game/ai/npcs/undertaker.h"
 #include "game/app/game_manager.h"
+#include "game/app/localization.h"
 #include "game/app/profile/player_profile.h"
 #include "game/avatar/avatar_player.h"
 #include "game/match/event_launcher.h"
@@ -80,6 +81,42 @@ TEST_F(InTheHub, TheHostGreetsAnArrivalWithMovingLips) {
         Player player;
         ASSERT_TRUE(player.WalkTo(Undertaker::Get()->Position() + Undertaker::Get()->GetObject().Forward() * 1.8f));
         Picture(player, Undertaker::Get()->Position() + Vec3(0.0f, 1.6f, 0.0f), "host.png");
+    });
+    ExpectAllWell();
+}
+
+TEST_F(InTheHub, TheHostAnswersAShotOfTheMenuGunButNotTheClickOfTheHubsOwnGun) {
+    room.Boot();
+    room.On(0, [](Stage& stage) {
+        ASSERT_TRUE(stage.RunUntil([] { return HostLine() == "greet"; }, 6.0f));
+        // In German, with the words of his lines shown.
+        GameManager::UserProfile()->enableSubtitles = true;
+        ASSERT_TRUE(Localization::SetLanguage("Deutsch"));
+        Player player;
+        ASSERT_TRUE(TakeTheHubsMenuGun(player));
+        const Object& host = Undertaker::Get()->GetObject();
+        ASSERT_TRUE(player.WalkTo(host.Position() + host.Forward() * 3.0f));
+        const Vec3 chest = host.Position() + Vec3(0.0f, 1.3f, 0.0f);
+        player.Face(chest);
+        ASSERT_TRUE(player.WaitUntil([] { return HostLine().empty(); }, 8.0f));
+        player.Wait(2.5f);
+
+        player.Draw(Controller::Left);
+        ASSERT_TRUE(HandOf(Controller::Left).HoldingWeapon());
+        player.PullAt(Controller::Left, MuzzleOn(player, Controller::Left, chest));
+        player.Wait(0.5f);
+        EXPECT_EQ(HostLine(), "") << "the hub's own guns only click, and a click is no shot";
+
+        player.PullAt(kRight, MuzzleOn(player, kRight, chest));
+        ASSERT_TRUE(player.WaitUntil([] { return HostLine().starts_with("shot_"); }, 1.0f))
+            << "the host did not answer the shot";
+        player.Wait(0.2f);
+        const Ref<Object> words = Scenes::FindObject("Subtitle/parent");
+        EXPECT_TRUE(words && words->IsActive()) << "his words are not shown";
+        EXPECT_EQ(Scenes::FindObject("Subtitle/parent/Text")->GetComponent<TextMesh>()->Text(),
+                  "\"" + Localization::GetLocalizedText("host/" + HostLine()) + "\"");
+        EXPECT_EQ(Localization::GetLocalizedText("host/shot_2"), "Daneben.") << "his words are in German";
+        Picture(player, chest, "host_subtitle.png");
     });
     ExpectAllWell();
 }

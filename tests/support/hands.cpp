@@ -3,6 +3,8 @@
 #include "engine/net/network.h"
 #include "game/hands/hand_controller.h"
 #include "game/match/spawn_manager.h"
+#include "game/weapons/guns/menu_gun.h"
+#include "support/player.h"
 
 namespace qh {
 
@@ -54,6 +56,29 @@ AvatarBase& AddStranger() {
 
 Hand& HandOf(Controller controller) {
     return *HandController::GetHand(controller == Controller::Left ? HandID::Left : HandID::Right);
+}
+
+Vec3 MuzzleOn(Player& player, Controller hand, Vec3 spot) {
+    Vec3 aim = spot;
+    for (int turn = 0; turn < 3; ++turn) {
+        player.Aim(hand, aim);
+        const Ref<Weapon> gun = HandOf(hand).CurrentWeapon();
+        if (!gun || !gun->Muzzle()) break;
+        const Vec3 muzzle = gun->MuzzlePosition();
+        const Vec3 forward = gun->Muzzle()->Forward();
+        aim += spot - (muzzle + forward * Dot(spot - muzzle, forward));
+    }
+    return aim;
+}
+
+bool TakeTheHubsMenuGun(Player& player) {
+    const Ref<Object> gun = Scenes::FindObject("__Boards__/MenuGunStand/MenuGun");
+    if (!gun || !player.WalkTo(gun->Position() - gun->Parent()->Forward() * 0.6f)) return false;
+    player.Face(gun->Position());
+    player.Reach(Controller::Right, gun->Position());
+    player.Grip(Controller::Right);
+    player.Rest(Controller::Right);
+    return bool(HandOf(Controller::Right).CurrentItem().As<MenuGun>());
 }
 
 }  // namespace qh

@@ -19,5 +19,12 @@ AvatarPlayer& SpawnLocalPlayer(Stage& stage, std::string_view templateName = "Pl
 AvatarBase& AddStranger();
 
 Hand& HandOf(Controller controller);
+class Player;
+/// Turns the hand until the muzzle of the gun it holds points at the spot, a little off the hand's own line, and
+/// gives the point that the hand aims at then.
+Vec3 MuzzleOn(Player& player, Controller hand, Vec3 spot);
+/// Walks to the stand between the hub's boards and takes up its menu gun in the right hand, which keeps its grip;
+/// false when the gun is not in the hand then.
+bool TakeTheHubsMenuGun(Player& player);
 
 }  // namespace qh

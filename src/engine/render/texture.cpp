@@ -101,6 +101,40 @@ void Texture::SetPixel(int x, int y, Color color) {
     }
 }
 
+CubeTexture::CubeTexture(int size, Format format) : Texture(size, size * kFaces, format) {
+    wrap = Wrap::Clamp;
+}
+
+std::shared_ptr<CubeTexture> CubeTexture::Load(const Reader& reader) {
+    const std::shared_ptr<Texture> strip = Texture::Load(reader);
+    std::shared_ptr<CubeTexture> cube = strip ? FromStrip(*strip) : nullptr;
+    if (!cube) reader.Fail("not a strip of six square faces side by side");
+    return cube;
+}
+
+std::shared_ptr<CubeTexture> CubeTexture::FromStrip(const Texture& strip) {
+    auto cube = std::make_shared<CubeTexture>(strip.Height(), strip.PixelFormat());
+    for (int face = 0; face < kFaces; ++face) {
+        if (!cube->SetFace(face, strip, face * cube->Size(), 0)) return nullptr;
+    }
+    cube->filter = strip.filter == Filter::Nearest ? Filter::Nearest : Filter::Linear;
+    return cube;
+}
+
+bool CubeTexture::SetFace(int face, const Texture& source, int x, int y) {
+    const int size = Size();
+    if (face < 0 || face >= kFaces || x < 0 || y < 0 || x + size > source.Width() || y + size > source.Height()) {
+        return false;
+    }
+    for (int row = 0; row < size; ++row) {
+        for (int column = 0; column < size; ++column) {
+            SetPixel(column, face * size + row, source.GetPixel(x + column, y + row));
+        }
+    }
+    Changed();
+    return true;
+}
+
 RenderTexture::RenderTexture(int width, int height, Format format, Depth depth, int samples)
     : Texture(width, height, format, WithoutPixels{}), depth(depth), samples(samples) {
     wrap = Wrap::Clamp;

@@ -58,6 +58,25 @@ private:
     Format format;
 };
 
+/// A panoramic picture: six square faces, in the order +X, -X, +Y, -Y, +Z, -Z, which its pixels hold one above the
+/// other, the first at the bottom. A shader samples it by direction.
+class CubeTexture : public Texture {
+public:
+    static constexpr int kFaces = 6;
+
+    explicit CubeTexture(int size, Format format = Format::Rgba);
+
+    /// From a content picture that is a strip of six faces side by side.
+    static std::shared_ptr<CubeTexture> Load(const Reader& reader);
+    /// Null when the strip is narrower than six faces of its height.
+    static std::shared_ptr<CubeTexture> FromStrip(const Texture& strip);
+
+    int Size() const { return Width(); }
+    /// Copies the square of the face's size at (x, y) of `source` into the face; false, and nothing copied, when the
+    /// square does not lie wholly inside `source` or there is no such face.
+    bool SetFace(int face, const Texture& source, int x, int y);
+};
+
 /// A texture that is drawn into. Its pixels live on the graphics card alone: see Graphics::ReadPixels.
 class RenderTexture : public Texture {
 public:

@@ -25,7 +25,7 @@ void Grabbable::OnCreate() {
     rb = GetComponent<RigidBody>();
     if (netView) {
         EnableSync(true);
-    } else {
+    } else if (!localOnly) {
         Log::Error("[Grabbable] {} needs a NetView", Name());
     }
     cullableObject = GetComponent<CullableObject>();

@@ -114,6 +114,8 @@ protected:
     bool receivedData = false;
     float interpolationDampening = 90.0f;  ///< a second
     bool inhibitSendNetworkUpdates = false;
+    /// Belongs to this client alone and has no replicated view (the menu gun).
+    bool localOnly = false;
     bool destroyPending = false;
 
 private:

@@ -54,7 +54,8 @@ void RegisterUITypes() {
     Types::Register<UIRadialMenuManager, UISubtitle, UIPlayerLevel, UINotification, UISettingsMenu,
                     UISelectLocomotion>();
     Types::Register<UIEventState, UIEndMenu, UIMenuLoader>();
-    Types::Register<UIKeyboard, UIKey2, TextureSlideshow, Billboard2, UIControllerIndicators>();
+    Types::Register<UIKeyboard, UIKey2, ScreenshotSlideshow, TextureSlideshow, Slideshow, StreamingSlideshow,
+                    Billboard2, UIControllerIndicators>();
     Types::Register<UICharacterSelect>();
 }
 

@@ -12,31 +12,88 @@ class Renderer;
 class Shader;
 class Texture;
 
-/// Flat pictures held in the scene, shown one at a time on the object's renderer, with a cross-fade between them.
-/// Page Up steps forward and Page Down back, each wrapping round.
-class TextureSlideshow : public Component {
-public:
-    static void Describe(Type<TextureSlideshow>& type);
+enum class SwipeDir;
 
-    void NextImage();
-    void PrevImage();
+/// What the slideshows share: a private copy of the object's material, a still and a cross-fade shader, and the
+/// cross-fade from the picture shown ("_Texture") to the next ("_Texture2") by "_BlendFactor".
+class ScreenshotSlideshow : public Component {
+public:
+    static void Describe(Type<ScreenshotSlideshow>& type);
+
     int CurrentIndex() const { return currentIdx; }
     const std::shared_ptr<Material>& OwnMaterial() const { return material; }
 
     std::shared_ptr<Shader> defaultShader;
     std::shared_ptr<Shader> blendShader;
     float blendTime = 0.5f;  ///< seconds
+
+protected:
+    /// Takes the material copy and finds by name the shaders that are not set; without them, logs under `tag`,
+    /// disables the component and gives false.
+    bool SetUp(std::string_view stillShader, std::string_view crossFadeShader, std::string_view tag);
+    void OnDestroy() override;
+    /// Moves `currentIdx` one picture on (or back, with a negative step) round `count` pictures.
+    void Step(int step, int count);
+    /// Page Up (or the weapon-swap button "NextWeapon", or with `withMouse` the primary mouse button) steps on,
+    /// Page Down ("PrevWeapon") back: whether the picture changed.
+    bool StepByInput(int count, bool withMouse);
+    void QueueTextureChange(std::shared_ptr<Texture> next);
+    /// A cross-fade to the next picture; each one runs to its end, even when another starts meanwhile.
+    Routine BlendCubeMaps(std::shared_ptr<Texture> next);
+
+    std::shared_ptr<Material> material;
+    int currentIdx = 0;
+};
+
+/// Flat pictures held in the scene, shown one at a time on the object's renderer, with a cross-fade between them.
+/// Page Up steps forward and Page Down back, each wrapping round.
+class TextureSlideshow : public ScreenshotSlideshow {
+public:
+    static void Describe(Type<TextureSlideshow>& type);
+
+    void NextImage() { Step(1, int(screenshots.size())); }
+    void PrevImage() { Step(-1, int(screenshots.size())); }
+
     std::vector<std::shared_ptr<Texture>> screenshots;
 
 private:
     void OnCreate() override;
-    void OnDestroy() override;
     void OnFrame() override;
-    void QueueTextureChange(std::shared_ptr<Texture> next);
-    Routine BlendTextures(std::shared_ptr<Texture> next);
+};
 
-    std::shared_ptr<Material> material;
-    int currentIdx = 0;
+/// Panoramic pictures held in the scene, as TextureSlideshow, and also stepped on by the primary mouse button.
+class Slideshow : public ScreenshotSlideshow {
+public:
+    static void Describe(Type<Slideshow>& type);
+
+    void NextImage() { Step(1, int(screenshots.size())); }
+    void PrevImage() { Step(-1, int(screenshots.size())); }
+    /// A swipe up steps back, one to the right on; nothing subscribes it.
+    void HandleOnSwipe(SwipeDir direction, Vec2 start, Vec2 end, float velocity, float distance);
+
+    std::vector<std::shared_ptr<CubeTexture>> screenshots;
+
+private:
+    void OnCreate() override;
+    void OnFrame() override;
+};
+
+/// Panoramic pictures read while the game runs from the streaming-assets folder ("streaming/" in the content), each
+/// file a strip of six square faces side by side, turned into a cube a face a frame. The primary mouse button or Page
+/// Up steps on.
+class StreamingSlideshow : public ScreenshotSlideshow {
+public:
+    static void Describe(Type<StreamingSlideshow>& type);
+
+    std::vector<std::string> urls{"vr_screenshot_01.jpg", "vr_screenshot_02.jpg", "vr_screenshot_03.jpg",
+                                  "vr_screenshot_04.jpg", "vr_screenshot_05.jpg", "vr_screenshot_06.jpg"};
+
+private:
+    void OnCreate() override;
+    void OnFrame() override;
+    Routine LoadImage(std::string url);
+
+    std::shared_ptr<Texture> defaultImage;  ///< held, so never freed
 };
 
 /// Turns its object to face the camera, about the vertical only when `only2D`, and away from it with `flip180`.

@@ -162,6 +162,9 @@ protected:
     /// Keeps the runtime from overwriting a hand's recoil.
     void EnableLateUpdate(bool enable);
     void SendWeaponFiredEvent(Vec3 position, Vec3 direction);
+    /// Takes a bullet from the pool at the muzzle and sends it at the point, on this client; needs the muzzle.
+    void LaunchBullet(Vec3 hitPoint, Ref<AvatarBase> cause);
+    Vec3 AimPoint() const;
     /// For a shot that names its shooter: whether the client that sent the call now running plays that avatar.
     bool IsSentByShooter(int ownerViewID) const;
 
@@ -256,8 +259,6 @@ protected:
 
 private:
     void net_FireProjectile(Vec3 hitPoint, int ownerViewID);
-    void LaunchBullet(Vec3 hitPoint, Ref<AvatarBase> cause);
-    Vec3 AimPoint() const;
     float TriggerTravel() const;
     /// Negative when pulled back; 0 on a gun whose hammer the thumb cannot work.
     float HammerStick() const;

@@ -109,7 +109,7 @@ bool Weapon::ShouldDryFire() const {
 
 void Weapon::Fire() {
     readyToFire = false;
-    const bool wielded = (currentOwner && currentOwner->IsBot()) || (currentHand && !currentHand->ForceDryFire());
+    const bool wielded = (currentOwner && currentOwner->IsBot()) || (currentHand && !ShouldDryFire());
     const bool live = GameMode::EnableShooting(true, currentOwner) && wielded && CheckAmmo();
     if (live) {
         FireBullet();
@@ -191,7 +191,7 @@ void Weapon::LaunchBullet(Vec3 hitPoint, Ref<AvatarBase> cause) {
 }
 
 void Weapon::SendWeaponFiredEvent(Vec3 position, Vec3 direction) {
-    if (IsCarriedByPerson() && IsMine()) OnWeaponFired.Raise(*this, position, direction);
+    if (IsCarriedByPerson() && (localOnly || IsMine())) OnWeaponFired.Raise(*this, position, direction);
 }
 
 void Weapon::ReleaseLastFX(Ref<Object> effect) {

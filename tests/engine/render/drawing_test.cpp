@@ -164,6 +164,22 @@ TEST_F(Drawing, AModelShowsItsTextureUprightBesideItsPlainParts) {
     EXPECT_THAT(Seen({-2.2f, 0.2f, 3}), Shows(kWhite));
 }
 
+TEST_F(Drawing, APanoramaShowsTheFaceThatEachPointLooksOutTo) {
+    // A strip of six faces, +X red, -X green and the rest blue, looked up from the middle of a tile.
+    Texture strip(12, 2);
+    for (int x = 0; x < 12; ++x) {
+        for (int y = 0; y < 2; ++y) strip.SetPixel(x, y, x < 2 ? kRed : x < 4 ? kGreen : kBlue);
+    }
+    const std::shared_ptr<CubeTexture> cube = CubeTexture::FromStrip(strip);
+    ASSERT_TRUE(cube && cube->Size() == 2);
+    EXPECT_FALSE(CubeTexture::FromStrip(Texture(11, 2))) << "a strip narrower than six faces";
+    Content::AddText("materials/Panorama.json", R"({"shader": "Screenshot Cubemap"})");
+    stage.Add<Renderer>(Tile("Panorama", {0, 0, 5}, "#ffffff", "Panorama")).OwnMaterial()->SetTexture("_Texture", cube);
+    EXPECT_THAT(Seen({0.35f, 0, 5}), Shows(kRed));
+    EXPECT_THAT(Seen({-0.35f, 0, 5}), Shows(kGreen));
+    EXPECT_THAT(Seen({0, 0.35f, 5}), Shows(kBlue));
+}
+
 TEST_F(Drawing, EveryShaderCompilesAndABrokenOneNamesItsFile) {
     RenderTexture target(4, 4);
     const Texture source(4, 4);

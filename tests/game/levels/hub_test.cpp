@@ -15,6 +15,7 @@
 #include "game/platform/platform.h"
 #include "game/ui/ui_event_state.h"
 #include "game/ui/ui_radial_button.h"
+#include "game/weapons/guns/menu_gun.h"
 #include "support/player.h"
 
 namespace qh {
@@ -229,10 +230,11 @@ TEST(TheHubsRoom, LetsAPlayerLeaveWithoutAFault) {
     ASSERT_TRUE(town.Until(0, [] { return Town::Figures() == 1; }));
     town.Run(1.0f);
     town.Each([&](Stage& stage) { EXPECT_FALSE(stage.log.Contains("[AttachPoint] ERROR")) << town.Me(); });
-    // The cards on the fair's table stay, whoever comes or goes.
+    // The cards on the fair's table and the menu gun by the boards stay, whoever comes or goes.
     const auto guns = [] {
-        return int(std::ranges::count_if(Scenes::FindAll<Grabbable>(),
-                                         [](const Ref<Grabbable>& item) { return !item.As<Card>(); }));
+        return int(std::ranges::count_if(Scenes::FindAll<Grabbable>(), [](const Ref<Grabbable>& item) {
+            return !item.As<Card>() && !item.As<MenuGun>();
+        }));
     };
     EXPECT_EQ(town.On(0, guns), 2) << "the leaver's guns are left behind";
 }

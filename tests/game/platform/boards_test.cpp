@@ -19,8 +19,6 @@
 #include "game/platform/ui_friend.h"
 #include "game/platform/ui_friends_board.h"
 #include "game/platform/ui_invites_board.h"
-#include "game/weapons/damage/damage_params.h"
-#include "game/weapons/props/shootable_trigger.h"
 #include "server/online/database.h"
 #include "support/hands.h"
 #include "support/player.h"
@@ -229,15 +227,13 @@ protected:
         }
         return nullptr;
     }
-    /// Steps up to the card's board and aims the right hand at the card's action. The hub's guns only click, and no
-    /// gun of the hub fires menu bullets yet, so the hit that such a bullet makes is handed to the trigger directly.
+    /// Steps up to the card's board and shoots the card's action with the menu gun, its muzzle on the action.
     static void Shoot(Player& player, const Ref<UIFriend>& card) {
         const Object& board = *card->GetObject().Parent()->Parent()->Parent();
         ASSERT_TRUE(player.WalkTo(board.Position() - board.Forward() * 2.0f));
-        player.Face(card->Position());
-        player.Aim(kRight, card->Trigger()->Position());
-        DamageParams hit;
-        ASSERT_TRUE(card->Trigger()->GetComponent<ShootableHighlight>()->OnDamaged(hit));
+        const Vec3 action = card->Trigger()->Position();
+        player.Face(action);
+        player.PullAt(kRight, MuzzleOn(player, kRight, action));
         player.Wait(0.5f);
     }
 
@@ -268,6 +264,7 @@ TEST_F(TheHubsBoards, ACardShotInARoomInvitesAFriendWhoseShotAtTheInviteTakesHim
 
     room.On(0, [&] {
         Player player;
+        ASSERT_TRUE(TakeTheHubsMenuGun(player));
         Shoot(player, CardOf(UIFriendsBoard::Instance()->Cards(), guest));
         LookAt(player, UIFriendsBoard::Instance()->GetObject());
         Picture("friends_board");
@@ -287,6 +284,7 @@ TEST_F(TheHubsBoards, ACardShotInARoomInvitesAFriendWhoseShotAtTheInviteTakesHim
         Player player;
         LookAt(player, UIInvitesBoard::Instance()->GetObject());
         Picture("invites_board");
+        ASSERT_TRUE(TakeTheHubsMenuGun(player));
         Shoot(player, CardOf(UIInvitesBoard::Instance()->Cards(), host));
     });
     const uint64_t hostsRoom = room.On(0, [] { return Platform::CurrentRoom()->id; });
@@ -299,6 +297,16 @@ TEST_F(TheHubsBoards, ACardShotInARoomInvitesAFriendWhoseShotAtTheInviteTakesHim
         20.0f))
         << "the guest is in the host's room";
     room.On(1, [] { EXPECT_FALSE(UIFriend::PendingJoinOrInvite()); });
+    // The hub's room is left for the match room that the platform room names, where the host is.
+    EXPECT_TRUE(room.Until(
+        1,
+        [&] {
+            const RoomClient& net = Network::Client();
+            return net.InRoom() && net.Room().name.starts_with(std::to_string(hostsRoom)) && net.Players().size() == 2;
+        },
+        20.0f))
+        << "the guest is not in the host's networking room";
+    room.On(1, [](Stage& stage) { stage.ExpectFaults(0); });
 }
 
 TEST(TheInvitesBoard, CountsOnlyTheAnswersOfItsLatestRefreshAndNoneAfterASceneChange) {

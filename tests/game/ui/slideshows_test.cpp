@@ -1,7 +1,10 @@
 #include "game/ui/slideshows.h"
 
+#include "engine/base/files.h"
 #include "engine/render/material.h"
 #include "engine/render/render.h"
+#include "engine/render/shader.h"
+#include "engine/scene/content.h"
 #include "engine/window/keys.h"
 #include "engine/xr/simulated_devices.h"
 #include "game/app/game_manager.h"
@@ -50,6 +53,50 @@ TEST_F(ATextureSlideshow, StepsRoundBothWaysAndFadesToEachPicture) {
     EXPECT_EQ(material->GetTexture("_Texture"), show->screenshots[2]);
     Tap(KeyCode::PageUp);
     EXPECT_EQ(show->CurrentIndex(), 0) << "on from the last is the first";
+}
+
+/// A strip of faces two pixels square in the streaming-assets folder, the first red and the others blue.
+void AddStrip(std::string_view name, int faces) {
+    Texture strip(faces * 2, 2);
+    for (int x = 0; x < faces * 2; ++x) {
+        for (int y = 0; y < 2; ++y) strip.SetPixel(x, y, x < 2 ? kRed : kBlue);
+    }
+    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / name;
+    ASSERT_TRUE(strip.SavePng(file));
+    Content::AddText(fmt::format("streaming/{}", name), *Files::Read(file));
+}
+
+TEST(AStreamingSlideshow, MakesAPanoramaOfEachStripAFaceAFrameAndKeepsItsPictureWhenOneFails) {
+    Stage stage;
+    AddStrip("whole.png", 6);
+    AddStrip("short.png", 5);
+    Slideshow& cubes = stage.Add<Slideshow>(R"({"MeshRenderer": {"mesh": [{"quad": [1, 1]}]}, "Slideshow": {}})");
+    const Ref<StreamingSlideshow> show = stage.Add<StreamingSlideshow>(
+        R"({"MeshRenderer": {"mesh": [{"quad": [1, 1]}]},
+            "StreamingSlideshow": {"blendTime": 0.1, "urls": ["whole.png", "short.png", "missing.png"]}})");
+    const std::shared_ptr<Material> material = show->OwnMaterial();
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->GetShader()->name, "Screenshot Cubemap");
+    EXPECT_EQ(cubes.OwnMaterial()->GetShader()->name, "Screenshot Cubemap");
+    stage.Step(12);
+    EXPECT_FALSE(material->GetTexture("_Texture2")) << "a face is read and written a frame each";
+    stage.Run(0.3f);
+    const auto cube = std::dynamic_pointer_cast<CubeTexture>(material->GetTexture("_Texture"));
+    ASSERT_TRUE(cube);
+    EXPECT_EQ(cube->Size(), 2);
+    EXPECT_EQ(cube->GetPixel(1, 1), kRed) << "+X, the first face";
+    EXPECT_EQ(cube->GetPixel(1, 11), kBlue) << "-Z, the last";
+
+    for (const int step : {1, 2}) {
+        DeskInput input;
+        input.Press(KeyCode::PageUp);
+        Keys::Feed(input);
+        stage.Step();
+        Keys::Feed(DeskInput{});
+        stage.Run(0.5f);
+        EXPECT_EQ(show->CurrentIndex(), step);
+        EXPECT_EQ(material->GetTexture("_Texture"), cube) << "a short strip, or none, leaves the panorama shown";
+    }
 }
 
 TEST(TheHubsSlideshow, ShowsItsFirstPictureToAPlayerBeforeIt) {

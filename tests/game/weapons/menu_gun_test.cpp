@@ -6,6 +6,7 @@
 #include "game/flow/action_flow.h"
 #include "game/hands/hand_controller.h"
 #include "game/weapons/guns/tutorial_weapon.h"
+#include "game/weapons/props/shootable_trigger.h"
 #include "range.h"
 
 namespace qh {
@@ -17,7 +18,7 @@ using enum Controller;
 constexpr std::string_view kMenuGun = R"({
   "layer": "Usable",
   "MenuGun": {
-    "loadingBulletPrefab": "@Weapons/Cartridge", "bulletPrefab": "@Bullets/Bullet",
+    "loadingBulletPrefab": "@Weapons/Cartridge", "bulletPrefab": "@Bullets/MenuBullet",
     "chamberRotation": [[0, 0], [0.8, 0.5], [1, 60]], "hammerClickSound": "guns/hammer_click",
     "firmGripSound": "guns/grip", "looseGripSound": "guns/grip", "pickupGunSound": "guns/chamber_in",
     "gunMaterial": "Hands/Hand", "laserPointer": "pointer", "oneTimePickupActions": "#first"
@@ -59,7 +60,7 @@ protected:
     int shots = 0;
 };
 
-TEST_F(AMenuGun, AppearsOnTheFirstGripWithTheGripSoundAndFiresNothing) {
+TEST_F(AMenuGun, AppearsOnTheFirstGripWithTheGripSoundAndPressesAButtonWhereOtherGunsOnlyClick) {
     ASSERT_TRUE(gun);
     EXPECT_EQ(Holder(), &HandOf(Right));
     EXPECT_NE(body->SharedMaterial(), Material::Find("Hands/Hand")) << "a copy of its own";
@@ -84,13 +85,23 @@ TEST_F(AMenuGun, AppearsOnTheFirstGripWithTheGripSoundAndFiresNothing) {
     player.State()[Right].trigger = 0.0f;
     stage.Step(12);
 
+    // As in the hub, where every other gun only clicks.
+    HandController::ForceDryFire(true);
+    const Vec3 spot = gun->MuzzlePosition() + Normalized(kStoneWall - gun->MuzzlePosition()) * 2.0f;
+    ShootableHighlight& button = stage.Add<ShootableHighlight>(fmt::format(
+        R"({{"name": "Button", "position": [{}, {}, {}], "BoxCollider": {{"isTrigger": true, "size": [0.4, 0.4, 0.1]}},
+        "ShootableHighlight": {{"itemHighlight": "."}}, "ItemHighlight": {{"gazeDistance": 0}},
+        "MeshRenderer": {{"mesh": {{"box": [0.4, 0.4, 0.1]}}}}}})",
+        spot.x, spot.y, spot.z));
+    int pressed = 0;
+    button.OnTriggerActivated.Subscribe(&stage, [&] { ++pressed; });
     const int bullets = gun->bullets;
-    const int objects = CountInScene<Bullet>();
+    player.Aim(Right, spot);
     player.Pull(Right);
     player.Wait(0.3f);
-    EXPECT_EQ(shots, 0) << "nobody hears of a shot";
+    EXPECT_EQ(pressed, 1) << "its menu bullet presses the button";
+    EXPECT_EQ(shots, 1) << "a shot of this client's player, which the host hears";
     EXPECT_EQ(gun->bullets, bullets - 1);
-    EXPECT_EQ(CountInScene<Bullet>(), objects) << "nothing is launched";
 }
 
 TEST_F(AMenuGun, JumpsFullyDissolvedToTheOtherHandThatReachesWhileItsGripIsLoose) {

@@ -1,3 +1,4 @@
+#include "engine/render/text/text_mesh.h"
 #include "engine/xr/headset.h"
 #include "game/ai/npcs/npc.h"
 #include "game/app/game_manager.h"
@@ -6,6 +7,7 @@
 #include "game/hands/grabbable.h"
 #include "game/hands/hand.h"
 #include "game/hands/hand_controller.h"
+#include "game/ui/menus/ui_keyboard.h"
 #include "game/weapons/weapon.h"
 
 namespace qh::ActionFlowData {
@@ -235,6 +237,43 @@ private:
     float elapsedTime = 0.0f;
 };
 
+/// Wait until the player has entered text on the keyboard
+struct WaitForKeyboard : ActionNode {
+    static void Describe(Type<WaitForKeyboard>& type) {
+        QH_FIELDS(type.Base<ActionNode>(), keyboard, targetTransform, textVar, textMesh);
+    }
+
+    void OnGraphStarted() override { ++popup; }
+
+    Status OnExecute() override {
+        if (IsRunning() || IsCompleted()) {
+            UpdateText();
+            return finished ? MarkCompleted() : status;
+        }
+        const Ref<UIKeyboard> board = keyboard.Get();
+        const Ref<Object> target = targetTransform.Get();
+        if (!board || !target) return FailWith("[WaitForKeyboard] ERROR - invalid set up");
+        UpdateText();
+        finished = false;
+        // The keyboard writes the text through this node's own parameter, so a bound variable sees each key.
+        board->PopupKeyboard(target, &textVar, this, {this, [this, asked = ++popup] { finished = asked == popup; }});
+        return MarkRunning();
+    }
+
+    void UpdateText() {
+        if (const Ref<TextMesh> mesh = textMesh.Get()) mesh->SetText(textVar.Get());
+    }
+
+    Bindable<Ref<UIKeyboard>> keyboard;
+    Bindable<Ref<Object>> targetTransform;
+    Bindable<std::string> textVar;
+    Bindable<Ref<TextMesh>> textMesh;
+
+private:
+    bool finished = false;
+    int popup = 0;  ///< the latest popup; a close from an earlier one, or from before a restart, is not ours
+};
+
 /// Determine if in tutorial or not
 struct IsTutorialLoaded : ActionBranchedNode {
     Status OnExecute() override { return Branch(GameManager::IsTutorialLoaded()); }
@@ -245,7 +284,7 @@ struct IsTutorialLoaded : ActionBranchedNode {
 void RegisterTutorialNodes() {
     RegisterNodes<WaitForFist, WaitForGrip, WaitForLooseGrip, WaitForHoldingControllers, WaitForUserPresent,
                   WaitForTriggers, WaitForHolster, WaitForReload, WaitForShootWeapon, WaitForSpinWeapon, WaitForPickup,
-                  WaitForRecenter, IsTutorialLoaded>();
+                  WaitForRecenter, WaitForKeyboard, IsTutorialLoaded>();
 }
 
 }  // namespace qh::ActionFlowData

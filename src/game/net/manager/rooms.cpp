@@ -108,7 +108,14 @@ void NetManager::AutoJoinRoom(const std::string& roomName, int maxPlayers) {
 Routine NetManager::AutoJoin(std::string roomName, int maxPlayers) {
     const RoomClient& net = Network::Client();
     autoJoiningRoom = true;
-    if (!net.IsConnectedAndReady()) ConnectToServer();
+    // Rooms are asked for from the master server, so the room the player is in (the hub's) is left first, and the
+    // arrival there goes on to this room rather than back to the default one.
+    if (net.InRoom()) {
+        ignoreReconnectToMaster = true;
+        LeaveRoom(false);
+    } else if (!net.IsConnectedAndReady()) {
+        ConnectToServer();
+    }
     float elapsed = 0.0f;
     do {
         elapsed = net.IsConnectedAndReady() ? kAutoJoinTimeoutSecs : elapsed + Time::Delta();

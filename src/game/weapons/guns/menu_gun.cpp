@@ -36,6 +36,7 @@ void MenuGun::Describe(Type<MenuGun>& type) {
 }
 
 void MenuGun::OnCreate() {
+    localOnly = true;
     autoReload = true;
     allowHolstering = false;
     allowDropping = false;
@@ -176,6 +177,8 @@ void MenuGun::FireBullet() {
     const Ref<GameManager> manager = GameManager::Instance();
     if (bullets <= 0 && !(manager && manager->UnlimitedAmmo)) SendWeaponReloadEvent(ReloadStep::NeedsReload);
     PlayHaptics(hapticsShoot);
+    // Its menu bullet flies here alone, for no one, and presses the shootable buttons that it meets.
+    if (Muzzle() && bulletPrefab) LaunchBullet(AimPoint(), nullptr);
 }
 
 void MenuGun::FinishReload() {

@@ -24,6 +24,8 @@ public:
     void SetDissolve(float dissolveAmt);
     void ShowLaserPointer(bool show);
 
+    /// Never: its shots harm nobody, and they are how the hub's buttons are pressed where every other gun only clicks.
+    bool ShouldDryFire() const override { return false; }
     bool IsGrabbable() const override;
     bool RequestOwnership() override { return false; }
     void AttachTo(Ref<AvatarBase> owner, Ref<AttachPoint> attachPoint) override;

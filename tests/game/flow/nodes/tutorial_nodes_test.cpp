@@ -1,6 +1,9 @@
 #include "engine/graph/blackboard.h"
+#include "engine/render/text/text_mesh.h"
+#include "engine/window/keys.h"
 #include "engine/xr/headset.h"
 #include "game/flow/action_flow.h"
+#include "game/ui/menus/ui_keyboard.h"
 #include "game/weapons/weapon.h"
 #include "support/stage.h"
 
@@ -107,6 +110,40 @@ TEST_F(TutorialNodes, APickupWaitWithNothingToWatchFailsAndAnItemCountsTakenOrDr
     branch->StartActions();
     stage.Step(2);
     EXPECT_EQ(branch->GetBlackboard()->GetValue<std::string>("pick"), "elsewhere");
+}
+
+TEST_F(TutorialNodes, AKeyboardWaitEditsItsVariableInPlaceShowsEachKeyAndEndsWhenTheKeyboardCloses) {
+    const Ref<ActionFlow> broken = Start(R"({"WaitForKeyboard": {}})");
+    stage.Step(2);
+    EXPECT_FALSE(Done(broken)) << "no keyboard and no place to pop up at";
+    broken->StopActions();
+
+    const Ref<ActionFlow> flow = stage.Add<ActionFlow>(
+        R"({"ActionFlow": {"nodes": [{"WaitForKeyboard": {"keyboard": "Keyboard", "targetTransform": "Spot",
+        "textVar": "$name", "textMesh": "Label"}}, {"SetVar<bool>": {"variable": "$done", "variableValue": true}}]},
+        "Blackboard": {"variables": {"bool": {"done": false}, "text": {"name": "Tex"}}},
+        "children": [{"template": "UI/Keyboard", "name": "Keyboard"}, {"name": "Label", "TextMesh": {}},
+                     {"name": "Spot", "position": [1, 1.2, 2], "rotation": [0, 90, 0]}]})");
+    const Ref<UIKeyboard> keyboard = flow->GetObject().Find("Keyboard")->GetComponent<UIKeyboard>();
+    const Ref<TextMesh> label = flow->GetObject().Find("Label")->GetComponent<TextMesh>();
+    flow->StartActions();
+    stage.Run(0.3f);
+    ASSERT_TRUE(keyboard->IsVisible());
+    EXPECT_LT(Distance(keyboard->Position(), flow->GetObject().Find("Spot")->Position()), 1e-4f)
+        << "it pops up at the target";
+    EXPECT_EQ(label->Text(), "Tex");
+
+    keyboard->OnKey(true, "a");
+    keyboard->OnKey(false, "a");
+    EXPECT_EQ(flow->GetBlackboard()->GetValue<std::string>("name"), "Texa") << "the key writes through to the variable";
+    stage.Step(2);
+    EXPECT_EQ(label->Text(), "Texa");
+    EXPECT_FALSE(Done(flow));
+
+    keyboard->OnSpecialKey(true, KeyCode::Return, "");
+    stage.Step(2);
+    EXPECT_TRUE(Done(flow)) << "closing the keyboard ends the wait";
+    EXPECT_EQ(flow->GetBlackboard()->GetValue<std::string>("name"), "Texa");
 }
 
 }  // namespace

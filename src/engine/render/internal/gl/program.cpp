@@ -66,7 +66,7 @@ void FindUniforms(Program& program) {
         const std::string_view name = text.data();
         Uniform uniform{name.substr(0, name.find('[')), glGetUniformLocation(program.name, text.data()), type, length};
         if (uniform.location < 0) continue;
-        if (type == GL_SAMPLER_2D) {
+        if (type == GL_SAMPLER_2D || type == GL_SAMPLER_CUBE) {
             uniform.textureUnit = textureUnits++;
             glUniform1i(uniform.location, uniform.textureUnit);
         }
@@ -107,11 +107,20 @@ void SetSampler(const Uniform& uniform, const ShaderValues::Entry* value, const 
         texture.SetPixel(0, 0, kWhite);
         return texture;
     }();
+    static const CubeTexture whiteCube = [] {
+        CubeTexture cube(1);
+        std::fill(cube.pixels.begin(), cube.pixels.end(), std::uint8_t(255));
+        return cube;
+    }();
     glActiveTexture(GL_TEXTURE0 + uniform.textureUnit);
     if (uniform.id == kCameraDepth && depthSource) return glBindTexture(GL_TEXTURE_2D, BindTexture(*depthSource).depth);
     if (const auto* table = std::get_if<std::vector<float>>(value)) return BindTable(uniform.textureUnit, *table);
     const auto* texture = std::get_if<std::shared_ptr<Texture>>(value);
-    BindTexture(texture && *texture ? **texture : white);
+    // A sampler takes only a picture of its own kind.
+    const Texture* given = texture ? texture->get() : nullptr;
+    const bool cube = uniform.type == GL_SAMPLER_CUBE;
+    if (given && (dynamic_cast<const CubeTexture*>(given) != nullptr) != cube) given = nullptr;
+    BindTexture(given ? *given : cube ? static_cast<const Texture&>(whiteCube) : white);
 }
 
 void SetNumbers(const Uniform& uniform, const ShaderValues::Entry* value) {
@@ -175,7 +184,8 @@ bool UseMaterial(const Material& material, int passIndex, bool skinned, const Re
     SetState(pass);
     for (const Uniform& uniform : program.uniforms) {
         const ShaderValues::Entry* value = material.Resolve(uniform.id);
-        uniform.type == GL_SAMPLER_2D ? SetSampler(uniform, value, depthSource) : SetNumbers(uniform, value);
+        uniform.type == GL_SAMPLER_2D || uniform.type == GL_SAMPLER_CUBE ? SetSampler(uniform, value, depthSource)
+                                                                         : SetNumbers(uniform, value);
     }
     return true;
 }

@@ -61,14 +61,15 @@ void Send(const Mesh& mesh, GpuMesh& gpu) {
     }
 }
 
-void SetSampling(Texture::Filter filter, Texture::Wrap wrap) {
+void SetSampling(Texture::Filter filter, Texture::Wrap wrap, GLenum target = GL_TEXTURE_2D) {
     const GLint near = filter == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR;
     const GLint edge = wrap == Texture::Wrap::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, near);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, near);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER,
                     filter == Texture::Filter::Mipmapped ? GL_LINEAR_MIPMAP_LINEAR : near);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, edge);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, edge);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, edge);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, edge);
+    if (target == GL_TEXTURE_CUBE_MAP) glTexParameteri(target, GL_TEXTURE_WRAP_R, edge);
 }
 
 GLenum InternalFormat(const Texture& texture) {
@@ -86,6 +87,20 @@ void Send(const Texture& texture) {
                          std::array<GLint, 4>{GL_RED, GL_RED, GL_RED, GL_RED}.data());
     SetSampling(texture.filter, texture.wrap);
     if (texture.filter == Texture::Filter::Mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+/// Each face is a square of the picture's rows, the first face lowest.
+void Send(const CubeTexture& cube) {
+    const bool single = cube.PixelFormat() == Texture::Format::Single;
+    const size_t faceBytes = size_t(cube.Size()) * cube.Size() * int(cube.PixelFormat());
+    const bool complete = cube.pixels.size() == faceBytes * CubeTexture::kFaces;
+    for (int face = 0; face < CubeTexture::kFaces; ++face) {
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, InternalFormat(cube), cube.Size(), cube.Size(), 0,
+                     single ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                     complete ? cube.pixels.data() + face * faceBytes : nullptr);
+    }
+    SetSampling(cube.filter, Texture::Wrap::Clamp, GL_TEXTURE_CUBE_MAP);
+    if (cube.filter == Texture::Filter::Mipmapped) glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
 }
 
 void AttachSamples(const RenderTexture& target, GLuint buffer, GLenum format, GLenum attachment) {
@@ -156,6 +171,11 @@ void BindMesh(const Mesh& mesh) {
 
 GpuTexture& BindTexture(const Texture& texture) {
     GpuTexture& gpu = texture.gpu.As<GpuTexture>();
+    if (const auto* cube = dynamic_cast<const CubeTexture*>(&texture)) {
+        glBindTexture(GL_TEXTURE_CUBE_MAP, gpu.color);
+        if (texture.gpu.TakeStale()) Send(*cube);
+        return gpu;
+    }
     glBindTexture(GL_TEXTURE_2D, gpu.color);
     if (!texture.gpu.TakeStale()) return gpu;
     Send(texture);
