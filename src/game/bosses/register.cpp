@@ -1,3 +1,7 @@
+#include "game/bosses/bartender/bartender_boss_behavior.h"
+#include "game/bosses/bartender/bartender_molotov.h"
+#include "game/bosses/bartender/enraged_monster.h"
+#include "game/bosses/bartender/molotov_volume_trigger.h"
 #include "game/bosses/boss.h"
 #include "game/bosses/boss_aim_poser.h"
 #include "game/bosses/boss_anim_events.h"
@@ -10,6 +14,8 @@ namespace qh {
 void RegisterBossesTypes() {
     Types::Register<Boss, BossStateMachine, BossHealthBar, HitPhantom, BossAimPoser, BossSplineNode,
                     BossSplineBranchNode, BossAnimEvents, CombatAnimEvents, BossAnimatorStateScript>();
+    Types::Register<BartenderBossBehavior, BartenderBossAnimEvents, BartenderMolotov, MolotovVolumeTrigger,
+                    EnragedMonster>();
 }
 
 }  // namespace qh
