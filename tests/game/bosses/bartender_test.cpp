@@ -1,0 +1,95 @@
+#include <cmath>
+#include <limits>
+
+#include "game/bosses/bartender/bartender_boss_behavior.h"
+#include "game/bosses/boss.h"
+#include "support/stage.h"
+
+namespace qh {
+namespace {
+
+/// The Bartender as the saloon's wave level places him, alone on a stage: no wave mode, so no phase and no players.
+class Bartender : public testing::Test {
+protected:
+    Bartender()
+        : boss(stage.Add<Boss>(R"({"template": "Bosses/Bartender/Bartender", "position": [0, 0, 8.6]})")),
+          behavior(*boss.GetBehavior<BartenderBossBehavior>()) {
+        boss.SetBehavior(Ref<BossBehavior>(&behavior));
+    }
+
+    std::string StateName() const {
+        const BossState* state = boss.StateMachine->GetCurrentState();
+        return state ? state->Name : "";
+    }
+    DamageParams Hit(float damage, EDamageType type) const {
+        DamageParams dmg(nullptr, WeaponType::Punisher, damage, kZero, boss.Position() + kUp);
+        dmg.type = type;
+        return dmg;
+    }
+
+    Stage stage;
+    Boss& boss;
+    BartenderBossBehavior& behavior;
+};
+
+TEST_F(Bartender, OnlyFireHurtsHimAndItStaggersHimOnceWhileAnEnragingHitEnragesHim) {
+    ASSERT_EQ(StateName(), "Hidden");
+    const float full = boss.health;
+
+    // Without ready players the cap on every hit but fire is nothing; acid does nothing either.
+    for (const EDamageType type : {EDamageType::Ranged, EDamageType::Explosive, EDamageType::Acid}) {
+        DamageParams dmg = Hit(50.0f, type);
+        boss.OnDamaged(dmg);
+        EXPECT_EQ(boss.health, full) << static_cast<int>(type);
+    }
+
+    // Fire burns him in full and staggers him to the right at a middle place; a second burn does not restart it.
+    DamageParams burn = Hit(100.0f, EDamageType::Burning);
+    boss.OnDamaged(burn);
+    EXPECT_EQ(boss.health, full - 100.0f);
+    EXPECT_EQ(behavior.State(), BartenderBossBehavior::EState::MolotovStagger);
+    EXPECT_EQ(StateName(), "StaggerRight");
+    stage.Run(0.2f);
+    DamageParams again = Hit(100.0f, EDamageType::Burning);
+    boss.OnDamaged(again);
+    EXPECT_EQ(StateName(), "StaggerRight");
+
+    // An enraging hit does no damage, enrages him and sets him growing.
+    DamageParams rage = Hit(100.0f, EDamageType::Enraging);
+    boss.OnDamaged(rage);
+    EXPECT_EQ(boss.health, full - 200.0f);
+    EXPECT_EQ(behavior.State(), BartenderBossBehavior::EState::EnragedAttack);
+    EXPECT_EQ(StateName(), "BottleToEnraged");
+    ASSERT_TRUE(stage.RunUntil([&] { return behavior.Scale() == behavior.EnragedModelScale; }, 5.0f));
+    EXPECT_FALSE(boss.AllowDissolve(EDissolveDirection::Out)) << "he never dissolves";
+}
+
+TEST_F(Bartender, PeersValuesThatIndexOrNameNothingAreDropped) {
+    behavior.net_SetState(99);
+    behavior.net_SetState(-1);
+    EXPECT_EQ(behavior.State(), BartenderBossBehavior::EState::Intro) << "no wave, so no phase";
+    behavior.net_SetMolotovType(3);
+    EXPECT_EQ(behavior.NextMolotovType(), EDamageType::Enraging);
+    behavior.net_SetMolotovType(8);
+    EXPECT_EQ(behavior.NextMolotovType(), EDamageType::Burning);
+    behavior.net_SetCurrentSpawnPoint(7);
+    EXPECT_FALSE(behavior.CurrentSpawnPoint());
+    const Vec3 before = boss.Position();
+    behavior.net_SetSpawnTransform(Vec3(std::numeric_limits<float>::quiet_NaN()), kIdentity);
+    EXPECT_EQ(boss.Position(), before);
+    behavior.net_OnBottleDestroyed(12, Vec3(std::numeric_limits<float>::infinity()));
+    behavior.net_OnBottleDestroyed(12, kZero);
+    EXPECT_TRUE(behavior.Molotovs().empty());
+}
+
+TEST_F(Bartender, TheEnrageIndexWrapsIntoAShorterList) {
+    behavior.net_SetEnrageTargets({1, 1, 2, 2, 3, 3});
+    for (int i = 0; i < 5; ++i) behavior.net_SetNextTarget();
+    EXPECT_EQ(behavior.EnrageTargetIndex(), 5);
+    behavior.net_SetEnrageTargets({4, 4});
+    behavior.net_SetNextTarget();
+    EXPECT_EQ(behavior.EnrageTargetIndex(), 0) << "5 wraps to 1 in a list of two, and then moves on";
+}
+
+}  // namespace
+}  // namespace qh
