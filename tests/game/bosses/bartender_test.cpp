@@ -44,20 +44,20 @@ TEST_F(Bartender, OnlyFireHurtsHimAndItStaggersHimOnceWhileAnEnragingHitEnragesH
     }
 
     // Fire burns him in full and staggers him to the right at a middle place; a second burn does not restart it.
-    DamageParams burn = Hit(100.0f, EDamageType::Burning);
+    DamageParams burn = Hit(40.0f, EDamageType::Burning);
     boss.OnDamaged(burn);
-    EXPECT_EQ(boss.health, full - 100.0f);
+    EXPECT_EQ(boss.health, full - 40.0f);
     EXPECT_EQ(behavior.State(), BartenderBossBehavior::EState::MolotovStagger);
     EXPECT_EQ(StateName(), "StaggerRight");
     stage.Run(0.2f);
-    DamageParams again = Hit(100.0f, EDamageType::Burning);
+    DamageParams again = Hit(40.0f, EDamageType::Burning);
     boss.OnDamaged(again);
     EXPECT_EQ(StateName(), "StaggerRight");
 
     // An enraging hit does no damage, enrages him and sets him growing.
     DamageParams rage = Hit(100.0f, EDamageType::Enraging);
     boss.OnDamaged(rage);
-    EXPECT_EQ(boss.health, full - 200.0f);
+    EXPECT_EQ(boss.health, full - 80.0f);
     EXPECT_EQ(behavior.State(), BartenderBossBehavior::EState::EnragedAttack);
     EXPECT_EQ(StateName(), "BottleToEnraged");
     ASSERT_TRUE(stage.RunUntil([&] { return behavior.Scale() == behavior.EnragedModelScale; }, 5.0f));
