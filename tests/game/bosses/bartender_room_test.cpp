@@ -1,3 +1,7 @@
+#include <random>
+
+#include "engine/base/random.h"
+#include "engine/net/net_view.h"
 #include "engine/scene/scenes.h"
 #include "game/ai/monsters/monster_base.h"
 #include "game/avatar/avatar_player.h"
@@ -92,6 +96,21 @@ TEST_F(BartenderInTheSaloon, FoughtFromHisEntranceToHisDeathWithBothCopiesAlike)
     ASSERT_EQ(full[0], full[1]);
     EXPECT_GT(full[0], 150.0f) << "scaled for two players and the last phase";
 
+    // What only the master decides, another client cannot tell the master.
+    const Vec3 at = room.On(0, [] { return TheBartender()->GetOwner().Position(); });
+    room.On(1, [] {
+        const Ref<NetView> view = TheBartender()->GetOwner().GetView();
+        view->Call(&BartenderBossBehavior::net_SetState, To::Others, static_cast<int>(EState::Hide));
+        view->Call(&BartenderBossBehavior::net_SetSpawnTransform, To::Others, Vec3(0, 5, 0), kIdentity);
+        view->Call(&BartenderBossBehavior::net_SetMolotovType, To::Others, static_cast<int>(EDamageType::None));
+    });
+    room.Run(0.3f);
+    room.On(0, [&] {
+        EXPECT_NE(TheBartender()->State(), EState::Hide);
+        EXPECT_EQ(TheBartender()->GetOwner().Position(), at);
+        EXPECT_EQ(TheBartender()->NextMolotovType(), EDamageType::Enraging);
+    });
+
     // The first thing he does is throw an enrage bottle; shot in his hand from the other client, it enrages him on
     // both, and does him no harm.
     ASSERT_TRUE(room.Until(1, [] { return BottleInHand(EDamageType::Enraging) != nullptr; }, 15.0f));
@@ -169,6 +188,67 @@ TEST_F(BartenderInTheSaloon, FoughtFromHisEntranceToHisDeathWithBothCopiesAlike)
     }
     EXPECT_TRUE(room.Until([] { return TheBartender() == nullptr; }, 15.0f)) << "he goes once he is behind the bar";
     EXPECT_TRUE(room.Until([] { return GameMode::RoundOver() && HordeSurvivalBase::FinalWaveComplete(); }, 10.0f));
+}
+
+TEST_F(BartenderInTheSaloon, NeverFrozenNorBeyondHurtOverManySeeds) {
+    // Each fight is a phase of his, with its own seed for his choices and for the players' shots and hits.
+    for (int seed = 1; seed <= 8; ++seed) {
+        // Between his phases the dead are cleared, so that the waves and rounds move on to the next.
+        bool fighting = false;
+        for (int i = 0; i < 800 && !fighting; ++i) {
+            room.On(0, [] { MonsterBase::KillAllMonsters(false, false); });
+            room.Run(0.5f);
+            fighting = room.On(0, [] {
+                return TheBartender() && TheBartender()->State() != EState::Intro && !TheBartender()->IsDead();
+            });
+        }
+        ASSERT_TRUE(fighting) << "seed " << seed;
+        room.On(0, [&] { Random::Seed(seed); });
+        std::mt19937 players(static_cast<unsigned>(seed));
+        std::uniform_real_distribution<float> chance(0.0f, 1.0f);
+        float longest = 0.0f;
+        for (float secs = 0.0f; secs < 120.0f && room.On(0, [] { return TheBartender() != nullptr; }); secs += 0.25f) {
+            room.Each([] {
+                if (const Ref<AvatarPlayer> me = AvatarPlayer::GetLocalAvatar()) me->health = me->defaultHealth;
+            });
+            const float roll = chance(players);
+            const int shooter = roll < 0.5f ? 0 : 1;
+            const bool finishing = secs > 45.0f;
+            room.On(shooter, [&] {
+                const Ref<BartenderBossBehavior> bartender = TheBartender();
+                if (!bartender || bartender->IsDead()) return;
+                Boss& boss = bartender->GetOwner();
+                if (roll < 0.08f) {
+                    for (const EDamageType kind : {EDamageType::Burning, EDamageType::Enraging, EDamageType::None}) {
+                        if (const Ref<BartenderMolotov> bottle = BottleInHand(kind)) {
+                            DamageParams shot = ShotAt(bottle->Position(), 30.0f, EDamageType::Ranged);
+                            bottle->OnDamaged(shot);
+                            break;
+                        }
+                    }
+                } else if (roll < 0.14f || finishing) {
+                    DamageParams fire = ShotAt(boss.Position() + kUp, finishing ? 60.0f : 25.0f, EDamageType::Burning);
+                    boss.OnDamaged(fire);
+                } else if (roll < 0.3f) {
+                    DamageParams shot = ShotAt(boss.Position() + kUp, 40.0f, EDamageType::Ranged);
+                    boss.OnDamaged(shot);
+                }
+            });
+            room.Run(0.25f);
+            room.On(0, [&] {
+                const Ref<BartenderBossBehavior> bartender = TheBartender();
+                if (!bartender || bartender->IsDead()) return;
+                Boss& boss = bartender->GetOwner();
+                EXPECT_TRUE(boss.IsAffectedByDamage(ShotAt(boss.Position(), 5.0f, EDamageType::Burning)))
+                    << "seed " << seed << ": he can always be hurt in his phases";
+                longest = std::max(longest, boss.GetStateMachine()->GetTimeInCurrentState());
+            });
+        }
+        EXPECT_LT(longest, 12.0f) << "seed " << seed << ": no authored state holds him alive for long";
+        EXPECT_TRUE(room.Until([] { return TheBartender() == nullptr; }, 15.0f))
+            << "seed " << seed << ": beaten, he goes";
+        room.Each([&] { EXPECT_EQ(EntityManager<Boss>::GetEntries().size, 0) << "seed " << seed; });
+    }
 }
 
 }  // namespace
