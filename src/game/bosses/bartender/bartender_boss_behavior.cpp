@@ -43,57 +43,23 @@ bool IsKnownState(int state) {
 }  // namespace
 
 void BartenderBossBehavior::SAttackRandomization::Describe(Type<SAttackRandomization>& type) {
-    type.Field("Phase", &SAttackRandomization::Phase)
-        .Field("MolotovBottleChance", &SAttackRandomization::MolotovBottleChance)
-        .Field("EnrageBottleChance", &SAttackRandomization::EnrageBottleChance)
-        .Field("ShotgunChance", &SAttackRandomization::ShotgunChance)
-        .Field("BottleThrowTimeoutShort", &SAttackRandomization::BottleThrowTimeoutShort)
-        .Field("BottleThrowTimeoutLong", &SAttackRandomization::BottleThrowTimeoutLong)
-        .Field("ThrowEnrageBottleTimeout", &SAttackRandomization::ThrowEnrageBottleTimeout);
+    QH_FIELDS(type, Phase, MolotovBottleChance, EnrageBottleChance, ShotgunChance, BottleThrowTimeoutShort,
+              BottleThrowTimeoutLong, ThrowEnrageBottleTimeout);
 }
 
 void BartenderBossBehavior::Describe(Type<BartenderBossBehavior>& type) {
     // What he does and where he stands only the authority decides; a bottle burst by a shot is announced by whoever
     // fired it.
-    type.Base<BossBehavior>()
-        .Field("NonBurningDamageCapPerPlayer", &BartenderBossBehavior::NonBurningDamageCapPerPlayer)
-        .Field("BurningDamagePerPlayer", &BartenderBossBehavior::BurningDamagePerPlayer)
-        .Field("UnhideSpawnpointTag", &BartenderBossBehavior::UnhideSpawnpointTag)
-        .Field("EnrageBottleTargetTag", &BartenderBossBehavior::EnrageBottleTargetTag)
-        .Field("FlamingMolotovPrefab", &BartenderBossBehavior::FlamingMolotovPrefab)
-        .Field("EnrageMolotovPrefab", &BartenderBossBehavior::EnrageMolotovPrefab)
-        .Field("EmptyBottlePrefab", &BartenderBossBehavior::EmptyBottlePrefab)
-        .Field("BartenderMolotovAttachPoint", &BartenderBossBehavior::BartenderMolotovAttachPoint)
-        .Field("ThrowEnrageOppositeSide", &BartenderBossBehavior::ThrowEnrageOppositeSide)
-        .Field("DelaySecBeforeArmingBottle", &BartenderBossBehavior::DelaySecBeforeArmingBottle)
-        .Field("ForceFlamingMolotovThreshold", &BartenderBossBehavior::ForceFlamingMolotovThreshold)
-        .Field("PhaseAttackRandomization", &BartenderBossBehavior::PhaseAttackRandomization)
-        .Field("EnragedSpoolUpTime", &BartenderBossBehavior::EnragedSpoolUpTime)
-        .Field("EnragedDurationPerPlayer", &BartenderBossBehavior::EnragedDurationPerPlayer)
-        .Field("EnragedAttackDelay", &BartenderBossBehavior::EnragedAttackDelay)
-        .Field("EnragedShotPairsPerTarget", &BartenderBossBehavior::EnragedShotPairsPerTarget)
-        .Field("EnragedModelScale", &BartenderBossBehavior::EnragedModelScale)
-        .Field("EnrageScaleUpTime", &BartenderBossBehavior::EnrageScaleUpTime)
-        .Field("EnrageScaleDownTime", &BartenderBossBehavior::EnrageScaleDownTime)
-        .Field("EnragedMaterial", &BartenderBossBehavior::EnragedMaterial)
-        .Field("ShotgunAttackDelay", &BartenderBossBehavior::ShotgunAttackDelay)
-        .Field("IntroState", &BartenderBossBehavior::IntroState)
-        .Field("DeathStateStagger", &BartenderBossBehavior::DeathStateStagger)
-        .Field("DeathStateShotgun", &BartenderBossBehavior::DeathStateShotgun)
-        .Field("DeathStateBottle", &BartenderBossBehavior::DeathStateBottle)
-        .Field("BottleIdleState", &BartenderBossBehavior::BottleIdleState)
-        .Field("BottleThrowState", &BartenderBossBehavior::BottleThrowState)
-        .Field("BottleExitState", &BartenderBossBehavior::BottleExitState)
-        .Field("ShotgunIdleState", &BartenderBossBehavior::ShotgunIdleState)
-        .Field("ShotgunStartState", &BartenderBossBehavior::ShotgunStartState)
-        .Field("ShotgunExitState", &BartenderBossBehavior::ShotgunExitState)
-        .Field("BottleToEnragedState", &BartenderBossBehavior::BottleToEnragedState)
-        .Field("EnragedIdleState", &BartenderBossBehavior::EnragedIdleState)
-        .Field("EnragedAttackState", &BartenderBossBehavior::EnragedAttackState)
-        .Field("EnragedExitState", &BartenderBossBehavior::EnragedExitState)
-        .Field("StaggerRightState", &BartenderBossBehavior::StaggerRightState)
-        .Field("StaggerLeftState", &BartenderBossBehavior::StaggerLeftState)
-        .Remote("net_SetState", &BartenderBossBehavior::net_SetState, Sender::Master)
+    QH_FIELDS(type.Base<BossBehavior>(), NonBurningDamageCapPerPlayer, BurningDamagePerPlayer, UnhideSpawnpointTag,
+              EnrageBottleTargetTag, FlamingMolotovPrefab, EnrageMolotovPrefab, EmptyBottlePrefab,
+              BartenderMolotovAttachPoint, ThrowEnrageOppositeSide, DelaySecBeforeArmingBottle,
+              ForceFlamingMolotovThreshold, PhaseAttackRandomization, EnragedSpoolUpTime, EnragedDurationPerPlayer,
+              EnragedAttackDelay, EnragedShotPairsPerTarget, EnragedModelScale, EnrageScaleUpTime, EnrageScaleDownTime,
+              EnragedMaterial, ShotgunAttackDelay, IntroState, DeathStateStagger, DeathStateShotgun, DeathStateBottle,
+              BottleIdleState, BottleThrowState, BottleExitState, ShotgunIdleState, ShotgunStartState, ShotgunExitState,
+              BottleToEnragedState, EnragedIdleState, EnragedAttackState, EnragedExitState, StaggerRightState,
+              StaggerLeftState);
+    type.Remote("net_SetState", &BartenderBossBehavior::net_SetState, Sender::Master)
         .Remote("net_SetCurrentSpawnPoint", &BartenderBossBehavior::net_SetCurrentSpawnPoint, Sender::Master)
         .Remote("net_SetSpawnTransform", &BartenderBossBehavior::net_SetSpawnTransform, Sender::Master)
         .Remote("net_SetMolotovType", &BartenderBossBehavior::net_SetMolotovType, Sender::Master)
@@ -401,12 +367,9 @@ void BartenderBossBehavior::net_SetEnrageTargets(std::vector<int> viewIds) {
 // Animation events.
 
 void BartenderBossAnimEvents::Describe(Type<BartenderBossAnimEvents>& type) {
-    type.Field("m_EventListener", &BartenderBossAnimEvents::m_EventListener)
-        .Method("AE_SpawnMolotov", &BartenderBossAnimEvents::AE_SpawnMolotov)
-        .Method("AE_ThrowMolotov", &BartenderBossAnimEvents::AE_ThrowMolotov)
-        .Method("AE_SetNextTarget_BB", &BartenderBossAnimEvents::AE_SetNextTarget_BB)
-        .Method("AE_IncreaseBossScale_BB", &BartenderBossAnimEvents::AE_IncreaseBossScale_BB)
-        .Method("AE_ResetBossScale_BB", &BartenderBossAnimEvents::AE_ResetBossScale_BB);
+    QH_FIELDS(type, m_EventListener);
+    QH_METHODS(type, AE_SpawnMolotov, AE_ThrowMolotov, AE_SetNextTarget_BB, AE_IncreaseBossScale_BB,
+               AE_ResetBossScale_BB);
 }
 
 void BartenderBossAnimEvents::OnCreate() {

@@ -17,17 +17,8 @@
 namespace qh {
 
 void BartenderMolotov::Describe(Type<BartenderMolotov>& type) {
-    type.Base<Damageable>()
-        .Field("m_DamageType", &BartenderMolotov::m_DamageType)
-        .Field("DDAoeRadius", &BartenderMolotov::DDAoeRadius)
-        .Field("DotAoeRadius", &BartenderMolotov::DotAoeRadius)
-        .Field("DotDps", &BartenderMolotov::DotDps)
-        .Field("DotDuration", &BartenderMolotov::DotDuration)
-        .Field("VolumeTriggerPrefab", &BartenderMolotov::VolumeTriggerPrefab)
-        .Field("m_EffectExplode", &BartenderMolotov::m_EffectExplode)
-        .Field("m_EffectExplodeInAir", &BartenderMolotov::m_EffectExplodeInAir)
-        .Field("m_EffectExplodeLinger", &BartenderMolotov::m_EffectExplodeLinger)
-        .Field("m_EffectEnterVolume", &BartenderMolotov::m_EffectEnterVolume);
+    QH_FIELDS(type.Base<Damageable>(), m_DamageType, DDAoeRadius, DotAoeRadius, DotDps, DotDuration,
+              VolumeTriggerPrefab, m_EffectExplode, m_EffectExplodeInAir, m_EffectExplodeLinger, m_EffectEnterVolume);
 }
 
 // Life on one client.

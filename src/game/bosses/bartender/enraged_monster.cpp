@@ -25,15 +25,12 @@ bool IsCopyOf(const std::shared_ptr<Material>& instance, const std::shared_ptr<M
 }  // namespace
 
 void EnragedMonster::SEnrageMonsterMaterials::Describe(Type<SEnrageMonsterMaterials>& type) {
-    type.Field("Normal", &SEnrageMonsterMaterials::Normal).Field("Enraged", &SEnrageMonsterMaterials::Enraged);
+    QH_FIELDS(type, Normal, Enraged);
 }
 
 void EnragedMonster::Describe(Type<EnragedMonster>& type) {
-    type.Field("MonsterHealthMultiplier", &EnragedMonster::MonsterHealthMultiplier)
-        .Field("MonsterDamageMultiplier", &EnragedMonster::MonsterDamageMultiplier)
-        .Field("EnrageShiftDuration", &EnragedMonster::EnrageShiftDuration)
-        .Field("EnrageEnterVolumeEffect", &EnragedMonster::EnrageEnterVolumeEffect)
-        .Field("m_EnrageMaterials", &EnragedMonster::m_EnrageMaterials);
+    QH_FIELDS(type, MonsterHealthMultiplier, MonsterDamageMultiplier, EnrageShiftDuration, EnrageEnterVolumeEffect,
+              m_EnrageMaterials);
 }
 
 void EnragedMonster::OnCreate() {

@@ -13,11 +13,7 @@
 namespace qh {
 
 void MolotovVolumeTrigger::Describe(Type<MolotovVolumeTrigger>& type) {
-    type.Field("ID", &MolotovVolumeTrigger::ID)
-        .Field("m_Type", &MolotovVolumeTrigger::m_Type)
-        .Field("Radius", &MolotovVolumeTrigger::Radius)
-        .Field("Duration", &MolotovVolumeTrigger::Duration)
-        .Field("DotDps", &MolotovVolumeTrigger::DotDps);
+    QH_FIELDS(type, ID, m_Type, Radius, Duration, DotDps);
 }
 
 void MolotovVolumeTrigger::OnCreate() {
