@@ -1,4 +1,4 @@
-// The surface of nearly everything. Defines choose what it does: LIT, TEXTURED, MASKED, DISSOLVE, TORCHES,
+// The surface of nearly everything. Defines choose what it does: LIT, TEXTURED, MASKED, DISSOLVE, ENRAGE, TORCHES,
 // FOG_TO_BLACK.
 #include "common.glsl"
 
@@ -12,6 +12,8 @@ uniform float _EmissionAddIntensity;
 uniform vec3 _TimeOfDayWorldTint;
 uniform float _Dissolve;
 uniform vec3 _DissolveColor;
+uniform float _EnrageDissolve;
+uniform vec3 _EnrageColor;
 uniform sampler2D _MaskTex;
 
 varying vec4 color;
@@ -85,6 +87,10 @@ void main() {
 #ifdef MASKED
     // Where the mask is clear, as where a bullet went through, there is nothing.
     if (texture(_MaskTex, uv).a < 0.5) discard;
+#endif
+#ifdef ENRAGE
+    // Rage heats the whole surface toward its colour: none at 0, all it takes at 1.
+    surface.rgb = mix(surface.rgb, surface.rgb * 0.5 + _EnrageColor, clamp(_EnrageDissolve, 0.0, 1.0) * 0.6);
 #endif
 #ifdef DISSOLVE
     float left = Hash(floor(meshPosition * 24.0 + 0.37)) * 0.999 - _Dissolve;

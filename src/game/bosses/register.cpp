@@ -1,3 +1,7 @@
+#include "game/bosses/bartender/bartender_boss_behavior.h"
+#include "game/bosses/bartender/bartender_molotov.h"
+#include "game/bosses/bartender/enraged_monster.h"
+#include "game/bosses/bartender/molotov_volume_trigger.h"
 #include "game/bosses/boss.h"
 #include "game/bosses/boss_aim_poser.h"
 #include "game/bosses/boss_anim_events.h"
@@ -13,6 +17,8 @@ void RegisterBossesTypes() {
     Types::Register<Boss, BossStateMachine, BossHealthBar, HitPhantom, BossAimPoser, BossSplineNode,
                     BossSplineBranchNode, BossAnimEvents, CombatAnimEvents, BossAnimatorStateScript>();
     Types::Register<JudgeBossBehavior, JudgeBossAnimEvents>();
+    Types::Register<BartenderBossBehavior, BartenderBossAnimEvents, BartenderMolotov, MolotovVolumeTrigger,
+                    EnragedMonster>();
 }
 
 }  // namespace qh
