@@ -428,8 +428,12 @@ Ref<ScenePool> HordeSurvivalBase::Pool() const {
 Ref<Object> HordeSurvivalBase::SpawnObject(Ref<Object> prefab, Vec3 position, Quat rotation, const Value::List& data) {
     if (!prefab) return nullptr;
     if (Network::IsOffline()) {
-        if (const Ref<ScenePool> pool = Pool()) return pool->InstantiateFromPool(prefab, position, rotation);
-        return ScenePool::FallbackInstantiate(Network::NameOf(*prefab), position, rotation);
+        // A pooled copy comes out inactive, as the network's creation wants it; here nothing else switches it on.
+        const Ref<ScenePool> pool = Pool();
+        const Ref<Object> made = pool ? pool->InstantiateFromPool(prefab, position, rotation)
+                                      : ScenePool::FallbackInstantiate(Network::NameOf(*prefab), position, rotation);
+        if (made) made->SetActive(true);
+        return made;
     }
     return Network::Instantiate(Network::NameOf(*prefab), position, rotation, data);
 }
@@ -502,10 +506,16 @@ void HordeSurvivalBase::OnBossSpawned(Ref<Boss> boss) {
     if (!boss) return;
     bossInstance = boss;
     boss->evt_OnCharacterDisabled.Subscribe(this, &HordeSurvivalBase::OnBossDespawned);
+    boss->evt_OnCharacterDead.Subscribe(this, &HordeSurvivalBase::OnBossDespawned);
 }
 
 void HordeSurvivalBase::OnBossDespawned(Ref<Boss> boss) {
-    if (boss) boss->evt_OnCharacterDisabled.Unsubscribe(this, &HordeSurvivalBase::OnBossDespawned);
+    if (boss) {
+        boss->evt_OnCharacterDisabled.Unsubscribe(this, &HordeSurvivalBase::OnBossDespawned);
+        boss->evt_OnCharacterDead.Unsubscribe(this, &HordeSurvivalBase::OnBossDespawned);
+    }
+    // A boss that dies and is then put away reports twice; only the boss of the mode ends its wave.
+    if (!bossInstance || (boss && boss != bossInstance)) return;
     bossInstance = nullptr;
     const Wave* wave = CurrentWave();
     if (!wave || wave->bossMetaState == EBossMetaState::Intro || !Network::IsMasterClient()) return;
@@ -518,6 +528,7 @@ void HordeSurvivalBase::DespawnBoss() {
 }
 
 bool HordeSurvivalBase::OnEnableShooting(bool enable, Ref<AvatarBase> shooter) {
+    if (bossInstance && !bossInstance->AllowAvatarShooting()) return false;
     return GameMode::OnEnableShooting(enable, shooter);
 }
 
