@@ -28,7 +28,6 @@ struct Level {
     int lobbyPlaces;   ///< one for everyone who can take part
     bool roams;        ///< its bots walk between waypoints
     bool bots = true;  ///< its mode fills empty places with bots
-    int grounds = 1;   ///< pieces of navigation: a ledge that the dead drop off is one of its own
 };
 
 void PrintTo(const Level& level, std::ostream* out) {
@@ -84,8 +83,7 @@ TEST_P(ALevel, WaitsForPlayersInItsMode) {
 
 TEST_P(ALevel, IsOnePieceOfGroundThatHoldsEveryPlaceAndEveryStand) {
     const std::vector<NavPiece> pieces = Navigation::Pieces();
-    ASSERT_EQ(pieces.size(), size_t(GetParam().grounds))
-        << "what nobody can reach only strands a bot:" << Describe(pieces);
+    ASSERT_EQ(pieces.size(), 1u) << "what nobody can reach only strands a bot:" << Describe(pieces);
 
     int red = 0, blue = 0, free = 0;
     for (const Ref<SpawnPoint>& point : Points(Type::Player)) {
@@ -215,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, ALevel,
                                          Level{"saloon", GameModeType::Shootout, 4, 4, 0, 8, 8, false},
                                          Level{"traindepot", GameModeType::Shootout, 4, 4, 0, 8, 8, false},
                                          Level{"trainheist", GameModeType::Robbery, 4, 4, 0, 6, 6, false},
-                                         Level{"Courthouse_Horde", GameModeType::Horde, 0, 0, 4, 4, 4, false, false, 2},
+                                         Level{"Courthouse_Horde", GameModeType::Horde, 0, 0, 4, 4, 4, false, false},
                                          Level{"saloon_survival", GameModeType::Survival, 0, 0, 16, 4, 4, false,
                                                false}),
                          [](const testing::TestParamInfo<Level>& info) { return std::string(info.param.scene); });

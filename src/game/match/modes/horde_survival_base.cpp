@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/net/net_view.h"
 #include "engine/net/network.h"
 #include "engine/scene/time.h"
 #include "game/ai/bots/avatar_bot.h"
@@ -428,11 +429,14 @@ Ref<ScenePool> HordeSurvivalBase::Pool() const {
 Ref<Object> HordeSurvivalBase::SpawnObject(Ref<Object> prefab, Vec3 position, Quat rotation, const Value::List& data) {
     if (!prefab) return nullptr;
     if (Network::IsOffline()) {
-        // A pooled copy comes out inactive, as the network's creation wants it; here nothing else switches it on.
+        // A pooled copy comes out inactive and without a view id, as the network's creation wants it; here nothing
+        // else gives it either, and a view without an id drops the calls that a soul or a boss sends itself.
         const Ref<ScenePool> pool = Pool();
         const Ref<Object> made = pool ? pool->InstantiateFromPool(prefab, position, rotation)
                                       : ScenePool::FallbackInstantiate(Network::NameOf(*prefab), position, rotation);
-        if (made) made->SetActive(true);
+        if (!made) return nullptr;
+        if (const Ref<NetView> view = made->GetComponent<NetView>(); view && view->ViewId() == 0) view->AllocateId();
+        made->SetActive(true);
         return made;
     }
     return Network::Instantiate(Network::NameOf(*prefab), position, rotation, data);

@@ -25,7 +25,7 @@ constexpr std::string_view kCamp = R"({"name": "Camp", "children": [
     {"name": "Ground", "position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [40, 1, 40]}},
     {"name": "Start", "position": [0, 0, -4], "SpawnPoint": {}},
     {"name": "Spawns", "NetView": {}, "SpawnManager": {}},
-    {"name": "Pools", "ScenePool": {"objectCaches": [{"template": "@Monsters/MonsterSoul", "cacheSize": 2}]}},
+    {"name": "Pools", "ScenePool": {"isNetworkScenePool": false, "objectCaches": [{"template": "@Monsters/MonsterSoul", "cacheSize": 2}]}},
     {"name": "Rally1", "position": [0, 0, 0], "BoxCollider": {"size": [4, 2, 4]}, "SurvivalRallyPoint": {},
      "children": [{"name": "Place", "position": [0, 0, 5], "MonsterSpawn": {}}]},
     {"name": "Rally2", "position": [10, 0, 0], "BoxCollider": {"size": [4, 2, 4]},

@@ -1,0 +1,78 @@
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "engine/base/files.h"
+#include "engine/host/engine.h"
+#include "engine/scene/frame.h"
+#include "engine/scene/scenes.h"
+#include "engine/scene/time.h"
+#include "game/ai/monsters/monster_base.h"
+#include "game/game.h"
+#include "game/match/game_mode.h"
+#include "game/match/modes/horde.h"
+#include "game/net/net_manager.h"
+
+namespace qh {
+namespace {
+
+double Percentile(std::vector<double> values, double share) {
+    if (values.empty()) return 0.0;
+    std::ranges::sort(values);
+    return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
+}
+
+/// The Horde on the courthouse square, as its mode plays it: the fast path starts the round, and its fourth wave,
+/// widened to keep sixteen ghouls, two lobbers and two snipers alive at once, is spawned by the director about the one
+/// headless player, who cannot die. One iteration is one frame without drawing, once twenty of the dead are about.
+void HordeFrameWithTwentyMonsters(benchmark::State& state) {
+    std::string folder = std::filesystem::temp_directory_path() / "quillhaven-bench-XXXXXX";
+    if (!mkdtemp(folder.data())) return state.SkipWithError("no data folder");
+    Files::SetDataDir(folder);
+    Files::Write(Files::DataDir() / "GameConfig.txt", "fast_path true\ncommand_overrides invulnerable true");
+    InstallEngine();
+    InstallGame();
+    Scenes::LoadNow("Courthouse_Horde");
+    NetManager::TakeOffline();
+    const auto step = [] { Frame::Step(Time::kFrameStep); };
+    for (int frame = 0; frame < 72 * 10 && HordeSurvivalBase::WaveIndex() < 0; ++frame) step();
+    const Ref<Horde> mode = GameMode::Get<Horde>();
+    if (!mode || HordeSurvivalBase::WaveIndex() < 0) return state.SkipWithError("the round did not start");
+
+    constexpr int kWave = 3;  // ghouls, the crates' lobber and the tower's sniper
+    if (int(mode->waves.size()) <= kWave || mode->waves[kWave].sets.size() != 3) {
+        return state.SkipWithError("the square has no wave of three sets");
+    }
+    HordeSurvivalBase::Wave& wave = mode->waves[kWave];
+    wave.maxWaveTime = 0.0f;
+    for (const auto& [set, most] : {std::pair{wave.sets[0], 16}, {wave.sets[1], 2}, {wave.sets[2], 2}}) {
+        set->maxActiveMonsters = most;
+        set->maxMonstersPerWave = 1000;
+        set->delayBetweenSpawnsSecs = {0.2f, 0.4f};
+    }
+    if (!mode->StartWave(kWave)) return state.SkipWithError("the wave did not start");
+    for (int frame = 0; frame < 72 * 60 && MonsterBase::ActiveMonsters.Count() < 20; ++frame) step();
+    if (MonsterBase::ActiveMonsters.Count() < 20) return state.SkipWithError("the director did not bring twenty");
+    for (int frame = 0; frame < 72 * 5; ++frame) step();  // the last of them rise and set off
+
+    std::vector<double> frameMs;
+    frameMs.reserve(size_t(state.max_iterations));
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        const auto end = std::chrono::steady_clock::now();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    state.counters["median_ms"] = Percentile(frameMs, 0.5);
+    state.counters["p99_ms"] = Percentile(frameMs, 0.99);
+    state.counters["live_monsters"] = double(MonsterBase::ActiveMonsters.Count());
+    state.counters["wave"] = HordeSurvivalBase::WaveIndex();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(HordeFrameWithTwentyMonsters)->Unit(benchmark::kMicrosecond)->Iterations(72 * 20);
+
+}  // namespace
+}  // namespace qh
