@@ -27,7 +27,7 @@ double Percentile(std::vector<double> values, double share) {
 
 /// The Horde on the courthouse square, as its mode plays it: the fast path starts the round, and its fourth wave,
 /// widened to keep sixteen ghouls, two lobbers and two snipers alive at once, is spawned by the director about the one
-/// headless player, who cannot die. One iteration is one frame without drawing, once twenty of the dead are about.
+/// headless player. One iteration is one frame without drawing, once twenty of the dead are about.
 void HordeFrameWithTwentyMonsters(benchmark::State& state) {
     std::string folder = std::filesystem::temp_directory_path() / "quillhaven-bench-XXXXXX";
     if (!mkdtemp(folder.data())) return state.SkipWithError("no data folder");
@@ -60,19 +60,24 @@ void HordeFrameWithTwentyMonsters(benchmark::State& state) {
 
     std::vector<double> frameMs;
     frameMs.reserve(size_t(state.max_iterations));
+    int fewest = MonsterBase::ActiveMonsters.Count();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         step();
         const auto end = std::chrono::steady_clock::now();
         frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        fewest = std::min(fewest, MonsterBase::ActiveMonsters.Count());
     }
     state.counters["median_ms"] = Percentile(frameMs, 0.5);
     state.counters["p99_ms"] = Percentile(frameMs, 0.99);
     state.counters["live_monsters"] = double(MonsterBase::ActiveMonsters.Count());
+    state.counters["fewest_live"] = double(fewest);
     state.counters["wave"] = HordeSurvivalBase::WaveIndex();
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(HordeFrameWithTwentyMonsters)->Unit(benchmark::kMicrosecond)->Iterations(72 * 20);
+// Three seconds, which all twenty live through: some seconds later they all go at once and the director starts again
+// ("fewest_live" tells whether the measured frames had all of them).
+BENCHMARK(HordeFrameWithTwentyMonsters)->Unit(benchmark::kMicrosecond)->Iterations(72 * 3);
 
 }  // namespace
 }  // namespace qh
