@@ -11,7 +11,7 @@
 namespace qh {
 
 void HordeDespawnVolume::Describe(Type<HordeDespawnVolume>& type) {
-    type.Field("IgnoreList", &HordeDespawnVolume::IgnoreList);
+    QH_FIELDS(type, IgnoreList);
 }
 
 void HordeDespawnVolume::OnCreate() {
