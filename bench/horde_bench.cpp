@@ -1,43 +1,22 @@
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
 
-#include "engine/base/files.h"
-#include "engine/host/engine.h"
-#include "engine/scene/frame.h"
-#include "engine/scene/scenes.h"
-#include "engine/scene/time.h"
 #include "game/ai/monsters/monster_base.h"
-#include "game/game.h"
 #include "game/match/game_mode.h"
 #include "game/match/modes/horde.h"
-#include "game/net/net_manager.h"
+#include "support/square.h"
 
 namespace qh {
 namespace {
-
-double Percentile(std::vector<double> values, double share) {
-    if (values.empty()) return 0.0;
-    std::ranges::sort(values);
-    return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
-}
 
 /// The Horde on the courthouse square, as its mode plays it: the fast path starts the round, and its fourth wave,
 /// widened to keep sixteen ghouls, two lobbers and two snipers alive at once, is spawned by the director about the one
 /// headless player. One iteration is one frame without drawing, once twenty of the dead are about.
 void HordeFrameWithTwentyMonsters(benchmark::State& state) {
-    std::string folder = std::filesystem::temp_directory_path() / "quillhaven-bench-XXXXXX";
-    if (!mkdtemp(folder.data())) return state.SkipWithError("no data folder");
-    Files::SetDataDir(folder);
-    Files::Write(Files::DataDir() / "GameConfig.txt", "fast_path true\ncommand_overrides invulnerable true");
-    InstallEngine();
-    InstallGame();
-    Scenes::LoadNow("Courthouse_Horde");
-    NetManager::TakeOffline();
-    const auto step = [] { Frame::Step(Time::kFrameStep); };
+    const CourthouseSquare square("fast_path true\ncommand_overrides invulnerable true");
+    if (!square.Entered()) return state.SkipWithError("no data folder");
+    const auto step = CourthouseSquare::Step;
     for (int frame = 0; frame < 72 * 10 && HordeSurvivalBase::WaveIndex() < 0; ++frame) step();
     const Ref<Horde> mode = GameMode::Get<Horde>();
     if (!mode || HordeSurvivalBase::WaveIndex() < 0) return state.SkipWithError("the round did not start");
@@ -58,22 +37,11 @@ void HordeFrameWithTwentyMonsters(benchmark::State& state) {
     if (MonsterBase::ActiveMonsters.Count() < 20) return state.SkipWithError("the director did not bring twenty");
     for (int frame = 0; frame < 72 * 5; ++frame) step();  // the last of them rise and set off
 
-    std::vector<double> frameMs;
-    frameMs.reserve(size_t(state.max_iterations));
     int fewest = MonsterBase::ActiveMonsters.Count();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        const auto end = std::chrono::steady_clock::now();
-        frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        fewest = std::min(fewest, MonsterBase::ActiveMonsters.Count());
-    }
-    state.counters["median_ms"] = Percentile(frameMs, 0.5);
-    state.counters["p99_ms"] = Percentile(frameMs, 0.99);
+    TimeFrames(state, [&fewest] { fewest = std::min(fewest, MonsterBase::ActiveMonsters.Count()); });
     state.counters["live_monsters"] = double(MonsterBase::ActiveMonsters.Count());
     state.counters["fewest_live"] = double(fewest);
     state.counters["wave"] = HordeSurvivalBase::WaveIndex();
-    std::filesystem::remove_all(folder);
 }
 // Three seconds, which all twenty live through: some seconds later they all go at once and the director starts again
 // ("fewest_live" tells whether the measured frames had all of them).

@@ -1,10 +1,13 @@
 #include "engine/base/files.h"
 #include "game/avatar/auto_player.h"
+#include "game/avatar/avatar_player.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_variables_manager.h"
 #include "game/match/modes/horde_survival_base.h"
+#include "game/match/modes/survival_rally_point.h"
 #include "game/net/net_manager.h"
 #include "game/weapons/weapon.h"
+#include "support/player.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -34,6 +37,27 @@ TEST_P(AnUnattendedRun, KillsTheDeadWaveAfterWave) {
     EXPECT_TRUE(stage.RunUntil([] { return GameVariablesManager::MonstersKilled() > 0; }, 40.0f));
     EXPECT_TRUE(stage.RunUntil([] { return HordeSurvivalBase::WaveIndex() >= 1; }, 150.0f))
         << "stuck in the first wave";
+}
+
+/// Survival at the saloon off the fast path: the round switches on the street's rally point, and stepping into it
+/// starts the street's wave.
+TEST(SurvivalAtTheSaloon, StartsTheStreetsWaveWhenThePlayerStepsIntoItsRallyPoint) {
+    Files::Write(Files::DataDir() / "GameConfig.txt", "fast_path false");
+    Stage stage;
+    stage.Load("saloon_survival");
+    NetManager::TakeOffline();
+    stage.Run(1.5f);
+    ASSERT_TRUE(AvatarPlayer::GetLocalAvatar());
+    GameMode::Get()->SetAvatarReady(AvatarPlayer::GetLocalAvatar()->ViewID(), true, Team::Undefined, true);
+    GameMode::Get()->SyncServerState(GameMode::ServerState::RoundStarted);
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 2.0f));
+    stage.Run(1.0f);
+    const Ref<SurvivalRallyPoint> street = Scenes::FindObject("Rallies/Street")->GetComponent<SurvivalRallyPoint>();
+    ASSERT_TRUE(street);
+    EXPECT_TRUE(street->IsSwitchedOn()) << "the round did not switch on the first rally point";
+    EXPECT_EQ(HordeSurvivalBase::WaveIndex(), -1) << "no wave before the players gather";
+    Player().StepTo(street->Position());
+    EXPECT_TRUE(stage.RunUntil([] { return HordeSurvivalBase::WaveIndex() == 0; }, 5.0f)) << "the street's wave";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AnUnattendedRun, testing::Values("Courthouse_Horde", "saloon_survival"),
