@@ -1,4 +1,4 @@
-#include "support/square.h"
+#include "square.h"
 
 #include <unistd.h>
 #include <algorithm>
