@@ -10,29 +10,37 @@
 namespace qh {
 namespace {
 
-/// The Horde on the courthouse square, as its mode plays it: the fast path starts the round, and its fourth wave,
+/// The Horde on the courthouse square, as its mode plays it: the fast path starts the round, and its crossfire wave,
 /// widened to keep sixteen ghouls, two lobbers and two snipers alive at once, is spawned by the director about the one
-/// headless player. One iteration is one frame without drawing, once twenty of the dead are about.
+/// headless player; the level's boss stays away. One iteration is one frame without drawing, once twenty of the dead
+/// are about.
 void HordeFrameWithTwentyMonsters(benchmark::State& state) {
     const CourthouseSquare square("fast_path true\ncommand_overrides invulnerable true");
     if (!square.Entered()) return state.SkipWithError("no data folder");
     const auto step = CourthouseSquare::Step;
-    for (int frame = 0; frame < 72 * 10 && HordeSurvivalBase::WaveIndex() < 0; ++frame) step();
+    for (int frame = 0; frame < 72 * 10 && !GameMode::Get<Horde>(); ++frame) step();
     const Ref<Horde> mode = GameMode::Get<Horde>();
-    if (!mode || HordeSurvivalBase::WaveIndex() < 0) return state.SkipWithError("the round did not start");
+    if (!mode) return state.SkipWithError("the mode did not start");
+    // The dead alone: no wave brings the level's boss.
+    for (HordeSurvivalBase::Wave& each : mode->waves) each.bossMetaState = EBossMetaState::None;
+    for (int frame = 0; frame < 72 * 10 && HordeSurvivalBase::WaveIndex() < 0; ++frame) step();
+    if (HordeSurvivalBase::WaveIndex() < 0) return state.SkipWithError("the round did not start");
 
-    constexpr int kWave = 3;  // ghouls, the crates' lobber and the tower's sniper
-    if (int(mode->waves.size()) <= kWave || mode->waves[kWave].sets.size() != 3) {
-        return state.SkipWithError("the square has no wave of three sets");
+    // The first wave of three sets without a boss: ghouls, the crates' lobber and the tower's sniper.
+    int index = -1;
+    for (size_t i = 0; i < mode->waves.size() && index < 0; ++i) {
+        const HordeSurvivalBase::Wave& candidate = mode->waves[i];
+        if (candidate.sets.size() == 3 && candidate.bossMetaState == EBossMetaState::None) index = int(i);
     }
-    HordeSurvivalBase::Wave& wave = mode->waves[kWave];
+    if (index < 0) return state.SkipWithError("the square has no wave of three sets without a boss");
+    HordeSurvivalBase::Wave& wave = mode->waves[size_t(index)];
     wave.maxWaveTime = 0.0f;
     for (const auto& [set, most] : {std::pair{wave.sets[0], 16}, {wave.sets[1], 2}, {wave.sets[2], 2}}) {
         set->maxActiveMonsters = most;
         set->maxMonstersPerWave = 1000;
         set->delayBetweenSpawnsSecs = {0.2f, 0.4f};
     }
-    if (!mode->StartWave(kWave)) return state.SkipWithError("the wave did not start");
+    if (!mode->StartWave(index)) return state.SkipWithError("the wave did not start");
     for (int frame = 0; frame < 72 * 60 && MonsterBase::ActiveMonsters.Count() < 20; ++frame) step();
     if (MonsterBase::ActiveMonsters.Count() < 20) return state.SkipWithError("the director did not bring twenty");
     for (int frame = 0; frame < 72 * 5; ++frame) step();  // the last of them rise and set off
