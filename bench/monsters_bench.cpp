@@ -1,44 +1,22 @@
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-
-#include "engine/base/files.h"
-#include "engine/host/engine.h"
 #include "engine/net/network.h"
-#include "engine/scene/frame.h"
-#include "engine/scene/scenes.h"
-#include "engine/scene/time.h"
 #include "game/ai/monsters/monster_base.h"
 #include "game/ai/monsters/monster_spawn.h"
 #include "game/avatar/avatar_player.h"
-#include "game/game.h"
-#include "game/net/net_manager.h"
+#include "support/square.h"
 
 namespace qh {
 namespace {
-
-double Percentile(std::vector<double> values, double share) {
-    if (values.empty()) return 0.0;
-    std::ranges::sort(values);
-    return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
-}
 
 /// The courthouse square with twenty of the dead about the one headless player: sixteen ghouls that rise on the
 /// terrace and the square, drop off the terrace, walk up and club the player, a lobber throwing from the crates and a
 /// sniper firing from the tower, and one more of each on the square's far side. One iteration is one frame without
 /// drawing.
 void FrameWithTwentyMonsters(benchmark::State& state) {
-    std::string folder = std::filesystem::temp_directory_path() / "quillhaven-bench-XXXXXX";
-    if (!mkdtemp(folder.data())) return state.SkipWithError("no data folder");
-    Files::SetDataDir(folder);
-    InstallEngine();
-    InstallGame();
-    Scenes::LoadNow("Courthouse_Horde");
-    NetManager::TakeOffline();
-    const auto step = [] { Frame::Step(Time::kFrameStep); };
+    const CourthouseSquare square;
+    if (!square.Entered()) return state.SkipWithError("no data folder");
+    const auto step = CourthouseSquare::Step;
     for (int frame = 0; frame < 72 * 10 && !AvatarPlayer::GetLocalAvatar(); ++frame) step();
     if (!AvatarPlayer::GetLocalAvatar()) return state.SkipWithError("the player did not arrive");
 
@@ -65,16 +43,7 @@ void FrameWithTwentyMonsters(benchmark::State& state) {
     if (live != 20) return state.SkipWithError("not every monster came");
     for (int frame = 0; frame < 72 * 5; ++frame) step();  // they rise and set off
 
-    std::vector<double> frameMs;
-    frameMs.reserve(size_t(state.max_iterations));
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        const auto end = std::chrono::steady_clock::now();
-        frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-    }
-    state.counters["median_ms"] = Percentile(frameMs, 0.5);
-    state.counters["p99_ms"] = Percentile(frameMs, 0.99);
+    TimeFrames(state);
     state.counters["live_monsters"] = double(MonsterBase::ActiveMonsters.Count());
     int busy = 0;
     for (const Ref<MonsterBase>& monster : MonsterBase::ActiveMonsters) {
@@ -82,7 +51,6 @@ void FrameWithTwentyMonsters(benchmark::State& state) {
         busy += now != MonsterBase::State::Dormant && now != MonsterBase::State::Spawn;
     }
     state.counters["past_their_spawn"] = busy;
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(FrameWithTwentyMonsters)->Unit(benchmark::kMicrosecond)->Iterations(72 * 20);
 

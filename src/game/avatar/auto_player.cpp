@@ -2,6 +2,7 @@
 
 #include "engine/render/camera.h"
 #include "game/ai/monsters/monster_base.h"
+#include "game/bosses/boss.h"
 #include "game/core/entity_manager.h"
 #include "game/weapons/weapon.h"
 
@@ -28,7 +29,8 @@ void AutoPlayer::OnLateFrame() {
     aimTarget = nullptr;
     float nearest = kSearchMetres * kSearchMetres;
     for (const Ref<Damageable>& candidate : EntityManager<Damageable>::GetEntries()) {
-        if (!candidate || candidate->IsDead() || !candidate.As<MonsterBase>()) continue;
+        // The wave modes' bosses are their monsters too: a boss's wave lasts until it falls.
+        if (!candidate || candidate->IsDead() || !(candidate.As<MonsterBase>() || candidate.As<Boss>())) continue;
         const float distance = SqrDistance(candidate->Position(), here);
         if (distance <= nearest) {
             nearest = distance;

@@ -13,6 +13,7 @@
 #include "game/match/modes/deathmatch_events.h"
 #include "game/match/modes/flying_targets.h"
 #include "game/match/modes/horde.h"
+#include "game/match/modes/horde_despawn_volume.h"
 #include "game/match/modes/mini_duel.h"
 #include "game/match/modes/quick_draw.h"
 #include "game/match/modes/robbery.h"
@@ -41,7 +42,7 @@ void RegisterMatchTypes() {
                     PlayerScore_PointsScore>();
     Types::Register<Deathmatch, Shootout, ScoreCounter, Card>();
     Types::Register<SurvivalRallyPoint>();
-    Types::Register<HordeSurvivalBase, Horde, Survival>();
+    Types::Register<HordeSurvivalBase, Horde, Survival, HordeDespawnVolume>();
     Types::Register<Robbery, Safe, FenceTrigger>();
     Types::Register<QuickDraw, MiniDuel, FlyingTargets, DeathmatchEvents, ShootoutEvents, ScoreCounterManager,
                     ScoreCard>();

@@ -25,8 +25,9 @@ struct Level {
     GameModeType mode;
     int redPlaces, bluePlaces, freePlaces;  ///< player spawn points of each team
     int readyRings;
-    int lobbyPlaces;  ///< one for everyone who can take part
-    bool roams;       ///< its bots walk between waypoints
+    int lobbyPlaces;   ///< one for everyone who can take part
+    bool roams;        ///< its bots walk between waypoints
+    bool bots = true;  ///< its mode fills empty places with bots
 };
 
 void PrintTo(const Level& level, std::ostream* out) {
@@ -72,7 +73,7 @@ TEST_P(ALevel, WaitsForPlayersInItsMode) {
     ASSERT_TRUE(GameMode::IsValid());
     EXPECT_EQ(GameMode::CurrentGameType(), GetParam().mode);
     EXPECT_TRUE(GameMode::WaitingForPlayers());
-    EXPECT_TRUE(GameMode::Get()->allowBots);
+    EXPECT_EQ(GameMode::Get()->allowBots, GetParam().bots);
     EXPECT_GE(GameVariablesManager::KillCount(), 10);
 
     stage.Run(12.0f);
@@ -211,7 +212,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, ALevel,
                          testing::Values(Level{"alpine_dm", GameModeType::Deathmatch, 0, 0, 12, 8, 8, true},
                                          Level{"saloon", GameModeType::Shootout, 4, 4, 0, 8, 8, false},
                                          Level{"traindepot", GameModeType::Shootout, 4, 4, 0, 8, 8, false},
-                                         Level{"trainheist", GameModeType::Robbery, 4, 4, 0, 6, 6, false}),
+                                         Level{"trainheist", GameModeType::Robbery, 4, 4, 0, 6, 6, false},
+                                         Level{"Courthouse_Horde", GameModeType::Horde, 0, 0, 4, 4, 4, false, false},
+                                         Level{"saloon_survival", GameModeType::Survival, 0, 0, 12, 4, 4, false,
+                                               false}),
                          [](const testing::TestParamInfo<Level>& info) { return std::string(info.param.scene); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/net/net_view.h"
 #include "engine/net/network.h"
 #include "engine/scene/time.h"
 #include "game/ai/bots/avatar_bot.h"
@@ -428,8 +429,15 @@ Ref<ScenePool> HordeSurvivalBase::Pool() const {
 Ref<Object> HordeSurvivalBase::SpawnObject(Ref<Object> prefab, Vec3 position, Quat rotation, const Value::List& data) {
     if (!prefab) return nullptr;
     if (Network::IsOffline()) {
-        if (const Ref<ScenePool> pool = Pool()) return pool->InstantiateFromPool(prefab, position, rotation);
-        return ScenePool::FallbackInstantiate(Network::NameOf(*prefab), position, rotation);
+        // A pooled copy comes out inactive and without a view id, as the network's creation wants it; here nothing
+        // else gives it either, and a view without an id drops the calls that a soul or a boss sends itself.
+        const Ref<ScenePool> pool = Pool();
+        const Ref<Object> made = pool ? pool->InstantiateFromPool(prefab, position, rotation)
+                                      : ScenePool::FallbackInstantiate(Network::NameOf(*prefab), position, rotation);
+        if (!made) return nullptr;
+        if (const Ref<NetView> view = made->GetComponent<NetView>(); view && view->ViewId() == 0) view->AllocateId();
+        made->SetActive(true);
+        return made;
     }
     return Network::Instantiate(Network::NameOf(*prefab), position, rotation, data);
 }
@@ -502,10 +510,16 @@ void HordeSurvivalBase::OnBossSpawned(Ref<Boss> boss) {
     if (!boss) return;
     bossInstance = boss;
     boss->evt_OnCharacterDisabled.Subscribe(this, &HordeSurvivalBase::OnBossDespawned);
+    boss->evt_OnCharacterDead.Subscribe(this, &HordeSurvivalBase::OnBossDespawned);
 }
 
 void HordeSurvivalBase::OnBossDespawned(Ref<Boss> boss) {
-    if (boss) boss->evt_OnCharacterDisabled.Unsubscribe(this, &HordeSurvivalBase::OnBossDespawned);
+    if (boss) {
+        boss->evt_OnCharacterDisabled.Unsubscribe(this, &HordeSurvivalBase::OnBossDespawned);
+        boss->evt_OnCharacterDead.Unsubscribe(this, &HordeSurvivalBase::OnBossDespawned);
+    }
+    // A boss that dies and is then put away reports twice; only the boss of the mode ends its wave.
+    if (!bossInstance || (boss && boss != bossInstance)) return;
     bossInstance = nullptr;
     const Wave* wave = CurrentWave();
     if (!wave || wave->bossMetaState == EBossMetaState::Intro || !Network::IsMasterClient()) return;
@@ -518,6 +532,7 @@ void HordeSurvivalBase::DespawnBoss() {
 }
 
 bool HordeSurvivalBase::OnEnableShooting(bool enable, Ref<AvatarBase> shooter) {
+    if (bossInstance && !bossInstance->AllowAvatarShooting()) return false;
     return GameMode::OnEnableShooting(enable, shooter);
 }
 

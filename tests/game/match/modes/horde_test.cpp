@@ -2,10 +2,12 @@
 
 #include "engine/net/network.h"
 #include "engine/scene/scenes.h"
+#include "engine/scene/templates.h"
 #include "game/ai/monsters/combat_manager.h"
 #include "game/ai/monsters/monster_rig.h"
 #include "game/ai/monsters/monster_spawn.h"
 #include "game/avatar/avatar_base.h"
+#include "game/bosses/boss_rig.h"
 #include "game/core/pools/scene_pool.h"
 #include "support/stage.h"
 
@@ -21,6 +23,7 @@ struct Bystander : AvatarBase {
 
 /// Horde with its insides in view.
 struct OpenHorde : Horde {
+    using HordeSurvivalBase::bossInstance;
     using HordeSurvivalBase::GameModeData;
     using HordeSurvivalBase::HData;
     using HordeSurvivalBase::respawnMode;
@@ -61,8 +64,10 @@ class AHorde : public testing::Test {
 protected:
     AHorde() {
         Types::Register<OpenHorde, Bystander>();
+        RegisterBossRig();
         NetworkTypes::RegisterNetworkType<HordeSurvivalBase::GameModeData>(66, "HordeSurvivalBase.GameModeData");
         stage.DefineTemplate("Zombie", MonsterJson());
+        stage.DefineTemplate("Brute", BruteJson("", R"("Warden": {},)"));
         Network::Client().SetOffline(true);
         Network::Client().JoinOrCreateRoom("yard", {});
         EXPECT_TRUE(stage.RunUntil(Network::InRoom));
@@ -150,6 +155,49 @@ TEST_F(AHorde, AWaveWithNowhereToSpawnIsSkippedOrEndsUnannounced) {
     mode->StartNextWave(-1);
     EXPECT_TRUE(GameMode::RoundOver()) << "no wave after the current can start";
     HordeSurvivalBase::evt_OnWaveStarted.Unsubscribe(&stage);
+}
+
+/// The far wave brings a boss: in its intro nobody may shoot and its leaving ends nothing; in a fighting phase the wave
+/// lasts as long as the boss, and its death ends the wave and takes the monsters with it.
+TEST_F(AHorde, HoldsFireForABossIntroAndEndsAFightingWaveWithItsBoss) {
+    mode->SetServerState(State::RoundStarted);
+    stage.Step();
+    EXPECT_TRUE(mode->OnEnableShooting(true, nullptr)) << "no boss: the base's rule";
+    mode->bossPrefab = Templates::Find("Brute");
+    mode->bossIntroSpawnPoint = mode->bossPhase1SpawnPoint = Scenes::FindObject("Yard/Far");
+    HordeSurvivalBase::Wave& far = mode->waves[1];
+
+    far.bossMetaState = EBossMetaState::Intro;
+    ASSERT_TRUE(mode->StartWave(1));
+    ASSERT_TRUE(stage.RunUntil([&] { return mode->bossInstance != nullptr; }, 2.0f)) << "the boss message spawns it";
+    stage.Run(0.5f);
+    EXPECT_FALSE(mode->OnEnableShooting(true, nullptr)) << "the intro holds fire";
+    mode->bossInstance->Suicide();
+    ASSERT_TRUE(stage.RunUntil([&] { return mode->bossInstance == nullptr; }, 3.0f));
+    EXPECT_EQ(HordeSurvivalBase::WaveIndex(), 1) << "an intro boss that goes ends nothing";
+    EXPECT_TRUE(mode->OnEnableShooting(true, nullptr));
+
+    HordeSurvivalBase::Wave& first = mode->waves[0];
+    first.bossMetaState = EBossMetaState::Phase1;
+    first.maxWaveTime = 1.0f;
+    ASSERT_TRUE(mode->StartWave(0));
+    ASSERT_TRUE(stage.RunUntil([&] { return mode->bossInstance != nullptr; }, 2.0f));
+    stage.Run(6.0f);
+    EXPECT_EQ(HordeSurvivalBase::WaveIndex(), 0) << "past its time, but the boss lives";
+    EXPECT_TRUE(mode->OnEnableShooting(true, nullptr)) << "the fight is on";
+    const FastList<Ref<MonsterBase>> live = MonsterBase::ActiveMonsters;
+    ASSERT_GE(live.Count(), 1);
+    mode->ended.clear();
+    mode->bossInstance->Suicide();
+    ASSERT_TRUE(stage.RunUntil([&] { return !mode->ended.empty(); }, 3.0f)) << "the boss's death ends the wave";
+    EXPECT_EQ(mode->ended.front().first, 0);
+    const auto allGone = [&live] {
+        for (const Ref<MonsterBase>& monster : live) {
+            if (monster && !monster->IsDead() && monster->GetObject().IsActive()) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(stage.RunUntil(allGone, 2.0f)) << "its monsters go too";
 }
 
 TEST_F(AHorde, SharesItsLivesAndNeverRespawnsBots) {

@@ -2,6 +2,7 @@
 
 #include "engine/net/network.h"
 #include "engine/scene/scenes.h"
+#include "game/ai/director/monster_soul.h"
 #include "game/ai/director/monster_soul_lock.h"
 #include "game/ai/monsters/monster_soul_sink.h"
 #include "game/core/entity_manager.h"
@@ -18,12 +19,13 @@ struct OpenSurvival : Survival {
     using HordeSurvivalBase::HData;
 };
 
-/// Two rally points, each with a monster place of its own and the second with a player point too, and two soul locks,
-/// beside a Survival of two waves, one from each point's place.
+/// Two rally points, each with a monster place of its own and the second with a player point too, two soul locks and a
+/// pool of souls, beside a Survival of two waves, one from each point's place.
 constexpr std::string_view kCamp = R"({"name": "Camp", "children": [
     {"name": "Ground", "position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [40, 1, 40]}},
     {"name": "Start", "position": [0, 0, -4], "SpawnPoint": {}},
     {"name": "Spawns", "NetView": {}, "SpawnManager": {}},
+    {"name": "Pools", "ScenePool": {"isNetworkScenePool": false, "objectCaches": [{"template": "@Monsters/MonsterSoul", "cacheSize": 2}]}},
     {"name": "Rally1", "position": [0, 0, 0], "BoxCollider": {"size": [4, 2, 4]}, "SurvivalRallyPoint": {},
      "children": [{"name": "Place", "position": [0, 0, 5], "MonsterSpawn": {}}]},
     {"name": "Rally2", "position": [10, 0, 0], "BoxCollider": {"size": [4, 2, 4]},
@@ -146,6 +148,30 @@ TEST_F(ASurvival, StartsAWaveWhenEveryReadyPlayerStandsInTheActivePointCountingE
     Walk(one, {10, 0, 0});
     Walk(two, {10.5f, 0, 0});
     EXPECT_EQ(HordeSurvivalBase::WaveIndex(), 1) << "the point's own wave";
+}
+
+TEST_F(ASurvival, DropsADeadPlayersSoulsOfflineFromThePoolForAnotherToCollect) {
+    const Ref<AvatarBase> one = Ready();
+    const Ref<AvatarBase> two = Ready({6, 0, -10});
+    mode->SetServerState(State::RoundStarted);
+    stage.Step();
+    one->GetComponent<MonsterSoulSink>()->SetNumSouls(4);
+    two->GetComponent<MonsterSoulSink>()->SetNumSouls(0);
+
+    mode->OnRegisterKill(two, one, WeaponType::Undefined, 1.0f);
+    one->GetObject().SetPosition({-10, 0, -10});  // the body is no taker
+    EXPECT_EQ(Souls(one), 0) << "the dead drop all they held";
+    ASSERT_EQ(EntityManager<MonsterSoul>::GetCount(), 1) << "the soul came out of the pool switched on";
+    const Ref<MonsterSoul> soul = EntityManager<MonsterSoul>::GetAt(0);
+    EXPECT_TRUE(soul->GetObject().IsActive());
+    stage.Step(3);
+    EXPECT_EQ(Souls(two), 0) << "nobody has touched it";
+
+    Walk(two, soul->Position());
+    ASSERT_TRUE(stage.RunUntil([&] { return Souls(two) == 4; }, 3.0f)) << "one soul worth all four";
+    EXPECT_TRUE(stage.RunUntil([] { return EntityManager<MonsterSoul>::GetCount() == 0; }, 3.0f))
+        << "a collected soul goes back to the pool";
+    EXPECT_EQ(Souls(two), 4) << "collected once";
 }
 
 /// What a late joiner reads: souls by the sender's ready list, the locks' costs and the points' switches, kept in

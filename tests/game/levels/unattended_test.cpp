@@ -1,0 +1,67 @@
+#include "engine/base/files.h"
+#include "game/avatar/auto_player.h"
+#include "game/avatar/avatar_player.h"
+#include "game/match/game_mode.h"
+#include "game/match/game_variables_manager.h"
+#include "game/match/modes/horde_survival_base.h"
+#include "game/match/modes/survival_rally_point.h"
+#include "game/net/net_manager.h"
+#include "game/weapons/weapon.h"
+#include "support/player.h"
+#include "support/stage.h"
+
+namespace qh {
+namespace {
+
+/// A wave level on the fast path with the automatic player, as an unattended run plays it.
+class AnUnattendedRun : public testing::TestWithParam<std::string_view> {
+protected:
+    AnUnattendedRun() {
+        Files::Write(Files::DataDir() / "GameConfig.txt", "fast_path true\ncommand_overrides enable_auto_player true");
+        stage.Load(GetParam());
+        NetManager::TakeOffline();
+    }
+
+    Stage stage;
+};
+
+// The automatic player shoots with the guns in its holsters, which ride on the camera rig; the fast path starts the
+// waves, which follow one another as the dead fall.
+TEST_P(AnUnattendedRun, KillsTheDeadWaveAfterWave) {
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 5.0f));
+    stage.Run(1.0f);
+    const Ref<Object> rig = Scenes::FindObject("DefaultPlayerCamera");
+    ASSERT_TRUE(rig);
+    EXPECT_TRUE(rig->GetComponent<AutoPlayer>()) << "the settings' console line was not run";
+    EXPECT_FALSE(rig->GetComponentsInChildren<Weapon>(Inactive::Include).empty()) << "nothing to shoot with";
+    EXPECT_TRUE(stage.RunUntil([] { return GameVariablesManager::MonstersKilled() > 0; }, 40.0f));
+    EXPECT_TRUE(stage.RunUntil([] { return HordeSurvivalBase::WaveIndex() >= 1; }, 150.0f))
+        << "stuck in the first wave";
+}
+
+/// Survival at the saloon off the fast path: the round switches on the street's rally point, and stepping into it
+/// starts the street's wave.
+TEST(SurvivalAtTheSaloon, StartsTheStreetsWaveWhenThePlayerStepsIntoItsRallyPoint) {
+    Files::Write(Files::DataDir() / "GameConfig.txt", "fast_path false");
+    Stage stage;
+    stage.Load("saloon_survival");
+    NetManager::TakeOffline();
+    stage.Run(1.5f);
+    ASSERT_TRUE(AvatarPlayer::GetLocalAvatar());
+    GameMode::Get()->SetAvatarReady(AvatarPlayer::GetLocalAvatar()->ViewID(), true, Team::Undefined, true);
+    GameMode::Get()->SyncServerState(GameMode::ServerState::RoundStarted);
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 2.0f));
+    stage.Run(1.0f);
+    const Ref<SurvivalRallyPoint> street = Scenes::FindObject("Rallies/Street")->GetComponent<SurvivalRallyPoint>();
+    ASSERT_TRUE(street);
+    EXPECT_TRUE(street->IsSwitchedOn()) << "the round did not switch on the first rally point";
+    EXPECT_EQ(HordeSurvivalBase::WaveIndex(), -1) << "no wave before the players gather";
+    Player().StepTo(street->Position());
+    EXPECT_TRUE(stage.RunUntil([] { return HordeSurvivalBase::WaveIndex() == 0; }, 5.0f)) << "the street's wave";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AnUnattendedRun, testing::Values("Courthouse_Horde", "saloon_survival"),
+                         [](const testing::TestParamInfo<std::string_view>& info) { return std::string(info.param); });
+
+}  // namespace
+}  // namespace qh
