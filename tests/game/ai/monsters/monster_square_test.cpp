@@ -13,6 +13,7 @@
 #include "game/avatar/avatar_base.h"
 #include "game/flow/action_flow.h"
 #include "game/match/modes/horde.h"
+#include "game/match/spawn_manager.h"
 #include "game/weapons/throwables/throwable.h"
 #include "support/room.h"
 
@@ -46,7 +47,11 @@ protected:
     TheSquare() {
         Types::RegisterAs<KillCountingMode>("KillCountingMode");
         for (const int client : {0, 1}) {
-            room.On(client, [](Stage& stage) { stage.Load("Courthouse_Horde"); });
+            room.On(client, [](Stage& stage) {
+                stage.Load("Courthouse_Horde");
+                // Straight onto the square, not into the lobby where a round would collect them.
+                SpawnManager::SetSpawnGroup(SpawnGroup::All);
+            });
             room.Join(client);
         }
         EXPECT_TRUE(room.Until([] { return AvatarBase::allAvatars.Count() == 2; }, 15.0f));
