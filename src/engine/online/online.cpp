@@ -147,6 +147,12 @@ void Pump() {
     Poll();
     // What a handler queues waits for the next Pump; so does all of it when a handler pumps.
     if (!pumping) {
+        struct Delivered {
+            ~Delivered() {
+                delivering.clear();
+                pumping = false;
+            }
+        } delivered;
         pumping = true;
         std::swap(deliveries, delivering);
         for (Delivery& delivery : delivering) {
@@ -156,8 +162,6 @@ void Pump() {
                 delivery.onAnswer(delivery.answer);
             }
         }
-        delivering.clear();
-        pumping = false;
     }
     SystemVoice::Pump();
     if (connection) connection->Flush();
