@@ -301,30 +301,22 @@ struct SpendCoins : ActionBranchedNode {
     Bindable<std::string> comment{"revenge card 1"};
 };
 
-struct IsCasualMode : ActionBranchedCallbackNode {
+/// Succeeds when there is a profile and it passes the test.
+template <bool (*Test)(const PlayerProfile&)>
+struct ProfileTest : ActionBranchedCallbackNode {
     Status OnExecute() override {
         const Ref<PlayerProfile> profile = GameManager::UserProfile();
-        wasSuccessful = profile && profile->enableCasualMode;
+        wasSuccessful = profile && Test(*profile);
         return MarkCompleted();
     }
 };
 
-struct HasFinishedTutorial : ActionBranchedCallbackNode {
-    Status OnExecute() override {
-        const Ref<PlayerProfile> profile = GameManager::UserProfile();
-        wasSuccessful = profile && profile->tutorialIsFinished;
-        return MarkCompleted();
-    }
-};
-
+struct IsCasualMode : ProfileTest<[](const PlayerProfile& profile) { return profile.enableCasualMode; }> {};
+struct HasFinishedTutorial : ProfileTest<[](const PlayerProfile& profile) { return profile.tutorialIsFinished; }> {};
 /// A player who came by a link to a place goes there, not through the first-time flow.
-struct IsNewUser : ActionBranchedCallbackNode {
-    Status OnExecute() override {
-        const Ref<PlayerProfile> profile = GameManager::UserProfile();
-        wasSuccessful = profile && profile->newUser && Platform::LaunchDetailsDeeplinkMessage().empty();
-        return MarkCompleted();
-    }
-};
+struct IsNewUser : ProfileTest<[](const PlayerProfile& profile) {
+    return profile.newUser && Platform::LaunchDetailsDeeplinkMessage().empty();
+}> {};
 
 struct SetTutorialFinished : ActionNode {
     Status OnExecute() override {
