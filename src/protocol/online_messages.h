@@ -154,10 +154,11 @@ struct MarkInviteRead {
     auto Fields() { return std::tie(invite); }
 };
 
-/// Counts only if it beats the sender's best.
+/// Counts only if it beats the sender's best. Sent at the end of every round, so it asks for no memory: the name
+/// points at the sender's text until the request is sent, and into the packet once it has arrived.
 struct WriteScore {
     using Result = Done;
-    std::string leaderboard;
+    std::string_view leaderboard;
     int64_t score = 0;
     auto Fields() { return std::tie(leaderboard, score); }
 };

@@ -7,7 +7,7 @@ constexpr int kDeepestList = 16;
 
 }  // namespace
 
-void Encoder::Put(const std::string& text) {
+void Encoder::Put(std::string_view text) {
     Put(text.size());
     buffer.insert(buffer.end(), text.begin(), text.end());
 }
@@ -33,6 +33,11 @@ void Encoder::PutValue(const Value& value) {
 void Decoder::Get(std::string& text) {
     const ByteView bytes = Take(GetVarint());
     text.assign(bytes.begin(), bytes.end());
+}
+
+void Decoder::Get(std::string_view& text) {
+    const ByteView bytes = Take(GetVarint());
+    text = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 void Decoder::Get(Bytes& bytes) {

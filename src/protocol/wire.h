@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <variant>
 #include <vector>
@@ -49,7 +50,8 @@ public:
     void Put(const Vec2& v) { PutAll(v.x, v.y); }
     void Put(const Vec3& v) { PutAll(v.x, v.y, v.z); }
     void Put(const Quat& q) { PutAll(q.x, q.y, q.z, q.w); }
-    void Put(const std::string& text);
+    void Put(const std::string& text) { Put(std::string_view(text)); }
+    void Put(std::string_view text);
     void Put(const Bytes& bytes) { Put(ByteView(bytes)); }
     void Put(ByteView bytes);
     void Put(const CustomValue& custom);
@@ -146,6 +148,8 @@ public:
     void Get(Vec3& v) { GetAll(v.x, v.y, v.z); }
     void Get(Quat& q) { GetAll(q.x, q.y, q.z, q.w); }
     void Get(std::string& text);
+    /// Points into the bytes being read, as a ByteView does.
+    void Get(std::string_view& text);
     void Get(Bytes& bytes);
     void Get(ByteView& bytes) { bytes = Take(GetVarint()); }
     void Get(CustomValue& custom);

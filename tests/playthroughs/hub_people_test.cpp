@@ -56,13 +56,6 @@ class InTheHub : public testing::Test {
 protected:
     explicit InTheHub(int clients = 1) : room(clients) {}
 
-    void ExpectAllWell() {
-        room.Each([](Stage& stage) {
-            stage.ExpectFaults(0);
-            stage.ExpectNothingUnbuilt();
-        });
-    }
-
     Room room;
 };
 
@@ -82,7 +75,7 @@ TEST_F(InTheHub, TheHostGreetsAnArrivalWithMovingLips) {
         ASSERT_TRUE(player.WalkTo(Undertaker::Get()->Position() + Undertaker::Get()->GetObject().Forward() * 1.8f));
         Picture(player, Undertaker::Get()->Position() + Vec3(0.0f, 1.6f, 0.0f), "host.png");
     });
-    ExpectAllWell();
+    room.ExpectAllWell();
 }
 
 TEST_F(InTheHub, TheHostAnswersAShotOfTheMenuGunButNotTheClickOfTheHubsOwnGun) {
@@ -189,7 +182,7 @@ TEST_F(InTheHub, ThePlayerGoesIntoTheTutorialWhichWaitsForEachStepAndTheHostAnsw
         const Ref<Object> home = Scenes::FindObject("EndMenu/panel/town_button");
         EXPECT_TRUE(player.WaitUntil([&] { return home && home->IsActive(); }, 1.0f)) << "no way home at the end";
     });
-    ExpectAllWell();
+    room.ExpectAllWell();
 }
 
 class TwoInTheHub : public InTheHub {
@@ -225,7 +218,7 @@ TEST_F(TwoInTheHub, ACharacterChosenAtTheStationAppearsToTheOtherPlayerWhereTheC
     })) << "the other player does not see the chosen character";
     const std::vector<float> away = room.Each([&] { return Distance(chooser()->Position(), stood); });
     for (const float metres : away) EXPECT_LT(metres, 0.3f) << "the new character does not stand where the old one did";
-    ExpectAllWell();
+    room.ExpectAllWell();
 }
 
 }  // namespace

@@ -63,13 +63,6 @@ class APlaythrough : public testing::Test {
 protected:
     explicit APlaythrough(int clients = 2) : room(clients) {}
 
-    void ExpectAllWell() {
-        room.Each([](Stage& stage) {
-            stage.ExpectFaults(0);
-            stage.ExpectNothingUnbuilt();
-        });
-    }
-
     /// The lobby's time limit is the game's own console variable, set as a developer would.
     void ShortenTheRounds() {
         room.Each([] { EXPECT_TRUE(Console::Run(fmt::format("default_round_timeout_secs {}", kRoundSecs))); });
@@ -151,7 +144,7 @@ protected:
             EXPECT_EQ(bots, 8 - humans);
         });
         ASSERT_TRUE(room.Until(PlacedForTheRound, 6.0f)) << "the round has not placed the players";
-        ExpectAllWell();
+        room.ExpectAllWell();
 
         room.On(0, [] {
             Player player;
@@ -205,7 +198,7 @@ protected:
                 EXPECT_NE(shown.find(name), std::string::npos) << name << " is not on the scoreboard:\n" << shown;
             }
         });
-        ExpectAllWell();
+        room.ExpectAllWell();
     }
 
     /// The experience that the save on disk holds.
@@ -219,7 +212,7 @@ protected:
 
 TEST_F(APlaythrough, TwoFriendsGoFromTheHubThroughAStationIntoAMatchAndHomeAgain) {
     room.Boot();
-    ExpectAllWell();
+    room.ExpectAllWell();
 
     // In the hub both walk up to the quick Shootout station, and the first holds PLAY for both.
     JoinAtTheStation(0, kQuickShootout);
@@ -236,7 +229,7 @@ TEST_F(APlaythrough, TwoFriendsGoFromTheHubThroughAStationIntoAMatchAndHomeAgain
     EXPECT_EQ(rooms.front(), rooms.back()) << "they are in different rooms";
     EXPECT_TRUE(room.Until([] { return Network::Client().Players().size() == 2 && GameMode::WaitingForPlayers(); }));
     ShortenTheRounds();
-    ExpectAllWell();
+    room.ExpectAllWell();
 
     ReadyOnARing(0);
     ReadyWithTheButton(1);
@@ -250,7 +243,7 @@ TEST_F(APlaythrough, TwoFriendsGoFromTheHubThroughAStationIntoAMatchAndHomeAgain
         EXPECT_TRUE(stage.RunUntil([&] { return next->mapNameText->Text() == "TRAIN DEPOT"; }, 2.0f))
             << "the next-map panel shows \"" << next->mapNameText->Text() << "\"";
     });
-    ExpectAllWell();
+    room.ExpectAllWell();
 
     // The room goes on together to the level that the board named, and each arrives in its lobby, on the side that
     // they played on.
@@ -266,7 +259,7 @@ TEST_F(APlaythrough, TwoFriendsGoFromTheHubThroughAStationIntoAMatchAndHomeAgain
     EXPECT_EQ(depotRooms, rooms) << "the room did not go on with them";
     EXPECT_TRUE(room.Until([] { return IsReady(PlayerOf(0)) && IsReady(PlayerOf(1)); }, 4.0f))
         << "who played the last round on is not in this one";
-    ExpectAllWell();
+    room.ExpectAllWell();
 
     // Home again, each through the lobby board's LEAVE, to find the experience of the first round kept.
     LeaveTheLobby(0);
@@ -279,7 +272,7 @@ TEST_F(APlaythrough, TwoFriendsGoFromTheHubThroughAStationIntoAMatchAndHomeAgain
     EXPECT_EQ(kept, earned);
     const std::vector<int> saved = room.Each([] { return SavedExperience(); });
     EXPECT_EQ(saved, earned) << "the save on disk holds other experience";
-    ExpectAllWell();
+    room.ExpectAllWell();
 }
 
 /// Three players in a round, of whom the first, the master, goes home through the pause menu.
@@ -295,12 +288,12 @@ TEST_F(AMatchOfThree, TheMasterReturnsToTownAndTheOtherTwoPlayOn) {
     ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 15.0f));
     ASSERT_TRUE(room.Until([] { return GameMode::Get()->ReadyPlayers().Count() == 8; }, 3.0f));
     ASSERT_TRUE(room.Until(PlacedForTheRound, 6.0f));
-    ExpectAllWell();
+    room.ExpectAllWell();
 
     // Once the round has put the master in their place, they open the pause menu and hold TOWN.
     GoHome(0);
     ASSERT_TRUE(room.UntilIn(0, "townhub")) << "the master has not come home";
-    ExpectAllWell();
+    room.ExpectAllWell();
 
     // The two who stay see each other alone in the room, with one of them its master.
     const auto stayers = [&](std::function<bool()> done) {
@@ -320,7 +313,7 @@ TEST_F(AMatchOfThree, TheMasterReturnsToTownAndTheOtherTwoPlayOn) {
         if (room.Me() != 0) EXPECT_TRUE(IsReady(PlayerOf(1)) && IsReady(PlayerOf(2))) << "the two who stayed are out";
     });
     EXPECT_TRUE(room.Until(stayers([] { return GameMode::TotalKills() > 0; }), kRoundSecs)) << "nobody fights";
-    ExpectAllWell();
+    room.ExpectAllWell();
 }
 
 }  // namespace

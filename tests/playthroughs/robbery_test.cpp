@@ -32,13 +32,6 @@ std::string MyZone() {
 /// the moving train. Kills are registered as every client registers a death it has seen; the rest is the game's.
 class ARobberyOnTheTrain : public testing::Test {
 protected:
-    void ExpectAllWell() {
-        room.Each([](Stage& stage) {
-            stage.ExpectFaults(0);
-            stage.ExpectNothingUnbuilt();
-        });
-    }
-
     /// The player steps onto a free ring of that side.
     void ReadyFor(int client, Team team) {
         room.On(client, [&] {
@@ -92,12 +85,12 @@ TEST_F(ARobberyOnTheTrain, TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStarts
         EXPECT_EQ(GameMode::CurrentRespawnMode(), RespawnMode::ConnectedRespawn);
         EXPECT_EQ(Mode()->GetFinalBattle(), Battle::NotStarted);
     });
-    ExpectAllWell();
+    room.ExpectAllWell();
 
     RobbersTakeTheCar("mail");
     RobbersTakeTheCar("caboose");
     ASSERT_TRUE(room.Until([] { return Mode()->GetFinalBattle() == Battle::Goal; }, 2.0f)) << "no battle at the safe";
-    ExpectAllWell();
+    room.ExpectAllWell();
 
     // The robber dials the numbers and turns the handle; the safe's news reaches the master, who ends the round.
     room.On(0, [] {
@@ -115,7 +108,7 @@ TEST_F(ARobberyOnTheTrain, TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStarts
     // The robber: two cars, and the safe; the lawman: the loser's share.
     const std::vector<int> xp = room.Each([] { return Me()->XPEarned(); });
     EXPECT_EQ(xp, (std::vector<int>{50 + 50 + 350, 100}));
-    ExpectAllWell();
+    room.ExpectAllWell();
 
     // The level loads again, and everyone plays the next round on the same side, from the start.
     ASSERT_TRUE(room.Until([] { return GameMode::IsValid() && GameMode::WaitingForPlayers(); }, 25.0f));
@@ -129,7 +122,7 @@ TEST_F(ARobberyOnTheTrain, TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStarts
         EXPECT_EQ(GameMode::CurrentRespawnMode(), RespawnMode::ConnectedRespawn);
         EXPECT_EQ(Me()->CurrentTeam(), room.Me() == 0 ? Team::Red : Team::Blue);
     });
-    ExpectAllWell();
+    room.ExpectAllWell();
 }
 
 }  // namespace

@@ -67,12 +67,6 @@ void ShootDown(Player& player, const Ref<AvatarBase>& target, int shots = 6) {
 /// the simulated head and hands.
 class SmallGames : public testing::Test {
 protected:
-    void ExpectAllWell() {
-        room.Each([](Stage& stage) {
-            stage.ExpectFaults(0);
-            stage.ExpectNothingUnbuilt();
-        });
-    }
     /// The player steps onto the ring and faces its way until the mode counts them in.
     void StandOnRing(int client, std::string_view ring) {
         room.On(client, [&] {
@@ -145,7 +139,7 @@ TEST_F(SmallGames, TheMiningCampsEventStartsAndEndsForEveryone) {
     const std::vector<int> events = room.Each(CampEvent);
     EXPECT_EQ(events[0], events[1]) << "the clients see different events";
     EXPECT_TRUE(room.Until([] { return CampEvent() == 0; }, 45.0f)) << "the event does not end";
-    ExpectAllWell();
+    room.ExpectAllWell();
 }
 
 TEST_F(SmallGames, TwoDuelOnMainStreetUntilLivesRunOut) {
@@ -176,7 +170,7 @@ TEST_F(SmallGames, TwoDuelOnMainStreetUntilLivesRunOut) {
         EXPECT_TRUE(HandOf(kRight).HoldingWeapon()) << "no gun drawn at the draw";
     });
     room.On(1, [] { Keep("streets-draw"); });
-    ExpectAllWell();
+    room.ExpectAllWell();
 
     room.On(0, [] {
         Player player;
@@ -187,7 +181,7 @@ TEST_F(SmallGames, TwoDuelOnMainStreetUntilLivesRunOut) {
     room.On(1, [] { Keep("streets-outcome"); });
     ASSERT_TRUE(room.Until([] { return QuickDraw::GetQuickDraw()->DuelRound() == 2; }, 12.0f)) << "no next duel";
     ASSERT_TRUE(room.Until([] { return GameManager::Instance()->EnableWeapons && !PlayerOf(1)->IsDead(); }, 10.0f));
-    ExpectAllWell();
+    room.ExpectAllWell();
 }
 
 /// A crow of the shoot that flies now, or null.
@@ -203,7 +197,7 @@ TEST_F(SmallGames, TheFairsGamesAreStartedScoredAndFinishedByHandAndAThrownCardC
     room.Boot();
     StartPictures(room);
     room.Run(2.0f);
-    ExpectAllWell();
+    room.ExpectAllWell();
 
     // The range: START takes both into a round of 30 s, a hit on the outlaw scores, and the time ends it.
     HoldButton(0, "Fair/RangeStand/Start");
@@ -233,7 +227,7 @@ TEST_F(SmallGames, TheFairsGamesAreStartedScoredAndFinishedByHandAndAThrownCardC
     });
     ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 32.0f)) << "the range's time did not end the round";
     ASSERT_TRUE(room.Until([] { return !GameMode::IsValid(); }, 8.0f)) << "the range has not closed";
-    ExpectAllWell();
+    room.ExpectAllWell();
 
     // The mini duel: OPEN, one on each ring, the clock strikes, the first shot that kills ends it, and CLOSE.
     HoldButton(0, "Fair/MiniDuelStand/Open");
@@ -256,7 +250,7 @@ TEST_F(SmallGames, TheFairsGamesAreStartedScoredAndFinishedByHandAndAThrownCardC
     EXPECT_TRUE(room.Until([] { return !PlayerOf(1)->IsDead(); }, 5.0f)) << "the loser is not back on his feet";
     HoldButton(0, "Fair/MiniDuelStand/Close");
     ASSERT_TRUE(room.Until([] { return !GameMode::IsValid(); }, 3.0f)) << "CLOSE has not closed the duel";
-    ExpectAllWell();
+    room.ExpectAllWell();
 
     // The crow shoot: START, a crow that is hit counts on the master, and the time ends the round.
     HoldButton(1, "Fair/CrowShootStand/Start");
@@ -283,7 +277,7 @@ TEST_F(SmallGames, TheFairsGamesAreStartedScoredAndFinishedByHandAndAThrownCardC
     });
     EXPECT_TRUE(room.Until(0, [] { return GameMode::TotalKills() > 0; }, 2.0f)) << "the master did not count the hit";
     ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 62.0f)) << "the crow shoot does not end";
-    ExpectAllWell();
+    room.ExpectAllWell();
 
     // The card table: a card thrown across the street comes back to its place.
     room.On(1, [] {
@@ -308,7 +302,7 @@ TEST_F(SmallGames, TheFairsGamesAreStartedScoredAndFinishedByHandAndAThrownCardC
         EXPECT_TRUE(player.WaitUntil([&] { return !card->IsMoved(); }, 4.0f)) << "the card did not come back";
         EXPECT_LT(Distance(card->Position(), place), 0.05f);
     });
-    ExpectAllWell();
+    room.ExpectAllWell();
 }
 
 }  // namespace

@@ -31,6 +31,16 @@ TEST(Wire, EveryKindOfValueComesBackAndNoPartOfOneDoes) {
     for (size_t size = 0; size < bytes.size(); ++size) EXPECT_FALSE(Decode<Value>(ByteView(bytes).first(size))) << size;
 }
 
+TEST(Wire, ATextViewTravelsAsATextAndPointsIntoTheBytesItWasReadFrom) {
+    const Bytes bytes = Encode(std::string_view("zqv_deathmatch_kills"));
+    EXPECT_EQ(bytes, Encode(std::string("zqv_deathmatch_kills")));
+    const std::optional<std::string_view> text = Decode<std::string_view>(bytes);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "zqv_deathmatch_kills");
+    EXPECT_EQ(static_cast<const void*>(text->data()), static_cast<const void*>(bytes.data() + 1));
+    EXPECT_FALSE(Decode<std::string_view>(ByteView(bytes).first(bytes.size() - 1)));
+}
+
 TEST(Wire, LiesAreRefused) {
     Value deep;
     for (int i = 0; i < 100; ++i) deep = Value::List(1, deep);

@@ -251,6 +251,13 @@ std::vector<Bytes> Room::Exchange(int client, const std::function<Bytes(Stage&)>
     return results;
 }
 
+void Room::ExpectAllWell() {
+    Each([](Stage& stage) {
+        stage.ExpectFaults(0);
+        stage.ExpectNothingUnbuilt();
+    });
+}
+
 void Room::Step(int frames) {
     Each([&](Stage& stage) { stage.Step(frames); });
 }

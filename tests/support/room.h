@@ -47,6 +47,10 @@ public:
     bool Until(const std::function<bool()>& done, float limitSecs = 10.0f);
     bool Until(int client, const std::function<bool()>& done, float limitSecs = 10.0f);
 
+    /// Checks on every living client that no fault has arisen since the last such check, and that the game has
+    /// reached no body that waits to be built.
+    void ExpectAllWell();
+
     /// Takes a client into the room without the game's help, and waits until all members have seen it arrive.
     void Join(int client);
     /// All of them in order, so that client 0 is master and client N is player N + 1.

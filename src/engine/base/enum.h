@@ -58,13 +58,20 @@ bool IsEnumMember(E value) {
     return false;
 }
 
+/// The member's name, which lives as long as the program, or nothing when it has none.
+template <class E>
+std::string_view EnumMemberName(E value) {
+    for (const EnumMember& member : EnumMembers<E>()) {
+        if (member.value == static_cast<int>(value)) return member.name;
+    }
+    return {};
+}
+
 /// The member's name, or the number when it has none.
 template <class E>
 std::string EnumName(E value) {
-    for (const EnumMember& member : EnumMembers<E>()) {
-        if (member.value == static_cast<int>(value)) return std::string(member.name);
-    }
-    return std::to_string(static_cast<int>(value));
+    const std::string_view name = EnumMemberName(value);
+    return name.empty() ? std::to_string(static_cast<int>(value)) : std::string(name);
 }
 
 template <class E>

@@ -1,6 +1,6 @@
 #include "engine/online/online.h"
 
-#include <deque>
+#include <algorithm>
 
 #include "engine/base/log.h"
 #include "engine/console/console.h"
@@ -25,18 +25,41 @@ bool established = false;  ///< the present connection has got through
 LaunchDetails launch;
 std::unique_ptr<Connection> connection;
 uint32_t lastSerial = 0;
-std::map<uint32_t, std::function<void(const Answer&)>> unanswered;
-std::deque<std::function<void()>> deliveries;
+
+/// The lists below keep their room once they have grown to it, so that a request and its answer ask for no memory.
+constexpr size_t kWarmRoom = 32;
+
+struct Unanswered {
+    uint32_t serial = 0;
+    detail::AnswerHandler onAnswer;
+};
+/// Oldest first.
+std::vector<Unanswered> unanswered;
+
+/// An answer for its handler, or a notification.
+struct Delivery {
+    detail::AnswerHandler onAnswer;
+    Answer answer;
+    std::function<void()> notify;
+};
+/// What the next Pump delivers, and what the present one is delivering, in the order in which it came.
+std::vector<Delivery> deliveries;
+std::vector<Delivery> delivering;
+bool pumping = false;
+/// Kept for the next one.
+Bytes encoded;
+protocol::Packet received;
 
 void Queue(Answer answer) {
-    auto waiting = unanswered.extract(answer.serial);
-    if (!waiting) return;
-    deliveries.push_back([handler = std::move(waiting.mapped()), answer = std::move(answer)] { handler(answer); });
+    const auto waiting = std::ranges::find(unanswered, answer.serial, &Unanswered::serial);
+    if (waiting == unanswered.end()) return;
+    deliveries.push_back({.onAnswer = std::move(waiting->onAnswer), .answer = std::move(answer)});
+    unanswered.erase(waiting);
 }
 
 template <class T>
 void Notify(Event<const Message<T>&>& event, Message<T> message) {
-    deliveries.push_back([&event, message = std::move(message)] { event.Raise(message); });
+    deliveries.push_back({.notify = [&event, message = std::move(message)] { event.Raise(message); }});
 }
 
 void Queue(RoomUpdated update) {
@@ -73,13 +96,14 @@ void Poll() {
     if (!connection) return;
     connection->Poll();
     bool sound = true;
-    while (const auto packet = connection->Receive()) sound = sound && Receive(packet->bytes);
+    // The connection takes the packet's old buffer back for a later one.
+    while (connection->Receive(received)) sound = sound && Receive(received.bytes);
     if (connection->GetState() == Connection::State::Ready) established = true;
     if (sound && connection->GetState() != Connection::State::Closed) return;
 
     const bool expelled = connection->Cause() == protocol::DisconnectCause::DisconnectByServerLogic;
     Backend::HangUp(std::move(connection));
-    while (!unanswered.empty()) Queue(Answer{unanswered.begin()->first, kNoConnection});
+    while (!unanswered.empty()) Queue(Answer{unanswered.front().serial, kNoConnection});
     if (std::exchange(searching, false)) Notify(OnMatchFound, {kNoConnection});
     // Invites reach only those who are connected, and the next request may be a long way off.
     if (established && sound && !expelled) Dial();
@@ -110,6 +134,9 @@ Event<const Message<Done>&> OnLaunchIntentChanged;
 
 void Initialize() {
     initialized = true;
+    unanswered.reserve(kWarmRoom);
+    deliveries.reserve(kWarmRoom);
+    delivering.reserve(kWarmRoom);
 }
 
 bool IsInitialized() {
@@ -118,25 +145,40 @@ bool IsInitialized() {
 
 void Pump() {
     Poll();
-    // An empty queue is not swapped out, because a fresh one allocates, and this runs every frame.
-    if (!deliveries.empty()) {
-        for (const auto& deliver : std::exchange(deliveries, {})) deliver();
+    // What a handler queues waits for the next Pump; so does all of it when a handler pumps.
+    if (!pumping) {
+        struct Delivered {
+            ~Delivered() {
+                delivering.clear();
+                pumping = false;
+            }
+        } delivered;
+        pumping = true;
+        std::swap(deliveries, delivering);
+        for (Delivery& delivery : delivering) {
+            if (delivery.notify) {
+                delivery.notify();
+            } else {
+                delivery.onAnswer(delivery.answer);
+            }
+        }
     }
     SystemVoice::Pump();
     if (connection) connection->Flush();
 }
 
-bool detail::Send(RequestBody body, std::function<void(const Answer&)> onAnswer) {
+bool detail::Send(RequestBody body, AnswerHandler onAnswer) {
     if (!initialized) return false;
     TrackSearch(body);
-    unanswered[++lastSerial] = std::move(onAnswer);
-    const Bytes message = protocol::Encode(Request{lastSerial, std::move(body)});
-    if (message.size() > protocol::Transport::kMaxRequestSize) {
+    unanswered.push_back({++lastSerial, std::move(onAnswer)});
+    encoded.clear();
+    protocol::Encoder(encoded).Put(Request{lastSerial, std::move(body)});
+    if (encoded.size() > protocol::Transport::kMaxRequestSize) {
         Queue(Answer{lastSerial, "the request is too large"});
         return true;
     }
     if (!connection) Dial();
-    connection->Send(message);
+    connection->Send(encoded);
     return true;
 }
 
@@ -150,7 +192,7 @@ bool Receive(protocol::ByteView packet) {
 }
 
 bool GetLanguagePack(Handler<std::string> handler) {
-    if (initialized) deliveries.push_back([handler] { handler({.payload = SystemLanguage()}); });
+    if (initialized) deliveries.push_back({.notify = [handler] { handler({.payload = SystemLanguage()}); }});
     return initialized;
 }
 

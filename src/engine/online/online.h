@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/base/event.h"
+#include "engine/base/inline_function.h"
 #include "protocol/online_messages.h"
 
 /// The client of the online services. Replies and notifications arrive only inside Pump.
@@ -42,14 +43,16 @@ bool IsInitialized();
 void Pump();
 
 namespace detail {
-bool Send(RequestBody body, std::function<void(const Answer&)> onAnswer);
-}
+/// Room for a Handler and nothing more, so that a request asks for no memory on its way.
+using AnswerHandler = InlineFunction<void(const Answer&), 80>;
+bool Send(RequestBody body, AnswerHandler onAnswer);
+}  // namespace detail
 
 /// Sends one of the requests of protocol/online_messages.h. The handler runs once, with an error if the connection is
 /// lost. False, and no reply, before Initialize.
 template <class R>
 bool Send(R request, Handler<typename R::Result> handler = nullptr) {
-    return detail::Send(std::move(request), [handler](const Answer& answer) {
+    return detail::Send(std::move(request), [handler = std::move(handler)](const Answer& answer) {
         if (!answer.error.empty()) return handler({answer.error});
         auto result = protocol::Decode<typename R::Result>(answer.result);
         if (!result) return handler({"the server's reply is malformed"});

@@ -15,6 +15,11 @@ constexpr float kCrouchSpeed = 1.5f;
 constexpr float kStepSpeed = 1.4f;
 constexpr float kRoomHalfWidth = 2.0f;
 constexpr float kMetresPerNotch = 0.05f;
+// A key is all or nothing, and a full stick runs: at a desk one would run past a ring before letting go. So a held
+// key walks at first, and runs only once it has been held for a while, by when the player is going somewhere far.
+constexpr float kWalkingStick = 0.35f;
+constexpr float kRunAfterSecs = 1.0f;
+constexpr float kFullRunAfterSecs = 2.0f;
 constexpr Vec3 kForeEnd{0.0f, 0.0f, 0.28f};
 // Degrees a second. Hands that kept up with a fast mouse would be read as a reload flick.
 constexpr float kShoulderPitchRate = 220.0f;
@@ -22,7 +27,7 @@ constexpr float kShoulderYawRate = 310.0f;
 
 constexpr DeskSimulator::Control kControls[] = {
     {"Mouse", "look and aim"},
-    {"W A S D", "left stick: walk"},
+    {"W A S D", "left stick: walk; hold to run"},
     {"Ctrl + W A S D", "step about the play area"},
     {"Arrows", "right stick: turn, cock"},
     {"Left, right click", "right, left trigger"},
@@ -81,7 +86,6 @@ void StepAbout(const DeskInput& input, float yaw, float delta, Vec3& head) {
 
 void PressButtons(const DeskInput& input, DeviceState& state) {
     for (auto [key, hand, button] : kButtonKeys) state[hand].buttons.Set(button, input.IsHeld(key));
-    state[Controller::Left].stick = input.IsHeld(LeftControl) ? Vec2() : Stick(input, W, A, S, D);
     state[Controller::Right].stick = Stick(input, UpArrow, LeftArrow, DownArrow, RightArrow);
     state[Controller::Left].trigger = Amount(input, MouseRight);
     state[Controller::Right].trigger = Amount(input, MouseLeft);
@@ -111,6 +115,7 @@ void DeskSimulator::Step(DeskInput& input, float range, float delta, DeviceState
     StepAbout(own, gaze.y, delta, state.head.position);
     MoveArms(own, range, delta, state);
     PressButtons(own, state);
+    Walk(own, delta, state);
     if (hasMouse) HideOwnKeys(input);
 }
 
@@ -123,6 +128,13 @@ void DeskSimulator::Look(const DeskInput& input, float delta, DeviceState& state
     const float height = input.IsHeld(C) ? kCrouchedEyeHeight : SimulatedDevices::kEyeHeight;
     state.head.position.y = MoveTowards(state.head.position.y, height, kCrouchSpeed * delta);
     state.head.rotation = Euler(gaze.x, gaze.y, 0.0f);
+}
+
+void DeskSimulator::Walk(const DeskInput& input, float delta, DeviceState& state) {
+    const Vec2 way = input.IsHeld(LeftControl) ? Vec2() : Stick(input, W, A, S, D);
+    walkingSecs = way == Vec2() ? 0.0f : walkingSecs + delta;
+    state[Controller::Left].stick =
+        way * Lerp(kWalkingStick, 1.0f, InverseLerp(kRunAfterSecs, kFullRunAfterSecs, walkingSecs));
 }
 
 void DeskSimulator::MoveArms(const DeskInput& input, float range, float delta, DeviceState& state) {

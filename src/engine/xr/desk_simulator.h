@@ -28,12 +28,15 @@ public:
 private:
     void Look(const DeskInput& input, float delta, DeviceState& state);
     void MoveArms(const DeskInput& input, float range, float delta, DeviceState& state);
+    /// Tilts the left stick as far as the keys have been held long.
+    void Walk(const DeskInput& input, float delta, DeviceState& state);
 
     bool hasMouse = true;
     bool showsControls = true;
     bool twoHanded = false;
     Vec2 gaze;       // pitch and yaw, degrees
     Vec2 shoulders;  // the same, trailing behind
+    float walkingSecs = 0.0f;
     SimulatedArm left{Controller::Left};
     SimulatedArm right{Controller::Right};
 };

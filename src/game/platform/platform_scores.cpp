@@ -27,7 +27,7 @@ void Platform::SaveLeaderboardScore(Leaderboard leaderboard, int score, Completi
     if (!MayStart("SaveLeaderboardScore", SaveScoreInProgress())) return onCompleted(false);
     platformManager->saveScoreInProgress = true;
     platformManager->onCompletedSaveScore = onCompleted;
-    Send(Online::WriteScore{EnumName(leaderboard), score}, &Platform::OnSaveScoreCallback);
+    Send(Online::WriteScore{EnumMemberName(leaderboard), score}, &Platform::OnSaveScoreCallback);
 }
 
 void Platform::OnSaveScoreCallback(const Reply& reply) {

@@ -21,7 +21,7 @@ struct Catalog {
 
     std::map<std::string, uint32_t> pools;  ///< the most users in a room of each
     std::map<std::string, Query> queries;
-    std::set<std::string> leaderboards;
+    std::set<std::string, std::less<>> leaderboards;
     std::map<std::string, online::AchievementDefinition> achievements;
     std::vector<std::pair<std::string, std::string>> destinations;  ///< the end of a name, and its presence text
     std::string pictureAddress;                                     ///< "{id}" stands for the user's id

@@ -3,14 +3,63 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <cstring>
+
+#include "engine/base/recycler.h"
+
 namespace qh::server {
 namespace {
 
 constexpr int kBusyTimeoutMs = 1000;  // two games may share a data folder, each with its own server
 
+// SQLite's memory comes from the recycler, where a freed block waits for the next request of its size: the same
+// statements run again, such as the score written at the end of every round, then ask the system for none. (This
+// SQLite is built without its own lookaside memory.) Each block starts with its size, which SQLite asks for; the
+// header keeps the block as aligned as malloc's.
+constexpr size_t kSizeHeader = alignof(std::max_align_t);
+
+void* Allocate(int size) {
+    auto* block = static_cast<std::byte*>(Recycler::Take(size_t(size) + kSizeHeader));
+    if (!block) return nullptr;
+    *reinterpret_cast<size_t*>(block) = size_t(size);
+    return block + kSizeHeader;
+}
+
+int SizeOf(void* memory) {
+    return memory ? int(*reinterpret_cast<size_t*>(static_cast<std::byte*>(memory) - kSizeHeader)) : 0;
+}
+
+void Free(void* memory) {
+    if (memory) Recycler::Give(static_cast<std::byte*>(memory) - kSizeHeader);
+}
+
+void* Reallocate(void* memory, int size) {
+    void* grown = Allocate(size);
+    if (!grown) return nullptr;
+    if (memory) std::memcpy(grown, memory, size_t(std::min(SizeOf(memory), size)));
+    Free(memory);
+    return grown;
+}
+
+/// Before SQLite starts, which happens once in a process; if it has started, it keeps the system's memory.
+void UseRecycledMemory() {
+    static const sqlite3_mem_methods methods{
+        .xMalloc = Allocate,
+        .xFree = Free,
+        .xRealloc = Reallocate,
+        .xSize = SizeOf,
+        .xRoundup = [](int size) { return (size + 7) & ~7; },
+        .xInit = [](void*) { return SQLITE_OK; },
+        .xShutdown = [](void*) {},
+        .pAppData = nullptr,
+    };
+    [[maybe_unused]] static const int configured = sqlite3_config(SQLITE_CONFIG_MALLOC, &methods);
+}
+
 }  // namespace
 
 Database::Database(const std::filesystem::path& file) : handle(nullptr, sqlite3_close) {
+    UseRecycledMemory();
     try {
         Open(file);
     } catch (const std::runtime_error& error) {

@@ -45,8 +45,9 @@ void OnlineService::OnGone(Client& client) {
 void OnlineService::OnPacket(Client& client, protocol::ByteView packet, protocol::Delivery) {
     client.ForEachMessage<online::Request>(packet, [&](const online::Request& request) {
         if (!client.Spend(quota::kOnlineRequestCost)) return;
-        const Bytes answer = protocol::Encode(online::Notice(Serve(client, request)));
-        if (client.Spend(answer.size())) client.Send(answer);
+        encoded.clear();
+        protocol::Encoder(encoded).Put(online::Notice(Serve(client, request)));
+        if (client.Spend(encoded.size())) client.Send(encoded);
     });
 }
 

@@ -26,6 +26,7 @@ private:
     Directory directory{catalog, database};
     Records records{catalog, database, directory};
     Lobby lobby{catalog, directory};
+    Bytes encoded;  ///< the last answer, whose room the next one takes
 };
 
 }  // namespace qh::server

@@ -85,6 +85,24 @@ TEST_P(DeskSimulatorTest, SteppingCarriesHeadAndHandsToTheEdgeOfTheRoomAndLeaves
     EXPECT_LT(Distance(state[Right].pose.position, before[Right].pose.position + 2.0f * kRight), 0.01f);
 }
 
+// A player at a desk stops on a ring by letting go of the key, so a short press walks; a long one runs.
+TEST_P(DeskSimulatorTest, AHeldKeyWalksThenRunsAndLettingGoStopsAtOnce) {
+    input.Press(KeyCode::W);
+    std::vector<float> tilts;
+    Run(3.0f, [&] { tilts.push_back(state[Left].stick.y); });
+    EXPECT_NEAR(tilts.front(), 0.35f, 1e-4f);
+    EXPECT_NEAR(tilts[size_t(0.9f / delta)], 0.35f, 1e-4f) << "still walking after most of a second";
+    EXPECT_TRUE(std::ranges::is_sorted(tilts));
+    EXPECT_EQ(tilts.back(), 1.0f);
+
+    input.Release(KeyCode::W);
+    Step();
+    EXPECT_EQ(state[Left].stick, Vec2());
+    input.Press(KeyCode::A);
+    Step();
+    EXPECT_NEAR(state[Left].stick.x, -0.35f, 1e-4f) << "a new press walks again";
+}
+
 TEST_P(DeskSimulatorTest, TheReloadKeyFlicksInwardAndOnceTheGunHasLoadedBack) {
     Run(0.5f);
     for (Controller hand : {Right, Left}) {
@@ -155,7 +173,8 @@ TEST_P(DeskSimulatorTest, TheGameSeesTheSimulatorsKeysOnlyOnceTheMouseIsFree) {
     for (KeyCode key : {KeyCode::W, KeyCode::D, KeyCode::R, KeyCode::PageUp}) input.Press(key);
     Tap(KeyCode::MouseLeft);
     Step();
-    EXPECT_EQ(state[Left].stick, Normalized(Vec2(1.0f, 1.0f)));
+    EXPECT_NEAR(state[Left].stick.x, state[Left].stick.y, 1e-6f);
+    EXPECT_GT(state[Left].stick.x, 0.0f);
     EXPECT_EQ(state[Right].trigger, 1.0f);
     EXPECT_FALSE(seenByGame.WentDown(KeyCode::R));
     EXPECT_TRUE(seenByGame.WentDown(KeyCode::PageUp));

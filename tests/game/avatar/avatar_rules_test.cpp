@@ -12,12 +12,8 @@ class AvatarsInAMatch : public testing::Test {
 protected:
     AvatarsInAMatch() {
         DefineMatch(stage);
-        stage.Add(R"({"template": "Game/GameVariables"})");
-        Network::Client().SetOffline(true);
-        Network::Client().CreateRoom("match");
-        mode = &stage.Add<KillRace>(kKillRace);
-        mode->ActivateGameMode();
-        stage.Run(0.6f);
+        JoinOfflineRoom(stage);
+        mode = &StartMode<KillRace>(stage, kKillRace);
         AvatarBase::OnPlayerRespawned.Subscribe(&stage, [this](Ref<AvatarBase>, bool) { ++respawns; });
     }
     Ref<AvatarBase> Ready(Team team, const Value::List& data = {}) {

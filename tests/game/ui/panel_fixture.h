@@ -34,19 +34,15 @@ protected:
         Types::Register<Entrant, NamedFighter>();
         stage.DefineTemplate("NamedFighter",
                              R"({"layer": "Player", "NetView": {}, "NamedFighter": {"entType": "Player"}})");
-        stage.Add(R"({"template": "Game/GameVariables"})");
-        Network::Client().SetOffline(true);
-        Network::Client().CreateRoom("match");
+        JoinOfflineRoom(stage);
     }
 
     /// The match, with these children written as in a scene; each panel names ".." as its mode.
     void AddMatch(std::string_view children) {
-        mode = &stage.Add<KillRace>(fmt::format(R"({{"name": "Match", "NetView": {{}}, "KillRace": {{
+        mode = &StartMode<KillRace>(stage, fmt::format(R"({{"name": "Match", "NetView": {{}}, "KillRace": {{
             "currentType": "Deathmatch", "numPlayersAndBots": 8, "defaultRoundTimeoutSecs": 30,
             "delayBeforeStartSecs": 10, "delayToShowScoresSecs": 5}}, "children": [{}]}})",
-                                                children));
-        mode->ActivateGameMode();
-        stage.Run(0.6f);
+                                                       children));
     }
 
     Entrant& Enter(std::string name, int kills = 0, int deaths = 0, Team team = Team::Undefined) {

@@ -23,61 +23,59 @@ namespace {
 using Character = PlayerProfile::Character;
 using SoundLevel = PlayerProfile::SoundLevel;
 
-/// The profile, which exists once the game manager does; without it the node logs and fails, to try again.
-Ref<PlayerProfile> ProfileOrLog(std::string_view error) {
-    const Ref<PlayerProfile> profile = GameManager::UserProfile();
-    if (!profile) Log::Error("{}", error);
-    return profile;
-}
+/// A node that works on the profile, which exists once the game manager does; without it the node logs and fails,
+/// to try again.
+struct ProfileNode : ActionNode {
+    Status OnExecute() final {
+        const Ref<PlayerProfile> profile = GameManager::UserProfile();
+        if (!profile) return FailWith("[{}] user profile not created yet!", LogName());
+        return OnProfile(*profile);
+    }
+    virtual Status OnProfile(PlayerProfile& profile) = 0;
+    /// How the log names the node.
+    virtual std::string LogName() const { return NameOfType(typeid(*this)); }
+};
 
 // The player's switches.
 
-struct SetCasualMode : ActionNode {
+struct SetCasualMode : ProfileNode {
     static void Describe(Type<SetCasualMode>& type) { QH_FIELDS(type.Base<ActionNode>(), enabled); }
 
-    Status OnExecute() override {
-        const Ref<PlayerProfile> profile = ProfileOrLog("[SetCasualMode] user profile not created yet!");
-        if (!profile) return MarkFailure();
-        profile->enableCasualMode = enabled.Get();
+    Status OnProfile(PlayerProfile& profile) override {
+        profile.enableCasualMode = enabled.Get();
         return MarkCompleted();
     }
 
     Bindable<bool> enabled{false};
 };
 
-struct GetCasualMode : ActionNode {
+struct GetCasualMode : ProfileNode {
     static void Describe(Type<GetCasualMode>& type) { QH_FIELDS(type.Base<ActionNode>(), enabled); }
 
-    Status OnExecute() override {
-        const Ref<PlayerProfile> profile = ProfileOrLog("[GetCasualMode] user profile not created yet!");
-        if (!profile) return MarkFailure();
-        enabled.Set(profile->enableCasualMode);
+    Status OnProfile(PlayerProfile& profile) override {
+        enabled.Set(profile.enableCasualMode);
         return MarkCompleted();
     }
 
     Bindable<bool> enabled{false};
 };
 
-struct SetLaserSights : ActionNode {
+struct SetLaserSights : ProfileNode {
     static void Describe(Type<SetLaserSights>& type) { QH_FIELDS(type.Base<ActionNode>(), enabled); }
 
-    Status OnExecute() override {
-        const Ref<PlayerProfile> profile = ProfileOrLog("[SetLaserSights] user profile not created yet!");
-        if (!profile) return MarkFailure();
-        profile->enableLaserSights = enabled.Get();
+    Status OnProfile(PlayerProfile& profile) override {
+        profile.enableLaserSights = enabled.Get();
         return MarkCompleted();
     }
 
     Bindable<bool> enabled{false};
 };
 
-struct GetLaserSights : ActionNode {
+struct GetLaserSights : ProfileNode {
     static void Describe(Type<GetLaserSights>& type) { QH_FIELDS(type.Base<ActionNode>(), enabled); }
 
-    Status OnExecute() override {
-        const Ref<PlayerProfile> profile = ProfileOrLog("[GetLaserSights] user profile not created yet!");
-        if (!profile) return MarkFailure();
-        enabled.Set(profile->enableLaserSights);
+    Status OnProfile(PlayerProfile& profile) override {
+        enabled.Set(profile.enableLaserSights);
         return MarkCompleted();
     }
 
@@ -85,26 +83,22 @@ struct GetLaserSights : ActionNode {
 };
 
 /// The voice manager's switch goes along, since every save copies it back into the profile.
-struct SetPushToTalk : ActionNode {
+struct SetPushToTalk : ProfileNode {
     static void Describe(Type<SetPushToTalk>& type) { QH_FIELDS(type.Base<ActionNode>(), pushToTalk); }
 
-    Status OnExecute() override {
-        const Ref<PlayerProfile> profile = ProfileOrLog("[SetPushToTalk] user profile not created yet!");
-        if (!profile) return MarkFailure();
-        profile->enablePushToTalk = VoipManager::PushToTalkEnabled = pushToTalk.Get();
+    Status OnProfile(PlayerProfile& profile) override {
+        profile.enablePushToTalk = VoipManager::PushToTalkEnabled = pushToTalk.Get();
         return MarkCompleted();
     }
 
     Bindable<bool> pushToTalk{false};
 };
 
-struct GetPushToTalk : ActionNode {
+struct GetPushToTalk : ProfileNode {
     static void Describe(Type<GetPushToTalk>& type) { QH_FIELDS(type.Base<ActionNode>(), pushToTalk); }
 
-    Status OnExecute() override {
-        const Ref<PlayerProfile> profile = ProfileOrLog("[GetPushToTalk] user profile not created yet!");
-        if (!profile) return MarkFailure();
-        pushToTalk.Set(profile->enablePushToTalk);
+    Status OnProfile(PlayerProfile& profile) override {
+        pushToTalk.Set(profile.enablePushToTalk);
         return MarkCompleted();
     }
 
@@ -112,11 +106,10 @@ struct GetPushToTalk : ActionNode {
 };
 
 /// The vignette that narrows the view while the player moves; the next save keeps it.
-struct SetComfortMode : ActionNode {
+struct SetComfortMode : ProfileNode {
     static void Describe(Type<SetComfortMode>& type) { QH_FIELDS(type.Base<ActionNode>(), enabled); }
 
-    Status OnExecute() override {
-        if (!ProfileOrLog("[SetComfortMode] user profile not created yet!")) return MarkFailure();
+    Status OnProfile(PlayerProfile&) override {
         ScreenFlash::vignetteEnabled = enabled;
         return MarkCompleted();
     }
@@ -157,52 +150,45 @@ struct GetSoundLevel : ActionNode {
 
 // The character the player appears as.
 
-struct GetCharacterSelection : ActionNode {
+struct GetCharacterSelection : ProfileNode {
     static void Describe(Type<GetCharacterSelection>& type) { QH_FIELDS(type.Base<ActionNode>(), selectedCharacter); }
 
-    Status OnExecute() override {
-        const Ref<PlayerProfile> profile = ProfileOrLog("[GetCharacterSelection] user profile not created yet!");
-        if (!profile) return MarkFailure();
-        selectedCharacter.Set(static_cast<int>(profile->GetSelectedCharacter()));
+    Status OnProfile(PlayerProfile& profile) override {
+        selectedCharacter.Set(static_cast<int>(profile.GetSelectedCharacter()));
         return MarkCompleted();
     }
 
     Bindable<int> selectedCharacter{0};
 };
 
-struct GetCharacterVariationSelection : ActionNode {
+struct GetCharacterVariationSelection : ProfileNode {
     static void Describe(Type<GetCharacterVariationSelection>& type) {
         QH_FIELDS(type.Base<ActionNode>(), character, selectedCharacterVariation);
     }
 
-    Status OnExecute() override {
-        const Ref<PlayerProfile> profile =
-            ProfileOrLog("[GetCharacterSelectionSettings] user profile not created yet!");
-        if (!profile) return MarkFailure();
-        selectedCharacterVariation.Set(static_cast<int>(profile->GetCharacterVariation(character)));
+    Status OnProfile(PlayerProfile& profile) override {
+        selectedCharacterVariation.Set(static_cast<int>(profile.GetCharacterVariation(character)));
         return MarkCompleted();
     }
+    std::string LogName() const override { return "GetCharacterSelectionSettings"; }
 
     Character character = Character::Undefined;
     Bindable<int> selectedCharacterVariation{0};
 };
 
 /// A refused variation leaves the new character chosen.
-struct SetCharacterSelectionSettings : ActionNode {
+struct SetCharacterSelectionSettings : ProfileNode {
     static void Describe(Type<SetCharacterSelectionSettings>& type) {
         QH_FIELDS(type.Base<ActionNode>(), selectedCharacter, selectedCharacterVariation);
     }
 
-    Status OnExecute() override {
-        const Ref<PlayerProfile> profile =
-            ProfileOrLog("[SetCharacterSelectionSettings] user profile not created yet!");
-        if (!profile) return MarkFailure();
+    Status OnProfile(PlayerProfile& profile) override {
         const auto character = static_cast<Character>(selectedCharacter.Get());
-        if (!profile->SetSelectedCharacter(character))
+        if (!profile.SetSelectedCharacter(character))
             return FailWith("[SetCharacterSelectionSettings] attempting to use an invalid character enum {}",
                             selectedCharacter.Get());
         const int variation = selectedCharacterVariation.Get();
-        if (!profile->SetCharacterVariation(character, static_cast<CharacterVariation>(variation)))
+        if (!profile.SetCharacterVariation(character, static_cast<CharacterVariation>(variation)))
             return FailWith("[SetCharacterSelectionSettings] attempting to use an invalid character variation enum {}",
                             variation);
         return MarkCompleted();
@@ -279,13 +265,11 @@ struct GetCoins : ActionNode {
     Bindable<int> coins{0};
 };
 
-struct AddCoins : ActionNode {
+struct AddCoins : ProfileNode {
     static void Describe(Type<AddCoins>& type) { QH_FIELDS(type.Base<ActionNode>(), coins); }
 
-    Status OnExecute() override {
-        const Ref<PlayerProfile> profile = ProfileOrLog("[AddCoins] user profile not created yet!");
-        if (!profile) return MarkFailure();
-        profile->AddCoins(coins.Get());
+    Status OnProfile(PlayerProfile& profile) override {
+        profile.AddCoins(coins.Get());
         return MarkCompleted();
     }
 
@@ -317,30 +301,22 @@ struct SpendCoins : ActionBranchedNode {
     Bindable<std::string> comment{"revenge card 1"};
 };
 
-struct IsCasualMode : ActionBranchedCallbackNode {
+/// Succeeds when there is a profile and it passes the test.
+template <bool (*Test)(const PlayerProfile&)>
+struct ProfileTest : ActionBranchedCallbackNode {
     Status OnExecute() override {
         const Ref<PlayerProfile> profile = GameManager::UserProfile();
-        wasSuccessful = profile && profile->enableCasualMode;
+        wasSuccessful = profile && Test(*profile);
         return MarkCompleted();
     }
 };
 
-struct HasFinishedTutorial : ActionBranchedCallbackNode {
-    Status OnExecute() override {
-        const Ref<PlayerProfile> profile = GameManager::UserProfile();
-        wasSuccessful = profile && profile->tutorialIsFinished;
-        return MarkCompleted();
-    }
-};
-
+struct IsCasualMode : ProfileTest<[](const PlayerProfile& profile) { return profile.enableCasualMode; }> {};
+struct HasFinishedTutorial : ProfileTest<[](const PlayerProfile& profile) { return profile.tutorialIsFinished; }> {};
 /// A player who came by a link to a place goes there, not through the first-time flow.
-struct IsNewUser : ActionBranchedCallbackNode {
-    Status OnExecute() override {
-        const Ref<PlayerProfile> profile = GameManager::UserProfile();
-        wasSuccessful = profile && profile->newUser && Platform::LaunchDetailsDeeplinkMessage().empty();
-        return MarkCompleted();
-    }
-};
+struct IsNewUser : ProfileTest<[](const PlayerProfile& profile) {
+    return profile.newUser && Platform::LaunchDetailsDeeplinkMessage().empty();
+}> {};
 
 struct SetTutorialFinished : ActionNode {
     Status OnExecute() override {
@@ -356,9 +332,8 @@ struct ClearNewUser : ActionNode {
     }
 };
 
-struct SaveGame : ActionNode {
-    Status OnExecute() override {
-        if (!ProfileOrLog("[SaveGame] user profile not created yet!")) return MarkFailure();
+struct SaveGame : ProfileNode {
+    Status OnProfile(PlayerProfile&) override {
         GameManager::Instance()->SaveGameState();
         return MarkCompleted();
     }

@@ -17,9 +17,7 @@ protected:
     ModeNodes() {
         Types::Register<ShootoutEvents>();
         DefineMatch(stage);
-        stage.Add(R"({"template": "Game/GameVariables"})");
-        Network::Client().SetOffline(true);
-        Network::Client().CreateRoom("match");
+        JoinOfflineRoom(stage);
         // The waiting flow of the fast path: ready unless already ready, then start the round.
         level = &stage.Add(fmt::format(R"({{"name": "Level", "ActionFlow#waiting": {{"actionName": "waiting", "nodes": [
             {{"IsLocalPlayerReady": {{}}, "links": [[], [{{"TogglePlayerReady": {{"gameMode": "/Match"}}}}]]}},

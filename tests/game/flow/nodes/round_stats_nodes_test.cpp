@@ -51,10 +51,8 @@ protected:
         Types::Register<StandFigure>();
         stage.DefineTemplate("StandFigure", R"({"StandFigure": {}})");
         DefineMatch(stage);
-        stage.Add(R"({"template": "Game/GameVariables"})");
-        Network::Client().SetOffline(true);
         Network::Client().SetNickname("Jebediah Stone");
-        Network::Client().CreateRoom("match");
+        JoinOfflineRoom(stage);
         mode = &stage.Add<KillRace>(kKillRace);
         mode->currentType = GameModeType::Shootout;
         mode->ActivateGameMode();

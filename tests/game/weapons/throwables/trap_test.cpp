@@ -27,15 +27,11 @@ protected:
     Traps() {
         DefineMatch(stage);
         Types::Register<Dummy>();
-        stage.Add(R"({"template": "Game/GameVariables"})");
         stage.Add(kYard);
-        Network::Client().SetOffline(true);
-        Network::Client().CreateRoom("match");
-        mode = &stage.Add<KillRace>(fmt::format(R"({{"name": "Match", "NetView": {{}}, "KillRace": {{
+        JoinOfflineRoom(stage);
+        mode = &StartMode<KillRace>(stage, fmt::format(R"({{"name": "Match", "NetView": {{}}, "KillRace": {{
             "currentType": "{}", "numPlayersAndBots": 4, "defaultRoundTimeoutSecs": 300}}}})",
-                                                Mode()));
-        mode->ActivateGameMode();
-        stage.Run(0.6f);
+                                                       Mode()));
         mode->SetServerState(State::RoundStarted);
         stage.Step(3);
     }
