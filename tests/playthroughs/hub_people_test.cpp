@@ -111,7 +111,7 @@ TEST_F(InTheHub, TheHostAnswersAShotOfTheMenuGunButNotTheClickOfTheHubsOwnGun) {
         EXPECT_EQ(Localization::GetLocalizedText("host/shot_2"), "Daneben.") << "his words are in German";
         Picture(player, chest, "host_subtitle.png");
     });
-    ExpectAllWell();
+    room.ExpectAllWell();
 }
 
 /// The tutorial's step counter.
