@@ -190,6 +190,37 @@ TEST_F(SmallGames, TwoDuelOnMainStreetUntilLivesRunOut) {
     ExpectAllWell();
 }
 
+// On the fast path each of two players readies by itself, the series starts once both are in, and its duels run to
+// the last life.
+TEST_F(SmallGames, OnTheFastPathTwoPlayersOnMainStreetDuelToAWinner) {
+    for (int client = 0; client < 2; ++client) {
+        room.On(client, [](Stage& stage) { stage.Boot("streets", "fast_path true"); });
+        ASSERT_TRUE(room.UntilIn(client, "streets"));
+    }
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 15.0f)) << "the series waits for nobody";
+    room.Each([] { EXPECT_TRUE(IsReady(PlayerOf(0)) && IsReady(PlayerOf(1))); });
+    for (int duel = 1; duel <= 3; ++duel) {
+        ASSERT_TRUE(room.Until(
+            [&] { return QuickDraw::GetQuickDraw()->DuelRound() == duel && GameManager::Instance()->EnableWeapons; },
+            15.0f))
+            << "no draw in duel " << duel;
+        room.Each([] {
+            if (HandOf(kRight).HoldingWeapon()) return;
+            Player player;
+            player.Release(kRight);
+            player.Draw(kRight);
+        });
+        room.On(0, [] {
+            Player player;
+            ShootDown(player, PlayerOf(1));
+        });
+        EXPECT_TRUE(room.Until([&] { return LivesOf(PlayerOf(1)) == 3 - duel; })) << "duel " << duel;
+    }
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 10.0f)) << "the last life ends the series";
+    EXPECT_EQ(room.Each([] { return QuickDraw::CheckLocalPlayerWonMatch(); }), (std::vector<bool>{true, false}));
+    ExpectAllWell();
+}
+
 /// A crow of the shoot that flies now, or null.
 Ref<ShootableTarget> FlyingCrow() {
     for (const Ref<ShootableTarget>& crow :
