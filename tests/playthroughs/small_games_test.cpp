@@ -221,15 +221,6 @@ TEST_F(SmallGames, OnTheFastPathTwoPlayersOnMainStreetDuelToAWinner) {
     ExpectAllWell();
 }
 
-/// A crow of the shoot that flies now, or null.
-Ref<ShootableTarget> FlyingCrow() {
-    for (const Ref<ShootableTarget>& crow :
-         Scenes::FindObject("Fair/CrowShootStand/Flights")->GetComponentsInChildren<ShootableTarget>()) {
-        if (!crow->IsDead()) return crow;
-    }
-    return nullptr;
-}
-
 TEST_F(SmallGames, TheFairsGamesAreStartedScoredAndFinishedByHandAndAThrownCardComesBack) {
     room.Boot();
     StartPictures(room);
@@ -298,15 +289,21 @@ TEST_F(SmallGames, TheFairsGamesAreStartedScoredAndFinishedByHandAndAThrownCardC
         Player player;
         if (!HandOf(kRight).HoldingWeapon()) player.Draw(kRight);
         const int before = ScoreCounterManager::CurrentScore();
-        for (int shot = 0; shot < 40 && ScoreCounterManager::CurrentScore() == before; ++shot) {
-            Ref<ShootableTarget> crow;
-            ASSERT_TRUE(player.WaitUntil([&] { return bool(crow = FlyingCrow()); }, 6.0f)) << "no crow flies";
-            const Vec3 was = crow->Position();
-            player.Wait(0.1f);
-            const Vec3 velocity = (crow->Position() - was) / 0.1f;
-            const Vec3 ahead = crow->Position() + velocity * (Distance(Me()->Position(), crow->Position()) / 80.0f);
-            player.Face(ahead);
-            player.PullAt(kRight, ahead);
+        // The crows swoop on curves, so the player aims where a flight begins and fires as its crow takes off there.
+        for (int shot = 0; shot < 3 && ScoreCounterManager::CurrentScore() == before; ++shot) {
+            Object& flight = *Scenes::FindObject(fmt::format("Fair/CrowShootStand/Flights/{}", "ABC"[shot % 3]));
+            const Vec3 start = flight.Find("From")->Position();
+            const Ref<ShootableTarget> crow = flight.Find("Crow")->GetComponent<ShootableTarget>();
+            player.Face(start);
+            player.LookAt(start);
+            player.Aim(kRight, start);
+            const auto takingOff = [&] {
+                return crow->GetObject().IsActive() && !crow->IsDead() && Distance(crow->Position(), start) < 0.05f;
+            };
+            if (!player.WaitUntil(takingOff, 8.0f)) continue;
+            // A crow takes two shots.
+            player.Pull(kRight);
+            player.Pull(kRight);
             player.Wait(0.3f);
         }
         EXPECT_GT(ScoreCounterManager::CurrentScore(), before) << "no crow was hit";
