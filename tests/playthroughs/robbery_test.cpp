@@ -5,6 +5,7 @@
 #include "game/match/modes/safe.h"
 #include "game/match/ready_up_trigger.h"
 #include "game/match/spawn_point.h"
+#include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"
 
@@ -32,6 +33,19 @@ std::string MyZone() {
 /// the moving train. Kills are registered as every client registers a death it has seen; the rest is the game's.
 class ARobberyOnTheTrain : public testing::Test {
 protected:
+    /// Each living player draws a gun from the right holster and puts it back.
+    void EachDraws(std::string_view when) {
+        room.Each([&](Stage& stage) {
+            if (!Me() || Me()->IsDead()) return;
+            Player player([&] { stage.Step(); });
+            player.Draw(Controller::Right);
+            EXPECT_TRUE(HandOf(Controller::Right).HoldingWeapon()) << "no gun to draw " << when;
+            player.ReachToHolster(Controller::Right);
+            player.Release(Controller::Right);
+            player.Rest(Controller::Right);
+        });
+    }
+
     /// The player steps onto a free ring of that side.
     void ReadyFor(int client, Team team) {
         room.On(client, [&] {
@@ -85,9 +99,11 @@ TEST_F(ARobberyOnTheTrain, TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStarts
         EXPECT_EQ(GameMode::CurrentRespawnMode(), RespawnMode::ConnectedRespawn);
         EXPECT_EQ(Mode()->GetFinalBattle(), Battle::NotStarted);
     });
+    EachDraws("on the train");
     room.ExpectAllWell();
 
     RobbersTakeTheCar("mail");
+    EachDraws("after an advance");
     RobbersTakeTheCar("caboose");
     ASSERT_TRUE(room.Until([] { return Mode()->GetFinalBattle() == Battle::Goal; }, 2.0f)) << "no battle at the safe";
     room.ExpectAllWell();
@@ -122,6 +138,7 @@ TEST_F(ARobberyOnTheTrain, TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStarts
         EXPECT_EQ(GameMode::CurrentRespawnMode(), RespawnMode::ConnectedRespawn);
         EXPECT_EQ(Me()->CurrentTeam(), room.Me() == 0 ? Team::Red : Team::Blue);
     });
+    EachDraws("in the second round");
     room.ExpectAllWell();
 }
 

@@ -184,13 +184,35 @@ TEST_F(SmallGames, TwoDuelOnMainStreetUntilLivesRunOut) {
     room.ExpectAllWell();
 }
 
-/// A crow of the shoot that flies now, or null.
-Ref<ShootableTarget> FlyingCrow() {
-    for (const Ref<ShootableTarget>& crow :
-         Scenes::FindObject("Fair/CrowShootStand/Flights")->GetComponentsInChildren<ShootableTarget>()) {
-        if (!crow->IsDead()) return crow;
+// On the fast path each of two players readies by itself, the series starts once both are in, and its duels run to
+// the last life.
+TEST_F(SmallGames, OnTheFastPathTwoPlayersOnMainStreetDuelToAWinner) {
+    for (int client = 0; client < 2; ++client) {
+        room.On(client, [](Stage& stage) { stage.Boot("streets", "fast_path true"); });
+        ASSERT_TRUE(room.UntilIn(client, "streets"));
     }
-    return nullptr;
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 15.0f)) << "the series waits for nobody";
+    room.Each([] { EXPECT_TRUE(IsReady(PlayerOf(0)) && IsReady(PlayerOf(1))); });
+    for (int duel = 1; duel <= 3; ++duel) {
+        ASSERT_TRUE(room.Until(
+            [&] { return QuickDraw::GetQuickDraw()->DuelRound() == duel && GameManager::Instance()->EnableWeapons; },
+            15.0f))
+            << "no draw in duel " << duel;
+        room.Each([] {
+            if (HandOf(kRight).HoldingWeapon()) return;
+            Player player;
+            player.Release(kRight);
+            player.Draw(kRight);
+        });
+        room.On(0, [] {
+            Player player;
+            ShootDown(player, PlayerOf(1));
+        });
+        EXPECT_TRUE(room.Until([&] { return LivesOf(PlayerOf(1)) == 3 - duel; })) << "duel " << duel;
+    }
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 10.0f)) << "the last life ends the series";
+    EXPECT_EQ(room.Each([] { return QuickDraw::CheckLocalPlayerWonMatch(); }), (std::vector<bool>{true, false}));
+    ExpectAllWell();
 }
 
 TEST_F(SmallGames, TheFairsGamesAreStartedScoredAndFinishedByHandAndAThrownCardComesBack) {
@@ -261,15 +283,21 @@ TEST_F(SmallGames, TheFairsGamesAreStartedScoredAndFinishedByHandAndAThrownCardC
         Player player;
         if (!HandOf(kRight).HoldingWeapon()) player.Draw(kRight);
         const int before = ScoreCounterManager::CurrentScore();
-        for (int shot = 0; shot < 40 && ScoreCounterManager::CurrentScore() == before; ++shot) {
-            Ref<ShootableTarget> crow;
-            ASSERT_TRUE(player.WaitUntil([&] { return bool(crow = FlyingCrow()); }, 6.0f)) << "no crow flies";
-            const Vec3 was = crow->Position();
-            player.Wait(0.1f);
-            const Vec3 velocity = (crow->Position() - was) / 0.1f;
-            const Vec3 ahead = crow->Position() + velocity * (Distance(Me()->Position(), crow->Position()) / 80.0f);
-            player.Face(ahead);
-            player.PullAt(kRight, ahead);
+        // The crows swoop on curves, so the player aims where a flight begins and fires as its crow takes off there.
+        for (int shot = 0; shot < 3 && ScoreCounterManager::CurrentScore() == before; ++shot) {
+            Object& flight = *Scenes::FindObject(fmt::format("Fair/CrowShootStand/Flights/{}", "ABC"[shot % 3]));
+            const Vec3 start = flight.Find("From")->Position();
+            const Ref<ShootableTarget> crow = flight.Find("Crow")->GetComponent<ShootableTarget>();
+            player.Face(start);
+            player.LookAt(start);
+            player.Aim(kRight, start);
+            const auto takingOff = [&] {
+                return crow->GetObject().IsActive() && !crow->IsDead() && Distance(crow->Position(), start) < 0.05f;
+            };
+            if (!player.WaitUntil(takingOff, 8.0f)) continue;
+            // A crow takes two shots.
+            player.Pull(kRight);
+            player.Pull(kRight);
             player.Wait(0.3f);
         }
         EXPECT_GT(ScoreCounterManager::CurrentScore(), before) << "no crow was hit";

@@ -43,7 +43,10 @@ void ScoreCounterManager::OnFrame() {
 void ScoreCounterManager::AddScore(int points) {
     const Ref<GameManager> game = GameManager::Instance();
     if (!game || points == 0 || !game->EnableScoring() || !scoreManager) return;
-    scoreManager->SetScore(scoreManager->score + points);
+    // A score at the edge of an int stays there rather than wrapping round to the other end.
+    const long long sum = (long long)scoreManager->score + points;
+    scoreManager->SetScore(
+        int(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
 }
 
 void ScoreCounterManager::SetScore(int value) {

@@ -65,6 +65,8 @@ TEST_F(FlipCardScores, TenDigitsStopAtTheLargestIntAndNoDisplayAtAMillion) {
     ten.SetScore(std::numeric_limits<int>::max());
     stage.Run(0.1f);
     EXPECT_EQ(Digits(ten), (std::vector<int>{7, 4, 6, 3, 8, 4, 7, 4, 1, 2}));
+    ScoreCounterManager::AddScore(100);
+    EXPECT_EQ(ScoreCounterManager::CurrentScore(), std::numeric_limits<int>::max()) << "no wrap to the lowest int";
 
     const ScoreCounterManager& none = stage.Add<ScoreCounterManager>(R"({"ScoreCounterManager": {}})");
     EXPECT_EQ(none.Max(), 999999);

@@ -18,13 +18,14 @@ namespace {
 // Every change here is this client's own, and lasts until something else changes it or the scene loads again.
 
 /// Blends from the values on the first run to the targets, which are read again at each step; the tween runs on to
-/// its end after the node has completed.
+/// its end after the node has completed. `Derived::kOnUpdate` takes each step's eased fraction.
 template <class Derived>
 struct BlendNode : ActionTweenNode {
     Status StartTween() override {
-        static_cast<Derived&>(*this).TakeStart();
+        Derived& self = static_cast<Derived&>(*this);
+        self.TakeStart();
         return WaitForTween(Tweens::Value(&Agent(), 0.0f, 1.0f, tweenTime.Get(),
-                                          {this, [this](float t) { static_cast<Derived&>(*this).Blend(t); }}));
+                                          {this, [&self](float t) { (self.*Derived::kOnUpdate)(t); }}));
     }
 };
 
@@ -40,9 +41,10 @@ struct ChangeAmbientColor : BlendNode<ChangeAmbientColor> {
     static void Describe(Type<ChangeAmbientColor>& type) { QH_FIELDS(type.Base<ActionTweenNode>(), ambientColor); }
 
     void TakeStart() { startingAmbientColor = RenderSettings::Get().ambientAbove; }
-    void Blend(float t) {
-        RenderSettings::Get().SetAmbientLight(ActionFlowData::Blend(startingAmbientColor, ambientColor.Get(), t));
+    void OnAmbientUpdate(float t) {
+        RenderSettings::Get().SetAmbientLight(Blend(startingAmbientColor, ambientColor.Get(), t));
     }
+    static constexpr auto kOnUpdate = &ChangeAmbientColor::OnAmbientUpdate;
 
     Bindable<Color> ambientColor{kWhite};
     Color startingAmbientColor = kWhite;
@@ -60,13 +62,14 @@ struct ChangeFogSettings : BlendNode<ChangeFogSettings> {
         startingFogStartDistance = settings.fogStart;
         startingFogEndDistance = settings.fogEnd;
     }
-    void Blend(float t) {
+    void OnFogUpdate(float t) {
         RenderSettings& settings = RenderSettings::Get();
-        settings.fogColor = ActionFlowData::Blend(startingFogColor, fogColor.Get(), t);
-        settings.fogDensity = ActionFlowData::Blend(startingFogDensity, fogDensity.Get(), t);
-        settings.fogStart = ActionFlowData::Blend(startingFogStartDistance, fogStartDistance.Get(), t);
-        settings.fogEnd = ActionFlowData::Blend(startingFogEndDistance, fogEndDistance.Get(), t);
+        settings.fogColor = Blend(startingFogColor, fogColor.Get(), t);
+        settings.fogDensity = Blend(startingFogDensity, fogDensity.Get(), t);
+        settings.fogStart = Blend(startingFogStartDistance, fogStartDistance.Get(), t);
+        settings.fogEnd = Blend(startingFogEndDistance, fogEndDistance.Get(), t);
     }
+    static constexpr auto kOnUpdate = &ChangeFogSettings::OnFogUpdate;
 
     Bindable<Color> fogColor{kWhite};
     Bindable<float> fogDensity{0.2f};

@@ -77,8 +77,6 @@ public:
     /// How the match ended, as the boards show it; empty until an ending or a stalemate.
     std::string Outcome() const { return outcome; }
     std::string GetOutcome() override { return outcome; }
-    /// Its bots hold cover places as Shootout's do, so they come back crouched behind them.
-    bool BotsRespawnCrouched() override { return true; }
     RobberyOutcome GetOutcomeId() const { return outcomeId; }
     FinalBattle GetFinalBattle() const { return finalBattle; }
     bool AdvancePending() const { return advancePending; }

@@ -134,9 +134,11 @@ void Safe::OnDialStep(RotatingHandle& turned, float angle) {
     if (&turned != combo.Get() || combo->rotationSnapDegrees <= 0.0f || !IsFinite(angle)) return;
     const int value = FloorToInt(angle / combo->rotationSnapDegrees) + 1;
     const int previous = lastComboValue;
-    const bool forwards = (previous == maxComboValue && value != previous - 1) ||
-                          (previous == minComboValue && value == previous + 1) || (previous == -1 && value == 1) ||
-                          previous < value;
+    // A step across the ends goes the short way round: from the highest to the lowest is forwards, and from the
+    // lowest to the highest backwards.
+    const bool wrapsUp = previous == maxComboValue && value != previous - 1;
+    const bool wrapsDown = previous == minComboValue && value == maxComboValue;
+    const bool forwards = wrapsUp || (!wrapsDown && previous < value);
     lastComboValue = value;
     if (angle == lastComboAngle) return;
     if (!comboRotated) {

@@ -126,5 +126,22 @@ TEST(TimedEventsInARoom, StartAndEndForEveryoneAndOnlyTheMasterStartsThem) {
     room.Each([] { EXPECT_FALSE(On("StormOn")) << "only the master names an event"; });
 }
 
+/// The master goes while an event runs: the timer that would have ended it goes too, so the new master ends it after
+/// 30 s, and the events go on from there.
+TEST(TimedEventsInARoom, ANewMasterEndsTheRunningEventAndGoesOn) {
+    Room room(3, {.delayMs = 40});
+    Ref<DeathmatchEvents> events;
+    room.Each([&](Stage& stage) { events = &stage.Add<DeathmatchEvents>(Director("DeathmatchEvents")); });
+    room.Join();
+    room.Each([&] { events->StartEvents(); });
+    ASSERT_TRUE(room.Until([] { return On("StampedeOn"); }, 2.0f));
+    room.Kill(0);
+    // The others notice the silence after 3 s.
+    room.Run(30.0f);
+    room.Each([] { EXPECT_TRUE(On("StampedeOn")) << "its end went with the master"; });
+    EXPECT_TRUE(room.Until([] { return On("StampedeOver") && !On("StampedeOn"); }, 5.0f));
+    EXPECT_TRUE(room.Until([&] { return events->CurrentEvent() != nullptr; }, 3.0f)) << "the next one follows";
+}
+
 }  // namespace
 }  // namespace qh

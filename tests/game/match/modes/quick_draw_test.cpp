@@ -33,10 +33,12 @@ constexpr std::string_view kStreet = R"({"name": "Street", "children": [
     {"name": "Duel1", "position": [0, 0, -8], "SpawnPoint": {}},
     {"name": "Duel2", "position": [0, 0, 8], "SpawnPoint": {}}]})";
 
-/// Three players in a tournament, one a client.
-class AQuickDrawRoom : public testing::Test {
+/// Players in a tournament, each a client; clients beyond the first few may come later.
+template <int kClients>
+class QuickDrawRoom : public testing::Test {
 protected:
-    void Start(int lives) {
+    /// The first `players` clients come in and ready up, and the master starts the series.
+    void Start(int lives, int players = kClients) {
         room.Each([&](Stage& stage) {
             DefineMatch(stage);
             AddHands(stage);
@@ -48,38 +50,57 @@ protected:
             mode = &stage.Add<QuickDraw>(kQuickDraw);
             mode->startingLives = lives;
         });
-        for (int client = 0; client < 3; ++client) {
-            room.Join(client);
-            avatars[size_t(client)] = room.On(client, [&](Stage& stage) {
-                const Ref<Object> avatar = Network::Instantiate("Fighter", kZero, kIdentity);
-                stage.Step(2);
-                mode->ActivateGameMode();
-                return avatar->GetComponent<AvatarBase>()->ViewID();
-            });
-            room.Run(0.5f);
-        }
-        room.Each([&] { mode->SetPlayerReady(AvatarPlayer::GetLocalAvatar(), Team::Undefined, true); });
-        ASSERT_TRUE(room.Until([&] { return mode->ReadyPlayers().Count() == 3; }));
+        for (int client = 0; client < players; ++client) Arrive(client);
+        for (int client = 0; client < players; ++client) Ready(client);
+        ASSERT_TRUE(UntilAll([&] { return mode->ReadyPlayers().Count() == players; }));
         room.On(0, [&] { mode->SetServerState(State::RoundStarted); });
-        ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }));
+        ASSERT_TRUE(UntilAll([] { return GameMode::RoundStarted(); }));
+    }
+    /// The client comes into the room with its player's avatar and its copy of the mode switched on.
+    void Arrive(int client) {
+        room.Join(client);
+        avatars[size_t(client)] = room.On(client, [&](Stage& stage) {
+            const Ref<Object> avatar = Network::Instantiate("Fighter", kZero, kIdentity);
+            stage.Step(2);
+            mode->ActivateGameMode();
+            return avatar->GetComponent<AvatarBase>()->ViewID();
+        });
+        room.Run(0.5f);
+        present.push_back(client);
+    }
+    void Ready(int client) {
+        room.On(client, [&] { mode->SetPlayerReady(AvatarPlayer::GetLocalAvatar(), Team::Undefined, true); });
+    }
+    /// The client's process ends without a word.
+    void Leave(int client) {
+        room.Kill(client);
+        std::erase(present, client);
+    }
+    /// Steps until `done` holds on every client in the room.
+    bool UntilAll(const std::function<bool()>& done, float limitSecs = 10.0f) {
+        return std::ranges::all_of(present, [&](int client) { return room.Until(client, done, limitSecs); });
+    }
+    template <class Work>
+    void EachPresent(Work work) {
+        for (const int client : present) room.On(client, work);
     }
     /// Waits for a duel after `round` to be under way alike on every living client, and gives its pair.
     std::pair<int, int> NextDuel(int round) {
-        EXPECT_TRUE(room.Until([&] {
+        EXPECT_TRUE(UntilAll([&] {
             return mode->DuelRound() > round && mode->CurrentDuelState() == Duel::Started &&
                    QuickDraw::Duelist1ViewID() != -1;
         })) << "after duel "
             << round;
-        const std::vector<int> pair =
-            room.On(0, [] { return std::vector<int>{QuickDraw::Duelist1ViewID(), QuickDraw::Duelist2ViewID()}; });
+        const std::vector<int> pair = room.On(
+            present.front(), [] { return std::vector<int>{QuickDraw::Duelist1ViewID(), QuickDraw::Duelist2ViewID()}; });
         if (pair.size() != 2) return {-1, -1};
-        room.Each([&] {
+        EachPresent([&] {
             EXPECT_EQ(QuickDraw::Duelist1ViewID(), pair[0]);
             EXPECT_EQ(QuickDraw::Duelist2ViewID(), pair[1]);
         });
         return {pair[0], pair[1]};
     }
-    int ClientOf(int viewID) const { return int(std::find(avatars.begin(), avatars.end(), viewID) - avatars.begin()); }
+    int ClientOf(int viewID) const { return int(std::ranges::find(avatars, viewID) - avatars.begin()); }
     /// The killer's client decides the shot, as a gun's would.
     void Shoot(int killer, int target) {
         room.On(ClientOf(killer), [&] {
@@ -97,10 +118,14 @@ protected:
         return stats ? stats->LivesRemaining() : -1;
     }
 
-    Room room{3, {.delayMs = 30}};
+    Room room{kClients, {.delayMs = 30}};
     Ref<QuickDraw> mode;
-    std::array<int, 3> avatars{};
+    std::array<int, kClients> avatars{};
+    std::vector<int> present;  ///< the clients in the room
 };
+
+/// Three players in a tournament.
+using AQuickDrawRoom = QuickDrawRoom<3>;
 
 TEST_F(AQuickDrawRoom, OnlyTheDuelistsFireLivesFallThePairRotatesAndTheLastOneWins) {
     Start(1);
@@ -162,7 +187,7 @@ TEST_F(AQuickDrawRoom, ADuelistWhoLeavesDoesNotStallTheSeries) {
     const auto [first, second] = NextDuel(0);
     // Whichever duelist is not the master's player goes, without a word.
     const int leaver = ClientOf(first) != 0 ? ClientOf(first) : ClientOf(second);
-    room.Kill(leaver);
+    Leave(leaver);
     const std::vector<int> staying = [&] {
         std::vector<int> ids;
         for (int client = 0; client < 3; ++client) {
@@ -182,6 +207,59 @@ TEST_F(AQuickDrawRoom, ADuelistWhoLeavesDoesNotStallTheSeries) {
     NextDuel(2);
     Shoot(third, fourth);
     EXPECT_TRUE(room.Until([] { return GameMode::RoundOver(); })) << "the last life ends it";
+}
+
+TEST_F(AQuickDrawRoom, ANewMasterCarriesTheSeriesOnFromTheMiddleOfADuel) {
+    Start(1);
+    const auto [first, second] = NextDuel(0);
+    // The master's client goes mid-duel, as an onlooker or as a duelist; whoever takes over decides the rest.
+    const bool masterDuels = ClientOf(first) == 0 || ClientOf(second) == 0;
+    Leave(0);
+    EachPresent([] { EXPECT_TRUE(GameMode::RoundStarted()); });
+    if (!masterDuels) {
+        EachPresent([&] { EXPECT_EQ(mode->CurrentDuelState(), Duel::Started) << "the duel goes on"; });
+        Shoot(first, second);
+    } else {
+        const auto [third, fourth] = NextDuel(1);
+        EachPresent([&] { EXPECT_FALSE(mode->IsDuelist(avatars[0])); });
+        Shoot(third, fourth);
+    }
+    ASSERT_TRUE(UntilAll([] { return GameMode::RoundOver(); })) << "the new master ends the series";
+    int winners = 0;
+    for (const int client : present) winners += room.On(client, [] { return QuickDraw::CheckLocalPlayerWonMatch(); });
+    EXPECT_EQ(winners, 1);
+}
+
+/// Three players in a tournament, and a fourth who comes when it has begun.
+using AQuickDrawLateComer = QuickDrawRoom<4>;
+
+TEST_F(AQuickDrawLateComer, IsBroughtUpToDateSitsOutTheDuelAndFightsNext) {
+    Start(2, 3);
+    const auto [first, second] = NextDuel(0);
+    Shoot(first, second);
+    ASSERT_TRUE(UntilAll([&] { return LivesOf(second) == 1; }));
+    const auto [third, fourth] = NextDuel(1);
+
+    Arrive(3);
+    const int late = avatars[3];
+    Ready(3);
+    ASSERT_TRUE(UntilAll([] { return QuickDraw::GetQuickDraw()->ReadyPlayers().Count() == 4; }));
+    // The master's word comes a moment later: the duel under way, and lives and duels of the others on average
+    // (5 lives among three, rounded up; 2 duels among three, rounded down).
+    ASSERT_TRUE(room.Until(3, [&] { return QuickDraw::Duelist1ViewID() == third; }, 3.0f));
+    room.On(3, [&] {
+        EXPECT_EQ(QuickDraw::Duelist2ViewID(), fourth);
+        EXPECT_EQ(mode->CurrentDuelState(), Duel::Started);
+        EXPECT_EQ(mode->DuelRound(), 2);
+        EXPECT_EQ(LivesOf(late), 2);
+        const auto stats = AvatarBase::FindAvatar(late)->GetProps<GameModeStats>();
+        EXPECT_EQ(stats->DuelsPlayedWeighted(), 0);
+        EXPECT_FALSE(GameMode::EnableShooting(true, AvatarBase::FindAvatar(late))) << "not in this duel";
+    });
+
+    Shoot(third, fourth);
+    NextDuel(2);
+    EachPresent([&] { EXPECT_TRUE(mode->IsDuelist(late)) << "the one who has fought least fights next"; });
 }
 
 }  // namespace

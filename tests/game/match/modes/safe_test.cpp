@@ -103,6 +103,16 @@ TEST_F(ASafe, FixesTheSecondDirectionByTheFirstFindAndResetsWhenTurnedTheWrongWa
     EXPECT_EQ(safe->GetState(), State::FirstTurnUnlocked) << "it starts again";
 }
 
+TEST_F(ASafe, TurnsBackwardsPastItsLowestNumberToItsHighest) {
+    safe->SetCombination(2, 7, 8);
+    Turn({1, 2});
+    ASSERT_EQ(safe->GetState(), State::FirstTurnUnlocked);
+    Turn({1, 8, 7});
+    EXPECT_EQ(safe->GetState(), State::SecondTurnUnlocked) << "from 1 back to 8 is no turn the other way";
+    Turn({8});
+    EXPECT_EQ(safe->GetState(), State::ThirdTurnUnlocked);
+}
+
 TEST_F(ASafe, DrawsItsNumbersInItsRangeAndCanDissolveItsDoorInPlace) {
     FastList<int> drawn;
     for (int i = 0; i < 20; ++i) {

@@ -170,5 +170,39 @@ TEST_F(AFlyingTargetShoot, TheTargetsReportTheirHitsAndTheHitAfterTheLimitEndsIt
     EXPECT_TRUE(GameMode::RoundOver());
 }
 
+/// The fair's stand as the hub has it: each flight takes its crow from its start to its end along a curve through its
+/// waypoints, not in a straight line, and puts it away when it lands.
+TEST(TheFairsCrowShoot, FliesEachCrowOnACurveFromItsStartToItsEnd) {
+    Stage stage;
+    DefineMatch(stage);
+    stage.Add(R"({"template": "Game/GameVariables"})");
+    Network::Client().SetOffline(true);
+    Network::Client().CreateRoom("fair");
+    Object& stand = stage.Add(R"({"template": "Fair/CrowShoot"})");
+    const Ref<FlyingTargets> shoot = stand.GetComponentInChildren<FlyingTargets>(Inactive::Include);
+    ASSERT_TRUE(shoot);
+    shoot->ActivateGameMode();
+    const char* flights[] = {"A", "B", "C"};
+    for (size_t i = 0; i < 3; ++i) {
+        Object& flight = *stand.Find(fmt::format("Flights/{}", flights[i]));
+        const Ref<Object> crow = flight.Find("Crow");
+        const Vec3 from = flight.Find("From")->Position();
+        const Vec3 to = flight.Find("To")->Position();
+        shoot->targetSpawnActions.list[i]->StartActions();
+        stage.Step();
+        EXPECT_TRUE(crow->IsActive()) << flights[i];
+        EXPECT_LT(Distance(crow->Position(), from), 0.3f) << flights[i];
+        float offLine = 0.0f;
+        while (shoot->targetSpawnActions.list[i]->IsRunning()) {
+            const Vec3 along = from + Project(crow->Position() - from, to - from);
+            offLine = std::max(offLine, Distance(crow->Position(), along));
+            stage.Step();
+        }
+        EXPECT_GT(offLine, 0.5f) << flights[i] << " flew straight";
+        EXPECT_LT(Distance(crow->Position(), to), 0.3f) << flights[i];
+        EXPECT_FALSE(crow->IsActive()) << flights[i];
+    }
+}
+
 }  // namespace
 }  // namespace qh
