@@ -1,6 +1,7 @@
 #include "engine/base/text.h"
 #include "engine/net/network.h"
 #include "engine/scene/scenes.h"
+#include "game/ai/monsters/monster_base.h"
 #include "game/ai/paths/spline_path.h"
 #include "game/bosses/boss_rig.h"
 #include "game/bosses/court.h"
@@ -118,17 +119,32 @@ TEST(BossesInARoom, ABossGivenAPathFollowsItAndRunsItsNodeActionsOnBothCopies) {
     });
 }
 
-TEST_F(TheCourt, WhenTheMasterDiesInMidFightHisJudgeGoesWithHimAndTheRoundGoesOn) {
+TEST_F(TheCourt, WhenTheMasterDiesInMidJudgmentHisJudgeGoesWithHimTheJudgedComesBackAndTheRoundGoesOn) {
     Open({EBossMetaState::Phase1, EBossMetaState::Phase2});
-    ASSERT_TRUE(UntilOpen(20.0f)) << "the fight is on";
-    room.Each([] { Shoot(40.0f); });
-    ASSERT_TRUE(room.Until([] { return JudgeHealth() < JudgeBoss()->defaultHealth; }));
+    Harden();
+    // Until the Judge has the other player on the stage before his firing squad.
+    const int survivor = room.On(1, [] { return PlayerOf(1)->ViewID(); });
+    bool judged = false;
+    for (int i = 0; i < 8 && !judged; ++i) {
+        ASSERT_TRUE(UntilState(JudgeBossBehavior::EState::JudgmentLoop, 60.0f)) << "no judgment";
+        judged = room.On(0, [&] { return Judge()->JudgedPlayer()->ViewID() == survivor; });
+        if (!judged) ASSERT_TRUE(room.Until(0, [] { return Judge()->JudgedPlayer() == nullptr; }, 25.0f));
+    }
+    ASSERT_TRUE(judged) << "the other player was never judged";
+    ASSERT_TRUE(room.Until(1, [] { return Distance(PlayerOf(1)->Position(), DockPosition()) < 0.5f; }));
 
     // The master's process ends without a word; the other client's Judge goes with it, and the wave with him.
     room.Kill(0);
     EXPECT_TRUE(room.Until(1, [] { return Network::IsMasterClient(); }, 10.0f)) << "the survivor took over";
     EXPECT_TRUE(room.Until(1, [] { return Judge() == nullptr; }, 10.0f)) << "the master's Judge went with him";
     EXPECT_TRUE(room.Until(1, [] { return Mode()->wavesEnded == 1; }, 10.0f)) << "and his wave ended";
+    EXPECT_TRUE(room.Until(
+        1, [] { return Distance(PlayerOf(1)->Position(), DockPosition()) > 3.0f; }, 5.0f))
+        << "the judged was brought back from the stage";
+    room.On(1, [] {
+        EXPECT_TRUE(PlayerOf(1)->IsAlive());
+        EXPECT_TRUE(PlayerOf(1)->CanBeTargeted());
+    });
 
     // The round goes on: the next wave brings the Judge back, whole, on the survivor, who fights and beats him.
     ASSERT_TRUE(room.Until(1, [] { return HordeSurvivalBase::WaveIndex() == 1 && Judge() != nullptr; }, 20.0f));
