@@ -1,7 +1,6 @@
 #include "engine/base/text.h"
 #include "engine/net/network.h"
 #include "engine/scene/scenes.h"
-#include "game/ai/monsters/monster_base.h"
 #include "game/ai/paths/spline_path.h"
 #include "game/bosses/boss_rig.h"
 #include "game/bosses/court.h"
@@ -68,7 +67,7 @@ TEST(BossesInARoom, AHitLowersBothCopiesOnceAndEquallyAndPeersCannotForgeTheRest
 constexpr std::string_view kPool =
     R"({"name": "Pool", "ScenePool": {"objectCaches": [{"template": "@Brute", "cacheSize": 1}]}})";
 
-/// A path of two nodes with actions of their own, and a brute that walks it.
+/// A road with two nodes, each with an action of its own.
 constexpr std::string_view kRoad =
     R"({"name": "Road", "SplinePath": {"controlPoints": [[0, 0, 3], [4, 0, 3], [8, 0, 3]]},
     "BossSplineNode#bridge": {"LinearPosition": 3, "Actions": [{"Action": "AddTag", "StringParameter": "Bridge"}]},
