@@ -1,5 +1,9 @@
+#include "engine/base/text.h"
 #include "engine/net/network.h"
+#include "engine/scene/scenes.h"
+#include "game/ai/paths/spline_path.h"
 #include "game/bosses/boss_rig.h"
+#include "game/bosses/court.h"
 #include "game/core/pools/scene_pool.h"
 #include "support/room.h"
 
@@ -58,6 +62,101 @@ TEST(BossesInARoom, AHitLowersBothCopiesOnceAndEquallyAndPeersCannotForgeTheRest
     });
     EXPECT_TRUE(room.Until([&] { return BossWithId(id)->IsDead() && !BossWithId(id)->IsActive(); }));
     EXPECT_EQ(room.Each([&] { return BossWithId(id)->health; }), (std::vector<float>{0.0f, 0.0f}));
+}
+
+constexpr std::string_view kPool =
+    R"({"name": "Pool", "ScenePool": {"objectCaches": [{"template": "@Brute", "cacheSize": 1}]}})";
+
+/// A road with two nodes, each with an action of its own.
+constexpr std::string_view kRoad =
+    R"({"name": "Road", "SplinePath": {"controlPoints": [[0, 0, 3], [4, 0, 3], [8, 0, 3]]},
+    "BossSplineNode#bridge": {"LinearPosition": 3, "Actions": [{"Action": "AddTag", "StringParameter": "Bridge"}]},
+    "BossSplineNode#gate": {"LinearPosition": 6, "Actions": [{"Action": "AddTag", "StringParameter": "Gate"}]}})";
+
+TEST(BossesInARoom, ABossGivenAPathFollowsItAndRunsItsNodeActionsOnBothCopies) {
+    Room room(2);
+    room.Each([](Stage& stage) {
+        RegisterBossRig();
+        stage.DefineTemplate("Brute",
+                             BruteJson(R"(, {"Name": "Walk", "Animations": [{"Animation": "Idle"}], "m_MaxSpeed": 2})",
+                                       R"("SplinePathAgent": {},)"));
+        // Nodes take the ids that messages name them by as their level loads.
+        stage.DefineScene("Crossroads", fmt::format(R"([{}, {}])", kPool, kRoad));
+        stage.Load("Crossroads");
+    });
+    room.Join();
+    const int id = room.On(0, [] {
+        const Ref<Object> brute = Network::InstantiateRoomObject("Brute", Vec3(0, 0, 3), kIdentity);
+        return brute ? brute->GetComponent<NetView>()->ViewId() : 0;
+    });
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(room.Until(
+        [&] { return BossWithId(id) && BossWithId(id)->GetStateMachine()->GetCurrentState()->Name == "Ready"; }));
+
+    // The master sets it walking and gives it the road; every copy takes the road and goes along it.
+    room.On(0, [&] {
+        const Ref<Boss> boss = BossWithId(id);
+        boss->GetStateMachine()->rpc_SetState("Walk");
+        boss->rpc_SetSplinePath(Scenes::FindObject("Road")->GetComponent<SplinePath>());
+    });
+    const auto road = [] { return Scenes::FindObject("Road")->GetComponent<SplinePath>(); };
+    EXPECT_TRUE(room.Until([&] { return BossWithId(id)->GetSplinePath() == road(); }));
+    room.Run(1.0f);
+    room.Each([&] {
+        const Ref<Boss> boss = BossWithId(id);
+        EXPECT_GT(boss->Position().x, 0.5f) << "under way on client " << room.Me();
+        EXPECT_FALSE(boss->HasTag("Gate")) << "not at the gate yet";
+    });
+
+    // At the end of the road, both copies stand there, and each has run both nodes' actions.
+    EXPECT_TRUE(room.Until([&] { return BossWithId(id)->IsSplinePathingComplete(); }, 10.0f));
+    room.Each([&] {
+        const Ref<Boss> boss = BossWithId(id);
+        EXPECT_LT(Distance(boss->Position(), Vec3(8, 0, 3)), 0.3f) << "on client " << room.Me();
+        EXPECT_TRUE(boss->HasTag("Bridge")) << "on client " << room.Me();
+        EXPECT_TRUE(boss->HasTag("Gate")) << "on client " << room.Me();
+    });
+}
+
+TEST_F(TheCourt, WhenTheMasterDiesInMidJudgmentHisJudgeGoesWithHimTheJudgedComesBackAndTheRoundGoesOn) {
+    Open({EBossMetaState::Phase1, EBossMetaState::Phase2});
+    Harden();
+    // Until the Judge has the other player on the stage before his firing squad.
+    const int survivor = room.On(1, [] { return PlayerOf(1)->ViewID(); });
+    bool judged = false;
+    for (int i = 0; i < 8 && !judged; ++i) {
+        ASSERT_TRUE(UntilState(JudgeBossBehavior::EState::JudgmentLoop, 60.0f)) << "no judgment";
+        judged = room.On(0, [&] { return Judge()->JudgedPlayer()->ViewID() == survivor; });
+        if (!judged) ASSERT_TRUE(room.Until(0, [] { return Judge()->JudgedPlayer() == nullptr; }, 25.0f));
+    }
+    ASSERT_TRUE(judged) << "the other player was never judged";
+    ASSERT_TRUE(room.Until(1, [] { return Distance(PlayerOf(1)->Position(), DockPosition()) < 0.5f; }));
+
+    // The master's process ends without a word; the other client's Judge goes with it, and the wave with him.
+    room.Kill(0);
+    EXPECT_TRUE(room.Until(1, [] { return Network::IsMasterClient(); }, 10.0f)) << "the survivor took over";
+    EXPECT_TRUE(room.Until(1, [] { return Judge() == nullptr; }, 10.0f)) << "the master's Judge went with him";
+    EXPECT_TRUE(room.Until(1, [] { return Mode()->wavesEnded == 1; }, 10.0f)) << "and his wave ended";
+    EXPECT_TRUE(room.Until(
+        1, [] { return Distance(PlayerOf(1)->Position(), DockPosition()) > 3.0f; }, 5.0f))
+        << "the judged was brought back from the stage";
+    room.On(1, [] {
+        EXPECT_TRUE(PlayerOf(1)->IsAlive());
+        EXPECT_TRUE(PlayerOf(1)->CanBeTargeted());
+    });
+
+    // The round goes on: the next wave brings the Judge back, whole, on the survivor, who fights and beats him.
+    ASSERT_TRUE(room.Until(1, [] { return HordeSurvivalBase::WaveIndex() == 1 && Judge() != nullptr; }, 20.0f));
+    room.On(1, [] {
+        EXPECT_EQ(JudgeHealth(), JudgeBoss()->defaultHealth);
+        EXPECT_FALSE(GameMode::RoundOver());
+    });
+    for (int i = 0; i < 50 && room.On(1, [] { return JudgeHealth() > 0.0f; }); ++i) {
+        ASSERT_TRUE(room.Until(1, [] { return Judge() && !Judge()->Invulnerable() && Judge()->IsVisible(); }, 25.0f));
+        room.On(1, [] { Shoot(400.0f); });
+        room.Step(3);
+    }
+    EXPECT_TRUE(room.Until(1, [] { return Mode()->wavesEnded == 2; }, 15.0f)) << "the last wave ended with him";
 }
 
 }  // namespace

@@ -135,6 +135,9 @@ void JudgeBossBehavior::OnEnter() {
 
 void JudgeBossBehavior::OnExit() {
     AvatarBase::OnPlayerDied.Unsubscribe(this, &JudgeBossBehavior::OnPlayerDied);
+    // Leaving play in the middle of a judgment, as when the master who ran him goes, nothing else would bring the
+    // judged player back from the stage.
+    if (GameUtils::IsNetAuthoritative() && m_JudgedPlayer && !m_JudgedPlayer->IsDead()) MovePlayerFromStage();
     if (m_Effects) m_Effects->StopAllEffects(true);
     BossBehavior::OnExit();
 }
@@ -241,12 +244,13 @@ void JudgeBossBehavior::net_GavelDestroyed() {
 
 void JudgeBossBehavior::SendToPlayer(Ref<AvatarBase> player, void (JudgeBossBehavior::*method)()) {
     if (!player) return;
-    const Ref<NetView> view = m_Owner->GetView();
-    if (view && Network::InRoom()) {
-        view->Call(method, player->Owner());
-    } else if (player->IsMine()) {
+    // A call to oneself would run here at once; made directly, it still runs while the view is going.
+    if (player->IsMine()) {
         (this->*method)();
+        return;
     }
+    const Ref<NetView> view = m_Owner->GetView();
+    if (view && Network::InRoom()) view->Call(method, player->Owner());
 }
 
 // The attack loop.
