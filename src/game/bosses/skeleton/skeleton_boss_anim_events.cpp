@@ -1,0 +1,64 @@
+#include "game/bosses/skeleton/skeleton_boss_anim_events.h"
+
+#include "engine/base/log.h"
+#include "game/bosses/skeleton/skeleton_boss_behavior.h"
+
+namespace qh {
+
+void SkeletonBossAnimEvents::Describe(Type<SkeletonBossAnimEvents>& type) {
+    type.Field("m_Behavior", &SkeletonBossAnimEvents::m_Behavior)
+        .Method("AE_Appear_Skel", &SkeletonBossAnimEvents::AE_Appear_Skel)
+        .Method("AE_Vanish_Skel", &SkeletonBossAnimEvents::AE_Vanish_Skel)
+        .Method("AE_StartTombRot_Skel", &SkeletonBossAnimEvents::AE_StartTombRot_Skel)
+        .Method("AE_SpawnCasket_Skel", &SkeletonBossAnimEvents::AE_SpawnCasket_Skel)
+        .Method("AE_UpdateMaceVisual_Skel", &SkeletonBossAnimEvents::AE_UpdateMaceVisual_Skel)
+        .Method("AE_HideMaceVisual_Skel", &SkeletonBossAnimEvents::AE_HideMaceVisual_Skel)
+        .Method("AE_ThrowMace_Skel", &SkeletonBossAnimEvents::AE_ThrowMace_Skel)
+        .Method("AE_ThrowMultiMace_Skel", &SkeletonBossAnimEvents::AE_ThrowMultiMace_Skel)
+        .Method("AE_CanBeDamaged_Skel", &SkeletonBossAnimEvents::AE_CanBeDamaged_Skel);
+}
+
+void SkeletonBossAnimEvents::OnCreate() {
+    if (!m_Behavior) m_Behavior = GetComponentInParent<SkeletonBossBehavior>();
+    if (m_Behavior) return;
+    Log::Error("[SkeletonBossAnimEvents] missing SkeletonBossBehavior component on: {}", Name());
+    Destroy(Ref<Component>(this));
+}
+
+void SkeletonBossAnimEvents::AE_Appear_Skel() {
+    m_Behavior->ShowModel(true);
+}
+
+void SkeletonBossAnimEvents::AE_Vanish_Skel() {
+    m_Behavior->ShowModel(false);
+}
+
+void SkeletonBossAnimEvents::AE_StartTombRot_Skel() {
+    m_Behavior->StartTombRot();
+}
+
+void SkeletonBossAnimEvents::AE_SpawnCasket_Skel() {
+    m_Behavior->SpawnCasket();
+}
+
+void SkeletonBossAnimEvents::AE_UpdateMaceVisual_Skel() {
+    m_Behavior->UpdateMaceVisual(false);
+}
+
+void SkeletonBossAnimEvents::AE_HideMaceVisual_Skel() {
+    m_Behavior->UpdateMaceVisual(true);
+}
+
+void SkeletonBossAnimEvents::AE_ThrowMace_Skel(AnimationEvent event) {
+    m_Behavior->ThrowMace(event.stringParameter);
+}
+
+void SkeletonBossAnimEvents::AE_ThrowMultiMace_Skel(AnimationEvent event) {
+    m_Behavior->MultiMaceAttack(event.stringParameter);
+}
+
+void SkeletonBossAnimEvents::AE_CanBeDamaged_Skel(AnimationEvent event) {
+    m_Behavior->SetInvulnerable(event.intParameter == 0);
+}
+
+}  // namespace qh
