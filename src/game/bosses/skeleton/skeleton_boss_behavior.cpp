@@ -490,7 +490,9 @@ void SkeletonBossBehavior::OnCharacterStateChange(BossState* current, BossState*
     if (!GameUtils::IsNetAuthoritative() || !m_Owner) return;
     const bool ready = current && current == ReadyState.State();
     if (m_Owner->IsDead()) {
-        if (ready && current != previous) {
+        // Killed as it went down, it skips its defeat and would wait underground for ever: its burrow ends it too.
+        const bool burrowed = previous && previous == BurrowState.State() && current != previous;
+        if ((ready && current != previous) || burrowed) {
             Log::Warning("[SkeletonBossBehavior] Dead on returning to ready from '{}'; despawning.",
                          previous ? previous->Name : std::string("none"));
             m_Owner->rpc_Despawn(0.0f);
