@@ -156,6 +156,28 @@ TEST_F(SkeletonOnTheStreet, ItThrowsMacesEntombsAPlayerHealsByOrbsAndDiesEqually
     EXPECT_EQ(hurt[0], hurt[1]);
     EXPECT_EQ(before - hurt[0], 50.0f) << "once, and a quarter of it";
 
+    // Only the master decides: a peer's state, pose or heal is dropped, and so is a number out of range.
+    room.On(1, [] {
+        const Ref<NetView> view = TheBoss()->GetView();
+        view->Call(&SkeletonBossBehavior::net_SetState, To::Others, int(EState::Death));
+        view->Call(&SkeletonBossBehavior::net_SetSpawnTransform, To::Others, Vec3(50, 0, 50), kIdentity);
+        view->Call(&SkeletonBossBehavior::net_LeechHeal, To::Others, 1000.0f);
+    });
+    room.Run(0.3f);
+    room.On(0, [&] {
+        const int state = StateOf();
+        const Ref<HordeSpawnPoint> place = Skeleton()->CurrentSpawnPoint();
+        Skeleton()->net_SetState(42);
+        Skeleton()->net_SetCurrentSpawnPoint(-3);
+        Skeleton()->net_SetSpawnTransform(Vec3(kInfinity), kIdentity);
+        EXPECT_EQ(StateOf(), state);
+        EXPECT_NE(state, int(EState::Death));
+        EXPECT_EQ(Skeleton()->CurrentSpawnPoint(), place);
+        EXPECT_NE(TheBoss()->Position().x, 50.0f);
+        EXPECT_TRUE(IsFinite(TheBoss()->Position()));
+        EXPECT_EQ(TheBoss()->health, hurt[0]);
+    });
+
     // The tomb-rot: the casket before one player rises on both copies, and orbs fly from that player.
     ASSERT_TRUE(room.Until(0, [] { return StateOf() == int(EState::TombRotLoop); }, 20.0f)) << "the master's alone";
     room.Each([] { TheBoss()->health = TheBoss()->defaultHealth * 0.25f; });  // lest the first orb fill it up
