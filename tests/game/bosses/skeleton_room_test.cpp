@@ -9,8 +9,7 @@
 #include "game/avatar/avatar_base.h"
 #include "game/bosses/boss.h"
 #include "game/bosses/skeleton/skeleton_boss_behavior.h"
-#include "game/flow/action_flow.h"
-#include "game/match/modes/horde.h"
+#include "game/match/modes/watched_horde.h"
 #include "game/weapons/bullets/damageable_projectile.h"
 #include "game/weapons/props/destructible_cover.h"
 #include "support/room.h"
@@ -19,19 +18,6 @@ namespace qh {
 namespace {
 
 using EState = SkeletonBossBehavior::EState;
-
-struct WatchedHorde : Horde {
-    using HordeSurvivalBase::HData;
-    void OnWaveEnd(int waveIndex, bool finalWaveSuccessful) override {
-        ++wavesEnded;
-        Horde::OnWaveEnd(waveIndex, finalWaveSuccessful);
-    }
-    int wavesEnded = 0;
-};
-
-Ref<WatchedHorde> Mode() {
-    return GameMode::Get<WatchedHorde>();
-}
 
 Ref<Boss> TheBoss() {
     for (const Ref<Boss>& boss : Scenes::FindAll<Boss>()) {
@@ -103,13 +89,10 @@ protected:
             }
             Object& director = *Scenes::FindObject("Director");
             const Horde& level = *director.GetComponent<Horde>();
-            director.SetActive(false);
-            for (const Ref<ActionFlow>& flow : director.GetComponents<ActionFlow>()) flow->StopActions();
             HordeSurvivalBase::Wave wave = level.waves.back();
             for (HordeSurvivalBase::MonsterSet& set : wave.monsterSetup) set.monsterPrefabs.clear();  // the boss alone
             const Ref<Object> gate = level.bossPhase1SpawnPoint;
-            DestroyImmediate(director.GetComponent<Horde>());
-            WatchedHorde& mode = director.AddComponent<WatchedHorde>();
+            WatchedHorde& mode = ReplaceLevelHorde(director);
             mode.bossPrefab = prefab;
             mode.bossIntroSpawnPoint = mode.bossPhase1SpawnPoint = mode.bossPhase2SpawnPoint =
                 mode.bossPhase3SpawnPoint = gate;
