@@ -80,6 +80,9 @@ void SkeletonBossBehavior::OnCreate() {
     m_Model = GetObject().FindDescendant("Model");
     m_Mace = GetObject().FindDescendant("Mace");
     m_Club = GetObject().FindDescendant("Club");
+    for (const auto& [part, name] : {std::pair{m_Model, "Model"}, {m_Mace, "Mace"}, {m_Club, "Club"}}) {
+        if (!part) Log::Warning("[SkeletonBossBehavior] '{}' has no '{}'; it is not shown or hidden.", Name(), name);
+    }
     Effects = GetComponent<EffectDefinitions>();
     const Ref<BossStateMachine> machine = GetComponent<BossStateMachine>();
     for (BossStateRef* ref :
