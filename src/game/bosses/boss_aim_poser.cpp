@@ -14,26 +14,13 @@
 namespace qh {
 
 void BossAimPoser::Profile::Describe(Type<Profile>& type) {
-    type.Field("Name", &Profile::Name)
-        .Field("BulletHardPoint", &Profile::BulletHardPoint)
-        .Field("AimBehavior", &Profile::AimBehavior)
-        .Field("SpreadRadius", &Profile::SpreadRadius)
-        .Field("SpreadVerticalScale", &Profile::SpreadVerticalScale)
-        .Field("BlendFromPrevTargetPos", &Profile::BlendFromPrevTargetPos)
-        .Field("TargetPlayerHead", &Profile::TargetPlayerHead)
-        .Field("AimHeightOffset", &Profile::AimHeightOffset)
-        .Field("ConvergenceOffset", &Profile::ConvergenceOffset);
+    QH_FIELDS(type, Name, BulletHardPoint, AimBehavior, SpreadRadius, SpreadVerticalScale, BlendFromPrevTargetPos,
+              TargetPlayerHead, AimHeightOffset, ConvergenceOffset);
 }
 
 void BossAimPoser::Describe(Type<BossAimPoser>& type) {
-    type.Field("Profiles", &BossAimPoser::Profiles)
-        .Field("StartProfile", &BossAimPoser::StartProfile)
-        .Field("IgnoreTarget", &BossAimPoser::IgnoreTarget)
-        .Field("AimTarget", &BossAimPoser::AimTarget)
-        .Field("IKBones", &BossAimPoser::IKBones)
-        .Field("IKAimTime", &BossAimPoser::IKAimTime)
-        .Field("IKBlendSpeed", &BossAimPoser::IKBlendSpeed)
-        .Field("AlignWithCharacterForward", &BossAimPoser::AlignWithCharacterForward);
+    QH_FIELDS(type, Profiles, StartProfile, IgnoreTarget, AimTarget, IKBones, IKAimTime, IKBlendSpeed,
+              AlignWithCharacterForward);
 }
 
 void BossAimPoser::OnCreate() {

@@ -6,16 +6,10 @@
 namespace qh {
 
 void SkeletonBossAnimEvents::Describe(Type<SkeletonBossAnimEvents>& type) {
-    type.Field("m_Behavior", &SkeletonBossAnimEvents::m_Behavior)
-        .Method("AE_Appear_Skel", &SkeletonBossAnimEvents::AE_Appear_Skel)
-        .Method("AE_Vanish_Skel", &SkeletonBossAnimEvents::AE_Vanish_Skel)
-        .Method("AE_StartTombRot_Skel", &SkeletonBossAnimEvents::AE_StartTombRot_Skel)
-        .Method("AE_SpawnCasket_Skel", &SkeletonBossAnimEvents::AE_SpawnCasket_Skel)
-        .Method("AE_UpdateMaceVisual_Skel", &SkeletonBossAnimEvents::AE_UpdateMaceVisual_Skel)
-        .Method("AE_HideMaceVisual_Skel", &SkeletonBossAnimEvents::AE_HideMaceVisual_Skel)
-        .Method("AE_ThrowMace_Skel", &SkeletonBossAnimEvents::AE_ThrowMace_Skel)
-        .Method("AE_ThrowMultiMace_Skel", &SkeletonBossAnimEvents::AE_ThrowMultiMace_Skel)
-        .Method("AE_CanBeDamaged_Skel", &SkeletonBossAnimEvents::AE_CanBeDamaged_Skel);
+    QH_FIELDS(type, m_Behavior);
+    QH_METHODS(type, AE_Appear_Skel, AE_Vanish_Skel, AE_StartTombRot_Skel, AE_SpawnCasket_Skel,
+               AE_UpdateMaceVisual_Skel, AE_HideMaceVisual_Skel, AE_ThrowMace_Skel, AE_ThrowMultiMace_Skel,
+               AE_CanBeDamaged_Skel);
 }
 
 void SkeletonBossAnimEvents::OnCreate() {

@@ -33,34 +33,16 @@ bool IsFightingPhase(EBossMetaState phase) {
 }  // namespace
 
 void SkeletonBossBehavior::SAttackRandomization::Describe(Type<SAttackRandomization>& type) {
-    type.Field("Phase", &SAttackRandomization::Phase)
-        .Field("HiddenTimeoutShort", &SAttackRandomization::HiddenTimeoutShort)
-        .Field("HiddenTimeoutLong", &SAttackRandomization::HiddenTimeoutLong)
-        .Field("TombRotTimeout", &SAttackRandomization::TombRotTimeout)
-        .Field("TombRotDuration", &SAttackRandomization::TombRotDuration)
-        .Field("TombRotValidBossHealthPct", &SAttackRandomization::TombRotValidBossHealthPct)
-        .Field("MaceDamageMultiplier", &SAttackRandomization::MaceDamageMultiplier);
+    QH_FIELDS(type, Phase, HiddenTimeoutShort, HiddenTimeoutLong, TombRotTimeout, TombRotDuration,
+              TombRotValidBossHealthPct, MaceDamageMultiplier);
 }
 
 void SkeletonBossBehavior::Describe(Type<SkeletonBossBehavior>& type) {
     // Everything the others hear is the authority's decision.
-    type.Base<BossBehavior>()
-        .Field("DamageMitigation", &SkeletonBossBehavior::DamageMitigation)
-        .Field("DefeatedVO", &SkeletonBossBehavior::DefeatedVO)
-        .Field("LeechOrbPrefab", &SkeletonBossBehavior::LeechOrbPrefab)
-        .Field("LeechAmountForPlayers", &SkeletonBossBehavior::LeechAmountForPlayers)
-        .Field("LeechAmountForBots", &SkeletonBossBehavior::LeechAmountForBots)
-        .Field("IntroSpawnpointTag", &SkeletonBossBehavior::IntroSpawnpointTag)
-        .Field("BossAttackSpawnpointTag", &SkeletonBossBehavior::BossAttackSpawnpointTag)
-        .Field("PhaseAttackRandomization", &SkeletonBossBehavior::PhaseAttackRandomization)
-        .Field("IntroState", &SkeletonBossBehavior::IntroState)
-        .Field("ReadyState", &SkeletonBossBehavior::ReadyState)
-        .Field("BurrowState", &SkeletonBossBehavior::BurrowState)
-        .Field("DefeatedState", &SkeletonBossBehavior::DefeatedState)
-        .Field("DeathState", &SkeletonBossBehavior::DeathState)
-        .Field("MaceAttackState", &SkeletonBossBehavior::MaceAttackState)
-        .Field("TombRotAttackState", &SkeletonBossBehavior::TombRotAttackState)
-        .Remote("net_SetState", &SkeletonBossBehavior::net_SetState, Sender::Master)
+    QH_FIELDS(type.Base<BossBehavior>(), DamageMitigation, DefeatedVO, LeechOrbPrefab, LeechAmountForPlayers,
+              LeechAmountForBots, IntroSpawnpointTag, BossAttackSpawnpointTag, PhaseAttackRandomization, IntroState,
+              ReadyState, BurrowState, DefeatedState, DeathState, MaceAttackState, TombRotAttackState);
+    type.Remote("net_SetState", &SkeletonBossBehavior::net_SetState, Sender::Master)
         .Remote("net_SetCurrentSpawnPoint", &SkeletonBossBehavior::net_SetCurrentSpawnPoint, Sender::Master)
         .Remote("net_SetSpawnTransform", &SkeletonBossBehavior::net_SetSpawnTransform, Sender::Master)
         .Remote("net_SetTombRotPlayer", &SkeletonBossBehavior::net_SetTombRotPlayer, Sender::Master)

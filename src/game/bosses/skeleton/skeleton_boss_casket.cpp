@@ -5,9 +5,7 @@
 namespace qh {
 
 void SkeletonBossCasket::Describe(Type<SkeletonBossCasket>& type) {
-    type.Field("CasketExhumeDuration", &SkeletonBossCasket::CasketExhumeDuration)
-        .Field("CasketExhumeFX", &SkeletonBossCasket::CasketExhumeFX)
-        .Field("CasketSoulTrapFX", &SkeletonBossCasket::CasketSoulTrapFX);
+    QH_FIELDS(type, CasketExhumeDuration, CasketExhumeFX, CasketSoulTrapFX);
 }
 
 void SkeletonBossCasket::OnCreate() {
