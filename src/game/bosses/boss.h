@@ -19,6 +19,7 @@
 #include "game/bosses/boss_state_machine.h"
 #include "game/bosses/boss_types.h"
 #include "game/core/fast_list.h"
+#include "game/core/shapes.h"
 #include "game/weapons/damage/damage_definition.h"
 #include "game/weapons/damage/damageable.h"
 
@@ -243,6 +244,8 @@ public:
     float GetDesiredHeading() const;
     virtual float GetDesiredFacing(EFacingType type) const;
     float GetRadius() const;
+    /// The controller's upright capsule in the world, scaled; none without a controller.
+    std::optional<Capsule> GetCharacterCapsule(float radiusScalar = 1.0f, float heightScalar = 1.0f) const;
     void SnapToGround();
     Vec3 FindSnapToGroundPosition() const;
     void UpdateGrounded(float dt);

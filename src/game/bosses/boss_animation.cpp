@@ -1,10 +1,23 @@
 #include "engine/animation/animator.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/time.h"
 #include "game/bosses/boss.h"
+#include "game/presentation/effects/fx_manager.h"
 
 namespace qh {
+
+namespace {
+
+/// The dust or splash of the surface under a footstep or a landing.
+void StartGroundImpactFX(const RaycastHit& ground) {
+    const auto surface = static_cast<SurfaceType>(ground.collider->GetObject().GetLayer());
+    FXManager::StartImpactFX(surface, false, ground.point, ground.normal, ground.normal, kIdentity, nullptr, nullptr,
+                             2.0f);
+}
+
+}  // namespace
 
 void Boss::PlayAnimation(const AnimData& anim) {
     PlayAnimation(anim.Animation, anim.Ease, anim.Restart, anim.Layer, anim.LayerWeight, anim.NormalizedTime);
@@ -93,16 +106,16 @@ void Boss::SetPivot(Vec3 offset) {
 }
 
 void Boss::OnFootstep() {
-    // The ground hit is filled by CheckGround alone, which waits to be built; without it there is nothing to play.
+    // The ground hit is filled by CheckGround alone, which the movement step does not call.
     if (!m_IsGrounded || IsDead() || !m_GroundHit.collider) return;
     if (Time::Now() - m_LastLandingTime <= 0.3f || SqrLength(ActualVelocity) <= 0.01f) return;
-    Unbuilt();
+    StartGroundImpactFX(m_GroundHit);
 }
 
 void Boss::OnHitGround() {
     if (!m_IsGrounded || !m_GroundHit.collider || Time::Now() - m_LastLandingTime <= 0.5f) return;
     m_LastLandingTime = Time::Now();
-    Unbuilt();
+    StartGroundImpactFX(m_GroundHit);
 }
 
 }  // namespace qh

@@ -10,6 +10,7 @@
 #include "engine/net/net_view.h"
 #include "engine/net/network.h"
 #include "engine/physics/character_controller.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/time.h"
 #include "game/ai/director/pressure_manager.h"
@@ -33,6 +34,16 @@ Quat WithYaw(Quat rotation, float yaw) {
     Vec3 angles = EulerAngles(rotation);
     angles.y = yaw;
     return Euler(angles);
+}
+
+/// A mesh's interpolated normal can lean away from the face that a sphere touched; a ray to the point reads the face.
+void FixNormal(Vec3 origin, RaycastHit& hit, LayerMask layers) {
+    const Vec3 toHit = hit.point - origin;
+    const float distance = Length(toHit);
+    if (distance <= 0.0f) return;
+    if (const std::optional<RaycastHit> ray = Physics::Raycast(Ray(origin, toHit), distance + 0.01f, layers)) {
+        hit.normal = ray->normal;
+    }
 }
 
 }  // namespace
@@ -288,9 +299,17 @@ void Boss::SnapToGround() {
     Move(FindSnapToGroundPosition() - Position());
 }
 
+std::optional<Capsule> Boss::GetCharacterCapsule(float radiusScalar, float heightScalar) const {
+    if (!CharacterController) return std::nullopt;
+    const float radius = CharacterController->Radius() * radiusScalar;
+    const Vec3 center = CharacterController->GetObject().TransformPoint(CharacterController->Center());
+    return Capsule(center, CharacterController->Height() * heightScalar - 2.0f * radius, radius, kUp);
+}
+
 Vec3 Boss::FindSnapToGroundPosition() const {
-    Unbuilt();
-    return Position();
+    const std::optional<Capsule> capsule = GetCharacterCapsule(0.5f, 1.0f);
+    const Bounds bounds = capsule ? capsule->Bounds() : Bounds{Position(), kZero};
+    return GameUtils::FindGroundedPosition(GetObject(), bounds, 0.025f);
 }
 
 void Boss::UpdateGrounded(float dt) {
@@ -310,9 +329,24 @@ void Boss::UpdateGrounded(float dt) {
     m_IsGrounded = wasGrounded && CharacterController->IsGrounded();
     if (m_IsGrounded) return;
     std::optional<std::vector<RaycastHit>> hits;
-    if (CheckBelow(hits, ~0, 0.1f, CharacterController->Radius(), 1.01f)) {
+    if (CheckBelow(hits, static_cast<int>(GameUtils::GroundCheckLayerMask.bits), 0.1f, CharacterController->Radius(),
+                   1.01f)) {
         m_IsGrounded = true;
         m_GroundNormal = kUp;
+        float flattest = 360.0f;
+        for (const RaycastHit& hit : *hits) {
+            const Object& hitObject = hit.collider->GetObject();
+            if (hitObject.GetComponentInParent<Boss>()) continue;
+            const Layer layer = hitObject.GetLayer();
+            if (layer != Layer::Default && !GameUtils::CollisionLayerMask.Has(layer)) continue;
+            const float angle = Angle(kUp, hit.normal);
+            if (angle >= flattest) continue;
+            flattest = angle;
+            m_GroundNormal = hit.normal;
+        }
+        const bool walkable =
+            Dot(kUp, m_GroundNormal) <= 0.0001f || Angle(kUp, m_GroundNormal) <= CharacterController->slopeLimit;
+        m_IsGrounded = m_IsGrounded && walkable;
     }
     if (!wasGrounded && m_IsGrounded) {
         AirTime = 0.0f;
@@ -320,15 +354,30 @@ void Boss::UpdateGrounded(float dt) {
     }
 }
 
-bool Boss::CheckBelow(std::optional<std::vector<RaycastHit>>& /*hits*/, int /*layerMask*/, float /*offset*/,
-                      float /*radius*/, float /*radiusScalar*/) {
-    Unbuilt();
-    return false;
+bool Boss::CheckBelow(std::optional<std::vector<RaycastHit>>& hits, int layerMask, float offset, float radius,
+                      float radiusScalar) {
+    const float r = radius * radiusScalar;
+    if (!(r > 0.0f)) return false;
+    const LayerMask layers(static_cast<uint32_t>(layerMask));
+    const Vec3 origin = Position() + kUp * (r + offset);
+    std::vector<RaycastHit> found = Physics::SphereCastAll(Ray(origin, kDown), r, r + offset, layers);
+    GameUtils::SortRaycastHitsByDistance(found);
+    for (RaycastHit& hit : found) {
+        if (!hit.collider) continue;
+        if (hit.collider.As<MeshCollider>()) FixNormal(origin, hit, layers);
+        if (hit.collider->IsTrigger() || hit.collider->GetObject().IsWithin(GetObject())) continue;
+        if (!hits) hits.emplace();
+        hits->push_back(hit);
+    }
+    return hits && !hits->empty();
 }
 
-bool Boss::CheckGround(float /*extraTraceDistance*/) {
-    Unbuilt();
-    return false;
+bool Boss::CheckGround(float extraTraceDistance) {
+    const float radius = CharacterController ? CharacterController->Radius() : 0.0f;
+    const std::optional<RaycastHit> hit = Physics::Raycast(Ray(Position() + m_GroundTraceOffset, kDown),
+                                                           radius + extraTraceDistance, GameUtils::GroundLayerMask);
+    m_GroundHit = hit.value_or(RaycastHit{});
+    return m_GroundHit.collider != nullptr;
 }
 
 // Navigation agent. No part of the game enables it, so bosses move by controller, root motion or spline.
@@ -348,7 +397,21 @@ void Boss::InitNavAgent() {
 void Boss::EnableNavAgent(bool enable) {
     if (!m_NavAgent) return;
     if (enable) {
-        Unbuilt();
+        // Off and on again, so that the agent lets go of what it did before.
+        m_NavAgent->SetEnabled(false);
+        m_NavAgent->SetEnabled(true);
+        m_NavAgent->updatePosition = false;
+        m_NavAgent->updateRotation = false;
+        m_NavAgent->autoBraking = true;
+        m_NavAgent->stoppingDistance = NavPathStopDist;
+        if (NavMovementPriority == EMovementPriority::StateDependent && StateMachine) {
+            if (const BossState* state = StateMachine->GetCurrentState()) {
+                m_NavAgent->avoidancePriority = static_cast<int>(state->MovementPriority);
+            }
+        }
+        m_NavAgent->avoidance = AvoidanceQuality::High;
+        m_NextPathRecalcTime = 0.0f;
+        m_NavAgent->ResetPath();
         return;
     }
     if (!m_NavAgent->IsEnabled()) return;
@@ -374,20 +437,27 @@ bool Boss::IsNavPathingComplete() const {
     return NavAgentEnabled() && m_NavAgent->RemainingDistance() <= m_NavAgent->stoppingDistance;
 }
 
-Boss::ESetNavDestResult Boss::SetNavDestination(Vec3 /*pos*/, float /*stopdist*/, bool /*force*/) {
+Boss::ESetNavDestResult Boss::SetNavDestination(Vec3 pos, float stopdist, bool force) {
     if (IsDead() || !NavAgentEnabled()) return ESetNavDestResult::Error_TooSoon;
-    Unbuilt();
-    return ESetNavDestResult::Error_TooSoon;
+    if (!force && Time::Now() <= m_NextPathRecalcTime) return ESetNavDestResult::Error_TooSoon;
+    m_NavAgent->autoRepath = true;
+    m_NavAgent->stoppingDistance = stopdist >= 0.0f ? stopdist : NavPathStopDist;
+    const bool accepted = m_NavAgent->SetDestination(pos);
+    ResetNavPathRecalcTime();
+    return accepted ? ESetNavDestResult::Successful : ESetNavDestResult::Error_PathInvalid;
 }
 
 void Boss::ResetNavPathRecalcTime() {
     m_NextPathRecalcTime = Time::Now() + Random::Range(0.8f, 1.2f) * NavPathRecalcDelay;
 }
 
-bool Boss::FindRandomNavPath(float /*minRange*/, float /*maxRange*/, bool /*fromSpawn*/, Vec3 /*dir*/) {
+bool Boss::FindRandomNavPath(float minRange, float maxRange, bool fromSpawn, Vec3 dir) {
     if (!NavAgentEnabled()) return false;
-    Unbuilt();
-    return false;
+    const float heading = Random::Range(0.0f, 360.0f);
+    if (dir == kZero) dir = GameUtils::GetVelocityFromHeading(heading);
+    const float distance = Random::Range(minRange, maxRange);
+    const Vec3 destination = (fromSpawn ? m_HomePosition : Position()) + dir * distance;
+    return SetNavDestination(destination) == ESetNavDestResult::Successful;
 }
 
 void Boss::CancelNavPath() {

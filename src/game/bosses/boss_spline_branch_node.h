@@ -9,6 +9,7 @@ namespace qh {
 class Boss;
 class PressureTarget;
 class SpawnPoint;
+class TextMesh;
 
 /// A branch that a boss may take, which follows the pressure on the player spawn points it leads to.
 class BossSplineBranchNode : public SplineBranchNode {
@@ -27,9 +28,12 @@ public:
 
 private:
     void Target_OnApplyPressure(Ref<PressureTarget> target, int delta);
+    /// The developer overlay of the running sum, facing away from the local player.
+    void UpdatePressureDebug();
 
     int m_BranchPressure = 0;
     std::vector<Ref<SpawnPoint>> m_ConnectedPlayerSpawns;
+    Ref<TextMesh> m_PressureLabel;
 };
 
 }  // namespace qh

@@ -9,6 +9,10 @@
 #include "game/bosses/boss_spline_node.h"
 #include "game/bosses/judge/judge_boss_anim_events.h"
 #include "game/bosses/judge/judge_boss_behavior.h"
+#include "game/bosses/skeleton/skeleton_boss_anim_events.h"
+#include "game/bosses/skeleton/skeleton_boss_behavior.h"
+#include "game/bosses/skeleton/skeleton_boss_casket.h"
+#include "game/bosses/skeleton/skeleton_leech_projectile.h"
 #include "game/registration.h"
 
 namespace qh {
@@ -19,6 +23,7 @@ void RegisterBossesTypes() {
     Types::Register<JudgeBossBehavior, JudgeBossAnimEvents>();
     Types::Register<BartenderBossBehavior, BartenderBossAnimEvents, BartenderMolotov, MolotovVolumeTrigger,
                     EnragedMonster>();
+    Types::Register<SkeletonBossBehavior, SkeletonBossCasket, SkeletonLeechProjectile, SkeletonBossAnimEvents>();
 }
 
 }  // namespace qh

@@ -34,7 +34,7 @@ void SnapPositionToGroundBelow(Vec3& position, const ShouldIgnoreHitFunc& should
 }
 
 std::optional<Vec3> FindGroundedPosition(const Object& sourceObject, Vec3 origin, float offsetAboveGround) {
-    const auto isOwn = [&](const RaycastHit& hit) { return &hit.collider->GetObject() == &sourceObject; };
+    const auto isOwn = [&](const RaycastHit& hit) { return hit.collider->GetObject().IsWithin(sourceObject); };
     const auto ground = FindGroundBelow(origin, kInfinity, isOwn);
     return ground ? std::optional(ground->point + kUp * offsetAboveGround) : std::nullopt;
 }

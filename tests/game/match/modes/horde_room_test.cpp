@@ -5,29 +5,13 @@
 #include "game/ai/monsters/monster_base.h"
 #include "game/ai/monsters/monster_spawn.h"
 #include "game/avatar/avatar_base.h"
-#include "game/flow/action_flow.h"
-#include "game/match/modes/horde.h"
+#include "game/match/modes/watched_horde.h"
 #include "support/room.h"
 
 namespace qh {
 namespace {
 
 using State = GameMode::ServerState;
-
-/// Horde with its end of waves and its lives in view.
-struct WatchedHorde : Horde {
-    using HordeSurvivalBase::HData;
-    void OnWaveEnd(int waveIndex, bool finalWaveSuccessful) override {
-        ++wavesEnded;
-        Horde::OnWaveEnd(waveIndex, finalWaveSuccessful);
-    }
-    int wavesEnded = 0;
-    ClientUIState UIState() const { return clientUIState; }
-};
-
-Ref<WatchedHorde> Mode() {
-    return GameMode::Get<WatchedHorde>();
-}
 
 int MonstersOwnedHere() {
     int mine = 0;
@@ -49,11 +33,7 @@ protected:
         room.Run(1.0f);
         room.Each([] {
             Object& director = *Scenes::FindObject("Director");
-            director.SetActive(false);
-            // The level's own mode gives way, with its flows.
-            for (const Ref<ActionFlow>& flow : director.GetComponents<ActionFlow>()) flow->StopActions();
-            DestroyImmediate(director.GetComponent<Horde>());
-            WatchedHorde& mode = director.AddComponent<WatchedHorde>();
+            WatchedHorde& mode = ReplaceLevelHorde(director);
             HordeSurvivalBase::MonsterSet set(4, 2, Vec2(0.5f, 1.0f), {Templates::Find("Monsters/Ghoul")}, {});
             for (const Ref<Object>& child : Scenes::FindObject("MonsterSpawns")->Children()) {
                 set.spawnPoints.push_back(child->GetComponent<MonsterSpawn>());
