@@ -212,7 +212,7 @@ TEST_F(SmallGames, OnTheFastPathTwoPlayersOnMainStreetDuelToAWinner) {
     }
     ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 10.0f)) << "the last life ends the series";
     EXPECT_EQ(room.Each([] { return QuickDraw::CheckLocalPlayerWonMatch(); }), (std::vector<bool>{true, false}));
-    ExpectAllWell();
+    room.ExpectAllWell();
 }
 
 TEST_F(SmallGames, TheFairsGamesAreStartedScoredAndFinishedByHandAndAThrownCardComesBack) {

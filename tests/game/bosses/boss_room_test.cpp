@@ -136,7 +136,7 @@ TEST_F(TheCourt, WhenTheMasterDiesInMidJudgmentHisJudgeGoesWithHimTheJudgedComes
     room.Kill(0);
     EXPECT_TRUE(room.Until(1, [] { return Network::IsMasterClient(); }, 10.0f)) << "the survivor took over";
     EXPECT_TRUE(room.Until(1, [] { return Judge() == nullptr; }, 10.0f)) << "the master's Judge went with him";
-    EXPECT_TRUE(room.Until(1, [] { return Mode()->wavesEnded == 1; }, 10.0f)) << "and his wave ended";
+    EXPECT_TRUE(room.Until(1, [] { return CourtMode()->wavesEnded == 1; }, 10.0f)) << "and his wave ended";
     EXPECT_TRUE(room.Until(
         1, [] { return Distance(PlayerOf(1)->Position(), DockPosition()) > 3.0f; }, 5.0f))
         << "the judged was brought back from the stage";
@@ -156,7 +156,7 @@ TEST_F(TheCourt, WhenTheMasterDiesInMidJudgmentHisJudgeGoesWithHimTheJudgedComes
         room.On(1, [] { Shoot(400.0f); });
         room.Step(3);
     }
-    EXPECT_TRUE(room.Until(1, [] { return Mode()->wavesEnded == 2; }, 15.0f)) << "the last wave ended with him";
+    EXPECT_TRUE(room.Until(1, [] { return CourtMode()->wavesEnded == 2; }, 15.0f)) << "the last wave ended with him";
 }
 
 }  // namespace

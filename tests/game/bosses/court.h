@@ -23,7 +23,7 @@ struct Court : Horde {
     int wavesEnded = 0;
 };
 
-inline Ref<Court> Mode() {
+inline Ref<Court> CourtMode() {
     return GameMode::Get<Court>();
 }
 
@@ -104,7 +104,7 @@ protected:
             }
         });
         room.Run(1.0f);
-        room.On(0, [] { Mode()->SetServerState(GameMode::ServerState::RoundStarted); });
+        room.On(0, [] { CourtMode()->SetServerState(GameMode::ServerState::RoundStarted); });
         ASSERT_TRUE(room.Until([] { return Judge() != nullptr; }, 10.0f)) << "the Judge came out on both clients";
         ASSERT_TRUE(room.Until([] { return PlayerOf(0)->IsAlive() && PlayerOf(1)->IsAlive(); }));
     }

@@ -53,7 +53,7 @@ TEST_F(TheCourt, TheJudgeHidesStrikesTakesAHitOnBothCopiesOnceAndDiesOnTheLastDa
     EXPECT_TRUE(room.Until([] { return JudgeBoss() == nullptr || JudgeBoss()->IsDead(); }));
     room.On(0, [] { EXPECT_EQ(Judge() ? Judge()->State() : EState::Death, EState::Death); });
     EXPECT_TRUE(room.Until([] { return Judge() == nullptr; }, 10.0f)) << "the dead Judge left the square";
-    EXPECT_TRUE(room.Until(0, [] { return Mode()->wavesEnded == 1; }, 5.0f)) << "and his wave is over";
+    EXPECT_TRUE(room.Until(0, [] { return CourtMode()->wavesEnded == 1; }, 5.0f)) << "and his wave is over";
 }
 
 TEST_F(TheCourt, TheJudgeTakesAPlayerToTheStageCallsTheFiringSquadAndReturnsHim) {
@@ -183,7 +183,7 @@ TEST_F(TheCourt, OverManySeedsTheJudgeNeverHidesForGoodNorHangsInAState) {
     }
     EXPECT_TRUE(room.Until(0, [] { return Judge() == nullptr || Judge()->State() == EState::Defeated; }));
     EXPECT_TRUE(room.Until([] { return Judge() == nullptr; }, 10.0f));
-    EXPECT_TRUE(room.Until(0, [] { return Mode()->wavesEnded == 1; }, 5.0f));
+    EXPECT_TRUE(room.Until(0, [] { return CourtMode()->wavesEnded == 1; }, 5.0f));
 }
 
 TEST_F(TheCourt, HeShowsHimselfInTheFirstWaveWithoutHoldingItUpAndComesBackToFightInHisOwn) {

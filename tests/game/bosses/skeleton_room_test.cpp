@@ -109,7 +109,7 @@ protected:
             }
         });
         room.Run(1.0f);
-        room.On(0, [] { Mode()->SetServerState(GameMode::ServerState::RoundStarted); });
+        room.On(0, [] { WatchedMode()->SetServerState(GameMode::ServerState::RoundStarted); });
         EXPECT_TRUE(room.Until([] { return HordeSurvivalBase::WaveIndex() == 0; }));
     }
 
@@ -255,7 +255,7 @@ TEST_F(SkeletonOnTheStreet, OverManySeedsItNeverStandsFrozenOrUnhurtableForLong)
         static std::pair<int, std::string> last;
         static float lastChange = 0.0f;
         static float lastHurtable = 0.0f;
-        Mode()->HData().sharedLives = 99;  // a drained player comes back, so the fight goes on
+        WatchedMode()->HData().sharedLives = 99;  // a drained player comes back, so the fight goes on
         const Ref<Boss> boss = TheBoss();
         const float now = Time::Now();
         static float deadSince = -1.0f;
@@ -309,7 +309,7 @@ TEST_F(SkeletonOnTheStreet, OverManySeedsItNeverStandsFrozenOrUnhurtableForLong)
     }
     EXPECT_EQ(problem, 0) << "1: frozen, 2: unhurtable, 3: a player left untargetable, 4: dead and never gone";
     EXPECT_TRUE(room.On(0, [] { return GameMode::RoundOver(); }));
-    EXPECT_EQ(room.On(0, [] { return Mode()->wavesEnded; }), 6) << "all six went down";
+    EXPECT_EQ(room.On(0, [] { return WatchedMode()->wavesEnded; }), 6) << "all six went down";
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ protected:
             }
         });
         room.Run(1.0f);
-        room.On(0, [] { Mode()->SetServerState(State::RoundStarted); });
+        room.On(0, [] { WatchedMode()->SetServerState(State::RoundStarted); });
         EXPECT_TRUE(room.Until([] { return HordeSurvivalBase::WaveIndex() == 0; }));
     }
     static Ref<AvatarBase> PlayerOf(int client) {
@@ -67,7 +67,7 @@ TEST_F(HordeOnTheSquare, TheDeadWaitForTheWaveEndOnceTheLivesAreGoneAndTheLastWa
     room.Each([] { EXPECT_EQ(MonsterBase::ActiveMonsters.Count(), 2) << "never more than the set's live limit"; });
 
     room.On(0, [] {
-        Mode()->HData().sharedLives = 0;
+        WatchedMode()->HData().sharedLives = 0;
         PlayerOf(1)->KillOffPlayer();
     });
     ASSERT_TRUE(room.Until([] { return PlayerOf(1) && PlayerOf(1)->IsDead(); }));
@@ -75,11 +75,11 @@ TEST_F(HordeOnTheSquare, TheDeadWaitForTheWaveEndOnceTheLivesAreGoneAndTheLastWa
     room.Each([] { EXPECT_TRUE(PlayerOf(1)->IsDead()) << "no life left for it"; });
 
     // The living player clears the wave, two by two, and the dead one comes back for the next.
-    for (int i = 0; i < 40 && room.On(1, [] { return Mode()->wavesEnded; }) == 0; ++i) {
+    for (int i = 0; i < 40 && room.On(1, [] { return WatchedMode()->wavesEnded; }) == 0; ++i) {
         room.On(0, [] { MonsterBase::KillAllMonsters(false, false); });
         room.Run(0.5f);
     }
-    room.Each([] { EXPECT_EQ(Mode()->wavesEnded, 1); });
+    room.Each([] { EXPECT_EQ(WatchedMode()->wavesEnded, 1); });
     EXPECT_TRUE(room.Until([] { return PlayerOf(1)->IsAlive(); }, 5.0f)) << "the wave's end revives the dead";
     room.Each([] { EXPECT_EQ(HordeSurvivalBase::WaveIndex(), 1) << "and the next wave is on"; });
 
@@ -88,7 +88,7 @@ TEST_F(HordeOnTheSquare, TheDeadWaitForTheWaveEndOnceTheLivesAreGoneAndTheLastWa
         room.Run(0.5f);
     }
     EXPECT_TRUE(room.Until([] { return GameMode::RoundOver() && HordeSurvivalBase::FinalWaveComplete(); }));
-    EXPECT_TRUE(room.Until([] { return Mode()->UIState() == GameMode::ClientUIState::Scoreboard; }, 5.0f))
+    EXPECT_TRUE(room.Until([] { return WatchedMode()->UIState() == GameMode::ClientUIState::Scoreboard; }, 5.0f))
         << "the scoreboard shows on both clients";
 }
 

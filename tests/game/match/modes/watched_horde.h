@@ -17,7 +17,7 @@ struct WatchedHorde : Horde {
     ClientUIState UIState() const { return clientUIState; }
 };
 
-inline Ref<WatchedHorde> Mode() {
+inline Ref<WatchedHorde> WatchedMode() {
     return GameMode::Get<WatchedHorde>();
 }
 
