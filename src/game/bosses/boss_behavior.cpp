@@ -88,6 +88,8 @@ void BossBehavior::OnSpawned() {
     const Ref<HordeSurvivalBase> waves = HordeSurvivalBase::GetHordeMode();
     m_Phase = waves ? waves->BossMetaState() : EBossMetaState::None;
     UpdatePhaseBossDefaultHeath();
+    // The wave's start is announced as the boss is sent for, so a copy that comes up later shows its bar itself.
+    if (waves && HordeSurvivalBase::WaveIndex() >= 0) OnWaveStarted(HordeSurvivalBase::WaveIndex());
 }
 
 void BossBehavior::OnBeforeDamaged(DamageParams& dmg) {

@@ -7,6 +7,7 @@
 #include "game/ai/monsters/monster_base.h"
 #include "game/ai/monsters/monster_spawn.h"
 #include "game/avatar/avatar_base.h"
+#include "game/bosses/boss_behavior.h"
 #include "game/bosses/court.h"
 #include "game/bosses/judge/judge_boss_behavior.h"
 #include "game/flow/action_flow.h"
@@ -25,6 +26,11 @@ TEST_F(TheCourt, TheJudgeHidesStrikesTakesAHitOnBothCopiesOnceAndDiesOnTheLastDa
         EXPECT_FALSE(JudgeBoss()->CanBeTargeted());
     });
     room.On(0, [] { EXPECT_EQ(Judge()->State(), EState::Default); });
+    room.Each([this] {
+        const Ref<BossHealthBar> bar = CourtMode()->GetComponentInChildren<BossHealthBar>(Inactive::Include);
+        EXPECT_TRUE(bar && bar->GetObject().IsActive())
+            << "his health bar hangs over the square on client " << room.Me();
+    });
 
     // Shots while he is hidden do nothing.
     room.Each([] { Shoot(40.0f); });

@@ -131,8 +131,6 @@ void SkeletonBossBehavior::OnExit() {
 
 void SkeletonBossBehavior::OnSpawned() {
     BossBehavior::OnSpawned();
-    // The wave's start is announced as the boss is sent for, so a copy that comes up later shows its bar itself.
-    if (IsFightingPhase(m_Phase) && HordeSurvivalBase::WaveIndex() >= 0) OnWaveStarted(HordeSurvivalBase::WaveIndex());
     FindLevelPieces();
     ShowModel(false);
     m_CurrentSpawnPoint = nullptr;
