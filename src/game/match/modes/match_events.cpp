@@ -219,8 +219,13 @@ void MatchEvents::DoEndEvent() {
 }
 
 void MatchEvents::OnMasterClientSwitched(NetPlayer& newMasterClient) {
-    if (!newMasterClient.IsLocal() || currentEvent < 0) return;
-    // The old master's timers and watch went with it.
+    if (!newMasterClient.IsLocal()) return;
+    // The old master's timers and watch went with it. Between events, the next start was one of them.
+    if (currentEvent < 0) {
+        const bool timed = delayBetweenEventsSecs.x != 0.0f || delayBetweenEventsSecs.y != 0.0f;
+        if (continueToNextEvent && timed) CallAfter(Draw(delayBetweenEventsSecs), &MatchEvents::StartNextEvent);
+        return;
+    }
     if (endRequested) {
         checkSpawnPoints = true;
     } else {

@@ -143,5 +143,18 @@ TEST(TimedEventsInARoom, ANewMasterEndsTheRunningEventAndGoesOn) {
     EXPECT_TRUE(room.Until([&] { return events->CurrentEvent() != nullptr; }, 3.0f)) << "the next one follows";
 }
 
+/// The master goes between two events, and with it the timer of the next start: the new master starts it instead.
+TEST(TimedEventsInARoom, ANewMasterStartsTheNextEventThatTheOldOneHadWaiting) {
+    Room room(3, {.delayMs = 40});
+    Ref<DeathmatchEvents> events;
+    room.Each([&](Stage& stage) { events = &stage.Add<DeathmatchEvents>(Director("DeathmatchEvents")); });
+    room.Join();
+    room.Each([&] { events->StartEvents(); });
+    ASSERT_TRUE(room.Until([] { return On("StampedeOver"); }, 6.0f));
+    room.Kill(0);
+    EXPECT_TRUE(room.Until([&] { return events->CurrentEvent() != nullptr; }, 10.0f)) << "the events stopped";
+    room.ExpectAllWell();
+}
+
 }  // namespace
 }  // namespace qh
