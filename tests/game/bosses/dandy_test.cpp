@@ -61,6 +61,8 @@ protected:
         for (int frame = 0; frame < static_cast<int>(limitSecs * 72.0f); ++frame) {
             if (done()) return true;
             if (frame % 18 == 0) {
+                // A respawn takes the player's invulnerability away.
+                player->SetInvulnerable(true);
                 MonsterBase::KillAllMonsters(false, false);
                 if (damage > 0.0f) Dandy::Shoot(dandy, player, damage);
             }
@@ -121,6 +123,15 @@ TEST_F(TheDandy, TeleportsFirstToTheIntroPlaceThenBetweenAllWithClonesThatGoWhen
         stage.Run(0.25f);
     }
     ASSERT_GE(appearances.size(), 6u);
+
+    // A clone left without a player to shoot at kills itself at once.
+    ASSERT_TRUE(stage.RunUntil([&] { return !Behavior().Clones().empty(); }, 30.0f));
+    const Ref<Boss> clone = Behavior().Clones().front();
+    clone->SetTarget(nullptr);
+    stage.Step(2);
+    EXPECT_TRUE(clone->IsDead());
+    EXPECT_TRUE(std::ranges::find(Behavior().Clones(), clone) == Behavior().Clones().end()) << "and leaves his list";
+
     EXPECT_EQ(appearances.front(), "Stage") << "his first appearance is at the intro place";
     EXPECT_GE(std::set<std::string>(appearances.begin(), appearances.end()).size(), 3u) << "he goes between them";
     EXPECT_EQ(cloneKinds, (std::set<std::string>{"charges", "shoots"})) << "both kinds come";
@@ -201,14 +212,17 @@ TEST_F(TheDandy, NeverFreezesNorHidesForGoodOverManySeeds) {
         if (seed > 1) Open();
         Random::Seed(seed);
         StartAct(2);
-        std::string state;
+        std::string state, trace;  // what he went through, for a failure to show
         float stateSince = Time::Now(), hurtableAt = Time::Now(), longestInState = 0.0f, longestUnhurtable = 0.0f;
         const bool ended = FightUntil(
             [&] {
                 if (!dandy->GetObject().IsActive()) return true;
                 const float now = Time::Now();
                 const std::string name = Dandy::StateName(dandy);
-                if (name != state) stateSince = now;
+                if (name != state) {
+                    stateSince = now;
+                    trace += fmt::format(" {:.1f} {}", now, name);
+                }
                 state = name;
                 if ((Dandy::ChestShows(dandy) && Behavior().CanDamage(DamageParams())) || dandy->IsDead()) {
                     hurtableAt = now;
@@ -218,9 +232,9 @@ TEST_F(TheDandy, NeverFreezesNorHidesForGoodOverManySeeds) {
                 return false;
             },
             240.0f, 30.0f);
-        EXPECT_TRUE(ended) << "still on, in " << state;
+        EXPECT_TRUE(ended) << "still on, in " << state << trace;
         EXPECT_LT(longestInState, 12.0f) << "frozen in " << state;
-        EXPECT_LT(longestUnhurtable, 12.0f);
+        EXPECT_LT(longestUnhurtable, 12.0f) << trace;
         defeated += state == "Defeated";
     }
     EXPECT_GT(defeated, 0) << "some of the fights end in his defeat, not by his death state";

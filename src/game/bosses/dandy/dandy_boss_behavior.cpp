@@ -436,6 +436,10 @@ void DandyBossBehavior::ChooseTarget() {
 
 void DandyBossBehavior::SetHidden() {
     const SAttackRandomization& tuning = Tuning();
+    // Gone before his first attack (nobody to shoot at), he would wait as one appearing for ever: he has vanished.
+    if (m_State == EState::Appear || m_State == EState::AppearChargedShot) {
+        Send(*this, &DandyBossBehavior::net_SetState, To::All, static_cast<int>(EState::Vanish));
+    }
     m_IsVisible = false;
     m_ReadyToAttack = false;
     m_AppearTimeout = Time::Now() + Random::Range(tuning.HiddenTimeoutShort, tuning.HiddenTimeoutLong);
@@ -446,9 +450,7 @@ void DandyBossBehavior::OnCharacterStateChange(BossState* current, BossState* pr
     if (IsDead()) {
         if (current == previous) return;
         if (IsState(current, DefaultState)) {
-            Log::Error("[DandyBossBehavior] Default dead state entered - despawning.  Prev: {}",
-                       previous ? previous->Name : std::string("None"));
-            rpc_SetState(EState::Death);
+            EndInDefaultState(previous);
         } else if (IsState(current, ReadyState)) {
             m_ReadyToAttack = true;
             m_AttackTimeout = 0.0f;
@@ -539,6 +541,10 @@ void DandyBossBehavior::UpdateDeath() {
         if (Effects) Effects->PlayEffect(DefeatedVO);
     }
     if (!GameUtils::IsNetAuthoritative()) return;
+    // Killed in the moment he went back to his default state, he would wait there for ever.
+    const Ref<BossStateMachine> machine = m_Owner->GetStateMachine();
+    BossState* current = machine ? machine->GetCurrentState() : nullptr;
+    if (IsState(current, DefaultState) && m_State != EState::Death) return EndInDefaultState(current);
     switch (m_State) {
         case EState::NormalAttack:
             if (m_ReadyToAttack && Time::Now() >= m_AttackTimeout) {
@@ -553,6 +559,12 @@ void DandyBossBehavior::UpdateDeath() {
             break;
         default: break;
     }
+}
+
+void DandyBossBehavior::EndInDefaultState(const BossState* previous) {
+    Log::Error("[DandyBossBehavior] Default dead state entered - despawning.  Prev: {}",
+               previous ? previous->Name : std::string("None"));
+    rpc_SetState(EState::Death);
 }
 
 // Clones.

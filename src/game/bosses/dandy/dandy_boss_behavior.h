@@ -155,6 +155,8 @@ private:
     void UpdateBehavior();
     void UpdateAttack();
     void UpdateDeath();
+    /// Dead in his default state: his death state ends him.
+    void EndInDefaultState(const BossState* previous);
     void ChooseSpawnPosition();
     /// On the authority: asks for a living player of the current place as the boss's target.
     void ChooseTarget();
