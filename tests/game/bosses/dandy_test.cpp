@@ -204,6 +204,24 @@ TEST_F(TheDandy, IsDefeatedInTheEarlyActsAndDiesInTheLast) {
     }
 }
 
+/// What no hit can do, his own self-kill does (the kill plane's, or an action's): out of an attack he is defeated all
+/// the same, and an act with him in the air ends.
+TEST_F(TheDandy, KilledOutsideAnAttackIsDefeatedAllTheSame) {
+    StartAct(2);
+    ASSERT_TRUE(stage.RunUntil([&] { return Behavior().State() == EState::Appear; }, 10.0f));
+    dandy->Suicide();
+    std::string last;
+    EXPECT_TRUE(stage.RunUntil(
+        [&] {
+            if (dandy->IsActive()) last = Dandy::StateName(dandy);
+            return !dandy->GetObject().IsActive();
+        },
+        10.0f))
+        << last;
+    EXPECT_EQ(last, "Defeated");
+    EXPECT_NE(HordeSurvivalBase::WaveIndex(), 2);
+}
+
 /// Over many seeds he never stands frozen, nor out of reach of bullets for long, and goes in the end.
 TEST_F(TheDandy, NeverFreezesNorHidesForGoodOverManySeeds) {
     int defeated = 0;

@@ -544,7 +544,9 @@ void DandyBossBehavior::UpdateDeath() {
     // Killed in the moment he went back to his default state, he would wait there for ever.
     const Ref<BossStateMachine> machine = m_Owner->GetStateMachine();
     BossState* current = machine ? machine->GetCurrentState() : nullptr;
-    if (IsState(current, DefaultState) && m_State != EState::Death) return EndInDefaultState(current);
+    const bool ending =
+        m_State == EState::Death || m_State == EState::Defeated || m_State == EState::ChargedAttackDeath;
+    if (IsState(current, DefaultState) && !ending) return EndInDefaultState(current);
     switch (m_State) {
         case EState::NormalAttack:
             if (m_ReadyToAttack && Time::Now() >= m_AttackTimeout) {
@@ -556,6 +558,15 @@ void DandyBossBehavior::UpdateDeath() {
         case EState::Reflect:
             rpc_ActivateParasolHitPhantom(false);
             rpc_SetState(EState::ReflectVanish);
+            break;
+        // Killed outside an attack (by the kill plane, or an action's self-kill, which nothing refuses), he would
+        // wait for ever: he ends as after one.
+        case EState::Default:
+        case EState::Intro:
+        case EState::ChooseSpawnPos:
+        case EState::Appear:
+        case EState::AppearChargedShot:
+            rpc_SetState(m_Phase == EBossMetaState::Phase3 ? EState::Death : EState::Defeated);
             break;
         default: break;
     }
