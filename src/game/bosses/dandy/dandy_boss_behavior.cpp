@@ -52,60 +52,23 @@ void Send(DandyBossBehavior& behavior, void (DandyBossBehavior::*method)(Params.
 }  // namespace
 
 void DandyBossBehavior::SAttackRandomization::Describe(Type<SAttackRandomization>& type) {
-    type.Field("Phase", &SAttackRandomization::Phase)
-        .Field("HiddenTimeoutShort", &SAttackRandomization::HiddenTimeoutShort)
-        .Field("HiddenTimeoutLong", &SAttackRandomization::HiddenTimeoutLong)
-        .Field("AttackTimeoutShort", &SAttackRandomization::AttackTimeoutShort)
-        .Field("AttackTimeoutLong", &SAttackRandomization::AttackTimeoutLong)
-        .Field("ChargedAttackChance", &SAttackRandomization::ChargedAttackChance)
-        .Field("ChargedAttackTimeout", &SAttackRandomization::ChargedAttackTimeout)
-        .Field("TimeToChargeAttack", &SAttackRandomization::TimeToChargeAttack)
-        .Field("ReflectDuration", &SAttackRandomization::ReflectDuration)
-        .Field("ReflectStartDelay", &SAttackRandomization::ReflectStartDelay)
-        .Field("DamageAccumBreakChargedAttack", &SAttackRandomization::DamageAccumBreakChargedAttack)
-        .Field("DamageAccumStartReflect", &SAttackRandomization::DamageAccumStartReflect)
-        .Field("NumberOfClones1P", &SAttackRandomization::NumberOfClones1P)
-        .Field("NumberOfClones2P", &SAttackRandomization::NumberOfClones2P)
-        .Field("NumberOfClones3P", &SAttackRandomization::NumberOfClones3P)
-        .Field("NumberOfClones4P", &SAttackRandomization::NumberOfClones4P);
+    QH_FIELDS(type, Phase, HiddenTimeoutShort, HiddenTimeoutLong, AttackTimeoutShort, AttackTimeoutLong,
+              ChargedAttackChance, ChargedAttackTimeout, TimeToChargeAttack, ReflectDuration, ReflectStartDelay,
+              DamageAccumBreakChargedAttack, DamageAccumStartReflect, NumberOfClones1P, NumberOfClones2P,
+              NumberOfClones3P, NumberOfClones4P);
 }
 
 void DandyBossBehavior::Describe(Type<DandyBossBehavior>& type) {
     // What decides his fight comes from the master; the parasol and a reflection come from whichever client saw the
     // hit, and each receiver checks what it is given.
-    type.Base<BossBehavior>()
-        .Field("IntroSpawnpointTag", &DandyBossBehavior::IntroSpawnpointTag)
-        .Field("TeleportSpawnpointTag", &DandyBossBehavior::TeleportSpawnpointTag)
-        .Field("ModelScale", &DandyBossBehavior::ModelScale)
-        .Field("DefeatedVO", &DandyBossBehavior::DefeatedVO)
-        .Field("CloneNormalPrefab", &DandyBossBehavior::CloneNormalPrefab)
-        .Field("CloneChargedShotPrefab", &DandyBossBehavior::CloneChargedShotPrefab)
-        .Field("CloneSpawnDelay", &DandyBossBehavior::CloneSpawnDelay)
-        .Field("ParasolHitPhantom", &DandyBossBehavior::ParasolHitPhantom)
-        .Field("ReflectAtRandomPlayers", &DandyBossBehavior::ReflectAtRandomPlayers)
-        .Field("ReflectHeadPosOffset", &DandyBossBehavior::ReflectHeadPosOffset)
-        .Field("ReflectRandomRadius", &DandyBossBehavior::ReflectRandomRadius)
-        .Field("ReflectCancelTime", &DandyBossBehavior::ReflectCancelTime)
-        .Field("ReflectedBulletDamageDef", &DandyBossBehavior::ReflectedBulletDamageDef)
-        .Field("ReflectRandomFX", &DandyBossBehavior::ReflectRandomFX)
-        .Field("PhaseAttackRandomization", &DandyBossBehavior::PhaseAttackRandomization)
-        .Field("DefaultState", &DandyBossBehavior::DefaultState)
-        .Field("IntroState", &DandyBossBehavior::IntroState)
-        .Field("ReadyState", &DandyBossBehavior::ReadyState)
-        .Field("DefeatedState", &DandyBossBehavior::DefeatedState)
-        .Field("DeathState", &DandyBossBehavior::DeathState)
-        .Field("AppearState", &DandyBossBehavior::AppearState)
-        .Field("VanishState", &DandyBossBehavior::VanishState)
-        .Field("NormalAttackState", &DandyBossBehavior::NormalAttackState)
-        .Field("ChargedAttackStartState", &DandyBossBehavior::ChargedAttackStartState)
-        .Field("ChargedAttackReadyState", &DandyBossBehavior::ChargedAttackReadyState)
-        .Field("ChargedAttackInterruptState", &DandyBossBehavior::ChargedAttackInterruptState)
-        .Field("ChargedAttackFireState", &DandyBossBehavior::ChargedAttackFireState)
-        .Field("ChargedAttackCancelState", &DandyBossBehavior::ChargedAttackCancelState)
-        .Field("ChargedAttackDeathState", &DandyBossBehavior::ChargedAttackDeathState)
-        .Field("ReflectStartState", &DandyBossBehavior::ReflectStartState)
-        .Field("ReflectVanishState", &DandyBossBehavior::ReflectVanishState)
-        .Method("SpawnClones", &DandyBossBehavior::SpawnClones)
+    QH_FIELDS(type.Base<BossBehavior>(), IntroSpawnpointTag, TeleportSpawnpointTag, ModelScale, DefeatedVO,
+              CloneNormalPrefab, CloneChargedShotPrefab, CloneSpawnDelay, ParasolHitPhantom, ReflectAtRandomPlayers,
+              ReflectHeadPosOffset, ReflectRandomRadius, ReflectCancelTime, ReflectedBulletDamageDef, ReflectRandomFX,
+              PhaseAttackRandomization, DefaultState, IntroState, ReadyState, DefeatedState, DeathState, AppearState,
+              VanishState, NormalAttackState, ChargedAttackStartState, ChargedAttackReadyState,
+              ChargedAttackInterruptState, ChargedAttackFireState, ChargedAttackCancelState, ChargedAttackDeathState,
+              ReflectStartState, ReflectVanishState);
+    QH_METHODS(type, SpawnClones)
         .Remote("net_SetState", &DandyBossBehavior::net_SetState, Sender::Master)
         .Remote("net_SetCurrentSpawnPoint", &DandyBossBehavior::net_SetCurrentSpawnPoint, Sender::Master)
         .Remote("net_SetSpawnTransform", &DandyBossBehavior::net_SetSpawnTransform, Sender::Master)

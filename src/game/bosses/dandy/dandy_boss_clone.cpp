@@ -30,9 +30,8 @@ void DandyBossCloneBehavior::OnUpdate() {
 // The events of his clips.
 
 void DandyBossAnimEvents::Describe(Type<DandyBossAnimEvents>& type) {
-    type.Field("m_EventListener", &DandyBossAnimEvents::m_EventListener)
-        .Method("AE_Appear_Dandy", &DandyBossAnimEvents::AE_Appear_Dandy)
-        .Method("AE_Vanish_Dandy", &DandyBossAnimEvents::AE_Vanish_Dandy);
+    QH_FIELDS(type, m_EventListener);
+    QH_METHODS(type, AE_Appear_Dandy, AE_Vanish_Dandy);
 }
 
 void DandyBossAnimEvents::OnCreate() {
