@@ -7,6 +7,7 @@
 #include "game/bosses/boss_anim_events.h"
 #include "game/bosses/boss_spline_branch_node.h"
 #include "game/bosses/boss_spline_node.h"
+#include "game/bosses/dandy/dandy_boss_behavior.h"
 #include "game/bosses/judge/judge_boss_anim_events.h"
 #include "game/bosses/judge/judge_boss_behavior.h"
 #include "game/bosses/skeleton/skeleton_boss_anim_events.h"
@@ -20,6 +21,7 @@ namespace qh {
 void RegisterBossesTypes() {
     Types::Register<Boss, BossStateMachine, BossHealthBar, HitPhantom, BossAimPoser, BossSplineNode,
                     BossSplineBranchNode, BossAnimEvents, CombatAnimEvents, BossAnimatorStateScript>();
+    Types::Register<DandyBossBehavior, DandyBossCloneBehavior, DandyBossAnimEvents>();
     Types::Register<JudgeBossBehavior, JudgeBossAnimEvents>();
     Types::Register<BartenderBossBehavior, BartenderBossAnimEvents, BartenderMolotov, MolotovVolumeTrigger,
                     EnragedMonster>();
