@@ -43,7 +43,10 @@ float Undertaker::PlayVO(const Sequence& sequence, std::shared_ptr<AudioClip> cl
         return sequence->Length();
     }
     if (!clip) return 0.0f;
-    const Vec3 at = attachPoint ? attachPoint->Position() : host->HitBox().center;
+    // Without his shot box the host speaks from where he stands.
+    const Vec3 at = attachPoint         ? attachPoint->Position()
+                    : host->hitCollider ? host->HitBox().center
+                                        : host->Position();
     const int emitter = Sounds::PlayClipAt(clip, at, SoundPriority::VeryHigh);
     if (attachPoint) Sounds::Attach(emitter, *attachPoint);
     return clip->Length();

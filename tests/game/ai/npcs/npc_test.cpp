@@ -1,6 +1,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/lip_sync_player.h"
+#include "engine/physics/collider.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "game/ai/npcs/lip_sync.h"
 #include "game/ai/npcs/undertaker.h"
@@ -54,6 +55,16 @@ TEST_F(TheHost, SpeaksTheScriptsLinesAndCutsADelayedLineByItsDelay) {
     Destroy(&host->GetObject());
     stage.Step();
     EXPECT_FLOAT_EQ(Undertaker::PlayVO(line), 0.0f) << "a destroyed host says nothing";
+}
+
+TEST_F(TheHost, SaysAClipWithOrWithoutHisShotBox) {
+    const std::shared_ptr<AudioClip> clip = AudioClip::Find("host/shot_2");
+    ASSERT_TRUE(clip);
+    EXPECT_FLOAT_EQ(Undertaker::PlayVO(nullptr, clip), clip->Length());
+    Destroy(host->GetComponentInChildren<BoxCollider>(Inactive::Include));
+    stage.Step();
+    EXPECT_FLOAT_EQ(Undertaker::PlayVO(nullptr, clip), clip->Length())
+        << "a host without his box is heard all the same";
 }
 
 TEST_F(TheHost, AnswersAShotThroughHisBoxButNotOneBesideItNorWhileHeSpeaks) {
