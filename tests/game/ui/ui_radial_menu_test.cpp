@@ -7,6 +7,7 @@
 #include "game/avatar/avatar_player.h"
 #include "game/hands/hand_controller.h"
 #include "game/platform/platform.h"
+#include "game/ui/ui_radial_gauge.h"
 #include "support/player.h"
 #include "support/room.h"
 #include "support/stage.h"
