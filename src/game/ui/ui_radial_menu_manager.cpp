@@ -280,7 +280,9 @@ void UIRadialMenuManager::BuildMenu(const MenuDef* def) {
     for (size_t i = 0; i < def->menuItems.size(); ++i) {
         const Ref<Object> pad = GameUtils::FindChild(layout, "pad" + std::to_string(i));
         if (!pad) {
+            // The item keeps its slot empty, so that those after it stay on their own segments.
             Log::Warning("[UIRadialMenuManager] menu '{}' has no pad{} for its item", def->name, i);
+            segments.Add(nullptr);
             continue;
         }
         segments.Add(pad->GetComponent<UIRadialGauge>());

@@ -7,8 +7,10 @@
 #include "game/avatar/avatar_player.h"
 #include "game/hands/hand_controller.h"
 #include "game/platform/platform.h"
+#include "game/ui/ui_radial_gauge.h"
 #include "support/player.h"
 #include "support/room.h"
+#include "support/stage.h"
 
 namespace qh {
 namespace {
@@ -33,6 +35,25 @@ TEST(TheRadialMenu, FindsTheSegmentUnderTheThumbAndTheLowerOneOnAnEdge) {
         EXPECT_EQ(UIRadialMenuManager::SegmentAt(c.layout, c.pad), c.segment)
             << "layout " << int(c.layout) << " pad " << c.pad.x << ", " << c.pad.y;
     }
+}
+
+TEST(TheRadialMenu, KeepsEachItemOnItsOwnSegmentWhenAPadIsMissing) {
+    Stage stage;
+    UIRadialMenuManager& menu = stage.Add<UIRadialMenuManager>(R"({"name": "Menus",
+        "UIRadialMenuManager": {"menuDefinitions": [{"name": "main", "isMainMenu": true,
+                                                      "menuItems": [{}, {}, {}, {}]}]},
+        "children": [{"name": "Parent", "children": [{"name": "Layout_4Segments", "children": [
+            {"name": "pad0", "UIRadialGauge": {}}, {"name": "pad2", "UIRadialGauge": {}},
+            {"name": "pad3", "UIRadialGauge": {}}]}]}]})");
+    menu.ShowMenuByName("main");
+    stage.Run(0.1f);
+    const auto& segments = menu.Segments();
+    ASSERT_EQ(segments.Count(), 4);
+    EXPECT_EQ(segments[0]->GetObject().Name(), "pad0");
+    EXPECT_FALSE(segments[1]) << "the item without a pad";
+    EXPECT_EQ(segments[2]->GetObject().Name(), "pad2");
+    EXPECT_EQ(segments[3]->GetObject().Name(), "pad3");
+    EXPECT_TRUE(stage.log.Contains("[UIRadialMenuManager] menu 'main' has no pad1 for its item"));
 }
 
 /// Shows the controllers in place of the hands, as a walk-up panel does; the menus open only then.
