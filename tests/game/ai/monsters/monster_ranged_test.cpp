@@ -134,7 +134,7 @@ TEST(ALobber, TakenAwayWithABottleInHandComesBackEmptyHanded) {
     lobber.GetObject().SetActive(true);
     stage.Step();
     EXPECT_EQ(lobber.HeldBottle(), nullptr);
-    EXPECT_TRUE(!bottle || !bottle->GetObject().IsActive() || !bottle->CurrentAttachPoint())
+    EXPECT_TRUE(!bottle || !bottle->GetObject().IsActive())
         << "the unthrown bottle is not left hanging in the hand of its next life";
 }
 
