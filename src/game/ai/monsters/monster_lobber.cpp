@@ -22,6 +22,9 @@ void MonsterLobber::ResetMonster() {
     MonsterBase::ResetMonster();
     if (animator) animator->SetBool(AnimParam::InCover, true);
     inCover = true;
+    // A bottle taken but never thrown (the lobber was despawned in its throw) goes with that life, everywhere; it
+    // would otherwise hang in the hand of the next one.
+    if (throwableProjectile && IsMine()) throwableProjectile->DestroyItem();
     throwableProjectile = nullptr;
     outOfCoverTime = -1.0f;
     firstThrow = true;

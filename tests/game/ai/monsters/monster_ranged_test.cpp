@@ -6,6 +6,7 @@
 #include "game/ai/monsters/monster_sniper.h"
 #include "game/avatar/avatar_base.h"
 #include "game/core/name_id.h"
+#include "game/weapons/throwables/throwable.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -111,6 +112,30 @@ TEST(ALobber, ThrowsFirstAfterTwoAndAHalfSecondsThenEveryFewAndNeverAtTheDead) {
     mark.Die();
     EXPECT_FALSE(stage.RunUntil([&] { return lobber.CurrentStateId() == State::ThrowAttack; }, 8.0f));
     EXPECT_FALSE(lobber.InCover()) << "it waits up, for a living target";
+}
+
+TEST(ALobber, TakenAwayWithABottleInHandComesBackEmptyHanded) {
+    Stage stage;
+    Types::Register<Mark>();
+    Network::Client().SetOffline(true);
+    Network::Client().JoinOrCreateRoom("plain", {});
+    ASSERT_TRUE(stage.RunUntil(Network::InRoom));
+    Mark& mark = Object::Create("Mark").AddComponent<Mark>();
+    mark.GetObject().SetPosition(Vec3(0, 0, 8));
+    MonsterLobber& lobber = stage.Add<MonsterLobber>(R"({"template": "Monsters/Lobber"})");
+    lobber.SetTargetOverride(&mark.GetObject());
+    lobber.InitSpawn(MonsterBase::SpawnedFrom::ScenePoolInstance, MonsterBase::SpawnAnim::SpawnDefault, 0.0f, false,
+                     false, false);
+    ASSERT_TRUE(stage.RunUntil([&] { return lobber.HeldBottle() != nullptr; }, 6.0f));
+    const Ref<Throwable> bottle = lobber.HeldBottle();
+
+    // Despawned between taking the bottle and throwing it, as at the end of a round, then used again.
+    lobber.GetObject().SetActive(false);
+    lobber.GetObject().SetActive(true);
+    stage.Step();
+    EXPECT_EQ(lobber.HeldBottle(), nullptr);
+    EXPECT_TRUE(!bottle || !bottle->GetObject().IsActive())
+        << "the unthrown bottle is not left hanging in the hand of its next life";
 }
 
 }  // namespace
