@@ -12,6 +12,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     # With Clang, the stable_sort of libstdc++ 12 trips over a deprecation of its own.
     add_compile_options(-Wno-deprecated-declarations)
     add_compile_options(-Wimplicit-fallthrough "SHELL:-Xclang -fno-pch-timestamp")
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 takes the inlined insides of std::optional for unset values where no path leaves them so.
+    add_compile_options(-Wno-maybe-uninitialized)
+    # The test macros are if-else statements inside, which GCC takes for a dangling else after a plain if.
+    add_compile_options(-Wno-dangling-else)
 endif()
 
 if(QH_SANITIZE)

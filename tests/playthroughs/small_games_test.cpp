@@ -133,7 +133,9 @@ TEST_F(SmallGames, TheMiningCampsEventStartsAndEndsForEveryone) {
     ASSERT_TRUE(room.Until([] { return CampEvent() != 0; }, 75.0f)) << "no event within the first minute or so";
     room.On(1, [] {
         Player player;
-        player.Face(Scenes::FindObject("Events/GoldRush/Stand")->Position() + Vec3(0.0f, 1.0f, 0.0f));
+        // Towards the camp, whichever of its events runs.
+        player.Face(Scenes::FindObject("Events/GoldRush/Stand", Inactive::Include)->Position() +
+                    Vec3(0.0f, 1.0f, 0.0f));
         Keep("camp-event");
     });
     const std::vector<int> events = room.Each(CampEvent);

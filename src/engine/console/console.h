@@ -35,7 +35,8 @@ std::optional<bool> ParseSwitch(std::string_view text);
 template <class T>
 class ConsoleVariable {
 public:
-    explicit ConsoleVariable(T initial = {}) : state(new State{std::move(initial)}) {}
+    ConsoleVariable() : ConsoleVariable(T{}) {}
+    explicit ConsoleVariable(T initial) : state(new State{std::move(initial)}) {}
     /// Keeps the value within the range, from the start.
     ConsoleVariable(T initial, T min, T max) : state(new State{{}, std::pair(min, max)}) { Set(initial); }
 

@@ -102,7 +102,14 @@ struct Codec<Ref<T>> {
         } else if constexpr (std::is_same_v<T, Object>) {
             ref = reader.ResolveObject();
         } else {
-            constexpr auto accepts = [](auto& component) { return dynamic_cast<T*>(&component) != nullptr; };
+            constexpr auto accepts = [](auto& component) {
+                // Every component of a type derived from T is one; asking would only compare an address with null.
+                if constexpr (std::is_base_of_v<T, std::remove_cvref_t<decltype(component)>>) {
+                    return true;
+                } else {
+                    return dynamic_cast<T*>(&component) != nullptr;
+                }
+            };
             ref = dynamic_cast<T*>(&reader.ResolveComponent(accepts, typeid(T)));
         }
     }

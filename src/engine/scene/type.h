@@ -105,8 +105,9 @@ private:
     template <class Result, class Owner, class... Args>
     static bool Call(const MethodInfo& method, void* object, std::span<const Value> values) {
         if (values.size() != sizeof...(Args)) return false;
-        [[maybe_unused]] size_t next = 0;
-        std::tuple<std::optional<std::decay_t<Args>>...> arguments{FromValue<std::decay_t<Args>>(values[next++])...};
+        auto arguments = [&]<size_t... I>(std::index_sequence<I...>) {
+            return std::tuple<std::optional<std::decay_t<Args>>...>{FromValue<std::decay_t<Args>>(values[I])...};
+        }(std::index_sequence_for<Args...>{});
         return std::apply(
             [&](auto&... argument) {
                 if (!(argument.has_value() && ...)) return false;

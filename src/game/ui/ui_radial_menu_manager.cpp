@@ -112,7 +112,6 @@ int UIRadialMenuManager::SegmentAt(Layout layout, Vec2 pad) {
 
 void UIRadialMenuManager::OnCreate() {
     menuManager = this;
-    const Ref<Object> self = &GetObject();
     for (Object& child : GetObject().Children()) {
         if (child.Name() == "Parent") trackingParent = &child;
         if (child.Name() == "IndicatorParent") indicatorParent = &child;

@@ -45,9 +45,9 @@ std::string_view StationFor(std::string_view sceneName, GameModeType mode) {
 }
 
 std::string NewRoomName() {
-    std::string name = ToHex(SecureRandomBytes(16));
-    for (const size_t at : {8, 13, 18, 23}) name.insert(at, "-");
-    return name;
+    const std::string hex = ToHex(SecureRandomBytes(16));
+    return fmt::format("{}-{}-{}-{}-{}", hex.substr(0, 8), hex.substr(8, 4), hex.substr(12, 4), hex.substr(16, 4),
+                       hex.substr(20));
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(SplineNodes, AreListedByDistanceAndNumberedByPathName) {
     Stage stage;
     SplineNode::ClearIDs();
     const Ref<SplinePath> b = stage.Add<SplinePath>(PathJson("B", 20, {12, 3, 7}));
-    const Ref<SplinePath> a = stage.Add<SplinePath>(PathJson("A", 20, {5, 1}));
+    stage.Add<SplinePath>(PathJson("A", 20, {5, 1}));
     const SplineNode::NodeList* nodes = nullptr;
     ASSERT_EQ(SplineNode::GetNodesForSpline(b, nodes), 3);
     std::vector<float> distances;
