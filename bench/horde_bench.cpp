@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/ai/monsters/monster_base.h"
+#include "game/avatar/avatar_player.h"
 #include "game/match/game_mode.h"
 #include "game/match/modes/horde.h"
 #include "support/square.h"
@@ -14,10 +15,20 @@ namespace {
 /// widened to keep sixteen ghouls, two lobbers and two snipers alive at once, is spawned by the director about the one
 /// headless player; the level's boss stays away. One iteration is one frame without drawing, once twenty of the dead
 /// are about.
+///
+/// The player is kept invulnerable throughout (the "invulnerable" switch protects nobody): once the only player is
+/// down, every monster has nobody left to go for and goes, and the director starts again when the player is back.
 void HordeFrameWithTwentyMonsters(benchmark::State& state) {
-    const CourthouseSquare square("fast_path true\ncommand_overrides invulnerable true");
+    const CourthouseSquare square("fast_path true");
     if (!square.Entered()) return state.SkipWithError("no data folder");
-    const auto step = CourthouseSquare::Step;
+    const auto keepAlive = [] {
+        const Ref<AvatarPlayer> player = AvatarPlayer::GetLocalAvatar();
+        if (player && !player->IsDead() && !player->IsAvatarInvulnerable()) player->SetInvulnerable(true);
+    };
+    const auto step = [&keepAlive] {
+        CourthouseSquare::Step();
+        keepAlive();
+    };
     for (int frame = 0; frame < 72 * 10 && !GameMode::Get<Horde>(); ++frame) step();
     const Ref<Horde> mode = GameMode::Get<Horde>();
     if (!mode) return state.SkipWithError("the mode did not start");
@@ -46,14 +57,16 @@ void HordeFrameWithTwentyMonsters(benchmark::State& state) {
     for (int frame = 0; frame < 72 * 5; ++frame) step();  // the last of them rise and set off
 
     int fewest = MonsterBase::ActiveMonsters.Count();
-    TimeFrames(state, [&fewest] { fewest = std::min(fewest, MonsterBase::ActiveMonsters.Count()); });
+    TimeFrames(state, [&fewest, &keepAlive] {
+        keepAlive();
+        fewest = std::min(fewest, MonsterBase::ActiveMonsters.Count());
+    });
     state.counters["live_monsters"] = double(MonsterBase::ActiveMonsters.Count());
     state.counters["fewest_live"] = double(fewest);
     state.counters["wave"] = HordeSurvivalBase::WaveIndex();
 }
-// Three seconds, which all twenty live through: some seconds later they all go at once and the director starts again
-// ("fewest_live" tells whether the measured frames had all of them).
-BENCHMARK(HordeFrameWithTwentyMonsters)->Unit(benchmark::kMicrosecond)->Iterations(72 * 3);
+// Thirty seconds ("fewest_live" tells whether the measured frames had all twenty).
+BENCHMARK(HordeFrameWithTwentyMonsters)->Unit(benchmark::kMicrosecond)->Iterations(72 * 30);
 
 }  // namespace
 }  // namespace qh
