@@ -4,6 +4,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/scene/time.h"
+#include "game/ai/director/horde_spawn_point.h"
 #include "game/avatar/avatar_base.h"
 #include "game/bosses/boss.h"
 #include "game/core/game_utils.h"
@@ -77,6 +78,11 @@ void BossBehavior::Exit() {
 
 void BossBehavior::OnExit() {
     if (m_HealthBar) m_HealthBar->GetObject().SetActive(false);
+}
+
+BossBehavior::ESide BossBehavior::SideFromTags(const HordeSpawnPoint& point) {
+    const auto tagged = [&](std::string_view tag) { return std::ranges::find(point.Tags, tag) != point.Tags.end(); };
+    return tagged("Right") ? ESide::Right : tagged("Left") ? ESide::Left : ESide::Middle;
 }
 
 void BossBehavior::OnSpawned() {

@@ -15,6 +15,7 @@ class BossAction;
 class BossState;
 class Damageable;
 struct DamageParams;
+class HordeSpawnPoint;
 
 /// The bar on the game mode's object that shows a boss's health, by the x scale of its pivot.
 class BossHealthBar : public Component {
@@ -38,6 +39,10 @@ protected:
 /// component is enabled only while it is current.
 class BossBehavior : public Component {
 public:
+    /// Where a boss's place or target stands, from its "Right" and "Left" tags; untagged is the middle.
+    enum class ESide { Right = 0, Left = 1, Middle = 2 };
+    static ESide SideFromTags(const HordeSpawnPoint& point);
+
     static void Describe(Type<BossBehavior>& type);
 
     virtual EBossBehaviorType GetBehaviorType() const { return EBossBehaviorType::Undefined; }

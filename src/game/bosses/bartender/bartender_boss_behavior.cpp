@@ -94,9 +94,7 @@ void BartenderBossBehavior::OnCreate() {
 
     for (const Ref<HordeSpawnPoint>& point : Scenes::FindAll<HordeSpawnPoint>()) {
         if (!point || point->Tags.empty()) continue;
-        const ESide side = HasTag(*point, "Right")  ? ESide::Right
-                           : HasTag(*point, "Left") ? ESide::Left
-                                                    : ESide::Middle;
+        const ESide side = SideFromTags(*point);
         if (HasTag(*point, EnrageBottleTargetTag)) {
             m_EnrageBottleTargets.emplace_back(point, side);
         } else if (HasTag(*point, UnhideSpawnpointTag)) {

@@ -40,8 +40,6 @@ public:
         EnragedAttackExit = 6,
         Hide = 7,
     };
-    /// Of a peek-a-boo point or a bottle target, from its tags.
-    enum class ESide { Right = 0, Left = 1, Middle = 2 };
 
     /// Chances and timings of one phase. The chances are consecutive bands of one draw in [0, 1): shotgun, then
     /// enrage bottle, then flaming molotov; the rest are empty bottles.

@@ -100,7 +100,7 @@ void DandyBossBehavior::FindTeleportSpawnPoints() {
             return std::ranges::find(point->Tags, tag) != point->Tags.end();
         };
         if (tagged(TeleportSpawnpointTag)) {
-            const ESide side = tagged("Right") ? ESide::Right : tagged("Left") ? ESide::Left : ESide::Middle;
+            const ESide side = SideFromTags(*point);
             m_TeleportSpawnPoints.emplace_back(point, side);
         }
         if (tagged(IntroSpawnpointTag)) m_IntroSpawnPointIndex = static_cast<int>(m_TeleportSpawnPoints.size()) - 1;

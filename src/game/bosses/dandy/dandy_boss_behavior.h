@@ -41,7 +41,6 @@ public:
         Defeated = 14,
         Death = 15,
     };
-    enum class ESide { Right = 0, Left = 1, Middle = 2 };
 
     /// The tuning of one boss phase.
     struct SAttackRandomization {
