@@ -226,12 +226,12 @@ void JudgeBossBehavior::rpc_SetSpawnTransform(Vec3 position, Quat rotation) {
 }
 
 void JudgeBossBehavior::net_SetSpawnTransform(Vec3 position, Quat rotation) {
-    if (!IsFinite(position) || !IsFinite(rotation)) {
-        Log::Warning("[The Judge] Dropped a pose that is not finite");
+    if (!IsPose(position, rotation)) {
+        Log::Warning("[The Judge] Dropped a pose that is not one");
         return;
     }
     m_OwnerTransform->SetPosition(position);
-    m_OwnerTransform->SetRotation(rotation);
+    m_OwnerTransform->SetRotation(Normalized(rotation));
 }
 
 void JudgeBossBehavior::rpc_GavelDestroyed() {
