@@ -336,6 +336,22 @@ TEST(EveryBoss, ScalesItsHealthOnEnteringItsBehaviourAndAgainOnComingOn) {
     }
 }
 
+TEST(EveryBoss, BuiltWithoutThePartsItsBehaviourUsesSaysSoAsItIsMade) {
+    Stage stage;
+    for (const BossKind& kind : kEveryBoss) {
+        stage.Add(fmt::format(R"({{"name": "Bare {}", "NetView": {{}}, "Boss": {{"defaultHealth": 10}},
+            "BossStateMachine": {{}}, "{}": {{}}}})",
+                              kind.behavior, kind.behavior));
+    }
+    EXPECT_TRUE(stage.log.Contains("'Bare DandyBossBehavior' has no 'Model'"));
+    EXPECT_TRUE(stage.log.Contains("'Bare DandyBossBehavior' has no effect table"));
+    EXPECT_TRUE(stage.log.Contains("'Bare JudgeBossBehavior' has no effect table"));
+    EXPECT_TRUE(stage.log.Contains("[The Judge] No attack timings for phase None"));
+    EXPECT_TRUE(stage.log.Contains("'Bare BartenderBossBehavior' has no 'Model'"));
+    EXPECT_TRUE(stage.log.Contains("'Bare SkeletonBossBehavior' has no effect table"));
+    stage.ExpectFaults(0);
+}
+
 TEST(EveryBoss, TakesASentPoseOnlyWhenItsRotationIsOne) {
     Stage stage;
     for (const BossKind& kind : kEveryBoss) {

@@ -75,6 +75,7 @@ void BartenderBossBehavior::OnCreate() {
     if (!m_Owner) return;
     m_StateMachine = m_Owner->GetStateMachine();
     m_ModelTransform = GameUtils::FindChild(&GetObject(), "Model");
+    if (!m_ModelTransform) Log::Warning("[BartenderBossBehavior] '{}' has no 'Model'; he does not grow.", Name());
     for (BossStateRef* ref :
          {&IntroState, &DeathStateStagger, &DeathStateShotgun, &DeathStateBottle, &BottleIdleState, &BottleThrowState,
           &BottleExitState, &ShotgunIdleState, &ShotgunStartState, &ShotgunExitState, &BottleToEnragedState,

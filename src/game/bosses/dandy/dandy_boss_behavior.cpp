@@ -77,7 +77,9 @@ void DandyBossBehavior::Describe(Type<DandyBossBehavior>& type) {
 void DandyBossBehavior::OnCreate() {
     BossBehavior::OnCreate();
     m_ModelTransform = GetObject().FindDescendant("Model");
+    if (!m_ModelTransform) Log::Warning("[DandyBossBehavior] '{}' has no 'Model'; he is never shown.", Name());
     Effects = GetComponent<EffectDefinitions>();
+    if (!Effects) Log::Warning("[DandyBossBehavior] '{}' has no effect table; his effects do not play.", Name());
     FindTeleportSpawnPoints();
     if (m_TeleportSpawnPoints.empty()) {
         Log::Warning("[DandyBossBehavior] Missing teleport spawn points - Dandy will not function properly!");

@@ -66,6 +66,7 @@ void SkeletonBossBehavior::OnCreate() {
         if (!part) Log::Warning("[SkeletonBossBehavior] '{}' has no '{}'; it is not shown or hidden.", Name(), name);
     }
     Effects = GetComponent<EffectDefinitions>();
+    if (!Effects) Log::Warning("[SkeletonBossBehavior] '{}' has no effect table; its effects do not play.", Name());
     const Ref<BossStateMachine> machine = GetComponent<BossStateMachine>();
     for (BossStateRef* ref :
          {&IntroState, &ReadyState, &BurrowState, &DefeatedState, &DeathState, &MaceAttackState, &TombRotAttackState}) {
