@@ -13,6 +13,18 @@
 
 namespace qh {
 
+namespace {
+
+/// Whether the boss has the part that an event needs; a clip that asks for a missing one is logged and does nothing.
+template <class Part>
+bool Has(const Part& part, std::string_view partName, std::string_view event, const Object& holder) {
+    if (part) return true;
+    Log::Error("[CharacterAnimEvents] '{}' has no {} for {}; skipped.", holder.Name(), partName, event);
+    return false;
+}
+
+}  // namespace
+
 void BossAnimEvents::Describe(Type<BossAnimEvents>& type) {
     QH_FIELDS(type, m_EventListener);
     QH_METHODS(type, AE_Footstep, AE_BodyFall, AE_UpdateTargetFacing, AE_PlayEffect, AE_StopEffect, AE_SpawnObject,
@@ -40,16 +52,20 @@ void BossAnimEvents::AE_UpdateTargetFacing() {
 }
 
 void BossAnimEvents::AE_PlayEffect(const std::string& effect) {
-    if (m_EventListener->Effects) m_EventListener->Effects->PlayEffect(effect);
+    if (Has(m_EventListener->Effects, "effect table", "AE_PlayEffect", GetObject())) {
+        m_EventListener->Effects->PlayEffect(effect);
+    }
 }
 
 void BossAnimEvents::AE_StopEffect(const std::string& effect) {
-    if (m_EventListener->Effects) m_EventListener->Effects->StopEffect(effect);
+    if (Has(m_EventListener->Effects, "effect table", "AE_StopEffect", GetObject())) {
+        m_EventListener->Effects->StopEffect(effect);
+    }
 }
 
 void BossAnimEvents::AE_SpawnObject(AnimationEvent event) {
     const Ref<Object> original = event.ObjectParameter();
-    if (!original) return;
+    if (!Has(original, "object to spawn", "AE_SpawnObject", GetObject())) return;
     const Vec3 at = GetObject().TransformPoint(Vec3(event.floatParameter, 0.0f, 0.0f));
     for (int i = 0, count = std::max(event.intParameter, 1); i < count; ++i) {
         Instantiate(*original, at, Rotation()).SetName(fmt::format("{}_{}_{}", original->Name(), i, NewGuidText()));
@@ -100,11 +116,15 @@ void BossAnimEvents::AE_SetVisualState(const std::string& state) {
 }
 
 void BossAnimEvents::AE_EnableAimPoser(AnimationEvent event) {
-    if (m_EventListener->AimPoser) m_EventListener->AimPoser->Enable(event.stringParameter);
+    if (Has(m_EventListener->AimPoser, "aim poser", "AE_EnableAimPoser", GetObject())) {
+        m_EventListener->AimPoser->Enable(event.stringParameter);
+    }
 }
 
 void BossAnimEvents::AE_DisableAimPoser(AnimationEvent /*event*/) {
-    if (m_EventListener->AimPoser) m_EventListener->AimPoser->Disable();
+    if (Has(m_EventListener->AimPoser, "aim poser", "AE_DisableAimPoser", GetObject())) {
+        m_EventListener->AimPoser->Disable();
+    }
 }
 
 void CombatAnimEvents::Describe(Type<CombatAnimEvents>& type) {
@@ -117,15 +137,21 @@ void CombatAnimEvents::OnCreate() {
 }
 
 void CombatAnimEvents::AE_LaunchProjectile(AnimationEvent event) {
-    if (m_EventListener) m_EventListener->LaunchProjectile(event.stringParameter);
+    if (Has(m_EventListener, "boss", "AE_LaunchProjectile", GetObject())) {
+        m_EventListener->LaunchProjectile(event.stringParameter);
+    }
 }
 
 void CombatAnimEvents::AE_EnableWeaponPhantom(AnimationEvent event) {
-    if (m_EventListener) m_EventListener->EnableWeaponPhantom(event.stringParameter, true);
+    if (Has(m_EventListener, "boss", "AE_EnableWeaponPhantom", GetObject())) {
+        m_EventListener->EnableWeaponPhantom(event.stringParameter, true);
+    }
 }
 
 void CombatAnimEvents::AE_DisableWeaponPhantom(AnimationEvent event) {
-    if (m_EventListener) m_EventListener->EnableWeaponPhantom(event.stringParameter, false);
+    if (Has(m_EventListener, "boss", "AE_DisableWeaponPhantom", GetObject())) {
+        m_EventListener->EnableWeaponPhantom(event.stringParameter, false);
+    }
 }
 
 void BossAnimatorStateScript::Describe(Type<BossAnimatorStateScript>& type) {

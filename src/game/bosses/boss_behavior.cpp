@@ -85,6 +85,10 @@ BossBehavior::ESide BossBehavior::SideFromTags(const HordeSpawnPoint& point) {
     return tagged("Right") ? ESide::Right : tagged("Left") ? ESide::Left : ESide::Middle;
 }
 
+bool BossBehavior::IsPose(Vec3 position, Quat rotation) {
+    return IsFinite(position) && IsFinite(rotation) && Dot(rotation, rotation) > 1e-6f;
+}
+
 void BossBehavior::OnSpawned() {
     if (UpdatesHealthBar() && !m_HealthBar) {
         if (const Ref<GameMode> mode = GameMode::Get()) {

@@ -42,6 +42,8 @@ public:
     /// Where a boss's place or target stands, from its "Right" and "Left" tags; untagged is the middle.
     enum class ESide { Right = 0, Left = 1, Middle = 2 };
     static ESide SideFromTags(const HordeSpawnPoint& point);
+    /// Whether a pose that a message carries is one the boss can take: finite, with a rotation that is not of length 0.
+    static bool IsPose(Vec3 position, Quat rotation);
 
     static void Describe(Type<BossBehavior>& type);
 

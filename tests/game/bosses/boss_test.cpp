@@ -7,9 +7,13 @@
 #include "engine/scene/time.h"
 #include "game/ai/paths/spline_occupant.h"
 #include "game/ai/paths/spline_path.h"
+#include "game/bosses/bartender/bartender_boss_behavior.h"
 #include "game/bosses/boss_anim_events.h"
 #include "game/bosses/boss_rig.h"
 #include "game/bosses/boss_spline_branch_node.h"
+#include "game/bosses/dandy/dandy_boss_behavior.h"
+#include "game/bosses/judge/judge_boss_behavior.h"
+#include "game/bosses/skeleton/skeleton_boss_behavior.h"
 #include "game/core/entity_manager.h"
 #include "game/weapons/bullets/projectile.h"
 #include "support/stage.h"
@@ -273,6 +277,93 @@ TEST_F(Bosses, AnimationEventsReachTheBoss) {
     events.AE_Dissolve(dissolve);
     EXPECT_TRUE(boss.IsActive()) << "an int of 1 dissolves without destroying";
     EXPECT_EQ(boss.GetDissolveDir(), EDissolveDirection::Out);
+}
+
+TEST_F(Bosses, AnEventThatNeedsWhatTheBossLacksIsLoggedAndSkipped) {
+    // The brute has no effect table and no aim poser.
+    Boss& boss = Spawn();
+    BossAnimEvents& events = boss.GetObject().Find("Pivot/Model")->AddComponent<BossAnimEvents>();
+    const size_t roots = Scenes::Roots().size();
+    events.AE_SpawnObject(AnimationEvent{});
+    events.AE_PlayEffect("Roar");
+    events.AE_StopEffect("Roar");
+    events.AE_EnableAimPoser(AnimationEvent{});
+    events.AE_DisableAimPoser(AnimationEvent{});
+    EXPECT_EQ(Scenes::Roots().size(), roots) << "nothing to copy, nothing copied";
+    EXPECT_EQ(stage.log.Count("'Model' has no "), 5);
+    for (const std::string_view event :
+         {"AE_SpawnObject", "AE_PlayEffect", "AE_StopEffect", "AE_EnableAimPoser", "AE_DisableAimPoser"}) {
+        EXPECT_EQ(stage.log.Count(fmt::format("for {};", event)), 1) << event;
+    }
+
+    // Combat events on a model that has no boss above it.
+    CombatAnimEvents& loose = stage.Add<CombatAnimEvents>(R"({"name": "Loose", "CombatAnimEvents": {}})");
+    AnimationEvent launch;
+    launch.stringParameter = "Rock";
+    loose.AE_LaunchProjectile(launch);
+    loose.AE_EnableWeaponPhantom(launch);
+    EXPECT_TRUE(stage.log.Contains("'Loose' has no boss for AE_LaunchProjectile"));
+    EXPECT_TRUE(stage.log.Contains("'Loose' has no boss for AE_EnableWeaponPhantom"));
+    stage.ExpectFaults(0);
+}
+
+template <class Behavior>
+void SendPose(Boss& boss, Vec3 position, Quat rotation) {
+    boss.GetBehavior<Behavior>()->net_SetSpawnTransform(position, rotation);
+}
+
+/// The four bosses as their templates give them, and how each is sent a pose.
+struct BossKind {
+    std::string_view templateName;
+    std::string_view behavior;
+    float authoredHealth;
+    void (*sendPose)(Boss&, Vec3, Quat);
+};
+constexpr BossKind kEveryBoss[] = {
+    {"Bosses/Dandy/Dandy", "DandyBossBehavior", 400.0f, &SendPose<DandyBossBehavior>},
+    {"Bosses/Judge", "JudgeBossBehavior", 150.0f, &SendPose<JudgeBossBehavior>},
+    {"Bosses/Bartender/Bartender", "BartenderBossBehavior", 150.0f, &SendPose<BartenderBossBehavior>},
+    {"Bosses/Skeleton/SkeletonBoss", "SkeletonBossBehavior", 2400.0f, &SendPose<SkeletonBossBehavior>},
+};
+
+TEST(EveryBoss, ScalesItsHealthOnEnteringItsBehaviourAndAgainOnComingOn) {
+    // Off a wave there is no phase, and one player at most: only the one-player scalar applies, twice.
+    Stage stage;
+    for (const BossKind& kind : kEveryBoss) {
+        Boss& boss = stage.Add<Boss>(
+            fmt::format(R"({{"template": "{}", "{}": {{"maxHealth1Players": 2}}}})", kind.templateName, kind.behavior));
+        EXPECT_EQ(boss.defaultHealth, kind.authoredHealth * 4.0f) << kind.templateName;
+    }
+}
+
+TEST(EveryBoss, BuiltWithoutThePartsItsBehaviourUsesSaysSoAsItIsMade) {
+    Stage stage;
+    for (const BossKind& kind : kEveryBoss) {
+        stage.Add(fmt::format(R"({{"name": "Bare {}", "NetView": {{}}, "Boss": {{"defaultHealth": 10}},
+            "BossStateMachine": {{}}, "{}": {{}}}})",
+                              kind.behavior, kind.behavior));
+    }
+    EXPECT_TRUE(stage.log.Contains("'Bare DandyBossBehavior' has no 'Model'"));
+    EXPECT_TRUE(stage.log.Contains("'Bare DandyBossBehavior' has no effect table"));
+    EXPECT_TRUE(stage.log.Contains("'Bare JudgeBossBehavior' has no effect table"));
+    EXPECT_TRUE(stage.log.Contains("[The Judge] No attack timings for phase None"));
+    EXPECT_TRUE(stage.log.Contains("'Bare BartenderBossBehavior' has no 'Model'"));
+    EXPECT_TRUE(stage.log.Contains("'Bare SkeletonBossBehavior' has no effect table"));
+    stage.ExpectFaults(0);
+}
+
+TEST(EveryBoss, TakesASentPoseOnlyWhenItsRotationIsOne) {
+    Stage stage;
+    for (const BossKind& kind : kEveryBoss) {
+        Boss& boss = stage.Add<Boss>(fmt::format(R"({{"template": "{}"}})", kind.templateName));
+        const Vec3 before = boss.Position();
+        kind.sendPose(boss, Vec3(3.0f, 0.0f, 4.0f), Quat(0.0f, 0.0f, 0.0f, 0.0f));
+        EXPECT_EQ(boss.Position(), before) << kind.templateName << ": a rotation of length 0 is none";
+        EXPECT_TRUE(IsFinite(boss.Rotation())) << kind.templateName;
+        kind.sendPose(boss, Vec3(3.0f, 0.0f, 4.0f), Quat(2.0f, 0.0f, 0.0f, 0.0f));
+        EXPECT_THAT(boss.Position(), IsNear(Vec3(3.0f, 0.0f, 4.0f))) << kind.templateName;
+        EXPECT_TRUE(Approximately(Dot(boss.Rotation(), kIdentity), 1.0f)) << kind.templateName << ": made of length 1";
+    }
 }
 
 TEST_F(Bosses, AtABranchWithNoPlayerAheadTheBossStaysOnlyWhileAnotherBranchLiesAhead) {

@@ -206,6 +206,15 @@ TEST_F(TheDandy, IsDefeatedInTheEarlyActsAndDiesInTheLast) {
 
 /// What no hit can do, his own self-kill does (the kill plane's, or an action's): out of an attack he is defeated all
 /// the same, and an act with him in the air ends.
+TEST(TheDandyOffStage, NamesTheStateWhenAskedForOneThatHasNoBossState) {
+    Stage stage;
+    DandyBossBehavior& behavior = Dandy::Behavior(&stage.Add<Boss>(R"({"template": "Bosses/Dandy/Dandy"})"));
+    for (const EState state : {EState::Default, EState::ChooseSpawnPos}) behavior.rpc_SetState(state);
+    EXPECT_TRUE(stage.log.Contains("[Dandy] Unknown EnterBehaviorState. State is: Default"));
+    EXPECT_TRUE(stage.log.Contains("[Dandy] Unknown EnterBehaviorState. State is: ChooseSpawnPos"));
+    EXPECT_EQ(behavior.State(), EState::ChooseSpawnPos) << "the behaviour's own state is still set";
+}
+
 TEST_F(TheDandy, KilledOutsideAnAttackIsDefeatedAllTheSame) {
     StartAct(2);
     ASSERT_TRUE(stage.RunUntil([&] { return Behavior().State() == EState::Appear; }, 10.0f));

@@ -75,6 +75,7 @@ void BartenderBossBehavior::OnCreate() {
     if (!m_Owner) return;
     m_StateMachine = m_Owner->GetStateMachine();
     m_ModelTransform = GameUtils::FindChild(&GetObject(), "Model");
+    if (!m_ModelTransform) Log::Warning("[BartenderBossBehavior] '{}' has no 'Model'; he does not grow.", Name());
     for (BossStateRef* ref :
          {&IntroState, &DeathStateStagger, &DeathStateShotgun, &DeathStateBottle, &BottleIdleState, &BottleThrowState,
           &BottleExitState, &ShotgunIdleState, &ShotgunStartState, &ShotgunExitState, &BottleToEnragedState,
@@ -140,7 +141,8 @@ void BartenderBossBehavior::RefillBottleTargets() {
 }
 
 void BartenderBossBehavior::OnEnter() {
-    m_Owner->SetDefaultHealth(m_Owner->defaultHealth * GetPlayerCountHealthScalar() * GetPhaseHealthScalar(), true);
+    BossBehavior::OnEnter();
+    UpdatePhaseBossDefaultHeath();
 }
 
 void BartenderBossBehavior::OnExit() {
@@ -340,13 +342,13 @@ void BartenderBossBehavior::net_SetCurrentSpawnPoint(int index) {
 }
 
 void BartenderBossBehavior::net_SetSpawnTransform(Vec3 position, Quat rotation) {
-    if (!IsFinite(position) || !IsFinite(rotation)) {
-        Log::Warning("[BartenderBossBehavior] dropped a pose that is not finite");
+    if (!IsPose(position, rotation)) {
+        Log::Warning("[BartenderBossBehavior] dropped a pose that is not one");
         return;
     }
     if (!m_Owner) return;
     m_Owner->GetObject().SetPosition(position);
-    m_Owner->GetObject().SetRotation(rotation);
+    m_Owner->GetObject().SetRotation(Normalized(rotation));
 }
 
 void BartenderBossBehavior::net_SetMolotovType(int type) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/enum.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/net/net_view.h"
@@ -27,11 +28,6 @@ constexpr int kLastState = static_cast<int>(EState::Death);
 
 bool IsState(const BossState* state, const BossStateRef& ref) {
     return state && ref.ID != 0 && state->ID == ref.ID;
-}
-
-/// A rotation that a pose can take: finite, and not of length 0.
-bool IsRotation(Quat rotation) {
-    return IsFinite(rotation) && Dot(rotation, rotation) > 1e-6f;
 }
 
 /// The phase's record when a phase has none: the defaults, so that he still comes and goes.
@@ -81,7 +77,9 @@ void DandyBossBehavior::Describe(Type<DandyBossBehavior>& type) {
 void DandyBossBehavior::OnCreate() {
     BossBehavior::OnCreate();
     m_ModelTransform = GetObject().FindDescendant("Model");
+    if (!m_ModelTransform) Log::Warning("[DandyBossBehavior] '{}' has no 'Model'; he is never shown.", Name());
     Effects = GetComponent<EffectDefinitions>();
+    if (!Effects) Log::Warning("[DandyBossBehavior] '{}' has no effect table; his effects do not play.", Name());
     FindTeleportSpawnPoints();
     if (m_TeleportSpawnPoints.empty()) {
         Log::Warning("[DandyBossBehavior] Missing teleport spawn points - Dandy will not function properly!");
@@ -216,9 +214,7 @@ const BossStateRef* DandyBossBehavior::BossStateFor(EState state) const {
         case EState::Vanish: return &VanishState;
         case EState::Defeated: return &DefeatedState;
         case EState::Death: return &DeathState;
-        default:
-            Log::Warning("[Dandy] Unknown EnterBehaviorState. State is: {}", static_cast<int>(state));
-            return nullptr;
+        default: Log::Warning("[Dandy] Unknown EnterBehaviorState. State is: {}", EnumName(state)); return nullptr;
     }
 }
 
@@ -247,7 +243,7 @@ void DandyBossBehavior::rpc_SetSpawnTransform(Vec3 position, Quat rotation) {
 }
 
 void DandyBossBehavior::net_SetSpawnTransform(Vec3 position, Quat rotation) {
-    if (!IsFinite(position) || !IsRotation(rotation)) {
+    if (!IsPose(position, rotation)) {
         Log::Warning("[DandyBossBehavior] Dropped a spawn pose that is not one.");
         return;
     }

@@ -65,6 +65,7 @@ void JudgeBossBehavior::OnCreate() {
     }
     m_ModelTransform = GameUtils::FindChild(&GetObject(), "Model");
     m_Effects = GetComponent<EffectDefinitions>();
+    if (!m_Effects) Log::Warning("[The Judge] '{}' has no effect table; his effects do not play.", Name());
     if (GavelAttackCollider) GavelAttackCollider->SetEnabled(false);
 
     // Every client numbers the same scene alike, since the numbers travel.
@@ -118,6 +119,9 @@ void JudgeBossBehavior::OnSpawned() {
         m_State = EState::Intro;
         IntroState.Enter();
     } else {
+        if (!m_PhaseTable.contains(m_Phase)) {
+            Log::Error("[The Judge] No attack timings for phase {}; he fights without pauses.", EnumName(m_Phase));
+        }
         ResetAttackTimeout(true);
         m_JudgmentAttackTimeout = Time::Now() + PhaseTiming().JudgmentTimeout;
     }
@@ -226,12 +230,12 @@ void JudgeBossBehavior::rpc_SetSpawnTransform(Vec3 position, Quat rotation) {
 }
 
 void JudgeBossBehavior::net_SetSpawnTransform(Vec3 position, Quat rotation) {
-    if (!IsFinite(position) || !IsFinite(rotation)) {
-        Log::Warning("[The Judge] Dropped a pose that is not finite");
+    if (!IsPose(position, rotation)) {
+        Log::Warning("[The Judge] Dropped a pose that is not one");
         return;
     }
     m_OwnerTransform->SetPosition(position);
-    m_OwnerTransform->SetRotation(rotation);
+    m_OwnerTransform->SetRotation(Normalized(rotation));
 }
 
 void JudgeBossBehavior::rpc_GavelDestroyed() {

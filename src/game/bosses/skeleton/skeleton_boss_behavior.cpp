@@ -66,6 +66,7 @@ void SkeletonBossBehavior::OnCreate() {
         if (!part) Log::Warning("[SkeletonBossBehavior] '{}' has no '{}'; it is not shown or hidden.", Name(), name);
     }
     Effects = GetComponent<EffectDefinitions>();
+    if (!Effects) Log::Warning("[SkeletonBossBehavior] '{}' has no effect table; its effects do not play.", Name());
     const Ref<BossStateMachine> machine = GetComponent<BossStateMachine>();
     for (BossStateRef* ref :
          {&IntroState, &ReadyState, &BurrowState, &DefeatedState, &DeathState, &MaceAttackState, &TombRotAttackState}) {
@@ -113,8 +114,7 @@ const SkeletonBossBehavior::SAttackRandomization* SkeletonBossBehavior::PhaseTim
 
 void SkeletonBossBehavior::OnEnter() {
     BossBehavior::OnEnter();
-    m_Owner->defaultHealth = m_Owner->defaultHealth * GetPlayerCountHealthScalar() * GetPhaseHealthScalar();
-    m_Owner->ResetHealth();
+    UpdatePhaseBossDefaultHeath();
     AvatarBase::OnPlayerDied.Subscribe(this, &SkeletonBossBehavior::OnPlayerDied);
     DestructibleCover::OnDestructibleCoverDestroyed.Subscribe(this, &SkeletonBossBehavior::OnCasketDestroyed);
 }
@@ -426,7 +426,7 @@ void SkeletonBossBehavior::net_SetCurrentSpawnPoint(int index) {
 }
 
 void SkeletonBossBehavior::net_SetSpawnTransform(Vec3 position, Quat rotation) {
-    if (!IsFinite(position) || !IsFinite(rotation) || Dot(rotation, rotation) < 0.25f) {
+    if (!IsPose(position, rotation)) {
         Log::Warning("[SkeletonBossBehavior] Dropped a pose that is not one.");
         return;
     }
