@@ -16,22 +16,16 @@ namespace {
 /// headless player; the level's boss stays away. One iteration is one frame without drawing, once twenty of the dead
 /// are about.
 ///
-/// The player is kept invulnerable throughout (the "invulnerable" switch protects nobody): once the only player is
-/// down, every monster has nobody left to go for and goes, and the director starts again when the player is back.
+/// The settings turn on the developer's "invulnerable" for the player: once the only player is down, every monster
+/// has nobody left to go for and goes, and the director starts again when the player is back.
 void HordeFrameWithTwentyMonsters(benchmark::State& state) {
-    const CourthouseSquare square("fast_path true");
+    const CourthouseSquare square("fast_path true\ncommand_overrides invulnerable true");
     if (!square.Entered()) return state.SkipWithError("no data folder");
-    const auto keepAlive = [] {
-        const Ref<AvatarPlayer> player = AvatarPlayer::GetLocalAvatar();
-        if (player && !player->IsDead() && !player->IsAvatarInvulnerable()) player->SetInvulnerable(true);
-    };
-    const auto step = [&keepAlive] {
-        CourthouseSquare::Step();
-        keepAlive();
-    };
+    const auto step = [] { CourthouseSquare::Step(); };
     for (int frame = 0; frame < 72 * 10 && !GameMode::Get<Horde>(); ++frame) step();
     const Ref<Horde> mode = GameMode::Get<Horde>();
     if (!mode) return state.SkipWithError("the mode did not start");
+    if (!AvatarPlayer::cmdInvulnerable.Get()) return state.SkipWithError("the settings did not make the player immune");
     // The dead alone: no wave brings the level's boss.
     for (HordeSurvivalBase::Wave& each : mode->waves) each.bossMetaState = EBossMetaState::None;
     for (int frame = 0; frame < 72 * 10 && HordeSurvivalBase::WaveIndex() < 0; ++frame) step();
@@ -57,10 +51,7 @@ void HordeFrameWithTwentyMonsters(benchmark::State& state) {
     for (int frame = 0; frame < 72 * 5; ++frame) step();  // the last of them rise and set off
 
     int fewest = MonsterBase::ActiveMonsters.Count();
-    TimeFrames(state, [&fewest, &keepAlive] {
-        keepAlive();
-        fewest = std::min(fewest, MonsterBase::ActiveMonsters.Count());
-    });
+    TimeFrames(state, [&fewest] { fewest = std::min(fewest, MonsterBase::ActiveMonsters.Count()); });
     state.counters["live_monsters"] = double(MonsterBase::ActiveMonsters.Count());
     state.counters["fewest_live"] = double(fewest);
     state.counters["wave"] = HordeSurvivalBase::WaveIndex();

@@ -80,7 +80,7 @@ void AvatarBase::OnStream(NetStream& stream) {
 
 void AvatarBase::WriteStream(NetStream& stream) {
     const int bits = GetNetworkBits();
-    stream.Write(isInvulnerable ? INVULNERABLE_HEALTH : health);
+    stream.Write(isInvulnerable || IsInvulnerable() ? INVULNERABLE_HEALTH : health);
     stream.Write(bits);
     if (Has(bits, NetworkBits::HasBody)) {
         stream.Write(trackedBody->Position().y);

@@ -173,6 +173,10 @@ bool AvatarPlayer::OnDamaged(DamageParams& dmg) {
     return AvatarBase::OnDamaged(dmg);
 }
 
+bool AvatarPlayer::IsInvulnerable() const {
+    return AvatarBase::IsInvulnerable() || (cmdInvulnerable.Get() && IsLocalPlayer());
+}
+
 void AvatarPlayer::SetCurrentGameMode(Ref<GameMode> gameMode, bool active) {
     AvatarBase::SetCurrentGameMode(gameMode, active);
     if (active) inhibitDyingWhenLeaving = false;

@@ -74,6 +74,9 @@ public:
 
     /// In the tutorial, a blast alone does no harm.
     bool OnDamaged(DamageParams& dmg) override;
+    /// Also the local player's while the developer switch "invulnerable" is on; its copies elsewhere learn it from the
+    /// health that it streams.
+    bool IsInvulnerable() const override;
     void SetCurrentGameMode(Ref<GameMode> gameMode, bool active) override;
     /// The local player's, and those of an avatar without a body, are the eyes of the camera rig.
     Ref<Object> GetLookAtTransform() const override;

@@ -296,6 +296,44 @@ TEST(RemotePlayers, TheRootGoesUnderTheBodyAndWhatTheNetworkPlacedStays) {
     });
 }
 
+/// Two clients, each with a player; the first player's developer turns on "invulnerable", and the second client hits
+/// both players.
+TEST(RemotePlayers, TheInvulnerableSwitchKeepsTheLocalPlayerFromHarmOnEveryClient) {
+    Room room(2);
+    room.Each([&](Stage& stage) { AddHands(stage); });
+    room.Join();
+    room.Each([&] { Network::Instantiate("Player/Player_Male", Vec3(float(room.Me()) * 2.0f, 0, 0), kIdentity); });
+    ASSERT_TRUE(room.Until([] { return AvatarPlayer::GetNumPlayers() == 2; }));
+    const auto hitBoth = [&] {
+        room.On(1, [] {
+            for (const int actor : {1, 2}) {
+                DamageParams hit(nullptr, WeaponType::Hellfire, 30.0f, kZero, kZero);
+                AvatarPlayer::FindByActorID(actor)->OnDamaged(hit);
+            }
+        });
+        room.Run(0.3f);
+        return room.Each(
+            [] { return std::pair(AvatarPlayer::FindByActorID(1)->health, AvatarPlayer::FindByActorID(2)->health); });
+    };
+
+    room.On(0, [] { AvatarPlayer::cmdInvulnerable.Set(true); });
+    room.Run(0.5f);
+    room.Each([&] {
+        EXPECT_EQ(AvatarPlayer::FindByActorID(1)->IsInvulnerable(), true) << "on client " << room.Me();
+        EXPECT_EQ(AvatarPlayer::FindByActorID(2)->IsInvulnerable(), false) << "the switch is the first's alone";
+    });
+    std::vector<std::vector<float>> health = hitBoth();
+    EXPECT_EQ(health[0][0], 100.0f) << "the first player, at home";
+    EXPECT_EQ(health[1][1], 70.0f) << "the second player, at home";
+
+    room.On(0, [] { AvatarPlayer::cmdInvulnerable.Set(false); });
+    room.Run(0.5f);
+    health = hitBoth();
+    EXPECT_EQ(health[0][0], 70.0f) << "switched off, a hit on its copy reaches the first player";
+    EXPECT_EQ(health[1][0], 70.0f) << "and the copy shows its health again";
+    room.ExpectAllWell();
+}
+
 TEST(RemotePlayers, HeightIsMeasuredFromTheBodysEyesAndABodilessPlayerGivesNoSample) {
     Room room(2);
     room.Each([&](Stage& stage) {

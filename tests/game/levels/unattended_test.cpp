@@ -1,4 +1,5 @@
 #include "engine/base/files.h"
+#include "game/ai/director/monster_soul_lock.h"
 #include "game/avatar/auto_player.h"
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_mode.h"
@@ -58,6 +59,44 @@ TEST(SurvivalAtTheSaloon, StartsTheStreetsWaveWhenThePlayerStepsIntoItsRallyPoin
     EXPECT_EQ(HordeSurvivalBase::WaveIndex(), -1) << "no wave before the players gather";
     Player().StepTo(street->Position());
     EXPECT_TRUE(stage.RunUntil([] { return HordeSurvivalBase::WaveIndex() == 0; }, 5.0f)) << "the street's wave";
+}
+
+/// Survival at the saloon off the fast path: a round opens the porch's gate, and the next round finds it shut again
+/// with its lock.
+TEST(SurvivalAtTheSaloon, ShutsTheGatesWithTheirLocksWhenTheRoundStartsAgain) {
+    Files::Write(Files::DataDir() / "GameConfig.txt", "fast_path false");
+    Stage stage;
+    stage.Load("saloon_survival");
+    NetManager::TakeOffline();
+    stage.Run(1.5f);
+    ASSERT_TRUE(AvatarPlayer::GetLocalAvatar());
+    GameMode::Get()->SetAvatarReady(AvatarPlayer::GetLocalAvatar()->ViewID(), true, Team::Undefined, true);
+    GameMode::Get()->SyncServerState(GameMode::ServerState::RoundStarted);
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 2.0f));
+
+    const Ref<Object> gate = Scenes::FindObject("Gates/Door");
+    ASSERT_TRUE(gate);
+    const Ref<MonsterSoulLock> lock = gate->Find("Lock")->GetComponent<MonsterSoulLock>();
+    const Ref<Object> left = gate->Find("Left");
+    const Ref<Object> right = gate->Find("Right");
+    ASSERT_TRUE(lock && left && right);
+    const Quat leftShut = left->LocalRotation();
+    const Quat rightShut = right->LocalRotation();
+    const auto isShut = [&] {
+        return Angle(left->LocalRotation(), leftShut) < 1.0f && Angle(right->LocalRotation(), rightShut) < 1.0f;
+    };
+    lock->DoLocalUnlock();
+    stage.Run(1.5f);
+    ASSERT_FALSE(isShut()) << "the lock's unlock did not open its gate";
+    ASSERT_FALSE(lock->GetObject().IsActive());
+
+    GameMode::Get()->SyncServerState(GameMode::ServerState::RoundOver);
+    stage.Run(0.5f);
+    GameMode::Get()->SyncServerState(GameMode::ServerState::WaitingForPlayers);
+    stage.Run(0.5f);
+    EXPECT_TRUE(lock->GetObject().IsActive() && lock->IsLocked()) << "the lock was not reset";
+    EXPECT_TRUE(isShut()) << "the gate stayed open though its lock was reset";
+    stage.ExpectFaults(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AnUnattendedRun, testing::Values("Courthouse_Horde", "saloon_survival"),

@@ -167,8 +167,9 @@ void Undertaker::EnableAutoLook(bool enable) {
         }
     }
     if (lookAtTargets.empty()) return;
-    if (lookAtIK && head) {
-        lookAtIK->targetPosition = head->Position() + head->Forward() * kLookAheadMetres;
+    if (lookAtIK) {
+        // Without a head there is nowhere to look ahead from; the weights do not need one.
+        if (head) lookAtIK->targetPosition = head->Position() + head->Forward() * kLookAheadMetres;
         lookAtIK->bodyWeight = 0.1f;
         lookAtIK->headWeight = 0.2f;
     }

@@ -408,6 +408,7 @@ Ref<MonsterBase> HordeSurvivalBase::SpawnMonster(Ref<Object> prefab, const std::
     const Ref<MonsterBase> monster = Spawn<MonsterBase>(prefab, spawnPoint->Position(), spawnPoint->Rotation());
     if (!monster) return nullptr;
     monster->GetObject().SetActive(true);
+    monster->OnDissolve(false);
     monster->SetCombatManager(combatManager, Pool(), set);
     spawnPoint->SpawnHere(monster, Network::IsOffline() ? MonsterBase::SpawnedFrom::ScenePoolInstance
                                                         : MonsterBase::SpawnedFrom::Network);
@@ -501,9 +502,9 @@ void HordeSurvivalBase::SpawnBoss(Ref<Object> point) {
         DespawnBoss();
     }
     if (!bossPrefab) return;
-    const Vec3 position = point ? point->Position() : kZero;
-    const Quat rotation = point ? point->Rotation() : kIdentity;
-    Spawn<Boss>(bossPrefab, position, rotation);
+    // Nowhere to stand is no place at the world's origin: the wave goes on without its boss.
+    if (!point) return Log::Warning("[HordeSurvivalBase] No spawn point for the boss of wave {}", WaveID());
+    Spawn<Boss>(bossPrefab, point->Position(), point->Rotation());
 }
 
 void HordeSurvivalBase::OnBossSpawned(Ref<Boss> boss) {

@@ -1,3 +1,4 @@
+#include "engine/animation/ik/look_at_ik.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/lip_sync_player.h"
@@ -6,6 +7,7 @@
 #include "game/ai/npcs/lip_sync.h"
 #include "game/ai/npcs/undertaker.h"
 #include "game/weapons/weapon.h"
+#include "support/hands.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -103,6 +105,19 @@ TEST_F(TheHost, MovesHisMouthWithTheLineAndBlinks) {
     EXPECT_GT(widest, 30.0f);
     EXPECT_GT(shut, 80.0f) << "no blink in five seconds";
     EXPECT_EQ(face->BlendShapeWeight(open), 0.0f) << "the mouth rests after the line";
+}
+
+TEST_F(TheHost, LooksAroundThePlayersWithALighterBodyAndHeadAlsoWithoutAHeadBone) {
+    AddHands(stage);
+    SpawnLocalPlayer(stage);
+    const Ref<LookAtIK> look = host->GetComponent<LookAtIK>();
+    ASSERT_TRUE(look);
+    host->head = nullptr;
+    host->EnableAutoLook(true);
+    EXPECT_TRUE(host->lookAtTarget) << "he looks at the player";
+    EXPECT_EQ(look->bodyWeight, 0.1f);
+    EXPECT_EQ(look->headWeight, 0.2f);
+    stage.Step(3);
 }
 
 TEST(AFaceWithoutAMouth, GetsNoLipSyncAndABadEyelidIndexStopsTheBlinking) {

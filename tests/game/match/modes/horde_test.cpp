@@ -7,7 +7,9 @@
 #include "game/ai/monsters/monster_rig.h"
 #include "game/ai/monsters/monster_spawn.h"
 #include "game/avatar/avatar_base.h"
+#include "game/bosses/boss.h"
 #include "game/bosses/boss_rig.h"
+#include "game/core/entity_manager.h"
 #include "game/core/pools/scene_pool.h"
 #include "support/stage.h"
 
@@ -198,6 +200,16 @@ TEST_F(AHorde, HoldsFireForABossIntroAndEndsAFightingWaveWithItsBoss) {
         return true;
     };
     EXPECT_TRUE(stage.RunUntil(allGone, 2.0f)) << "its monsters go too";
+
+    // A phase without a place for the boss brings none, rather than one at the world's origin.
+    ASSERT_TRUE(stage.RunUntil([] { return HordeSurvivalBase::WaveIndex() != 0; }, 2.0f));
+    first.bossMetaState = EBossMetaState::Phase2;
+    mode->bossPhase2SpawnPoint = nullptr;
+    ASSERT_TRUE(mode->StartWave(0));
+    stage.Run(1.0f);
+    EXPECT_FALSE(mode->bossInstance) << "a boss came without a place";
+    EXPECT_EQ(EntityManager<Boss>::GetCount(), 0);
+    EXPECT_TRUE(stage.log.Contains("[HordeSurvivalBase] No spawn point for the boss of wave 1"));
 }
 
 TEST_F(AHorde, SharesItsLivesAndNeverRespawnsBots) {
