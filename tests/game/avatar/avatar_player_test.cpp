@@ -312,8 +312,9 @@ TEST(RemotePlayers, TheInvulnerableSwitchKeepsTheLocalPlayerFromHarmOnEveryClien
             }
         });
         room.Run(0.3f);
-        return room.Each(
-            [] { return std::pair(AvatarPlayer::FindByActorID(1)->health, AvatarPlayer::FindByActorID(2)->health); });
+        return room.Each([] {
+            return std::vector<float>{AvatarPlayer::FindByActorID(1)->health, AvatarPlayer::FindByActorID(2)->health};
+        });
     };
 
     room.On(0, [] { AvatarPlayer::cmdInvulnerable.Set(true); });
