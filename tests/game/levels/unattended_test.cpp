@@ -70,9 +70,9 @@ TEST(SurvivalAtTheSaloon, ShutsTheGatesWithTheirLocksWhenTheRoundStartsAgain) {
     NetManager::TakeOffline();
     stage.Run(1.5f);
     ASSERT_TRUE(AvatarPlayer::GetLocalAvatar());
+    // Readied, the lobby starts the round ten seconds on, as it does for whoever plays.
     GameMode::Get()->SetAvatarReady(AvatarPlayer::GetLocalAvatar()->ViewID(), true, Team::Undefined, true);
-    GameMode::Get()->SyncServerState(GameMode::ServerState::RoundStarted);
-    ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 2.0f));
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 12.0f));
 
     const Ref<Object> gate = Scenes::FindObject("Gates/Door");
     ASSERT_TRUE(gate);

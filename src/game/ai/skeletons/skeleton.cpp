@@ -74,11 +74,10 @@ void Skeleton::OnFrame() {
 
 void Skeleton::OnMuscleRemoved(Muscle& muscle) {
     const Ref<SixAxisJoint> joint = muscle.GetJoint();
-    const bool hadBoth = LegsLeft() == 2;
-    const bool hadOne = LegsLeft() == 1;
     if (joint && std::ranges::find(leftLeg, joint) != leftLeg.end()) leftLegRemoved = true;
     if (joint && std::ranges::find(rightLeg, joint) != rightLeg.end()) rightLegRemoved = true;
-    if (LegsLeft() == 0 && (hadBoth || hadOne)) {
+    // On every bone lost, not only on the leg: a legless skeleton that loses more crawls on for ten seconds more.
+    if (LegsLeft() == 0) {
         if (ragdollController) {
             ragdollController->pinWeight = 0.0f;
             ragdollController->muscleWeight = 0.1f;
@@ -89,7 +88,7 @@ void Skeleton::OnMuscleRemoved(Muscle& muscle) {
         }
         if (animator) animator->CrossFadeSecs("Special Movements", 0.3f);
         Kill(10.0f);
-    } else if (LegsLeft() == 1 && hadBoth && ragdollBehaviour) {
+    } else if (LegsLeft() == 1 && ragdollBehaviour) {
         ragdollBehaviour->Unpin();
     }
     if (muscle.group == MuscleGroup::Spine) Kill(3.0f);

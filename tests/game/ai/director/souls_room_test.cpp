@@ -106,6 +106,33 @@ TEST_F(SoulsInARoom, ASoulTouchedByBothGoesToOneStoreOnce) {
     });
 }
 
+TEST_F(SoulsInARoom, WhatOnlyTheMasterOrThePayerMaySendIsDroppedFromAnotherPlayer) {
+    const int id = room.On(0, [] {
+        const Ref<Object> soul = Network::InstantiateRoomObject("Soul", Vec3(0, 0.5f, 6), kIdentity);
+        return soul ? soul->GetComponent<NetView>()->ViewId() : 0;
+    });
+    ASSERT_TRUE(room.Until([&] { return NetView::Find(id) != nullptr; }));
+    const int first = room.On(0, [] { return AvatarPlayer::GetLocalAvatar()->ViewID(); });
+    const int own = room.On(1, [] { return AvatarPlayer::GetLocalAvatar()->ViewID(); });
+    room.On(1, [&] {
+        NetView::Find(id)->CallByName("net_SetValueOverride", To::AllViaServer, {Value(50)});
+        const Ref<NetView> view = lock->GetComponent<NetView>();
+        view->CallByName("rpc_LockAccessGranted", To::AllViaServer, {Value(own), Value(false)});
+        view->CallByName("rpc_RequestLockAccess", To::Master, {Value(first), Value(false)});
+        view->CallByName("rpc_SoulsAbsorbed", To::AllViaServer, {Value(1), Value(first), Value(0)});
+        view->CallByName("rpc_SoulsAbsorbed", To::AllViaServer, {Value(1), Value(own), Value(0)});
+    });
+    room.Run(0.5f);
+    room.Each([&] {
+        EXPECT_EQ(NetView::Find(id)->GetComponent<MonsterSoul>()->Value, 3) << room.Me();
+        EXPECT_EQ(lock->UsingPlayerViewID(), -1) << room.Me();
+    });
+    room.On(0, [&] {
+        EXPECT_EQ(lock->RemainingSouls, 15) << "the master paid nothing it did not grant";
+        EXPECT_EQ(Souls(0), 10);
+    });
+}
+
 TEST_F(SoulsInARoom, TwoPlayersPayALockInTurnAndTheGateOpensForBoth) {
     // Nobody may unlock it who has not paid.
     room.On(1, [&] { lock->GetComponent<NetView>()->CallByName("rpc_OnUnlocked", To::AllViaServer); });

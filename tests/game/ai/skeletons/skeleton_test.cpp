@@ -1,4 +1,6 @@
 #include "game/ai/skeletons/skeleton.h"
+#include "engine/animation/ragdoll/muscle.h"
+#include "engine/animation/ragdoll/ragdoll_behaviour.h"
 #include "engine/animation/ragdoll/ragdoll_controller.h"
 #include "engine/physics/collision.h"
 #include "engine/scene/scenes.h"
@@ -12,6 +14,8 @@ namespace {
 
 constexpr std::string_view kForearm = "Rig/Physical/Hips/Spine/Chest/LeftShoulder/LeftUpperArm/LeftLowerArm";
 constexpr std::string_view kSkull = "Rig/Physical/Hips/Spine/Chest/Neck/Head";
+constexpr std::string_view kLeftThigh = "Rig/Physical/Hips/LeftUpperLeg";
+constexpr std::string_view kRightThigh = "Rig/Physical/Hips/RightUpperLeg";
 
 /// A sandbox skeleton standing on the ground: an animated skeleton and the ragdoll that follows it, whose forearm and
 /// skull are bones that can be struck and shot.
@@ -84,6 +88,37 @@ TEST_F(Bones, AShotThatEmptiesABoneBreaksItOffAndTheBoneGoesSoonAfter) {
     EXPECT_TRUE(held);
     stage.Run(2.2f);
     EXPECT_FALSE(held) << "gone within 5 to 7 s";
+}
+
+/// One leg lost lets the skeleton fall; both lay it down to crawl for ten seconds; and any bone that a legless
+/// skeleton loses gives it ten seconds more.
+TEST_F(Bones, WithoutLegsItCrawlsTenSecondsFromTheLastBoneItLost) {
+    Skeleton& skeleton = *rig->Find("Physical")->GetComponent<Skeleton>();
+    const Ref<RagdollBehaviour> behaviour = rig->Find("Physical")->GetComponent<RagdollBehaviour>();
+    const auto muscleAt = [](std::string_view path) { return Scenes::FindObject(path)->GetComponent<Muscle>(); };
+    const Ref<Muscle> left = muscleAt(kLeftThigh);
+    const Ref<Muscle> right = muscleAt(kRightThigh);
+    ASSERT_TRUE(left && right && behaviour);
+    skeleton.leftLeg = {left->GetJoint()};
+    skeleton.rightLeg = {right->GetJoint()};
+
+    controller->RemoveMuscle(left);
+    stage.Step(2);
+    EXPECT_EQ(skeleton.LegsLeft(), 1);
+    EXPECT_NE(behaviour->State(), RagdollState::Pinned) << "one leg lost lets it fall";
+    controller->RemoveMuscle(right);
+    stage.Step(2);
+    EXPECT_EQ(skeleton.LegsLeft(), 0);
+    EXPECT_EQ(controller->pinWeight, 0.0f);
+    EXPECT_FALSE(behaviour->IsEnabled());
+
+    stage.Run(8.0f);
+    controller->RemoveMuscle(muscleAt(kForearm));
+    stage.Run(4.0f);
+    ASSERT_TRUE(controller) << "gone ten seconds after the legs, though it lost its forearm since";
+    EXPECT_FALSE(controller->Muscles().empty());
+    stage.Run(7.0f);
+    EXPECT_FALSE(rig) << "still there ten seconds after the forearm";
 }
 
 TEST(SkeletonManager, SpawnsFromTenSecondsOnAndNeverMoreThanItsLimit) {

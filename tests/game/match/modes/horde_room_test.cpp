@@ -92,6 +92,26 @@ TEST_F(HordeOnTheSquare, TheDeadWaitForTheWaveEndOnceTheLivesAreGoneAndTheLastWa
         << "the scoreboard shows on both clients";
 }
 
+TEST_F(HordeOnTheSquare, WaveMessagesFromAPlayerWhoRunsNeitherTheModeNorTheRoomChangeNothing) {
+    room.On(1, [] {
+        using Msg = HordeSurvivalBase::HordeSurvivalBaseModeMsg;
+        for (const auto& [msg, p0, p1] : {std::tuple{Msg::WaveEnd, 0, 1},
+                                          {Msg::SharedLives, 99, 0},
+                                          {Msg::BossMessage, 1, 1},
+                                          {Msg::WaveStart, 1, 0}}) {
+            WatchedMode()->netView->CallByName("SendGameModeMessage", To::AllViaServer,
+                                               {Value(int(msg)), Value(p0), Value(p1), Value(0)});
+        }
+    });
+    room.Run(1.0f);
+    room.Each([] {
+        EXPECT_EQ(HordeSurvivalBase::WaveIndex(), 0);
+        EXPECT_EQ(HordeSurvivalBase::SharedLives(), 3);
+        EXPECT_FALSE(HordeSurvivalBase::FinalWaveComplete());
+        EXPECT_EQ(WatchedMode()->wavesEnded, 0);
+    });
+}
+
 TEST_F(HordeOnTheSquare, TheMastersMonstersLeaveWithItAndTheNewMasterSpawnsOn) {
     ASSERT_TRUE(room.Until([] { return MonsterBase::ActiveMonsters.Count() == 2; }, 10.0f));
     room.On(0, [] { EXPECT_EQ(MonstersOwnedHere(), 2); });

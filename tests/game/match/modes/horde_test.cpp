@@ -202,7 +202,10 @@ TEST_F(AHorde, HoldsFireForABossIntroAndEndsAFightingWaveWithItsBoss) {
     EXPECT_TRUE(stage.RunUntil(allGone, 2.0f)) << "its monsters go too";
 
     // A phase without a place for the boss brings none, rather than one at the world's origin.
-    ASSERT_TRUE(stage.RunUntil([] { return HordeSurvivalBase::WaveIndex() != 0; }, 2.0f));
+    ASSERT_TRUE(stage.RunUntil([&] { return HordeSurvivalBase::WaveIndex() == 1 && mode->bossInstance; }, 2.0f))
+        << "the next wave, with its intro boss";
+    mode->bossInstance->Suicide();
+    ASSERT_TRUE(stage.RunUntil([&] { return EntityManager<Boss>::GetCount() == 0; }, 3.0f));
     first.bossMetaState = EBossMetaState::Phase2;
     mode->bossPhase2SpawnPoint = nullptr;
     ASSERT_TRUE(mode->StartWave(0));

@@ -172,6 +172,8 @@ TEST_F(ASurvival, DropsADeadPlayersSoulsOfflineFromThePoolForAnotherToCollect) {
     EXPECT_TRUE(stage.RunUntil([] { return EntityManager<MonsterSoul>::GetCount() == 0; }, 3.0f))
         << "a collected soul goes back to the pool";
     EXPECT_EQ(Souls(two), 4) << "collected once";
+    EXPECT_EQ(soul->Value, 1) << "back in the pool it is worth what its template says";
+    EXPECT_EQ(soul->GetObject().LocalScale(), kOne);
 }
 
 /// What a late joiner reads: souls by the sender's ready list, the locks' costs and the points' switches, kept in
