@@ -92,7 +92,8 @@ protected:
                 const Ref<Object> board = Scenes::FindObject(station);
                 ASSERT_TRUE(board) << "the hub has no station " << station;
                 const Ref<EventLauncher> launcher = board->GetComponent<EventLauncher>();
-                const float side = client == 0 ? -0.4f : 0.4f;
+                const float side =
+                    client == 0 ? 0.0f : -0.5f;  // the second to the first's left, clear of its right hand
                 Player player;
                 ASSERT_TRUE(player.WalkTo(board->Position() - board->Forward() + board->Right() * side))
                     << "cannot walk to " << station;
@@ -101,6 +102,9 @@ protected:
                     << "the station has not counted the player in";
             });
         }
+        ASSERT_TRUE(room.Until([&] {
+            return Scenes::FindObject(station)->GetComponent<EventLauncher>()->GetNumJoined() == 2;
+        })) << "the station has not counted both in";
         room.On(0, [&] {
             const Ref<Object> play = Scenes::FindObject(station)->Find("parent/play_button");
             ASSERT_TRUE(play && play->IsActive()) << "the station shows no PLAY button";
@@ -197,8 +201,8 @@ protected:
 TEST_F(ACoOpPlaythrough, TwoFriendsHoldTheCourthouseThroughTheJudgesWaveToTheScoreboard) {
     room.Boot();
     room.ExpectAllWell();
-    LaunchFromTheHub("Courthouse_Horde");
-    ReadyAndStart();
+    ASSERT_NO_FATAL_FAILURE(LaunchFromTheHub("Courthouse_Horde"));
+    ASSERT_NO_FATAL_FAILURE(ReadyAndStart());
 
     // The first wave brings the Judge with the dead, on both clients.
     ASSERT_TRUE(room.Until([] { return HordeSurvivalBase::WaveIndex() == 0; }, 10.0f)) << "no first wave";
@@ -227,8 +231,8 @@ TEST_F(ACoOpPlaythrough, TwoFriendsHoldTheCourthouseThroughTheJudgesWaveToTheSco
 TEST_F(ACoOpPlaythrough, TwoFriendsPayTheSaloonsDoorWithTheSoulsOfTheStreet) {
     room.Boot();
     room.ExpectAllWell();
-    LaunchFromTheHub("saloon_survival");
-    ReadyAndStart();
+    ASSERT_NO_FATAL_FAILURE(LaunchFromTheHub("saloon_survival"));
+    ASSERT_NO_FATAL_FAILURE(ReadyAndStart());
 
     const auto sinkOf = [](int client) {
         const Ref<AvatarBase> avatar = PlayerOf(client);
@@ -277,12 +281,12 @@ TEST_F(ACoOpPlaythrough, TwoFriendsPayTheSaloonsDoorWithTheSoulsOfTheStreet) {
         room.On(client, [&](Stage& stage) {
             const Ref<Object> hollow = door->GetObject().Find("HandTrigger");
             Player player([&] { stage.Step(); });
-            EXPECT_TRUE(player.WalkTo(hollow->Position() - hollow->Forward() * 0.5f, 0.3f, 30.0f));
+            EXPECT_TRUE(player.WalkTo(hollow->Position() - hollow->Forward() * 0.5f, 0.2f, 30.0f));
             player.Face(hollow->Position());
             player.Reach(kRight, hollow->Position());
             EXPECT_TRUE(player.WaitUntil(enough, 10.0f)) << "the lock took no souls";
             player.Rest(kRight);
-            player.Walk(Vec2(0.0f, -1.0f), 1.0f);
+            player.WalkTo(hollow->Position() - hollow->Forward() * 3.0f);
         });
     };
     const int total = room.On(0, [&] { return souls(0) + souls(1); });

@@ -40,16 +40,25 @@ TEST_P(AnUnattendedRun, KillsTheDeadWaveAfterWave) {
         << "stuck in the first wave";
 }
 
-/// Survival at the saloon off the fast path: the round switches on the street's rally point, and stepping into it
-/// starts the street's wave.
-TEST(SurvivalAtTheSaloon, StartsTheStreetsWaveWhenThePlayerStepsIntoItsRallyPoint) {
-    Files::Write(Files::DataDir() / "GameConfig.txt", "fast_path false");
+/// Survival at the saloon off the fast path, with the player readied in its lobby.
+class SurvivalAtTheSaloon : public testing::Test {
+protected:
+    SurvivalAtTheSaloon() {
+        Files::Write(Files::DataDir() / "GameConfig.txt", "fast_path false");
+        stage.Load("saloon_survival");
+        NetManager::TakeOffline();
+        stage.Run(1.5f);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(AvatarPlayer::GetLocalAvatar());
+        GameMode::Get()->SetAvatarReady(AvatarPlayer::GetLocalAvatar()->ViewID(), true, Team::Undefined, true);
+    }
+
     Stage stage;
-    stage.Load("saloon_survival");
-    NetManager::TakeOffline();
-    stage.Run(1.5f);
-    ASSERT_TRUE(AvatarPlayer::GetLocalAvatar());
-    GameMode::Get()->SetAvatarReady(AvatarPlayer::GetLocalAvatar()->ViewID(), true, Team::Undefined, true);
+};
+
+// The round switches on the street's rally point, and stepping into it starts the street's wave.
+TEST_F(SurvivalAtTheSaloon, StartsTheStreetsWaveWhenThePlayerStepsIntoItsRallyPoint) {
     GameMode::Get()->SyncServerState(GameMode::ServerState::RoundStarted);
     ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 2.0f));
     stage.Run(1.0f);
@@ -61,17 +70,9 @@ TEST(SurvivalAtTheSaloon, StartsTheStreetsWaveWhenThePlayerStepsIntoItsRallyPoin
     EXPECT_TRUE(stage.RunUntil([] { return HordeSurvivalBase::WaveIndex() == 0; }, 5.0f)) << "the street's wave";
 }
 
-/// Survival at the saloon off the fast path: a round opens the porch's gate, and the next round finds it shut again
-/// with its lock.
-TEST(SurvivalAtTheSaloon, ShutsTheGatesWithTheirLocksWhenTheRoundStartsAgain) {
-    Files::Write(Files::DataDir() / "GameConfig.txt", "fast_path false");
-    Stage stage;
-    stage.Load("saloon_survival");
-    NetManager::TakeOffline();
-    stage.Run(1.5f);
-    ASSERT_TRUE(AvatarPlayer::GetLocalAvatar());
-    // Readied, the lobby starts the round ten seconds on, as it does for whoever plays.
-    GameMode::Get()->SetAvatarReady(AvatarPlayer::GetLocalAvatar()->ViewID(), true, Team::Undefined, true);
+// A round opens the porch's gate, and the next round finds it shut again with its lock.
+TEST_F(SurvivalAtTheSaloon, ShutsTheGatesWithTheirLocksWhenTheRoundStartsAgain) {
+    // The lobby starts the round ten seconds after the player readied, as it does for whoever plays.
     ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 12.0f));
 
     const Ref<Object> gate = Scenes::FindObject("Gates/Door");
