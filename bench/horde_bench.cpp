@@ -25,11 +25,11 @@ void HordeFrameWithTwentyMonsters(benchmark::State& state) {
     for (int frame = 0; frame < 72 * 10 && !GameMode::Get<Horde>(); ++frame) step();
     const Ref<Horde> mode = GameMode::Get<Horde>();
     if (!mode) return state.SkipWithError("the mode did not start");
-    if (!AvatarPlayer::cmdInvulnerable.Get()) return state.SkipWithError("the settings did not make the player immune");
     // The dead alone: no wave brings the level's boss.
     for (HordeSurvivalBase::Wave& each : mode->waves) each.bossMetaState = EBossMetaState::None;
     for (int frame = 0; frame < 72 * 10 && HordeSurvivalBase::WaveIndex() < 0; ++frame) step();
     if (HordeSurvivalBase::WaveIndex() < 0) return state.SkipWithError("the round did not start");
+    if (!AvatarPlayer::cmdInvulnerable.Get()) return state.SkipWithError("the settings did not make the player immune");
 
     // The first wave of three sets without a boss: ghouls, the crates' lobber and the tower's sniper.
     int index = -1;
