@@ -46,6 +46,13 @@ void MonsterSoul::OnDisable() {
     m_Lifetime = m_PrevVisualDisableTime = m_CollectAllowedTime = 0.0f;
     m_CurrentVisualIdx = m_PrevVisualIdx = VISUAL_INVALID;
     Value = authoredValue;
+    // Nor does it show the last look of that life, which nothing else would hide: its next begins with the first.
+    for (Stage* stage : {&CollectStage, &DestroyStage}) {
+        if (stage->Visual) stage->Visual->SetActive(false);
+    }
+    for (const Stage& stage : Stages) {
+        if (stage.Visual) stage.Visual->SetActive(false);
+    }
     GetObject().SetLocalScale(kOne);
     if (collider) collider->SetEnabled(true);
     if (bobbing) bobbing->SetEnabled(true);

@@ -174,6 +174,9 @@ TEST_F(ASurvival, DropsADeadPlayersSoulsOfflineFromThePoolForAnotherToCollect) {
     EXPECT_EQ(Souls(two), 4) << "collected once";
     EXPECT_EQ(soul->Value, 1) << "back in the pool it is worth what its template says";
     EXPECT_EQ(soul->GetObject().LocalScale(), kOne);
+    for (const Ref<Object>& visual : soul->GetObject().Children()) {
+        EXPECT_FALSE(visual->IsActiveSelf()) << visual->Name() << " is still shown in the pool";
+    }
 }
 
 /// What a late joiner reads: souls by the sender's ready list, the locks' costs and the points' switches, kept in
