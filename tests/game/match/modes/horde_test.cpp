@@ -1,6 +1,8 @@
 #include "game/match/modes/horde.h"
 
 #include "engine/net/network.h"
+#include "engine/render/material.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/templates.h"
 #include "game/ai/monsters/combat_manager.h"
@@ -213,6 +215,24 @@ TEST_F(AHorde, HoldsFireForABossIntroAndEndsAFightingWaveWithItsBoss) {
     EXPECT_FALSE(mode->bossInstance) << "a boss came without a place";
     EXPECT_EQ(EntityManager<Boss>::GetCount(), 0);
     EXPECT_TRUE(stage.log.Contains("[HordeSurvivalBase] No spawn point for the boss of wave 1"));
+}
+
+TEST_F(AHorde, DissolvesAMonsterInAsItSpawns) {
+    std::string fading = MonsterJson();
+    const auto insert = [&fading](std::string_view after, std::string_view what) {
+        fading.insert(fading.find(after) + after.size(), what);
+    };
+    insert(R"("MonsterBase": {)", R"("defaultShader": "Standard", "dissolveShader": "Dissolve", )");
+    insert(R"({"name": "Model", "children": [)",
+           R"({"name": "Skin", "SkinnedMeshRenderer": {"mesh": {"box": [0.5, 1.8, 0.3]}}},)");
+    stage.DefineTemplate("Fading", fading);
+    const Ref<MonsterBase> monster = mode->SpawnMonster(Templates::Find("Fading"), mode->waves[0].sets[0],
+                                                        Scenes::FindObject("Yard/Near")->GetComponent<MonsterSpawn>());
+    ASSERT_TRUE(monster);
+    const Ref<SkinnedMeshRenderer> skin = monster->GetComponentInChildren<SkinnedMeshRenderer>();
+    ASSERT_TRUE(skin && skin->SharedMaterial());
+    EXPECT_EQ(skin->SharedMaterial()->GetShader(), Shader::Find("Dissolve")) << "it appeared at once, undissolved";
+    EXPECT_TRUE(skin->IsEnabled());
 }
 
 TEST_F(AHorde, SharesItsLivesAndNeverRespawnsBots) {
