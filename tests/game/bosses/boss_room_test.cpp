@@ -129,15 +129,7 @@ TEST_F(TheCourt, WhenTheMasterDiesInMidJudgmentHisJudgeGoesWithHimTheJudgedComes
     Open({EBossMetaState::Phase1, EBossMetaState::Phase2});
     Harden();
     // Until the Judge has the other player on the stage before his firing squad.
-    const int survivor = room.On(1, [] { return PlayerOf(1)->ViewID(); });
-    bool judged = false;
-    for (int i = 0; i < 8 && !judged; ++i) {
-        ASSERT_TRUE(UntilState(JudgeBossBehavior::EState::JudgmentLoop, 60.0f)) << "no judgment";
-        judged = room.On(0, [&] { return Judge()->JudgedPlayer()->ViewID() == survivor; });
-        if (!judged) ASSERT_TRUE(room.Until(0, [] { return Judge()->JudgedPlayer() == nullptr; }, 25.0f));
-    }
-    ASSERT_TRUE(judged) << "the other player was never judged";
-    ASSERT_TRUE(room.Until(1, [] { return Distance(PlayerOf(1)->Position(), DockPosition()) < 0.5f; }));
+    ASSERT_TRUE(UntilJudgedOnStage(1)) << "the other player was never judged";
 
     // The master's process ends without a word; the other client's Judge goes with it, and the wave with him.
     room.Kill(0);
@@ -176,14 +168,7 @@ TEST_F(TheCrowdedCourt, WhenTheMasterGoesInMidJudgmentAJudgedPlayerOnAThirdClien
     Open({EBossMetaState::Phase1, EBossMetaState::Phase2});
     Harden();
     const int third = room.On(2, [] { return PlayerOf(2)->ViewID(); });
-    bool judged = false;
-    for (int i = 0; i < 10 && !judged; ++i) {
-        ASSERT_TRUE(UntilState(JudgeBossBehavior::EState::JudgmentLoop, 60.0f)) << "no judgment";
-        judged = room.On(0, [&] { return Judge()->JudgedPlayer()->ViewID() == third; });
-        if (!judged) ASSERT_TRUE(room.Until(0, [] { return Judge()->JudgedPlayer() == nullptr; }, 25.0f));
-    }
-    ASSERT_TRUE(judged) << "the third player was never judged";
-    ASSERT_TRUE(room.Until(2, [] { return Distance(PlayerOf(2)->Position(), DockPosition()) < 0.5f; }));
+    ASSERT_TRUE(UntilJudgedOnStage(2)) << "the third player was never judged";
 
     room.Kill(0);
     EXPECT_TRUE(room.Until(1, [] { return Network::IsMasterClient(); }, 10.0f)) << "the second took over";

@@ -128,6 +128,20 @@ protected:
         return room.Until(0, [&] { return Judge() && Judge()->State() == state; }, limitSecs);
     }
 
+    /// Steps through judgments until the player of that client stands judged on the stage; false if he never does.
+    bool UntilJudgedOnStage(int client) {
+        const int judged = room.On(client, [client] { return PlayerOf(client)->ViewID(); });
+        for (int i = 0; i < 10; ++i) {
+            if (!UntilState(JudgeBossBehavior::EState::JudgmentLoop, 60.0f)) return false;
+            if (room.On(0, [&] { return Judge()->JudgedPlayer()->ViewID() == judged; })) {
+                return room.Until(client,
+                                  [client] { return Distance(PlayerOf(client)->Position(), DockPosition()) < 0.5f; });
+            }
+            if (!room.Until(0, [] { return Judge()->JudgedPlayer() == nullptr; }, 25.0f)) return false;
+        }
+        return false;
+    }
+
     /// Steps until the Judge can be hurt, on every client.
     bool UntilOpen(float limitSecs) {
         return room.Until([] { return Judge() && !Judge()->Invulnerable() && Judge()->IsVisible(); }, limitSecs);
