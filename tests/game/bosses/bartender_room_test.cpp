@@ -136,6 +136,9 @@ TEST_F(BartenderInTheSaloon, FoughtFromHisEntranceToHisDeathWithBothCopiesAlike)
             EXPECT_TRUE(onBoth);
             if (!onBoth) continue;
             EXPECT_TRUE(room.On(0, [&] { return AreaOf(kind)->Position().y < 0.3f; })) << "on the floor";
+            // Each client throws its own copy of the bottle; all of them land where the master's did.
+            const std::vector<Vec3> where = room.Each([&] { return AreaOf(kind)->Position(); });
+            EXPECT_LT(Distance(where[0], where[1]), 0.3f) << "at the same place on both, kind " << EnumName(kind);
             const int ghoul = room.On(0, [&] {
                 for (const Ref<MonsterBase>& monster : MonsterBase::ActiveMonsters) {
                     if (!monster || monster->IsDead()) continue;

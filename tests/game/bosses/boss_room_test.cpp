@@ -1,10 +1,17 @@
+#include <algorithm>
+
 #include "engine/base/text.h"
+#include "engine/net/net_view.h"
 #include "engine/net/network.h"
 #include "engine/scene/scenes.h"
 #include "game/ai/paths/spline_path.h"
+#include "game/avatar/avatar_player.h"
 #include "game/bosses/boss_rig.h"
 #include "game/bosses/court.h"
+#include "game/bosses/wave_boss.h"
+#include "game/core/entity_manager.h"
 #include "game/core/pools/scene_pool.h"
+#include "game/match/modes/horde_survival_base.h"
 #include "support/room.h"
 
 namespace qh {
@@ -122,15 +129,7 @@ TEST_F(TheCourt, WhenTheMasterDiesInMidJudgmentHisJudgeGoesWithHimTheJudgedComes
     Open({EBossMetaState::Phase1, EBossMetaState::Phase2});
     Harden();
     // Until the Judge has the other player on the stage before his firing squad.
-    const int survivor = room.On(1, [] { return PlayerOf(1)->ViewID(); });
-    bool judged = false;
-    for (int i = 0; i < 8 && !judged; ++i) {
-        ASSERT_TRUE(UntilState(JudgeBossBehavior::EState::JudgmentLoop, 60.0f)) << "no judgment";
-        judged = room.On(0, [&] { return Judge()->JudgedPlayer()->ViewID() == survivor; });
-        if (!judged) ASSERT_TRUE(room.Until(0, [] { return Judge()->JudgedPlayer() == nullptr; }, 25.0f));
-    }
-    ASSERT_TRUE(judged) << "the other player was never judged";
-    ASSERT_TRUE(room.Until(1, [] { return Distance(PlayerOf(1)->Position(), DockPosition()) < 0.5f; }));
+    ASSERT_TRUE(UntilJudgedOnStage(1)) << "the other player was never judged";
 
     // The master's process ends without a word; the other client's Judge goes with it, and the wave with him.
     room.Kill(0);
@@ -158,6 +157,115 @@ TEST_F(TheCourt, WhenTheMasterDiesInMidJudgmentHisJudgeGoesWithHimTheJudgedComes
     }
     EXPECT_TRUE(room.Until(1, [] { return CourtMode()->wavesEnded == 2; }, 15.0f)) << "the last wave ended with him";
 }
+
+/// Three players on the square, so that the one who is judged is neither the master nor the one who takes over.
+class TheCrowdedCourt : public TheCourt {
+protected:
+    TheCrowdedCourt() : TheCourt(3) {}
+};
+
+TEST_F(TheCrowdedCourt, WhenTheMasterGoesInMidJudgmentAJudgedPlayerOnAThirdClientIsBroughtBackToo) {
+    Open({EBossMetaState::Phase1, EBossMetaState::Phase2});
+    Harden();
+    const int third = room.On(2, [] { return PlayerOf(2)->ViewID(); });
+    ASSERT_TRUE(UntilJudgedOnStage(2)) << "the third player was never judged";
+
+    room.Kill(0);
+    EXPECT_TRUE(room.Until(1, [] { return Network::IsMasterClient(); }, 10.0f)) << "the second took over";
+    EXPECT_TRUE(room.Until([] { return Judge() == nullptr; }, 10.0f)) << "the master's Judge went on both";
+    EXPECT_TRUE(
+        room.Until([&] { return Distance(AvatarBase::FindAvatar(third)->Position(), DockPosition()) > 3.0f; }, 5.0f))
+        << "the judged was brought back from the stage, as both survivors see him";
+    room.Each([&] {
+        const Ref<AvatarBase> player = AvatarBase::FindAvatar(third);
+        EXPECT_TRUE(player->IsAlive()) << "on client " << room.Me();
+        EXPECT_TRUE(player->CanBeTargeted()) << "on client " << room.Me();
+    });
+    EXPECT_TRUE(room.Until(1, [] { return CourtMode()->wavesEnded == 1; }, 10.0f)) << "and the round goes on";
+    EXPECT_TRUE(room.Until([] { return HordeSurvivalBase::WaveIndex() == 1 && Judge() != nullptr; }, 20.0f));
+}
+
+/// A level with its boss, and the wave of his first phase.
+struct BossLevel {
+    const char* scene;
+    int firstPhaseWave;
+};
+
+void PrintTo(const BossLevel& level, std::ostream* out) {
+    *out << level.scene;
+}
+
+class BossesOfTheLevels : public testing::TestWithParam<BossLevel> {};
+
+TEST_P(BossesOfTheLevels, WhenTheMasterIsKilledInMidFightHisBossGoesWithHimAndTheRoundGoesOn) {
+    const BossLevel level = GetParam();
+    Room room(2);
+    for (const int client : {0, 1}) {
+        room.On(client, [&](Stage& stage) { stage.Load(level.scene); });
+        room.Join(client);
+    }
+    ASSERT_TRUE(room.Until([] { return AvatarBase::allAvatars.Count() == 2; }, 15.0f));
+    room.Run(1.0f);
+    room.Each([] {
+        for (const Ref<AvatarBase>& avatar : AvatarBase::allAvatars) {
+            HordeSurvivalBase::GetHordeMode()->SetAvatarReady(avatar->ViewID(), true, Team::Undefined, true);
+        }
+    });
+    room.Run(1.0f);
+    room.On(0, [] {
+        if (!GameMode::RoundStarted()) GameMode::Get<GameMode>()->SetServerState(GameMode::ServerState::RoundStarted);
+    });
+    ASSERT_TRUE(room.Until([] { return HordeSurvivalBase::WaveIndex() >= 0; }, 20.0f));
+    // Past the entrance that a level may open with, to the fight of his first phase.
+    room.Until([] { return WaveBoss() != nullptr; }, 6.0f);
+    ASSERT_TRUE(room.Until([] { return EntityManager<Boss>::GetEntries().size == 0; }, 20.0f));
+    room.On(0, [&] { HordeSurvivalBase::GetHordeMode()->StartWave(level.firstPhaseWave); });
+    ASSERT_TRUE(room.Until([] { return WaveBoss() != nullptr; }, 15.0f)) << "his first phase brought him out on both";
+    room.Each([&] { EXPECT_EQ(HordeSurvivalBase::WaveIndex(), level.firstPhaseWave); });
+    room.Each([] { AvatarPlayer::GetLocalAvatar()->SetInvulnerable(true); });
+    room.Run(6.0f);
+    room.Each([] { EXPECT_TRUE(WaveBoss() != nullptr) << "still fighting"; });
+    // The survivor's copies of him and of any clone of his, known here by their views.
+    std::vector<int> copies;
+    room.On(1, [&] {
+        for (const Ref<Boss>& boss : EntityManager<Boss>::GetEntries()) {
+            if (boss) copies.push_back(boss->ViewID());
+        }
+    });
+
+    room.Kill(0);
+    EXPECT_TRUE(room.Until(1, [] { return Network::IsMasterClient(); }, 10.0f)) << "the survivor took over";
+    EXPECT_TRUE(room.Until(
+        1,
+        [&] {
+            return std::ranges::none_of(copies, [](int id) {
+                const Ref<NetView> view = NetView::Find(id);
+                const Ref<Boss> boss = view ? view->GetComponent<Boss>() : nullptr;
+                return boss && boss->IsActive();
+            });
+        },
+        10.0f))
+        << "the master's boss went with him, clones and all";
+    room.On(1, [] {
+        EXPECT_FALSE(GameMode::RoundOver()) << "the round goes on";
+        EXPECT_TRUE(AvatarPlayer::GetLocalAvatar()->IsAlive());
+    });
+
+    // The next phase, on the survivor alone, brings the boss back whole; he fights there as he did.
+    room.On(1, [&] {
+        if (HordeSurvivalBase::WaveIndex() <= level.firstPhaseWave) {
+            HordeSurvivalBase::GetHordeMode()->StartWave(level.firstPhaseWave + 1);
+        }
+    });
+    ASSERT_TRUE(room.Until(1, [] { return WaveBoss() != nullptr; }, 20.0f)) << "he came back in the next phase";
+    room.On(1, [] { EXPECT_EQ(WaveBoss()->health, WaveBoss()->defaultHealth); });
+    room.ExpectAllWell();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BossesOfTheLevels,
+                         testing::Values(BossLevel{"saloon_horde", 1}, BossLevel{"spookytown_horde", 2},
+                                         BossLevel{"theater_horde", 1}),
+                         [](const testing::TestParamInfo<BossLevel>& info) { return std::string(info.param.scene); });
 
 }  // namespace
 }  // namespace qh

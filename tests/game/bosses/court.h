@@ -62,18 +62,20 @@ inline void Shoot(float damage, Ref<Collider> collider = nullptr) {
     boss->OnDamaged(dmg);
 }
 
-/// Two players on the courthouse square, where the level's own Horde gives way to one whose waves are the Judge's
-/// phases alone, with no other dead.
+/// Two players (or as many as the room holds) on the courthouse square, where the level's own Horde gives way to one
+/// whose waves are the Judge's phases alone, with no other dead.
 class TheCourt : public testing::Test {
 protected:
+    explicit TheCourt(int clients = 2) : room(clients), clients(clients) {}
+
     /// Waves of the phases given, each of which lasts until its Judge has gone, or for `secs` when that is above 0.
     void Open(std::vector<EBossMetaState> phases, float secs = 0.0f) {
         Types::Register<Court>();
-        for (const int client : {0, 1}) {
+        for (int client = 0; client < clients; ++client) {
             room.On(client, [](Stage& stage) { stage.Load("Courthouse_Horde"); });
             room.Join(client);
         }
-        ASSERT_TRUE(room.Until([] { return AvatarBase::allAvatars.Count() == 2; }, 15.0f));
+        ASSERT_TRUE(room.Until([this] { return AvatarBase::allAvatars.Count() == clients; }, 15.0f));
         room.Run(1.0f);
         room.Each([phases, secs] {
             Object& director = *Scenes::FindObject("Director");
@@ -106,7 +108,12 @@ protected:
         room.Run(1.0f);
         room.On(0, [] { CourtMode()->SetServerState(GameMode::ServerState::RoundStarted); });
         ASSERT_TRUE(room.Until([] { return Judge() != nullptr; }, 10.0f)) << "the Judge came out on both clients";
-        ASSERT_TRUE(room.Until([] { return PlayerOf(0)->IsAlive() && PlayerOf(1)->IsAlive(); }));
+        ASSERT_TRUE(room.Until([this] {
+            for (int client = 0; client < clients; ++client) {
+                if (!PlayerOf(client) || !PlayerOf(client)->IsAlive()) return false;
+            }
+            return true;
+        }));
     }
 
     /// Players that no firing squad can finish, so that every judgment runs its full time.
@@ -121,12 +128,27 @@ protected:
         return room.Until(0, [&] { return Judge() && Judge()->State() == state; }, limitSecs);
     }
 
+    /// Steps through judgments until the player of that client stands judged on the stage; false if he never does.
+    bool UntilJudgedOnStage(int client) {
+        const int judged = room.On(client, [client] { return PlayerOf(client)->ViewID(); });
+        for (int i = 0; i < 10; ++i) {
+            if (!UntilState(JudgeBossBehavior::EState::JudgmentLoop, 60.0f)) return false;
+            if (room.On(0, [&] { return Judge()->JudgedPlayer()->ViewID() == judged; })) {
+                return room.Until(client,
+                                  [client] { return Distance(PlayerOf(client)->Position(), DockPosition()) < 0.5f; });
+            }
+            if (!room.Until(0, [] { return Judge()->JudgedPlayer() == nullptr; }, 25.0f)) return false;
+        }
+        return false;
+    }
+
     /// Steps until the Judge can be hurt, on every client.
     bool UntilOpen(float limitSecs) {
         return room.Until([] { return Judge() && !Judge()->Invulnerable() && Judge()->IsVisible(); }, limitSecs);
     }
 
-    Room room{2};
+    Room room;
+    int clients;
 };
 
 }  // namespace qh

@@ -159,14 +159,15 @@ TEST_F(TheCourt, OverManySeedsTheJudgeNeverHidesForGoodNorHangsInAState) {
     Harden();
     for (int seed = 1; seed <= 6; ++seed) {
         room.On(0, [&] { Random::Seed(seed); });
-        // On the master: the longest stretch in which he could not be hurt, and in one boss state other than ready.
+        // On the master: the longest stretch in which he could not be hurt (hidden, or out of reach in a transition),
+        // and in one boss state other than ready; hidden in ready for good would count as the first.
         float closed = 0.0f, longestClosed = 0.0f, inState = 0.0f, longestInState = 0.0f;
         const BossState* last = nullptr;
         for (int frame = 0; frame < 40 * 72; ++frame) {
             room.On(0, [&] {
                 const Ref<JudgeBossBehavior> judge = Judge();
                 if (!judge) return;
-                closed = judge->Invulnerable() ? closed + Time::Delta() : 0.0f;
+                closed = judge->Invulnerable() || !judge->IsVisible() ? closed + Time::Delta() : 0.0f;
                 longestClosed = std::max(longestClosed, closed);
                 const BossState* state = JudgeBoss()->GetStateMachine()->GetCurrentState();
                 inState = state == last && state->Name != "Ready" ? inState + Time::Delta() : 0.0f;

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "engine/base/random.h"
+#include "engine/net/net_view.h"
 #include "engine/net/network.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/templates.h"
@@ -9,6 +10,7 @@
 #include "game/avatar/avatar_base.h"
 #include "game/bosses/boss.h"
 #include "game/bosses/skeleton/skeleton_boss_behavior.h"
+#include "game/match/modes/horde_survival_base.h"
 #include "game/match/modes/watched_horde.h"
 #include "game/weapons/bullets/damageable_projectile.h"
 #include "game/weapons/props/destructible_cover.h"
@@ -310,6 +312,35 @@ TEST_F(SkeletonOnTheStreet, OverManySeedsItNeverStandsFrozenOrUnhurtableForLong)
     EXPECT_EQ(problem, 0) << "1: frozen, 2: unhurtable, 3: a player left untargetable, 4: dead and never gone";
     EXPECT_TRUE(room.On(0, [] { return GameMode::RoundOver(); }));
     EXPECT_EQ(room.On(0, [] { return WatchedMode()->wavesEnded; }), 6) << "all six went down";
+}
+
+TEST_F(SkeletonOnTheStreet, BeatenInOnePhaseItPlaysOutItsDefeatBesideTheOneThatRisesForTheNext) {
+    StartWaves({EBossMetaState::Phase1, EBossMetaState::Phase2}, {.health = 300.0f});
+    ASSERT_TRUE(room.Until([] { return Skeleton() && Skeleton()->CanDamage(DamageParams()); }, 20.0f));
+    const int beaten = room.On(0, [] { return TheBoss()->ViewID(); });
+    const auto copy = [beaten] {
+        const Ref<NetView> view = NetView::Find(beaten);
+        return view ? view->GetComponent<Boss>() : nullptr;
+    };
+    ASSERT_TRUE(room.Until(
+        0,
+        [&] {
+            if (Skeleton() && Skeleton()->CanDamage(DamageParams())) HitTheBoss(400.0f);
+            return copy() && copy()->IsDead();
+        },
+        30.0f));
+    ASSERT_TRUE(room.Until([&] { return copy() && copy()->IsDead(); }));
+    // A boss wave ends when its boss goes down, and the next begins before his defeat is over.
+    ASSERT_TRUE(room.Until([] { return HordeSurvivalBase::WaveIndex() == 1; }, 5.0f));
+    room.Run(0.5f);
+    room.Each([&] {
+        EXPECT_TRUE(copy() && copy()->IsDead() && copy()->IsActive())
+            << "still down on his knees on client " << room.Me() << ", not taken for the next phase";
+    });
+    EXPECT_TRUE(room.Until([&] {
+        const Ref<Boss> next = TheBoss();
+        return next && next->ViewID() != beaten && !next->IsDead();
+    })) << "another rises for the next phase";
 }
 
 }  // namespace

@@ -173,7 +173,14 @@ void BartenderBossBehavior::ChooseAttackAndTarget() {
                     const size_t index = static_cast<size_t>(Random::Range(0, static_cast<int>(list->size())));
                     const Ref<HordeSpawnPoint> target = (*list)[index];
                     m_LastEnrageBottleTarget = target;
-                    m_Owner->SetTarget(target ? target->GetComponent<Damageable>() : nullptr);
+                    // A mark that the room knows by its view goes to every copy, so that each client's bottle, and
+                    // the mist it leaves, lands at the same place; one without a view is known here alone.
+                    const Ref<Damageable> mark = target ? target->GetComponent<Damageable>() : nullptr;
+                    if (mark && mark->ViewID() > 0) {
+                        m_Owner->rpc_SetTarget(mark);
+                    } else {
+                        m_Owner->SetTarget(mark);
+                    }
                     list->erase(list->begin() + static_cast<std::ptrdiff_t>(index));
                 }
             } else {

@@ -140,8 +140,10 @@ void JudgeBossBehavior::OnEnter() {
 void JudgeBossBehavior::OnExit() {
     AvatarBase::OnPlayerDied.Unsubscribe(this, &JudgeBossBehavior::OnPlayerDied);
     // Leaving play in the middle of a judgment, as when the master who ran him goes, nothing else would bring the
-    // judged player back from the stage.
+    // judged player back from the stage. No message on a boss that is going reaches another client, so each copy
+    // lets the judged player be targeted again itself.
     if (GameUtils::IsNetAuthoritative() && m_JudgedPlayer && !m_JudgedPlayer->IsDead()) MovePlayerFromStage();
+    if (m_JudgedPlayer) net_SetJudgedPlayer(-1);
     if (m_Effects) m_Effects->StopAllEffects(true);
     BossBehavior::OnExit();
 }

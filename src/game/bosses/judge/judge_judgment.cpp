@@ -136,7 +136,9 @@ void JudgeBossBehavior::rpc_TeleportPlayer(Ref<AvatarBase> player, SpawnGroup sp
     SpawnManager::RequestRespawnPosition(player->ViewID(), player->CurrentTeam(), spawnGroup, JudgedPlayerSpawnpointTag,
                                          false);
     SpawnManager::SetSpawnGroup(SpawnGroup::Team);
-    if (player->IsBot()) {
+    // A boss that has left play has no view that could carry the message, so the master respawns a player there as
+    // it does a bot: after the place it has just given, which reaches every client first.
+    if (player->IsBot() || !m_Owner->IsActive()) {
         player->OnForcedRespawn(true, 0.0f);
     } else {
         SendToPlayer(player, &JudgeBossBehavior::net_TeleportPlayer);
@@ -291,6 +293,8 @@ void JudgeBossBehavior::net_ClutReset() {
 void JudgeBossBehavior::StartClutRoutine(EClutTypes slot, std::shared_ptr<Texture> table, float blendTime,
                                          float delay) {
     StopCLUTRoutine(slot);
+    // A Judge leaving play, whose object has gone out, has no screen of the judged player's to fade.
+    if (!GetObject().IsActive()) return;
     m_ClutRoutines[size_t(slot)] = StartRoutine(SetCLUT(std::move(table), blendTime, delay));
 }
 
