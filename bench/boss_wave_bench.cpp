@@ -9,7 +9,9 @@
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_mode.h"
 #include "game/match/modes/horde_survival_base.h"
-#include "support/square.h"
+#include "support/apart.h"
+#include "support/figures.h"
+#include "support/level.h"
 
 namespace qh {
 namespace {

@@ -16,7 +16,8 @@
 #include "game/match/game_mode.h"
 #include "game/net/net_manager.h"
 #include "support/allocations.h"
-#include "support/square.h"
+#include "support/figures.h"
+#include "support/level.h"
 
 namespace qh {
 namespace {

@@ -6,7 +6,9 @@
 #include "engine/base/text.h"
 #include "engine/scene/scenes.h"
 #include "game/app/game_manager.h"
-#include "support/square.h"
+#include "support/apart.h"
+#include "support/figures.h"
+#include "support/level.h"
 
 namespace qh {
 namespace {
@@ -16,9 +18,14 @@ constexpr std::string_view kLevels[] = {"alpine_dm",        "saloon",           
                                         "trainheist",       "Courthouse_Horde", "saloon_horde", "saloon_survival",
                                         "spookytown_horde", "theater_horde"};
 
-/// Milliseconds from the game's own call to load the scene, as a station or a flow makes it, to the end of the scene's
-/// first frame.
-double Load(std::string_view scene) {
+struct Took {
+    double wallMs = 0.0;
+    double cpuMs = 0.0;  ///< the main thread's
+};
+
+/// From the game's own call to load the scene, as a station or a flow makes it, to the end of the scene's first frame.
+Took Load(std::string_view scene) {
+    const double cpuStart = ThreadCpuMs();
     const auto start = std::chrono::steady_clock::now();
     GameManager::LoadLevel(std::string(scene));
     for (int frame = 0; frame < 72 * 10 && (Scenes::Loading() || !EqualsIgnoreCase(Scenes::ActiveName(), scene));
@@ -27,7 +34,8 @@ double Load(std::string_view scene) {
     }
     if (!EqualsIgnoreCase(Scenes::ActiveName(), scene)) throw std::runtime_error(fmt::format("{} did not load", scene));
     OfflineLevel::Step();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+            ThreadCpuMs() - cpuStart};
 }
 
 /// Offline, from the hub to each match and wave level and back, each a real scene with all that its templates bring.
@@ -36,18 +44,22 @@ Figures LevelLoads() {
     if (!hub.Entered()) throw std::runtime_error("no data folder");
     for (int frame = 0; frame < 72; ++frame) OfflineLevel::Step();
     Figures figures;
-    double slowest = 0.0;
-    double slowestBack = 0.0;
+    Took slowest;
+    Took slowestBack;
     for (const std::string_view level : kLevels) {
-        const double there = Load(level);
-        figures[fmt::format("{}_ms", level)] = there;
-        slowest = std::max(slowest, there);
+        const Took there = Load(level);
+        figures[fmt::format("{}_ms", level)] = there.wallMs;
+        figures[fmt::format("{}_cpu_ms", level)] = there.cpuMs;
+        slowest = {std::max(slowest.wallMs, there.wallMs), std::max(slowest.cpuMs, there.cpuMs)};
         for (int frame = 0; frame < 72; ++frame) OfflineLevel::Step();
-        slowestBack = std::max(slowestBack, Load(kHub));
+        const Took back = Load(kHub);
+        slowestBack = {std::max(slowestBack.wallMs, back.wallMs), std::max(slowestBack.cpuMs, back.cpuMs)};
         for (int frame = 0; frame < 72; ++frame) OfflineLevel::Step();
     }
-    figures["slowest_ms"] = slowest;
-    figures["slowest_back_to_hub_ms"] = slowestBack;
+    figures["slowest_ms"] = slowest.wallMs;
+    figures["slowest_cpu_ms"] = slowest.cpuMs;
+    figures["slowest_back_to_hub_ms"] = slowestBack.wallMs;
+    figures["slowest_back_to_hub_cpu_ms"] = slowestBack.cpuMs;
     figures["peak_resident_mb"] = PeakResidentMegabytes();
     return figures;
 }

@@ -24,8 +24,10 @@
 #include "game/game.h"
 #include "game/match/game_mode.h"
 #include "game/match/modes/horde_survival_base.h"
+#include "support/apart.h"
+#include "support/figures.h"
+#include "support/level.h"
 #include "support/server_process.h"
-#include "support/square.h"
 #include "support/sway.h"
 
 namespace qh {

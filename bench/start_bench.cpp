@@ -13,7 +13,8 @@
 #include "engine/scene/scenes.h"
 #include "engine/scene/time.h"
 #include "game/game.h"
-#include "support/square.h"
+#include "support/figures.h"
+#include "support/level.h"
 
 namespace qh {
 namespace {
@@ -40,6 +41,7 @@ void StartToHub(benchmark::State& state) {
     const DataFolder folder;
     if (folder.path.empty()) return state.SkipWithError("no data folder");
     double secs = 0.0;
+    double cpuSecs = 0.0;
     int frames = 0;
     for (auto _ : state) {
         Files::SetDataDir(folder.path);
@@ -51,9 +53,13 @@ void StartToHub(benchmark::State& state) {
         }
         Frame::Step(Time::kFrameStep);
         secs = SecsSinceProcessStart();
+        timespec used{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+        cpuSecs = double(used.tv_sec) + double(used.tv_nsec) * 1e-9;
     }
     if (!EqualsIgnoreCase(Scenes::ActiveName(), "townhub")) return state.SkipWithError("the hub was not reached");
     state.counters["secs_from_process_start"] = secs;
+    state.counters["cpu_secs"] = cpuSecs;  // of all the process's threads
     state.counters["game_secs"] = double(frames + 1) * Time::kFrameStep;
     state.counters["peak_resident_mb"] = PeakResidentMegabytes();
 }
