@@ -1,13 +1,14 @@
 #include "engine/animation/animator.h"
 #include "engine/host/engine.h"
 #include "engine/scene/templates.h"
+#include "game/game.h"
 #include "support/allocations.h"
 
 namespace qh {
 namespace {
 
 Animator& MakeWalker() {
-    [[maybe_unused]] static const bool installed = (InstallEngine(), true);
+    [[maybe_unused]] static const bool installed = (InstallEngine(), InstallGame(), true);  // the figure wears a hat
     return *Instantiate(*Templates::Find("Humanoid/Figure")).GetComponent<Animator>();
 }
 

@@ -2,9 +2,7 @@
 
 #include <unistd.h>
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/base/files.h"
 #include "engine/graph/blackboard.h"
@@ -18,18 +16,11 @@
 #include "game/match/game_mode.h"
 #include "game/net/net_manager.h"
 #include "support/allocations.h"
+#include "support/figures.h"
+#include "support/level.h"
 
 namespace qh {
 namespace {
-
-/// The most resident memory that the process has had, in megabytes.
-double PeakResidentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0.0;
-}
 
 /// Levels entered so far. A room goes on to the next level after each round's board, and building and entering one
 /// makes every object of it anew, so a frame in which a level is on its way or enters counts as one in which things
@@ -57,21 +48,15 @@ int CallsMade() {
     return calls;
 }
 
-double Percentile(std::vector<double> values, double share) {
-    if (values.empty()) return 0.0;
-    std::ranges::sort(values);
-    return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
-}
-
 /// The mining camp as a headless player on the fast path meets it: one player and seven bots who roam, fetch guns from
 /// the stands and fight until the round ends at the kill count or the time limit, the board names the next level and
 /// the room goes on to it. One iteration is one frame without drawing, over ten minutes of play. A frame is quiet
 /// when, in it and in the frame before, no avatar died or spawned, no level was on its way or entered and no remote
 /// call was made: nobody fired, reloaded, hit, died or came back.
 void FrameOfAFullDeathmatch(benchmark::State& state) {
-    std::string folder = std::filesystem::temp_directory_path() / "quillhaven-bench-XXXXXX";
-    if (!mkdtemp(folder.data())) return state.SkipWithError("no data folder");
-    Files::SetDataDir(folder);
+    const DataFolder folder;
+    if (folder.path.empty()) return state.SkipWithError("no data folder");
+    Files::SetDataDir(folder.path);
     InstallEngine();
     InstallGame();
     Scenes::OnEntering.Subscribe(&CountLevel);
@@ -86,9 +71,8 @@ void FrameOfAFullDeathmatch(benchmark::State& state) {
     if (!GameMode::RoundStarted()) return state.SkipWithError("the round did not start");
     for (int frame = 0; frame < 72 * 10; ++frame) step();  // the bots spread out and arm themselves
 
-    std::vector<double> frameMs;
+    FrameTimes times(size_t(state.max_iterations));
     std::vector<double> quietAllocations;
-    frameMs.reserve(size_t(state.max_iterations));
     quietAllocations.reserve(size_t(state.max_iterations));
     std::vector<std::pair<bool, int>> lives;
     std::vector<std::pair<bool, int>> livesBefore;
@@ -103,11 +87,9 @@ void FrameOfAFullDeathmatch(benchmark::State& state) {
         const int levelsBefore = levelsEntered;
         const bool loadingBefore = Scenes::Loading();
         const int64_t allocationsBefore = Allocations();
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        const auto end = std::chrono::steady_clock::now();
+        times.Step();
+        times.Keep();
         const auto allocated = double(Allocations() - allocationsBefore);
-        frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         ReadLives(lives);
         const bool quiet = lives == livesBefore && CallsMade() == callsBefore && levelsEntered == levelsBefore &&
                            !loadingBefore && !Scenes::Loading();
@@ -118,8 +100,7 @@ void FrameOfAFullDeathmatch(benchmark::State& state) {
         }
         lastQuiet = quiet;
     }
-    state.counters["median_ms"] = Percentile(frameMs, 0.5);
-    state.counters["p99_ms"] = Percentile(frameMs, 0.99);
+    for (const auto& [name, value] : times.Report()) state.counters[name] = value;
     state.counters["quiet_frames"] = double(quietAllocations.size());
     state.counters["quiet_frames_allocating"] = quietFramesAllocating;
     state.counters["quiet_median_allocations"] = Percentile(quietAllocations, 0.5);
@@ -127,7 +108,6 @@ void FrameOfAFullDeathmatch(benchmark::State& state) {
     state.counters["peak_resident_mb"] = PeakResidentMegabytes();
     state.counters["levels_entered"] = levelsEntered - levelsAtStart;
     state.counters["ready"] = GameMode::IsValid() ? double(GameMode::Get()->ReadyPlayers().Count()) : 0.0;
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(FrameOfAFullDeathmatch)->Unit(benchmark::kMicrosecond)->Iterations(72 * 60 * 10);
 

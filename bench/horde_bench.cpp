@@ -6,7 +6,8 @@
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_mode.h"
 #include "game/match/modes/horde.h"
-#include "support/square.h"
+#include "support/figures.h"
+#include "support/level.h"
 
 namespace qh {
 namespace {

@@ -2,6 +2,7 @@
 #include "engine/animation/ik/full_body_ik.h"
 #include "engine/host/engine.h"
 #include "engine/scene/templates.h"
+#include "game/game.h"
 #include "support/allocations.h"
 
 namespace qh {
@@ -15,7 +16,7 @@ Object& TargetAt(Vec3 position, Quat rotation) {
 
 /// One frame of a walking figure that follows a head and two hands, up to the world pose of all its bones.
 void AnimateAndSolveHumanoid(benchmark::State& state) {
-    [[maybe_unused]] static const bool installed = (InstallEngine(), true);
+    [[maybe_unused]] static const bool installed = (InstallEngine(), InstallGame(), true);  // the figure wears a hat
     Object& figure = Instantiate(*Templates::Find("Humanoid/Figure"));
     Animator& animator = *figure.GetComponent<Animator>();
     animator.SetFloat("Speed", 1.0f);

@@ -4,7 +4,8 @@
 #include "game/ai/monsters/monster_base.h"
 #include "game/ai/monsters/monster_spawn.h"
 #include "game/avatar/avatar_player.h"
-#include "support/square.h"
+#include "support/figures.h"
+#include "support/level.h"
 
 namespace qh {
 namespace {

@@ -15,6 +15,7 @@
 #include "game/game.h"
 #include "protocol/connection.h"
 #include "protocol/room_messages.h"
+#include "support/sway.h"
 
 namespace qh {
 namespace {
@@ -97,10 +98,7 @@ void MovingPlayerTraffic(benchmark::State& state) {
     }
     for (int i = 0; i < 72; ++i) Step();
 
-    DeviceState& devices = SimulatedDevices::Get().state;
-    const TrackedPose head = devices.head;
-    const TrackedPose left = devices[Controller::Left].pose;
-    const TrackedPose right = devices[Controller::Right].pose;
+    Sway sway(SimulatedDevices::Get().state);
     float travelled = 0.0f;
     double kilobytesPerSec = 0.0;
     for (auto _ : state) {
@@ -108,14 +106,7 @@ void MovingPlayerTraffic(benchmark::State& state) {
         const uint64_t sentBefore = Backend::SentBytes();
         float t = 0.0f;
         for (; t < kMeasuredSecs; t += Time::kFrameStep) {
-            devices[Controller::Left].stick = {0.3f * std::sin(0.5f * t), 0.9f};
-            devices[Controller::Right].stick = {0.6f * std::sin(0.8f * t), 0.0f};
-            devices.head.position = head.position + Vec3(0.05f * std::sin(1.3f * t), 0.03f * std::sin(2.1f * t), 0.0f);
-            devices.head.rotation = head.rotation * Euler(10.0f * std::sin(0.9f * t), 35.0f * std::sin(0.6f * t), 0.0f);
-            const Vec3 swing(0.0f, 0.15f * std::sin(2.5f * t), 0.2f * std::sin(1.7f * t));
-            devices[Controller::Left].pose = {left.position + swing, left.rotation * Euler(30.0f * std::sin(t), 0, 0)};
-            devices[Controller::Right].pose = {right.position - swing,
-                                               right.rotation * Euler(0, 30.0f * std::cos(t), 0)};
+            sway.At(t);
             Step();
         }
         kilobytesPerSec = double(Backend::SentBytes() - sentBefore) / 1024.0 / double(t);

@@ -1,14 +1,13 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
-#include <csignal>
 #include <list>
+#include <thread>
 
 #include "engine/base/log.h"
 #include "protocol/connection.h"
 #include "protocol/room_messages.h"
-#include "server/server.h"
+#include "support/server_process.h"
 
 namespace qh::protocol {
 namespace {
@@ -22,39 +21,6 @@ constexpr auto kStreamPeriod = 33'333us;
 constexpr int kStreamsPerCall = 10;
 constexpr auto kMeasured = 10s;
 constexpr int kDrivers = 2;
-
-/// The server in a process of its own, so that its time and memory can be told from the clients'.
-class ServerProcess {
-public:
-    ServerProcess() {
-        server::Server server({});
-        address = server.ListenAddress();
-        process = fork();
-        if (process != 0) return;
-        Log::SetLevel(Log::Level::Warning);
-        server.Run(std::atomic<bool>(false));
-    }
-
-    double CpuSecs() const {
-        clockid_t clock;
-        timespec used{};
-        if (clock_getcpuclockid(process, &clock) == 0) clock_gettime(clock, &used);
-        return double(used.tv_sec) + double(used.tv_nsec) * 1e-9;
-    }
-
-    /// Gives its peak memory in MB.
-    double Stop() {
-        rusage usage{};
-        kill(process, SIGKILL);
-        wait4(process, nullptr, 0, &usage);
-        return double(usage.ru_maxrss) / 1024.0;
-    }
-
-    Address address;
-
-private:
-    pid_t process;
-};
 
 struct Tally {
     std::vector<float> delaysMs;
@@ -145,7 +111,7 @@ void RelayLoad(benchmark::State& state) {
     const int count = int(state.range(0));
     const rlimit files{rlim_t(count) + 64, rlim_t(count) + 64};
     setrlimit(RLIMIT_NOFILE, &files);
-    ServerProcess server;
+    qh::ServerProcess server;
 
     std::list<Walker> crowd;
     std::vector<Walker*> walkers;

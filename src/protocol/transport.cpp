@@ -5,6 +5,7 @@
 #include <enet/enet.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -186,9 +187,10 @@ private:
     Millis lastPoll = Clock::Now();
 };
 
-Transport Transport::Listen(const Address& address) {
+Transport Transport::Listen(const Address& address, size_t peers) {
+    static_assert(kMostPeers == ENET_PROTOCOL_MAXIMUM_PEER_ID);
     const ENetAddress local = Resolve(address);
-    ENetHost* host = CreateHost(&local, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+    ENetHost* host = CreateHost(&local, std::clamp<size_t>(peers, 1, kMostPeers));
     if (!host) throw std::runtime_error(fmt::format("cannot listen on {}: {}", address.ToString(), strerror(errno)));
 
     enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kServerSocketBuffer);

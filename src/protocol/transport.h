@@ -32,8 +32,12 @@ public:
         ~Listener() = default;
     };
 
-    /// Takes connections; port 0 picks a free one. Throws std::runtime_error, saying why, if it cannot.
-    static Transport Listen(const Address& address);
+    /// The most connections that a Transport can take.
+    static constexpr size_t kMostPeers = 4095;
+
+    /// Takes up to `peers` connections at once; port 0 picks a free one. Throws std::runtime_error, saying why, if it
+    /// cannot. Each poll and flush walks every slot, so a server for a few costs little.
+    static Transport Listen(const Address& address, size_t peers = kMostPeers);
     /// Starts one connection, as peer 0. Throws std::runtime_error if the host is unknown.
     static Transport Dial(const Address& address);
 

@@ -18,7 +18,8 @@ constexpr std::chrono::milliseconds kPollInterval(2);
 }  // namespace
 
 Server::Server(const ServerOptions& options)
-    : transport(Transport::Listen(options.listen)), address{options.listen.host, transport.Port()} {
+    : transport(Transport::Listen(options.listen, options.connections)),
+      address{options.listen.host, transport.Port()} {
     gateway.Offer(ServiceKind::Game, std::make_unique<Relay>("game"));
     gateway.Offer(ServiceKind::Voice, std::make_unique<Relay>("voice"));
     gateway.Offer(ServiceKind::Online, std::make_unique<OnlineService>(options.dataDir));

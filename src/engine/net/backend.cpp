@@ -15,14 +15,17 @@ namespace {
 using protocol::Connection;
 
 constexpr protocol::Millis kFarewellTimeout = 1000;
+/// The inner server listens on loopback alone, for this process and the few others that a player starts beside it,
+/// and would otherwise walk thousands of empty slots on every frame.
+constexpr size_t kInnerConnections = 64;
 
 /// A damaged database must not keep anyone from playing.
 server::Server StartServer() {
     try {
-        return server::Server({.dataDir = Files::DataDir() / "server"});
+        return server::Server({.dataDir = Files::DataDir() / "server", .connections = kInnerConnections});
     } catch (const std::runtime_error& error) {
         Log::Error("[Server] Scores and achievements will not be kept: {}", error.what());
-        return server::Server({});
+        return server::Server({.connections = kInnerConnections});
     }
 }
 
