@@ -93,6 +93,21 @@ TEST_F(LeaderboardNodes, FillTheirRowsFromTheTopAndBlankTheRest) {
     EXPECT_THAT(Column(2, "score"), ElementsAre("-", "-"));
 }
 
+TEST_F(LeaderboardNodes, CompleteInTheRunThatARefusedQueryIsAnsweredAndFailWithoutALeaderboardToAsk) {
+    // The first board's query is still out when the second asks, so the second is refused while it starts.
+    Fill(2, R"({"FillScores": {"leaderboard": "zqv_xp", "waitUntilDone": false, "scoreBoard": []}},
+               {"FillScores": {"leaderboard": "zqv_xp", "scoreBoard": [ROWS]}})");
+    ASSERT_TRUE(Done()) << "a refusal is not waited for";
+    EXPECT_TRUE(stage.log.Contains("[ActionFlowData.FillScores] failed!"));
+    EXPECT_THAT(Column(2, "place"), ElementsAre("", "")) << "a failed query leaves the board as it was";
+
+    Fill(1, R"({"FillScores": {"scoreBoard": [ROWS]}})", 0.5f);
+    EXPECT_FALSE(Done());
+    EXPECT_GT(stage.log.Count("[FillScores] Error getting leaderboard (none) scores: no leaderboard is named"), 1)
+        << "it fails on every pass";
+    EXPECT_FALSE(Platform::GetScoreRangeInProgress()) << "nothing was asked";
+}
+
 TEST_F(LeaderboardNodes, PutThePlayersNeighboursBelowTheTopAndASeparatorBetween) {
     const Ref<PlayerProfile> profile = AddProfile();
     ASSERT_TRUE(profile);
