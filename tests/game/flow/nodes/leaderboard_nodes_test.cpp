@@ -91,6 +91,11 @@ TEST_F(LeaderboardNodes, FillTheirRowsFromTheTopAndBlankTheRest) {
     EXPECT_EQ(Row(0, "score"), "0") << "a board of one row shows a nought for an empty leaderboard";
     Fill(2, R"({"FillScores": {"leaderboard": "zqv_shootout_kills", "scoreBoard": [ROWS]}})");
     EXPECT_THAT(Column(2, "score"), ElementsAre("-", "-"));
+
+    Fill(3, R"({"FillScoresFiltered": {"leaderboard": "zqv_xp", "filter": "Unknown", "startAt": "Unknown",
+        "scoreBoard": [ROWS]}})");
+    EXPECT_THAT(Column(3, "place"), ElementsAre("1", "2", "3"))
+        << "a stored filter and start the platform does not name still load, and give the top to a viewer unranked";
 }
 
 TEST_F(LeaderboardNodes, CompleteInTheRunThatARefusedQueryIsAnsweredAndFailWithoutALeaderboardToAsk) {
