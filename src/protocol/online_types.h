@@ -86,9 +86,11 @@ struct PartyUpdate {
     auto Fields() { return std::tie(action, partyId, senderId, userId); }
 };
 
-enum class LeaderboardFilter { None, Friends };
-/// For a viewer without a score, `CenteredOnViewer` gives no entries.
-enum class LeaderboardStart { Top, CenteredOnViewer, CenteredOnViewerOrTop };
+/// `Unknown` loads where stored content names it, and filters nothing.
+enum class LeaderboardFilter { None, Friends, Unknown };
+/// For a viewer without a score, `CenteredOnViewer` gives no entries. `Unknown` loads where stored content names it,
+/// and starts as `CenteredOnViewerOrTop` does.
+enum class LeaderboardStart { Top, CenteredOnViewer, CenteredOnViewerOrTop, Unknown };
 
 struct LeaderboardEntry {
     int32_t rank = 0;  ///< from 1

@@ -180,7 +180,8 @@ TEST_F(InTheHub, ThePlayerGoesIntoTheTutorialWhichWaitsForEachStepAndTheHostAnsw
         const Ref<Blackboard> tutorial = Blackboard::FindGlobal("tutorial");
         EXPECT_TRUE(player.WaitUntil([&] { return tutorial->GetValue<bool>("finished"); }, 6.0f));
         const Ref<Object> home = Scenes::FindObject("EndMenu/panel/town_button");
-        EXPECT_TRUE(player.WaitUntil([&] { return home && home->IsActive(); }, 1.0f)) << "no way home at the end";
+        ASSERT_TRUE(player.WaitUntil([&] { return home && home->IsActive(); }, 1.0f)) << "no way home at the end";
+        Picture(player, home->Position(), "end_menu.png");
     });
     room.ExpectAllWell();
 }

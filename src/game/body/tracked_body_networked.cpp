@@ -3,6 +3,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/ik/full_body_ik.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/scene/object_log.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_base.h"
 #include "game/body/avatar_body.h"
@@ -39,7 +40,7 @@ void TrackedBodyNetworked::Spawn(Ref<SpawnPoint> point, float height, bool bCust
 
 void TrackedBodyNetworked::Kill(Vec3 vector) {
     if (!spawned) {
-        return Log::Warning("Trying to kill a character that has not spawned yet. ({})", GetObject().Path());
+        return Log::Warning(GetObject(), "Trying to kill a character that has not spawned yet.");
     }
     if (killFlag)
         return Log::Warning("Trying to kill this character more than once per frame. ({})", GetObject().Path());

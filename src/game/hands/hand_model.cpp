@@ -1,6 +1,7 @@
 #include "engine/animation/animator.h"
 #include "engine/base/text.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "engine/scene/object_log.h"
 #include "game/avatar/avatar_player.h"
 #include "game/hands/hand.h"
 #include "game/hands/haptics_manager.h"
@@ -126,7 +127,7 @@ void Hand::LockPoseableHand(Object& parent, Ref<Object> handle, const PoseLocks&
                              .rotation = HandModelLock::Offsets::Sum(handOffsets, HandOffsetType::Rotation, hand)};
     handModelObject->SetParent(parent);
     handModelObject->SetLocalScale(kOne);
-    if (!handle) return Log::Error("[Hand] Trying to call LockPosableHand with a null handle.");
+    if (!handle) return Log::Error(GetObject(), "[Hand] Trying to call LockPosableHand with a null handle.");
 
     lock.Apply();
     if (poseLocks.updateAngular && poseLocks.angular != PoseLock::Locked) StartRoutine(UpdateAngularPoseLock(lock));

@@ -4,6 +4,7 @@
 #include "engine/base/random.h"
 #include "engine/graph/blackboard.h"
 #include "engine/net/network.h"
+#include "engine/scene/object_log.h"
 #include "engine/scene/time.h"
 #include "game/app/game_settings.h"
 #include "game/avatar/avatar_player.h"
@@ -104,12 +105,9 @@ void GameMode::ActivateGameMode() {
         const Ref<Blackboard> levelGlobals = Blackboard::FindGlobal("levelGlobals");
         const Ref<VariableOf<int>> numPlayers = levelGlobals ? levelGlobals->GetVariable<int>("numPlayers") : nullptr;
         if (!levelGlobals) {
-            Log::Error("[GameMode] could not find !levelGlobals blackboard! ({})", Name());
+            Log::Error(GetObject(), "[GameMode] could not find !levelGlobals blackboard!");
         } else if (!numPlayers) {
-            Log::Error(
-                "[GameMode] could not find 'numPlayers' in !levelGlobals "
-                "blackboard! ({})",
-                Name());
+            Log::Error(GetObject(), "[GameMode] could not find 'numPlayers' in !levelGlobals blackboard!");
         } else {
             maxTotalAvatars = numPlayers->value;
         }

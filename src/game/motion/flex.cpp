@@ -1,6 +1,7 @@
 #include "game/motion/flex.h"
 
 #include "engine/animation/ik/rotation_limit.h"
+#include "engine/scene/object_log.h"
 #include "engine/scene/scenes.h"
 #include "game/body/tracked_body.h"
 #include "game/motion/multiflex_scheduler.h"
@@ -536,7 +537,7 @@ Ref<Object> Flex::FindDeepChild(const std::vector<Ref<Object>>& transforms, Ref<
 void Flex::OnCreate() {
     std::string message;
     initiated = Initiate(message);
-    if (!initiated) Log::Error("[Flex] {} ({})", message, GetObject().Path());
+    if (!initiated) Log::Error(GetObject(), "[Flex] {}", message);
 }
 
 void Flex::OnEnable() {

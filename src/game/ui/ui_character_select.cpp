@@ -143,8 +143,7 @@ void UICharacterSelect::OnFrame() {
             Log::Error("[CharacterSelect] {} offers no character ({})", choice.parentObject->Name(), int(variation));
             return;
         }
-        StartRoutine(SwapAvatar(profile, choice.variation, choice.triggerCollider));
-        SelectVariation(choice);
+        StartRoutine(SwapAvatar(profile, choice));
         return;
     }
     if (!pointed) SetFocusedVariation(nullptr);
@@ -182,10 +181,11 @@ void UICharacterSelect::SelectVariation(const UICharacterVariation& variation) {
     selectionObject->SetLocalScale(Vec3(1.1f, 0.0f, 1.1f));
 }
 
-Routine UICharacterSelect::SwapAvatar(Ref<PlayerProfile> profile, CharacterVariation variation, Ref<Collider> at) {
+Routine UICharacterSelect::SwapAvatar(Ref<PlayerProfile> profile, const UICharacterVariation& choice) {
     swapping = true;
+    const CharacterVariation variation = choice.variation;
     Log::Info("[CharacterSelect] Changing player avatar to: {}", EnumName(variation));
-    if (at) buttonClick.PlayAt(at->Position());
+    if (choice.triggerCollider) buttonClick.PlayAt(choice.triggerCollider->Position());
     const Ref<AvatarPlayer> avatar = AvatarPlayer::GetLocalAvatar();
     const Ref<SceneCamera> camera = SceneCamera::Find(CameraType::Main);
 
@@ -210,6 +210,7 @@ Routine UICharacterSelect::SwapAvatar(Ref<PlayerProfile> profile, CharacterVaria
     AvatarBase::OnLocalPlayerSpawned.Subscribe(this, &UICharacterSelect::OnLocalPlayerSpawned);
     TrackedBodyNetworked::OnAfterSpawned.Subscribe(this, &UICharacterSelect::OnAfterBodySpawned);
     NetManager::DropInNetworkPlayer(true, NetManager::SpawnLocation{cachedPosition, cachedCameraRotation});
+    SelectVariation(choice);
     for (float waited = 0.0f; spawnEventsLeft > 0 && waited < kSpawnWaitSecs; waited += Time::Delta()) {
         co_await NextFrame();
     }

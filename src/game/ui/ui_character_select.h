@@ -65,7 +65,8 @@ private:
     void StopListeningToTeleport();
     void SetFocusedVariation(UICharacterVariation* variation);
     void SelectVariation(const UICharacterVariation& variation);
-    Routine SwapAvatar(Ref<PlayerProfile> profile, CharacterVariation variation, Ref<Collider> at);
+    /// `choice` is one of `characterVariations`; the marker goes to it when the new avatar is asked for.
+    Routine SwapAvatar(Ref<PlayerProfile> profile, const UICharacterVariation& choice);
     void OnLocalPlayerSpawned(Ref<AvatarBase> avatar, Vec3 position, Vec3 forward);
     void OnAfterBodySpawned();
     void RestorePose();

@@ -36,10 +36,14 @@ TEST_F(ACharacterStation, IgnoresPressesUntilTheSwapHasEndedAndSavesTheChoiceOnL
     EXPECT_EQ(Swaps(), 0) << "the character the player already is";
     EXPECT_EQ(station->FocusedVariation()->variation, CharacterVariation::Outlaw_01);
 
+    const Object& sheriff = *station->GetObject().Find("Choices/Sheriff");
     Choose("Sheriff");
     EXPECT_EQ(Swaps(), 1);
     EXPECT_EQ(GameManager::UserProfile()->GetAvatarVariation(), CharacterVariation::Sheriff_01);
     EXPECT_TRUE(station->IsSwapping());
+    EXPECT_NE(station->selectionObject->Parent().Get(), &sheriff) << "the marker waits for the new avatar";
+    stage.Run(0.2f);
+    EXPECT_EQ(station->selectionObject->Parent().Get(), &sheriff) << "the new avatar has been asked for";
     Choose("Gunsmith");
     EXPECT_EQ(Swaps(), 1) << "a press while the swap runs";
 

@@ -4,6 +4,7 @@
 #include "engine/navigation/nav_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "engine/scene/object_log.h"
 #include "game/ai/monsters/monster_base.h"
 #include "game/core/pools/object_pool.h"
 #include "game/presentation/effects/fx_manager.h"
@@ -25,7 +26,7 @@ void MonsterAnimator::Describe(Type<MonsterAnimator>& type) {
 void MonsterAnimator::OnCreate() {
     monster = GetComponentInParent<MonsterBase>();
     if (!monster) {
-        Log::Error("[MonsterAnimator] ERROR: missing MonsterBase component on: {}", Name());
+        Log::Error(GetObject(), "[MonsterAnimator] ERROR: missing MonsterBase component on: {}", Name());
         DestroyImmediate(Ref<Component>(this));
         return;
     }

@@ -4,6 +4,7 @@
 #include "engine/base/text.h"
 #include "engine/render/mesh.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "engine/scene/object_log.h"
 #include "game/ui/ui_subtitle.h"
 
 namespace qh {
@@ -64,7 +65,7 @@ void LipSync::OnCreate() {
     lipSyncContext = GetComponent<LipSyncPlayer>();
     morphTarget = GetComponent<LipSyncMorphTarget>();
     if (!blendShapeMesh || !audioSource || !lipSyncContext || !morphTarget) {
-        Log::Error("[LipSync] invalid component set up for LipSync ({})", Name());
+        Log::Error(GetObject(), "[LipSync] invalid component set up for LipSync");
         return;
     }
     isValid = true;

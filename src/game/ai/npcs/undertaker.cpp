@@ -43,9 +43,9 @@ float Undertaker::PlayVO(const Sequence& sequence, std::shared_ptr<AudioClip> cl
         return sequence->Length();
     }
     if (!clip) return 0.0f;
-    // Without his shot box the host speaks from where he stands.
+    // From the middle of his shot collider, not of the shot box above it; without the collider, from where he stands.
     const Vec3 at = attachPoint         ? attachPoint->Position()
-                    : host->hitCollider ? host->HitBox().center
+                    : host->hitCollider ? host->ColliderCentre()
                                         : host->Position();
     const int emitter = Sounds::PlayClipAt(clip, at, SoundPriority::VeryHigh);
     if (attachPoint) Sounds::Attach(emitter, *attachPoint);
@@ -85,9 +85,12 @@ void Undertaker::OnDisable() {
     Weapon::OnWeaponFired.Unsubscribe(this, &Undertaker::OnWeaponFired);
 }
 
+Vec3 Undertaker::ColliderCentre() const {
+    return hitCollider->GetObject().TransformPoint(hitCollider->Center());
+}
+
 Bounds Undertaker::HitBox() const {
-    const Object& box = hitCollider->GetObject();
-    return Bounds::FromSize(box.TransformPoint(hitCollider->Center()) + hitColliderOffset, hitSize);
+    return Bounds::FromSize(ColliderCentre() + hitColliderOffset, hitSize);
 }
 
 bool Undertaker::IsSpeaking() const {

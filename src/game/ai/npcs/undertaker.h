@@ -71,6 +71,8 @@ private:
     void OnWeaponFired(Weapon& weapon, Vec3 origin, Vec3 direction);
     void SayKaboom();
     void LookAround();
+    /// The world centre of the shot collider, which must exist.
+    Vec3 ColliderCentre() const;
     /// The box that counts as the host for shots.
     Bounds HitBox() const;
 

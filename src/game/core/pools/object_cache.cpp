@@ -1,6 +1,7 @@
 #include "game/core/pools/object_cache.h"
 
 #include <algorithm>
+#include "engine/scene/object_log.h"
 
 namespace qh {
 
@@ -56,7 +57,7 @@ void CopyStore::InitObjectCache() {
         anyMissing |= !cache.prefab;
         if (cache.prefab && !FindCache(cache.prefab)) objectCaches.list.push_back(std::move(cache));
     }
-    if (anyMissing) Log::Error("[ObjectPool] InitObjectCache: ERROR - null prefab entries!");
+    if (anyMissing) Log::Error(GetObject(), "[ObjectPool] InitObjectCache: ERROR - null prefab entries!");
 
     for (ObjectCache& cache : objectCaches) {
         cache.Initialize(GetObject());

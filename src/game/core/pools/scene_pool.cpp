@@ -2,6 +2,7 @@
 
 #include "engine/base/text.h"
 #include "engine/net/network.h"
+#include "engine/scene/object_log.h"
 #include "engine/scene/templates.h"
 #include "game/app/game_manager.h"
 
@@ -73,7 +74,7 @@ void ScenePool::OnDestroy() {
 void ScenePool::InstallTemplatePool() {
     if (!saveNetworkTemplatePool) saveNetworkTemplatePool = Network::Pool();
     if (networkScenePool) {
-        Log::Error("[ScenePool] The network scene pool {} is already defined, and is overridden by {}.",
+        Log::Error(GetObject(), "[ScenePool] The network scene pool {} is already defined, and is overridden by {}.",
                    networkScenePool->Name(), Name());
     }
     Log::Info("[ScenePool] Setting the network's template pool to {}", Name());

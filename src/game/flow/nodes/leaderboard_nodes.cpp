@@ -1,6 +1,7 @@
 #include <set>
 
 #include "engine/base/enum.h"
+#include "engine/base/fault.h"
 #include "engine/base/format.h"
 #include "engine/graph/blackboard.h"
 #include "engine/render/text/text_mesh.h"
@@ -45,11 +46,22 @@ public:
 protected:
     Status OnExecute() override {
         if (IsRunning()) return CompleteIfFinished();
-        StartQuery();
+        try {
+            StartQuery();
+        } catch (const Fault& fault) {
+            return FailWith("[FillScores] Error getting leaderboard ({}) scores: {}", EnumName(leaderboard),
+                            fault.what());
+        }
         return MarkRunning();
     }
 
+    /// Faults when there is nothing to ask.
     virtual void StartQuery() = 0;
+    /// The leaderboard to ask, which content must name.
+    Platform::Leaderboard Asked() const {
+        if (leaderboard == Platform::Leaderboard::none) ThrowFault("no leaderboard is named");
+        return leaderboard;
+    }
     virtual void OnEntries(bool success, const Entries& entries) {
         if (!success) return;
         ResetBoard();
@@ -97,7 +109,7 @@ struct FillScores : ActionLeaderboardCallback {
     }
 
     void StartQuery() override {
-        Platform::GetLeaderboardScoreRange(leaderboard, numScores.Get(), startAt.Get(), Answer());
+        Platform::GetLeaderboardScoreRange(Asked(), numScores.Get(), startAt.Get(), Answer());
     }
 
     Bindable<int> numScores{10};
@@ -109,9 +121,7 @@ struct FillScoresFiltered : ActionLeaderboardCallback {
         QH_FIELDS(type.Base<ActionLeaderboardCallback>(), numScores, filter, startAt);
     }
 
-    void StartQuery() override {
-        Platform::GetLeaderboardScores(leaderboard, numScores.Get(), filter, startAt, Answer());
-    }
+    void StartQuery() override { Platform::GetLeaderboardScores(Asked(), numScores.Get(), filter, startAt, Answer()); }
 
     Bindable<int> numScores{10};
     Online::LeaderboardFilter filter = Online::LeaderboardFilter::Friends;
@@ -134,10 +144,10 @@ struct AutoFillScores : ActionLeaderboardCallback {
 
     void StartQuery() override {
         if (state == State::PlayerCentered) {
-            Platform::GetLeaderboardScores(leaderboard, entriesToFill, Online::LeaderboardFilter::Friends,
+            Platform::GetLeaderboardScores(Asked(), entriesToFill, Online::LeaderboardFilter::Friends,
                                            Online::LeaderboardStart::CenteredOnViewer, Answer());
         } else {
-            Platform::GetLeaderboardScoreRange(leaderboard, entriesToFill, 0, Answer());
+            Platform::GetLeaderboardScoreRange(Asked(), entriesToFill, 0, Answer());
         }
     }
 

@@ -4,6 +4,7 @@
 #include "engine/base/random.h"
 #include "engine/base/text.h"
 #include "engine/net/network.h"
+#include "engine/scene/object_log.h"
 #include "game/avatar/avatar_player.h"
 #include "game/flow/action_flow.h"
 #include "game/match/game_mode.h"
@@ -123,7 +124,7 @@ void MatchEvents::StartNamedEvent(std::string_view name) {
     const auto found = std::ranges::find_if(
         availEvents, [&](int index) { return EqualsIgnoreCase(events[size_t(index)].name, name); });
     if (found == availEvents.end()) {
-        Log::Error("{} Couldn't find event named: {} ({})", Prefix(), name, GetObject().Path());
+        Log::Error(GetObject(), "{} Couldn't find event named: {}", Prefix(), name);
         return;
     }
     Send(EventMsg::StartEvent, int(found - availEvents.begin()));

@@ -1,5 +1,6 @@
 #include "game/presentation/camera/follow_cameras.h"
 
+#include "engine/scene/object_log.h"
 #include "engine/window/keys.h"
 #include "game/presentation/camera/scene_camera.h"
 
@@ -77,7 +78,7 @@ void OrbitCamera::OnFrame() {
 void CameraFollow::OnStart() {
     playerCamera = SceneCamera::Find(CameraType::Main);
     if (playerCamera) return;
-    Log::Error("[CameraFollow] Could not find SceneCamera Main.. Disabling CameraFollow");
+    Log::Error(GetObject(), "[CameraFollow] Could not find SceneCamera Main.. Disabling CameraFollow");
     SetEnabled(false);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/base/log.h"
 #include "engine/render/shader.h"
 #include "engine/scene/content.h"
+#include "engine/scene/object_log.h"
 #include "engine/scene/time.h"
 #include "engine/xr/headset.h"
 #include "game/avatar/avatar_player.h"
@@ -242,7 +243,8 @@ int OcclusionSystem::AddCullingObject(CullableObject& co, Vec3 pos, float /*radi
     }
     const int index = FindMeshBoundsIndex(pos);
     if (index < 0) {
-        Log::Warning("[OcclusionSystem] ERROR - did not find a mesh bounds for: {}", co.GetObject().Name());
+        Log::Warning(co.GetObject(), "[OcclusionSystem] ERROR - did not find a mesh bounds for: {}",
+                     co.GetObject().Name());
         return -1;
     }
     std::vector<Ref<CullableObject>>& list = cullableObjects[allRenderers[size_t(index)].Get()];

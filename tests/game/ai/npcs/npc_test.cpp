@@ -126,7 +126,10 @@ TEST(AFaceWithoutAMouth, GetsNoLipSyncAndABadEyelidIndexStopsTheBlinking) {
         {"template": "Humanoid/Figure", "NPC": {"characterMesh": ".", "leftEyeBlendIdx": 6, "rightEyeBlendIdx": 8}},
         {"name": "Voice", "AudioSource": {}, "LipSyncPlayer": {}, "LipSyncMorphTarget": {}, "LipSync": {}}]})");
     EXPECT_FALSE(voice->IsValid()) << "the figure's head has eight blend shapes";
-    EXPECT_EQ(stage.log.Count("[LipSync] invalid component set up for LipSync"), 1);
+    EXPECT_EQ(
+        stage.log.Count(fmt::format("[LipSync] invalid component set up for LipSync ({})", voice->GetObject().Path())),
+        1)
+        << "once, about the voice's object";
     EXPECT_FLOAT_EQ(voice->Play(Line("host/shot_2")), Line("host/shot_2")->Length());
     EXPECT_FALSE(voice->IsPlaying());
 

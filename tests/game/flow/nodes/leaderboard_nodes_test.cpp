@@ -91,6 +91,26 @@ TEST_F(LeaderboardNodes, FillTheirRowsFromTheTopAndBlankTheRest) {
     EXPECT_EQ(Row(0, "score"), "0") << "a board of one row shows a nought for an empty leaderboard";
     Fill(2, R"({"FillScores": {"leaderboard": "zqv_shootout_kills", "scoreBoard": [ROWS]}})");
     EXPECT_THAT(Column(2, "score"), ElementsAre("-", "-"));
+
+    Fill(3, R"({"FillScoresFiltered": {"leaderboard": "zqv_xp", "filter": "Unknown", "startAt": "Unknown",
+        "scoreBoard": [ROWS]}})");
+    EXPECT_THAT(Column(3, "place"), ElementsAre("1", "2", "3"))
+        << "a stored filter and start the platform does not name still load, and give the top to a viewer unranked";
+}
+
+TEST_F(LeaderboardNodes, CompleteInTheRunThatARefusedQueryIsAnsweredAndFailWithoutALeaderboardToAsk) {
+    // The first board's query is still out when the second asks, so the second is refused while it starts.
+    Fill(2, R"({"FillScores": {"leaderboard": "zqv_xp", "waitUntilDone": false, "scoreBoard": []}},
+               {"FillScores": {"leaderboard": "zqv_xp", "scoreBoard": [ROWS]}})");
+    ASSERT_TRUE(Done()) << "a refusal is not waited for";
+    EXPECT_TRUE(stage.log.Contains("[ActionFlowData.FillScores] failed!"));
+    EXPECT_THAT(Column(2, "place"), ElementsAre("", "")) << "a failed query leaves the board as it was";
+
+    Fill(1, R"({"FillScores": {"scoreBoard": [ROWS]}})", 0.5f);
+    EXPECT_FALSE(Done());
+    EXPECT_GT(stage.log.Count("[FillScores] Error getting leaderboard (none) scores: no leaderboard is named"), 1)
+        << "it fails on every pass";
+    EXPECT_FALSE(Platform::GetScoreRangeInProgress()) << "nothing was asked";
 }
 
 TEST_F(LeaderboardNodes, PutThePlayersNeighboursBelowTheTopAndASeparatorBetween) {

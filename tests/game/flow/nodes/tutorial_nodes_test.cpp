@@ -5,6 +5,8 @@
 #include "game/flow/action_flow.h"
 #include "game/ui/menus/ui_keyboard.h"
 #include "game/weapons/weapon.h"
+#include "support/hands.h"
+#include "support/player.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -33,6 +35,40 @@ protected:
     Stage stage;
     Ref<Weapon> gun;
 };
+
+TEST_F(TutorialNodes, AFistWaitWatchesItsOwnHandFromItsSecondRunAndAPresenceWaitTestsAtOnce) {
+    AddHands(stage);
+    SpawnBareAvatar(stage);
+    Player player;
+    const auto fist = [&](Controller hand, bool closed) {
+        player.State()[hand].grip = closed ? 1.0f : 0.0f;
+        player.State()[hand].touches.Set(Touch::Trigger, closed);  // the index finger is down, not pointing
+        stage.Step(2);
+    };
+    const Ref<ActionFlow> either = Start(R"({"WaitForFist": {"hand": "Either"}})");
+    const Ref<ActionFlow> right = Start(R"("WaitForFist")");
+    fist(Controller::Right, true);
+    EXPECT_TRUE(Done(right));
+    EXPECT_FALSE(Done(either)) << "Either is the left hand";
+    fist(Controller::Left, true);
+    EXPECT_TRUE(Done(either));
+
+    // Both states already hold when the waits start: a fist wait goes running on its first run without looking.
+    const auto started = [&](const std::string& node) {
+        const Ref<ActionFlow> flow = stage.Add<ActionFlow>(R"({"ActionFlow": {"nodes": [)" + node + R"(,
+            {"SetVar<bool>": {"variable": "$done", "variableValue": true}}]},
+            "Blackboard": {"variables": {"bool": {"done": false}}}})");
+        flow->StartActions();
+        return flow;
+    };
+    const Ref<ActionFlow> closed = started(R"("WaitForFist")");
+    const Ref<ActionFlow> present = started(R"("WaitForUserPresent")");
+    const Ref<ActionFlow> absent = started(R"({"WaitForUserPresent": {"isUserPresent": false}})");
+    std::vector<std::pair<bool, bool>> seen;
+    for (int run = 0; run < 3; ++run, stage.Step()) seen.emplace_back(Done(present), Done(closed));
+    EXPECT_THAT(seen, testing::ElementsAre(std::pair(true, false), std::pair(true, true), std::pair(true, true)));
+    EXPECT_FALSE(Done(absent));
+}
 
 TEST_F(TutorialNodes, WaitForTheAwaitedEventOfAnyWeaponOnly) {
     const Ref<ActionFlow> draw = Start(R"({"WaitForHolster": {"holsterStep": "Unholster"}})");
