@@ -123,12 +123,15 @@ public:
     }
 
     /// Both sorts are stable; `compare` is positive when its left belongs after its right, and may be approximate.
+    /// Each pass starts just before the first pair that the last pass found out of order: everything before that
+    /// was in order and stayed untouched, so what moved down meets its neighbour at the next pass's first step.
     template <class CompareFunc>
     void Sort(CompareFunc compare) {
+        const int last = size - 1;
         int start = 0;
         for (bool changed = true; changed;) {
             changed = false;
-            for (int i = start; i < size - 1; ++i) {
+            for (int i = start; i < last; ++i) {
                 if (compare(array[i], array[i + 1]) > 0) {
                     std::swap(array[i], array[i + 1]);
                     changed = true;
@@ -136,8 +139,6 @@ public:
                     start = std::max(i - 1, 0);
                 }
             }
-            // What has just moved down may belong further down still.
-            start = std::max(start - 1, 0);
         }
     }
     template <class CompareFunc>

@@ -45,6 +45,14 @@ TEST(FastList, BothSortsAreStableOnEveryOrder) {
         ASSERT_EQ(Items(exchanged), expected);
         ASSERT_EQ(Items(inserted), expected);
     } while (std::ranges::next_permutation(order).found);
+
+    // The exchange sort goes back only as far as the first disorder that it met.
+    for (const auto& [items, comparisons] : {std::pair{std::vector{1, 2, 3, 4, 5}, 4}, {{1, 2, 3, 5, 4}, 7}}) {
+        int made = 0;
+        FastList<int> list(items);
+        list.Sort([&](int left, int right) { return ++made, left - right; });
+        EXPECT_EQ(made, comparisons);
+    }
 }
 
 TEST(FastList, ADeadReferenceIsNullButCanStillBeRemoved) {

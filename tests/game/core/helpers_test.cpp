@@ -1,6 +1,7 @@
 #include "engine/base/hash.h"
 #include "game/core/binary_stream.h"
 #include "game/core/game_utils.h"
+#include "game/core/list_stats.h"
 #include "game/core/markers.h"
 #include "game/core/orientation.h"
 #include "game/core/shapes.h"
@@ -79,6 +80,41 @@ TEST(BinaryStream, IsLittleEndianAndNoticesAShortBuffer) {
     EXPECT_EQ(Record::ConstructFromBuffer<Record>(bytes)->place.z, 2.0f);
     bytes.pop_back();
     EXPECT_FALSE(Record::ConstructFromBuffer<Record>(bytes));
+    bytes[0] = 2;
+    bytes.push_back(0);
+    EXPECT_TRUE(Record::ConstructFromBuffer<Record>(bytes)->flag) << "any byte but 0 is true";
+
+    struct Turn : BinarySerializable {
+        void BinarySerialize(BinaryStream& stream) override { stream.Serialize(rotation); }
+        Quat rotation = kIdentity;
+    } turn;
+    EXPECT_EQ(turn.ToBuffer(), Bytes(12, 0)) << "no turn is three zero angles";
+    turn.rotation = Euler(10, 200, 30);
+    EXPECT_TRUE(Approximately(Turn::ConstructFromBuffer<Turn>(turn.ToBuffer())->rotation, turn.rotation));
+}
+
+TEST(GameUtils, NumbersRoundHalfToEvenAndSegmentsClamp) {
+    EXPECT_THAT(GameUtils::SnapToGrid({1.25f, 1.75f, 0.074f}, 0.5f), IsNear({1.0f, 2.0f, 0.0f}));
+    EXPECT_THAT(GameUtils::SnapToGrid({0.074f, 0, 0}, -1.0f), IsNear({0.05f, 0, 0}));
+    for (const auto& [p, fraction, along, point] : {std::tuple{Vec3(2, 5, 0), 0.2f, 2.0f, Vec3(2, 0, 0)},
+                                                    {Vec3(-1, 0, 0), 0.0f, -1.0f, kZero},
+                                                    {Vec3(12, 0, 0), 1.0f, 12.0f, Vec3(10, 0, 0)}}) {
+        Vec3 closest;
+        Vec2 flat;
+        EXPECT_FLOAT_EQ(GameUtils::GetClosestPointOnLineSegment(p, kZero, {10, 0, 0}, closest), fraction);
+        EXPECT_FLOAT_EQ(GameUtils::GetClosestPointOnLineSegment2D({p.x, p.z}, {0, 0}, {10, 0}, flat), along);
+        EXPECT_THAT(closest, IsNear(point));
+    }
+    Vec3 closest;
+    EXPECT_EQ(GameUtils::GetClosestPointOnLineSegment(kUp, kOne, kOne, closest), 0.0f);
+    EXPECT_EQ(closest, kOne);
+
+    const std::vector samples{4.0f, 1.0f, 3.0f, 2.0f};
+    const ListStats stats(samples);
+    EXPECT_TRUE(stats.SampleSize == 4 && stats.Median == 2.5f && stats.Min == 1 && stats.Max == 4);
+    EXPECT_FLOAT_EQ(stats.Variance, 1.25f);
+    EXPECT_FLOAT_EQ(ListStats(std::vector{3.0f, 1.0f, 2.0f}).Variance, 2.0f / 3.0f);
+    EXPECT_EQ(ListStats({}).Max, 0.0f);
 }
 
 TEST(ThreadedJob, FinishesOnTheMainThreadUnlessAborted) {
