@@ -22,6 +22,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
 constexpr int kHostile = 2;
+constexpr int kLateComer = 3;
 
 /// A view id that belongs to another player's avatar, which a hostile client passes off as its own doing.
 int32_t someoneElsesView = 0;
@@ -66,24 +67,22 @@ Value OtherKind(const Value& blank) {
     return blank.If<std::string>() ? Value(int32_t(7)) : Value("7");
 }
 
-/// Every argument list that the hostile client sends to a remote method: its own defaults, each argument in turn
-/// made hostile or of the wrong kind, all hostile together, and one argument too many and too few.
+/// Every argument list that the hostile client sends to a remote method: its own defaults, all arguments hostile
+/// together, each in turn made hostile or of the wrong kind, and one argument too many and too few.
 std::vector<Value::List> HostileArguments(const MethodInfo& method) {
     const Value::List blank =
         method.blankArguments ? method.blankArguments() : Value::List(method.argumentCount, Value(int32_t(-1)));
-    std::vector<Value::List> all{blank};
-    Value::List worst = blank;
+    std::vector<Value::List> all{blank, blank};
     for (size_t i = 0; i < blank.size(); ++i) {
         const Value::List hostile = HostileLike(blank[i]);
         for (const Value& value : hostile) {
             all.push_back(blank);
             all.back()[i] = value;
         }
-        worst[i] = hostile.front();
+        all[1][i] = hostile.front();
         all.push_back(blank);
         all.back()[i] = OtherKind(blank[i]);
     }
-    all.push_back(worst);
     all.push_back(blank);
     all.back().push_back(kNaN);
     if (!blank.empty()) all.emplace_back(blank.begin(), blank.end() - 1);
@@ -163,10 +162,11 @@ std::set<std::string> SendEverything(Stage& stage) {
             reached.insert(component->GetType().name);
         }
         for (const MethodInfo* method : RemoteMethodsOf(*view)) {
-            for (const Value::List& arguments : HostileArguments(*method)) {
-                if (!view) break;  // a call here can end what the view belongs to
-                view->CallByName(method->name, To::Others, arguments);
-                pace.Sent(protocol::Encode(std::string(method->name), arguments).size());
+            const std::vector<Value::List> all = HostileArguments(*method);
+            for (size_t i = 0; i < all.size() && view; ++i) {
+                // The defaults and the worst also wait on the server for whoever joins later.
+                view->CallByName(method->name, i < 2 ? To::OthersBuffered : To::Others, all[i]);
+                pace.Sent(protocol::Encode(std::string(method->name), all[i]).size());
                 ++calls;
             }
         }
@@ -239,10 +239,10 @@ bool IsReady(int client) {
 }
 
 /// Two players in a match, each a client process started as `./play` does on the fast path, with the real server; a
-/// third joins while it runs and sends everything that the game could hear, wrongly.
+/// third joins while it runs and sends everything that the game could hear, wrongly; a fourth joins after that.
 class AHostileClient : public testing::TestWithParam<HostileCase> {
 protected:
-    Room room{3};
+    Room room{4};
 };
 
 TEST_P(AHostileClient, NeitherFaultsTheOthersNorTouchesTheirSavesNorStopsTheMatch) {
@@ -256,9 +256,10 @@ TEST_P(AHostileClient, NeitherFaultsTheOthersNorTouchesTheirSavesNorStopsTheMatc
     room.On(0, [] { EXPECT_TRUE(Console::Run("default_round_timeout_secs 60")); });
     room.On(kHostile, [&](Stage& stage) { stage.Boot(match.scene); });
     ASSERT_TRUE(room.UntilIn(kHostile, match.scene));
-    ASSERT_TRUE(room.Until([] { return Network::Client().Players().size() == 3; }));
+    ASSERT_TRUE(room.Until([&] { return room.Me() == kLateComer || Network::Client().Players().size() == 3; }));
     room.ExpectAllWell();
-    const std::vector<Saved> before = room.Each([] {
+    const std::vector<Saved> before = room.Each([&] {
+        if (room.Me() == kLateComer) return Saved{};  // not started yet
         GameManager::Instance()->SaveGameState();
         return ReadSave();
     });
@@ -274,9 +275,18 @@ TEST_P(AHostileClient, NeitherFaultsTheOthersNorTouchesTheirSavesNorStopsTheMatc
     });
     room.Run(3.0f);
     room.Each([&](Stage& stage) {
-        if (room.Me() == kHostile) return;
+        if (room.Me() >= kHostile) return;
         EXPECT_TRUE(stage.log.Contains("Dropped the call")) << "the barrage never arrived";
         EXPECT_TRUE(IsReady(0) && IsReady(1)) << "the hostile client took an honest player out of the match";
+    });
+    room.ExpectAllWell();
+
+    // Whoever joins now hears what the hostile client left buffered.
+    room.On(kLateComer, [&](Stage& stage) { stage.Boot(match.scene); });
+    ASSERT_TRUE(room.UntilIn(kLateComer, match.scene));
+    EXPECT_TRUE(room.Until([] { return Network::Client().Players().size() == 4; }));
+    room.Each([&](Stage& stage) {
+        if (room.Me() == kLateComer) EXPECT_TRUE(stage.log.Contains("Dropped the call")) << "nothing was buffered";
     });
     room.ExpectAllWell();
 
