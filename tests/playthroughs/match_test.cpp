@@ -15,6 +15,7 @@
 #include "game/ui/ui_radial_button.h"
 #include "game/ui/ui_scoreboard.h"
 #include "game/ui/ui_waiting_for_players.h"
+#include "playthroughs/station.h"
 #include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"
@@ -54,8 +55,6 @@ Ref<T> Nearest(const std::vector<Ref<T>>& candidates, Vec3 to) {
     return nearest;
 }
 
-constexpr std::string_view kQuickShootout = "__UI_Events__/UI_TownEvent_saloon";
-
 /// Players who started the game as `./play` does, each a client process of its own, with the real server. They act
 /// only through the simulated head and hands. After each step no client may have had a fault or reached a body that
 /// waits to be built.
@@ -66,22 +65,6 @@ protected:
     /// The lobby's time limit is the game's own console variable, set as a developer would.
     void ShortenTheRounds() {
         room.Each([] { EXPECT_TRUE(Console::Run(fmt::format("default_round_timeout_secs {}", kRoundSecs))); });
-    }
-
-    /// The player walks up the street to the station's board, stands still before it, beside those who came first,
-    /// until it counts them in, and then waits for the others.
-    void JoinAtTheStation(int client, std::string_view station) {
-        room.On(client, [&] {
-            const Ref<EventLauncher> launcher = Scenes::FindObject(station)->GetComponent<EventLauncher>();
-            const Object& board = launcher->GetObject();
-            const float side = 0.5f * float(client) * (client % 2 == 0 ? 1.0f : -1.0f);
-            const Vec3 place = board.Position() - board.Forward() * 1.0f + board.Right() * side;
-            Player player;
-            ASSERT_TRUE(player.WalkTo(place)) << "cannot walk to " << station;
-            player.Face(board.Position() + Vec3(0.0f, 1.4f, 0.0f));
-            EXPECT_TRUE(player.WaitUntil([&] { return launcher->JoinedPlayers().Contains(Me()); }, 3.0f))
-                << "the station has not counted the player in";
-        });
     }
 
     /// The player opens the pause menu and holds a trigger on TOWN.
@@ -215,19 +198,8 @@ TEST_F(APlaythrough, TwoFriendsGoFromTheHubThroughAStationIntoAMatchAndHomeAgain
     room.ExpectAllWell();
 
     // In the hub both walk up to the quick Shootout station, and the first holds PLAY for both.
-    JoinAtTheStation(0, kQuickShootout);
-    JoinAtTheStation(1, kQuickShootout);
-    EXPECT_TRUE(room.Until(
-        [] { return Scenes::FindObject(kQuickShootout)->GetComponent<EventLauncher>()->GetNumJoined() == 2; }));
-    room.On(0, [] {
-        const Ref<Object> play = Scenes::FindObject(kQuickShootout)->Find("parent/play_button");
-        ASSERT_TRUE(play && play->IsActive()) << "the station shows no PLAY button";
-        Player().PullAt(kRight, play->Position(), 1.5f);
-    });
-    ASSERT_TRUE(room.UntilIn("saloon")) << "the station did not take both into the match";
-    const std::vector<std::string> rooms = room.Each([] { return Network::Client().Room().name; });
-    EXPECT_EQ(rooms.front(), rooms.back()) << "they are in different rooms";
-    EXPECT_TRUE(room.Until([] { return Network::Client().Players().size() == 2 && GameMode::WaitingForPlayers(); }));
+    const std::string matchRoom = playthrough::LaunchFromTheStation(room, playthrough::kShootoutStation, "saloon");
+    ASSERT_FALSE(HasFailure());
     ShortenTheRounds();
     room.ExpectAllWell();
 
@@ -256,7 +228,7 @@ TEST_F(APlaythrough, TwoFriendsGoFromTheHubThroughAStationIntoAMatchAndHomeAgain
         return GameMode::WaitingForPlayers() && place && place->pointType == SpawnPoint::SpawnType::Lobby;
     })) << "the players have not arrived in the depot's lobby";
     const std::vector<std::string> depotRooms = room.Each([] { return Network::Client().Room().name; });
-    EXPECT_EQ(depotRooms, rooms) << "the room did not go on with them";
+    EXPECT_EQ(depotRooms, std::vector<std::string>(2, matchRoom)) << "the room did not go on with them";
     EXPECT_TRUE(room.Until([] { return IsReady(PlayerOf(0)) && IsReady(PlayerOf(1)); }, 4.0f))
         << "who played the last round on is not in this one";
     room.ExpectAllWell();
@@ -273,6 +245,17 @@ TEST_F(APlaythrough, TwoFriendsGoFromTheHubThroughAStationIntoAMatchAndHomeAgain
     const std::vector<int> saved = room.Each([] { return SavedExperience(); });
     EXPECT_EQ(saved, earned) << "the save on disk holds other experience";
     room.ExpectAllWell();
+}
+
+TEST_F(APlaythrough, TwoFriendsGoFromTheHubThroughAStationIntoADeathmatchAndPlayItToItsEnd) {
+    room.Boot();
+    playthrough::LaunchFromTheStation(room, playthrough::kDeathmatchStation, "alpine_dm");
+    ASSERT_FALSE(HasFailure());
+    ShortenTheRounds();
+    ReadyOnARing(0);
+    ReadyOnARing(1);
+    EXPECT_TRUE(room.Until([] { return IsReady(PlayerOf(0)) && IsReady(PlayerOf(1)); }));
+    PlayARound(2);
 }
 
 /// Three players in a round, of whom the first, the master, goes home through the pause menu.

@@ -1,10 +1,12 @@
 #include "game/match/modes/robbery.h"
+#include "engine/console/console.h"
 #include "engine/net/network.h"
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_variables_manager.h"
 #include "game/match/modes/safe.h"
 #include "game/match/ready_up_trigger.h"
 #include "game/match/spawn_point.h"
+#include "playthroughs/station.h"
 #include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"
@@ -139,6 +141,29 @@ TEST_F(ARobberyOnTheTrain, TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStarts
         EXPECT_EQ(Me()->CurrentTeam(), room.Me() == 0 ? Team::Red : Team::Blue);
     });
     EachDraws("in the second round");
+    room.ExpectAllWell();
+}
+
+// From the hub's station to the train, where neither side takes a car before the time runs out: the round ends
+// without an ending, and each side gets the stalemate's share.
+TEST_F(ARobberyOnTheTrain, TwoGoFromTheHubToTheTrainAndTheTimeRunsOutOnBothSides) {
+    room.Boot();
+    playthrough::LaunchFromTheStation(room, playthrough::kRobberyStation, "trainheist");
+    ASSERT_FALSE(HasFailure());
+    room.Each([] { EXPECT_TRUE(Console::Run("default_round_timeout_secs 30")); });
+    ReadyFor(0, Team::Red);
+    ReadyFor(1, Team::Blue);
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 15.0f)) << "the round has not started";
+    ASSERT_TRUE(room.Until([] { return MyZone() == "express"; }, 6.0f)) << "the round did not start on the express car";
+    EachDraws("on the train");
+    room.ExpectAllWell();
+
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 35.0f)) << "the time limit did not end the round";
+    room.Each([] {
+        EXPECT_EQ(Mode()->GetOutcomeId(), Outcome::Stalemate);
+        EXPECT_EQ(Mode()->Outcome(), "");
+        EXPECT_EQ(Me()->XPEarned(), 80);
+    });
     room.ExpectAllWell();
 }
 

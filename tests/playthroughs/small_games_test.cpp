@@ -13,6 +13,7 @@
 #include "game/match/spawn_point.h"
 #include "game/weapons/props/shootable_popup.h"
 #include "game/weapons/props/shootable_target.h"
+#include "playthroughs/station.h"
 #include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"
@@ -100,6 +101,34 @@ protected:
         });
     }
 
+    /// The duels from this one to the last, in each of which the first player shoots the second down, until the
+    /// second has no life left and the series ends with the first the winner.
+    void DuelToTheEnd(int firstDuel) {
+        for (int duel = firstDuel; duel <= 3; ++duel) {
+            ASSERT_TRUE(room.Until(
+                [&] {
+                    return QuickDraw::GetQuickDraw()->DuelRound() == duel && GameManager::Instance()->EnableWeapons &&
+                           !PlayerOf(1)->IsDead();
+                },
+                15.0f))
+                << "no draw in duel " << duel;
+            room.Each([] {
+                if (HandOf(kRight).HoldingWeapon()) return;
+                Player player;
+                player.Release(kRight);
+                player.Draw(kRight);
+            });
+            room.On(0, [] {
+                Player player;
+                ShootDown(player, PlayerOf(1));
+            });
+            EXPECT_TRUE(room.Until([&] { return LivesOf(PlayerOf(1)) == 3 - duel; })) << "duel " << duel;
+        }
+        ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 10.0f)) << "the last life ends the series";
+        EXPECT_EQ(room.Each([] { return QuickDraw::CheckLocalPlayerWonMatch(); }), (std::vector<bool>{true, false}));
+        room.ExpectAllWell();
+    }
+
     Room room{2};
 };
 
@@ -144,8 +173,10 @@ TEST_F(SmallGames, TheMiningCampsEventStartsAndEndsForEveryone) {
     room.ExpectAllWell();
 }
 
-TEST_F(SmallGames, TwoDuelOnMainStreetUntilLivesRunOut) {
-    room.Boot("streets");
+TEST_F(SmallGames, TwoGoFromTheHubToMainStreetAndDuelUntilLivesRunOut) {
+    room.Boot();
+    playthrough::LaunchFromTheStation(room, playthrough::kQuickDrawStation, "streets");
+    ASSERT_FALSE(HasFailure());
     StartPictures(room);
     ASSERT_TRUE(room.Until([] { return GameMode::IsType(GameModeType::QuickDraw) && GameMode::WaitingForPlayers(); }));
     room.Run(2.0f);  // past the fade from black
@@ -181,9 +212,8 @@ TEST_F(SmallGames, TwoDuelOnMainStreetUntilLivesRunOut) {
     });
     EXPECT_TRUE(room.Until([] { return LivesOf(PlayerOf(1)) == 2; })) << "the loser's life is gone everywhere";
     room.On(1, [] { Keep("streets-outcome"); });
-    ASSERT_TRUE(room.Until([] { return QuickDraw::GetQuickDraw()->DuelRound() == 2; }, 12.0f)) << "no next duel";
-    ASSERT_TRUE(room.Until([] { return GameManager::Instance()->EnableWeapons && !PlayerOf(1)->IsDead(); }, 10.0f));
     room.ExpectAllWell();
+    DuelToTheEnd(2);
 }
 
 // On the fast path each of two players readies by itself, the series starts once both are in, and its duels run to
@@ -195,26 +225,7 @@ TEST_F(SmallGames, OnTheFastPathTwoPlayersOnMainStreetDuelToAWinner) {
     }
     ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 15.0f)) << "the series waits for nobody";
     room.Each([] { EXPECT_TRUE(IsReady(PlayerOf(0)) && IsReady(PlayerOf(1))); });
-    for (int duel = 1; duel <= 3; ++duel) {
-        ASSERT_TRUE(room.Until(
-            [&] { return QuickDraw::GetQuickDraw()->DuelRound() == duel && GameManager::Instance()->EnableWeapons; },
-            15.0f))
-            << "no draw in duel " << duel;
-        room.Each([] {
-            if (HandOf(kRight).HoldingWeapon()) return;
-            Player player;
-            player.Release(kRight);
-            player.Draw(kRight);
-        });
-        room.On(0, [] {
-            Player player;
-            ShootDown(player, PlayerOf(1));
-        });
-        EXPECT_TRUE(room.Until([&] { return LivesOf(PlayerOf(1)) == 3 - duel; })) << "duel " << duel;
-    }
-    ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 10.0f)) << "the last life ends the series";
-    EXPECT_EQ(room.Each([] { return QuickDraw::CheckLocalPlayerWonMatch(); }), (std::vector<bool>{true, false}));
-    room.ExpectAllWell();
+    DuelToTheEnd(1);
 }
 
 TEST_F(SmallGames, TheFairsGamesAreStartedScoredAndFinishedByHandAndAThrownCardComesBack) {

@@ -27,7 +27,7 @@ bool NetView::IsMine() const {
     return owner ? owner->IsLocal() : Network::IsMasterClient();
 }
 
-void NetView::CallByName(std::string_view method, To target, std::initializer_list<Value> arguments) {
+void NetView::CallByName(std::string_view method, To target, std::span<const Value> arguments) {
     if (!Network::InRoom() || gone) return;
     if (target == To::Owner) return CallByName(method, owner, arguments);
     if (target == To::Master) return CallByName(method, nullptr, arguments);
@@ -39,7 +39,7 @@ void NetView::CallByName(std::string_view method, To target, std::initializer_li
     if (target == To::All || target == To::AllBuffered) Replicator::Get().RunOwnCall(*this, method, arguments);
 }
 
-void NetView::CallByName(std::string_view method, Ref<NetPlayer> player, std::initializer_list<Value> arguments) {
+void NetView::CallByName(std::string_view method, Ref<NetPlayer> player, std::span<const Value> arguments) {
     if (!Network::InRoom() || gone) return;
     if (player ? player->IsLocal() : Network::IsMasterClient()) {
         return Replicator::Get().RunOwnCall(*this, method, arguments);

@@ -52,9 +52,15 @@ public:
     void Call(void (T::*method)(Params...), Ref<NetPlayer> player, const std::decay_t<Params>&... arguments) {
         CallByName(Types::MethodOf(MethodKey(method)).name, player, {ToValue(arguments)...});
     }
-    void CallByName(std::string_view method, To target, std::initializer_list<Value> arguments = {});
+    void CallByName(std::string_view method, To target, std::initializer_list<Value> arguments = {}) {
+        CallByName(method, target, std::span<const Value>(arguments.begin(), arguments.size()));
+    }
+    void CallByName(std::string_view method, To target, std::span<const Value> arguments);
     /// A null player is the owner of what the room owns: the master.
-    void CallByName(std::string_view method, Ref<NetPlayer> player, std::initializer_list<Value> arguments = {});
+    void CallByName(std::string_view method, Ref<NetPlayer> player, std::initializer_list<Value> arguments = {}) {
+        CallByName(method, std::move(player), std::span<const Value>(arguments.begin(), arguments.size()));
+    }
+    void CallByName(std::string_view method, Ref<NetPlayer> player, std::span<const Value> arguments);
     /// For the owner, also straight after TakeOver.
     void RemoveBufferedCalls();
 

@@ -76,11 +76,15 @@ public:
     }
 
     /// A method that other clients may call through the object's view.
-    template <class Pointer>
-    Type& Remote(std::string_view name, Pointer method, Sender sender) {
+    template <class Result, class Owner, class... Args>
+    Type& Remote(std::string_view name, Result (Owner::*method)(Args...), Sender sender) {
         Method(name, method);
-        info.methods.back().isRemote = true;
-        info.methods.back().sender = sender;
+        MethodInfo& described = info.methods.back();
+        described.isRemote = true;
+        described.sender = sender;
+        if constexpr ((std::is_default_constructible_v<std::decay_t<Args>> && ...)) {
+            described.blankArguments = [] { return Value::List{ToValue(std::decay_t<Args>{})...}; };
+        }
         return *this;
     }
 

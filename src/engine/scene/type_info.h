@@ -56,6 +56,9 @@ struct MethodInfo {
     const TypeInfo* declaredBy = nullptr;
     bool isRemote = false;
     Sender sender = Sender::Anyone;
+    /// For a remote method: one argument of each parameter's type at its default, so that a caller can tell what the
+    /// method takes (a record that travels as a custom type is null). Null when a parameter has no default.
+    Value::List (*blankArguments)() = nullptr;
 };
 
 /// What a type's Describe said. Every `void*` here points to an object of exactly this type.

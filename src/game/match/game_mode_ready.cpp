@@ -18,6 +18,14 @@ bool IsBotOf(const Ref<AvatarBase>& avatar, Team team) {
     return avatar && avatar->IsBot() && avatar->CurrentTeam() == team;
 }
 
+/// A player readies, unreadies and takes out only their own avatar; the master does so for anyone.
+bool MaySpeakFor(const Ref<AvatarBase>& avatar, std::string_view call) {
+    const CallInfo sender = Network::CurrentCall();
+    if (sender.wasMaster || (avatar->netView && avatar->netView->IsControlledBy(sender))) return true;
+    Log::Warning("[GameMode] Dropped {} for {} from a client that does not run it", call, avatar->PlayerName());
+    return false;
+}
+
 }  // namespace
 
 bool GameMode::IsReady(Ref<AvatarBase> avatar) const {
@@ -65,6 +73,7 @@ void GameMode::SetAvatarReady(int playerViewID, bool ready, Team team, bool skip
         return;
     }
     const Ref<AvatarBase> avatar = AvatarBase::FindAvatar(playerViewID);
+    if (avatar && !MaySpeakFor(avatar, "SetAvatarReady")) return;
     if (!avatar) {
         RemoveReadyPlayer(nullptr, false);
     } else if (ready) {
@@ -125,6 +134,7 @@ void GameMode::LeaveGameMode(Ref<AvatarBase> avatar) {
 
 void GameMode::OnLeaveGameMode(int playerViewID) {
     const Ref<AvatarBase> avatar = AvatarBase::FindAvatar(playerViewID);
+    if (avatar && !MaySpeakFor(avatar, "OnLeaveGameMode")) return;
     if (avatar) {
         Log::Info("[GameMode] Player '{}' is leaving the game", avatar->PlayerName());
         RemoveReadyPlayer(avatar, true);
