@@ -62,18 +62,17 @@ void DynamicCloth::OnStart() {
     GetObject().SetTag("Cloth");
     Ref<MeshRenderer> renderer = GetComponent<MeshRenderer>();
     if (!renderer) renderer = &GetObject().AddComponent<MeshRenderer>();
-    if (clothMaterial) {
-        renderer->SetSharedMaterial(clothMaterial);
-        const std::shared_ptr<Material>& own = renderer->OwnMaterial();
-        if (const std::shared_ptr<Texture> mask = own->GetTexture("_MaskTex")) {
-            // Holes go into a copy of our own, so other cloths with this material stay whole.
-            maskTexture = std::make_shared<Texture>(*mask);
-            own->SetTexture("_MaskTex", maskTexture);
-            Log::Info("{}", maskTexture->name);
-        } else {
-            Log::Error("cloth material has no _MaskTex property!");
-            Log::Error("e: no texture named _MaskTex");
-        }
+    if (clothMaterial) renderer->SetSharedMaterial(clothMaterial);
+    // The mask may come with the renderer's own material as well as with the cloth's.
+    const std::shared_ptr<Material>& own = renderer->OwnMaterial();
+    if (const std::shared_ptr<Texture> mask = own ? own->GetTexture("_MaskTex") : nullptr) {
+        // Holes go into a copy of our own, so other cloths with this material stay whole.
+        maskTexture = std::make_shared<Texture>(*mask);
+        own->SetTexture("_MaskTex", maskTexture);
+        Log::Info("{}", maskTexture->name);
+    } else {
+        Log::Error("cloth material has no _MaskTex property!");
+        Log::Error("e: no texture named _MaskTex");
     }
     if (const std::shared_ptr<Texture> picked = bulletHole.empty() ? nullptr : bulletHole[PickHole()]) {
         const Texture& image = *picked;
@@ -170,7 +169,8 @@ void DynamicCloth::BuildMeshData() {
         }
     }
     firstUpdate = Time::Now();
-    if (GetComponent<MeshCollider>() && meshCollider) {
+    // A collider already on the object, made here before or placed with it, is left as it is.
+    if (GetComponent<MeshCollider>()) {
         mesh.Changed();
         return;
     }

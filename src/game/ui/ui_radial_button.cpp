@@ -87,8 +87,9 @@ void UIRadialButton::OnFrame() {
         waitForUnpress = false;
         if (lastPointingAt) PlayHaptics(hapticsHighlight, lastPointingHand);
         lastPointingAt = false;
-        StopSounds();
+        // Forgotten first, so that stopping the sounds leaves the bump of leaving to play out.
         lastPointingHand = HandID::Undefined;
+        StopSounds();
     } else {
         const auto input = useDefaultTriggers ? ActionFlowData::ActionButton::AnyTrigger : activateButton;
         const bool held = ActionFlowData::OnButton::IsPressed(input);

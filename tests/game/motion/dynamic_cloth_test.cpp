@@ -4,6 +4,7 @@
 #include <thread>
 #include "engine/base/stopwatch.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
@@ -129,6 +130,18 @@ TEST_F(Cloth, SmallGridsAndOddSettingsBuildAsTheyShould) {
     EXPECT_FALSE(thin.Simulates());
     tiny.addHole({0.5f, 0.5f});
     EXPECT_TRUE(stage.log.Contains("[Error] bullethole textures not set for"));
+}
+
+TEST_F(Cloth, UsesTheColliderAndTheMaskPlacedWithIt) {
+    DynamicCloth& cloth = stage.Add<DynamicCloth>(R"({"MeshCollider": {}, "MeshRenderer": {"material": "Props/Flag"},
+        "DynamicCloth": {"numParticlesWide": 3, "numParticlesHigh": 3,
+        "points": [[0, 1, 0], [1, 1, 0], [1, 0, 0], [0, 0, 0]]}})");
+    stage.Step();
+    EXPECT_EQ(cloth.GetObject().GetComponents<MeshCollider>().size(), 1u) << "no second collider";
+    EXPECT_FALSE(cloth.meshCollider) << "the placed one is not refreshed";
+    EXPECT_EQ(cloth.clothMesh->indices.size(), 4u * 6u) << "one-sided";
+    ASSERT_TRUE(cloth.maskTexture) << "the renderer's own material brings the mask";
+    EXPECT_FALSE(stage.log.Contains("cloth material has no _MaskTex property!"));
 }
 
 TEST_F(Cloth, PinnedCornersFollowTheNeckAtTheirFirstOffsetsAndTheOtherMouseButtonLiftsThem) {

@@ -1,6 +1,7 @@
 #include "game/ui/ui_radial_button.h"
 
 #include "engine/render/text/text_mesh.h"
+#include "engine/xr/haptics.h"
 #include "game/flow/action_flow.h"
 #include "game/hands/hand_controller.h"
 #include "game/ui/ui_radial_gauge.h"
@@ -97,6 +98,19 @@ TEST(RadialButton, FillsWhileTheTriggerIsHeldOnItAndDrainsFiveTimesAsFast) {
     trigger = 1.0f;
     stage.Run(0.5f);
     EXPECT_EQ(gauge.CurrentValue(), 0.0f) << "not while pointing elsewhere";
+
+    // Turning away from it bumps the hand, and that bump is left to play out.
+    trigger = 0.0f;
+    player.Aim(Controller::Right, button.Position());
+    stage.Run(0.3f);
+    TrackedPose& hand = player.State()[Controller::Right].pose;
+    hand.rotation = Quat(glm::radians(Vec3(0, 90, 0))) * hand.rotation;
+    bool bumped = false;
+    for (int frame = 0; frame < 3 && !bumped; ++frame) {
+        stage.Step();
+        bumped = !Haptics::Pending(Controller::Right).empty();
+    }
+    EXPECT_TRUE(bumped);
 }
 
 }  // namespace
