@@ -33,6 +33,26 @@ TEST(NetManager, TheDefaultRoomIsTheHubsHoweverLongItLoads) {
     EXPECT_EQ(NetManager::GetRoomName(), Town::kHubRoom);
 }
 
+TEST(NetManager, ASecondManagerLeavesEverythingToTheFirst) {
+    Town town(1);
+    town.Arrive({0}, "log_verbose true");
+    town.On(0, [](Stage& stage) {
+        const NetManager& first = *NetManager::Instance();
+        const NetManager& second = stage.Add<NetManager>(R"({"name": "Second", "NetManager": {}})");
+        EXPECT_FALSE(second.IsEnabled());
+        EXPECT_EQ(NetManager::Instance().Get(), &first);
+
+        const auto refreshes = [&] { return stage.log.Count("OnPlatformPartiesGetCurrentComplete: PlatformPartyID"); };
+        const int before = refreshes();
+        Application::SetPaused(true);
+        Application::SetFocused(false);
+        Application::SetPaused(false);
+        Application::SetFocused(true);
+        stage.Run(1.0f);
+        EXPECT_EQ(refreshes(), before + 2) << "once on resuming and once on regaining focus";
+    });
+}
+
 TEST(NetManager, ASearchFindsOnlyARoomOfItsMode) {
     Town town(3);
     town.Arrive({0, 1, 2});

@@ -15,12 +15,13 @@ uint64_t IdInUse(const Online::Party& party) {
 
 }  // namespace
 
+// A disabled second manager still hears of pauses and focus, and must leave them to the first.
 void NetManager::OnPause(bool paused) {
-    if (!paused) RefreshPlatformParty();
+    if (!paused && theNetManager == this) RefreshPlatformParty();
 }
 
 void NetManager::OnFocus(bool focused) {
-    if (focused) RefreshPlatformParty();
+    if (focused && theNetManager == this) RefreshPlatformParty();
 }
 
 void NetManager::RefreshPlatformParty() {
