@@ -11,13 +11,15 @@
 #include "engine/base/fault.h"
 #include "engine/base/memory_stats.h"
 #include "engine/base/text.h"
+#include "engine/console/console.h"
 #include "engine/net/network.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
 #include "game/match/event_launcher.h"
 #include "game/match/game_mode.h"
-#include "game/match/game_variables_manager.h"
 #include "game/match/modes/horde_survival_base.h"
+#include "game/match/modes/quick_draw.h"
+#include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"
 
@@ -52,9 +54,11 @@ struct Status {
     double secs = 0;  ///< since the process started
     std::string scene;
     std::string room;
+    std::string name;  ///< of the local player
     bool arrived = false;
     bool master = false;
     bool menu = false;
+    bool duelling = false;  ///< in a QuickDraw duel after the DRAW, with an opponent standing
     int state = kNoMode;
     float roundLimitSecs = 0;
     int64_t residentBytes = 0;
@@ -64,8 +68,8 @@ struct Status {
     std::optional<std::vector<std::string>> endScore;  ///< once, when a round has ended and its statistics settled
 
     auto Fields() {
-        return std::tie(client, secs, scene, room, arrived, master, menu, state, roundLimitSecs, residentBytes,
-                        heapBytes, faults, errors, endScore);
+        return std::tie(client, secs, scene, room, name, arrived, master, menu, duelling, state, roundLimitSecs,
+                        residentBytes, heapBytes, faults, errors, endScore);
     }
 };
 
@@ -84,7 +88,8 @@ int ServerState() {
     return int(GameMode::ServerState::Undefined);
 }
 
-/// The scores as this client has them: each avatar of the round, the sides, and the dead.
+/// The scores as this client has them: each avatar of the round, the sides, and the wave. The tally of the dead is left
+/// out, because each client counts the kills that it sees, and one who came late has seen fewer.
 std::vector<std::string> Scores() {
     std::vector<std::string> lines;
     for (const Ref<AvatarBase>& avatar : GameMode::Get()->ReadyPlayers()) {
@@ -92,12 +97,18 @@ std::vector<std::string> Scores() {
         lines.push_back(
             fmt::format("{} {}/{}/{}", avatar->PlayerName(), avatar->Kills(), avatar->Deaths(), avatar->Score()));
     }
+    // A player in the room whom the round does not count here is one whom the scoreboard leaves out.
+    for (const Ref<NetPlayer>& player : Network::Client().Players()) {
+        const Ref<AvatarBase> avatar = AvatarBase::FindAvatar(player);
+        if (!avatar) {
+            lines.push_back(fmt::format("{} has no avatar", player->Nickname()));
+        } else if (!GameMode::Get()->ReadyPlayers().Contains(avatar)) {
+            lines.push_back(fmt::format("{} is not in the round", avatar->PlayerName()));
+        }
+    }
     std::sort(lines.begin(), lines.end());
     lines.push_back(fmt::format("sides {}-{}", GameMode::RedTeamKills(), GameMode::BlueTeamKills()));
-    if (HordeSurvivalBase::GetHordeMode()) {
-        lines.push_back(
-            fmt::format("wave {} dead {}", HordeSurvivalBase::WaveIndex() + 1, GameVariablesManager::MonstersKilled()));
-    }
+    if (HordeSurvivalBase::GetHordeMode()) lines.push_back(fmt::format("wave {}", HordeSurvivalBase::WaveIndex() + 1));
     return lines;
 }
 
@@ -116,9 +127,36 @@ std::optional<std::vector<std::string>> ScoresOnceSettled() {
     return Scores();
 }
 
+/// The other duelist, while the local player may shoot at them: the automatic player fights only the dead.
+Ref<AvatarBase> Opponent() {
+    const Ref<QuickDraw> duel = QuickDraw::GetQuickDraw();
+    const Ref<AvatarPlayer> me = AvatarPlayer::GetLocalAvatar();
+    const Ref<GameManager> manager = GameManager::Instance();
+    if (!duel || !me || !manager || !manager->EnableWeapons || !duel->IsDuelist(me) || me->IsDead()) return nullptr;
+    if (duel->CurrentDuelState() != QuickDraw::DuelState::Started) return nullptr;
+    const Ref<AvatarBase> other = duel->GetOtherDuelist(me);
+    return other && !other->IsDead() ? other : nullptr;
+}
+
+/// Draws, and fires a few shots at the other duelist, a little off at random. The aim is the client's own: the
+/// soak's chances must go alike in every process.
+void Duel(uint32_t seed) {
+    static std::mt19937 aim(seed);
+    Player player;
+    if (!HandOf(Controller::Right).HoldingWeapon()) player.Draw(Controller::Right);
+    for (int shot = 0; shot < 3; ++shot) {
+        const Ref<AvatarBase> other = Opponent();
+        if (!other) return;
+        const float off = std::uniform_real_distribution<float>(-0.1f, 0.1f)(aim);
+        player.PullAt(Controller::Right, other->GetVisTestTransform(false)->Position() + Vec3(off, off, 0.0f));
+        player.Wait(0.3f);
+    }
+}
+
 Status Look(Stage& stage, int client) {
     Status status{.client = client, .secs = Time::Real(), .scene = std::string(Scenes::ActiveName())};
     status.arrived = Stage::Arrived(status.scene);
+    if (const Ref<AvatarPlayer> me = AvatarPlayer::GetLocalAvatar()) status.name = me->PlayerName();
     if (Network::InRoom()) {
         status.room = Network::Client().Room().name;
         status.master = Network::IsMasterClient();
@@ -126,6 +164,7 @@ Status Look(Stage& stage, int client) {
     const Ref<GameManager> manager = GameManager::Instance();
     status.menu = manager && manager->IsMenuVisible();
     status.state = ServerState();
+    status.duelling = Opponent() != nullptr;
     if (GameMode::IsValid() && GameMode::Get()->enableGameTimeout) {
         status.roundLimitSecs = GameMode::Get()->defaultRoundTimeoutSecs;
     }
@@ -148,6 +187,22 @@ Status Look(Stage& stage, int client) {
     status.errors.insert(status.errors.end(), faultLines.begin(), faultLines.end());
     status.endScore = ScoresOnceSettled();
     return status;
+}
+
+constexpr std::string_view kHeldBack = "held back";
+
+/// On a client: presses the menu button as a player does. Empty once the pause menu shows, `kHeldBack` while the game
+/// lets nobody pause, else what went wrong.
+std::string OpenThePauseMenu() {
+    const Ref<GameManager> manager = GameManager::Instance();
+    if (!manager || !manager->EnablePausing || GameManager::InhibitPausing || GameManager::InhibitLeaving) {
+        return std::string(kHeldBack);
+    }
+    Console::Run("enable_auto_player off");  // it would turn the head and hands to the dead
+    const bool before = manager->IsMenuVisible();
+    Player().Press(Controller::Left, Button::Start);
+    if (manager->IsMenuVisible()) return {};
+    return fmt::format("the menu button showed no pause menu in {} (shown before: {})", Scenes::ActiveName(), before);
 }
 
 bool InTheMatch(const Status& status) {
@@ -201,20 +256,22 @@ public:
         for (int client = 0; client < options.clients; ++client) EndLife(client);
         summary.simulatedSecs = now;
         summary.realSecs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        Say("{}: {} rounds, {} disagreements, {} stalls, {} crashes, {} faults, {} growths; {} simulated in {} real",
+        Say("{}: {} rounds, {} disagreements, {} stalls, {} crashes, {} faults, {} growths, {} splits; {} simulated in "
+            "{} real",
             options.mode, summary.rounds, summary.disagreements, summary.stalls, summary.crashes, summary.faults,
-            summary.growths, Clock(summary.simulatedSecs), Clock(summary.realSecs));
+            summary.growths, summary.splits, Clock(summary.simulatedSecs), Clock(summary.realSecs));
         return summary;
     }
 
 private:
-    enum class Seat { Waiting, Arriving, Playing, Paused, Leaving, Away, Returning, Dead };
+    enum class Seat { Waiting, Playing, Paused, Leaving, Away, Returning, Dead };
 
     struct Client {
         Seat seat = Seat::Waiting;
         double since = 0;  ///< soak seconds when the seat was taken
         double dueAt = 0;  ///< of the next thing to do
         std::optional<Status> last;
+        bool split = false;  ///< in another room than the others
         int faults = 0;
         Life life;
     };
@@ -251,6 +308,12 @@ private:
             now = std::max(now, seat.life.startedAt + status.secs);
         }
         CountFailures();
+        std::map<std::string, int> rooms;
+        for (const Status& status : statuses) {
+            if (InTheMatch(status)) ++rooms[status.room];
+        }
+        const auto most = std::ranges::max_element(rooms, {}, [](const auto& entry) { return entry.second; });
+        if (most != rooms.end()) mainRoom = most->first;
         for (const Status& status : statuses) {
             if (status.client < 0 || status.client >= options.clients) continue;
             Client& seat = seats[status.client];
@@ -290,7 +353,7 @@ private:
     /// The master's view of the round, and whether it ends within its limit.
     void WatchTheRound(const std::vector<Status>& statuses) {
         const auto master = std::ranges::find_if(statuses, [&](const Status& status) {
-            return status.master && InTheMatch(status) && seats[status.client].seat != Seat::Dead;
+            return status.master && InTheMatch(status) && status.room == mainRoom;
         });
         if (master == statuses.end()) return;
         if (master->state != roundState) {
@@ -315,13 +378,14 @@ private:
     /// Each client's scores at a round's end, compared once all who play have reported or the time is up.
     void GatherScores(const std::vector<Status>& statuses) {
         for (const Status& status : statuses) {
-            if (!status.endScore || !InTheMatch(status)) continue;
+            if (!status.endScore || !InTheMatch(status) || status.room != mainRoom) continue;
             if (endScores.empty()) endsAt = now + kGatherSecs;
             endScores[status.client] = *status.endScore;
         }
         if (endScores.empty()) return;
-        const bool allIn = std::ranges::all_of(
-            statuses, [&](const Status& status) { return !InTheMatch(status) || endScores.contains(status.client); });
+        const bool allIn = std::ranges::all_of(statuses, [&](const Status& status) {
+            return !InTheMatch(status) || status.room != mainRoom || endScores.contains(status.client);
+        });
         if (!allIn && now < endsAt) return;
         ++summary.rounds;
         std::map<std::vector<std::string>, std::vector<int>> seen;
@@ -345,12 +409,8 @@ private:
             case Seat::Waiting:
                 if (now >= seat.dueAt) Boot(client);
                 return;
-            case Seat::Arriving:
             case Seat::Returning:
-                if (last && InTheMatch(*last)) {
-                    Say("client {} is in {}{}", client, last->scene, last->master ? " as master" : "");
-                    return Take(client, Seat::Playing, Between(60, 300));
-                }
+                if (last && InTheMatch(*last)) return Arrive(client, *last);
                 if (now - seat.since > kArriveSecs) {
                     ++summary.faults;
                     Warn("client {} has not arrived in the match after {:.0f} s (in {}, room \"{}\"); it is killed",
@@ -364,20 +424,21 @@ private:
                     Say("the master, client {}, is killed", client);
                     return Kill(client);
                 }
-                if (now >= seat.dueAt) Choose(client);
+                if (now >= seat.dueAt) return Choose(client);
+                if (last && last->duelling) room.On(client, [&] { Duel(options.seed * 16 + uint32_t(client)); });
                 return;
             case Seat::Paused:
                 if (now >= seat.dueAt) Resume(client);
                 return;
             case Seat::Leaving:
                 if (last && last->arrived && EqualsIgnoreCase(last->scene, "townhub")) {
-                    Say("client {} is home in the hub", client);
-                    return Take(client, Seat::Away, Between(10, 40));
+                    Say("client {} is in the hub", client);
+                    return Take(client, Seat::Away, Between(5, 30));
                 }
                 if (now - seat.since > kArriveSecs) {
                     ++summary.faults;
-                    Warn("client {} has not come home after {:.0f} s (in {}); it is killed", client, now - seat.since,
-                         last ? last->scene : "?");
+                    Warn("client {} has not reached the hub after {:.0f} s (in {}); it is killed", client,
+                         now - seat.since, last ? last->scene : "?");
                     Kill(client);
                 }
                 return;
@@ -395,7 +456,21 @@ private:
         }
     }
 
+    /// A client has come into the match through the station: into the room of the others, or into another.
+    void Arrive(int client, const Status& status) {
+        Say("client {} ({}) is in {}, room \"{}\"{}", client, status.name, status.scene, status.room,
+            status.master ? ", as master" : "");
+        Take(client, Seat::Playing, Between(60, 300));
+        if (mainRoom.empty() || status.room == mainRoom) return;
+        ++summary.splits;
+        Warn("client {} has come into room \"{}\", not the others' \"{}\"; it leaves to try again", client, status.room,
+             mainRoom);
+        seats[client].dueAt = now + 5;
+        seats[client].split = true;
+    }
+
     void Choose(int client) {
+        if (std::exchange(seats[client].split, false)) return Leave(client);
         const double roll = Between(0, 1);
         if (roll < 0.4) return Pause(client);
         if (roll < 0.7 || client == kKeeper) return Leave(client);
@@ -407,19 +482,17 @@ private:
         Say("client {} starts", client);
         room.On(client, [&](Stage& stage) {
             Log::SetLevel(Log::Level::Off);  // the soak reports what matters
-            stage.Boot(level, kConfig);
+            stage.Boot({}, kConfig);
         });
-        Take(client, Seat::Arriving, 0);
+        Take(client, Seat::Leaving, 0);
     }
 
     void Pause(int client) {
-        const bool shown = room.On(client, [] {
-            Player().Press(Controller::Left, Button::Start);
-            return GameManager::Instance() && GameManager::Instance()->IsMenuVisible();
-        });
-        if (!shown) {
+        const std::string failure = room.On(client, [] { return OpenThePauseMenu(); });
+        if (failure == kHeldBack) return HeldBack(client, "pause");
+        if (!failure.empty()) {
             ++summary.faults;
-            Warn("client {}: the menu button showed no pause menu", client);
+            Warn("client {}: {}", client, failure);
         }
         Say("client {} pauses", client);
         Take(client, Seat::Paused, Between(5, 30));
@@ -430,6 +503,7 @@ private:
             if (GameManager::Instance() && GameManager::Instance()->IsMenuVisible()) {
                 Player().Press(Controller::Left, Button::Start);
             }
+            Console::Run("enable_auto_player on");
         });
         Say("client {} plays on", client);
         Take(client, Seat::Playing, Between(60, 300));
@@ -437,22 +511,29 @@ private:
 
     /// Through the pause menu's TOWN, as a player leaves a match.
     void Leave(int client) {
-        const bool pressed = room.On(client, [] {
-            Player player;
-            player.Press(Controller::Left, Button::Start);
+        const std::string failure = room.On(client, [] {
+            std::string opened = OpenThePauseMenu();
+            if (!opened.empty()) return opened;
             const Ref<Object> home = Scenes::FindObject("button_yes_home");
-            if (!home || !home->IsActive()) return false;
-            player.PullAt(Controller::Right, home->Position(), 1.5f);
-            return true;
+            if (!home || !home->IsActive())
+                return fmt::format("the pause menu in {} shows no TOWN", Scenes::ActiveName());
+            Player().PullAt(Controller::Right, home->Position(), 1.5f);
+            return std::string();
         });
-        if (!pressed) {
+        if (failure == kHeldBack) return HeldBack(client, "leave");
+        if (!failure.empty()) {
             ++summary.faults;
-            Warn("client {}: the pause menu shows no way home", client);
-            Resume(client);
-            return;
+            Warn("client {}: {}", client, failure);
+            return Resume(client);
         }
         Say("client {} leaves for the hub", client);
         Take(client, Seat::Leaving, 0);
+    }
+
+    /// The game lets nobody pause just now (a scoreboard or a lobby shows): the client tries again soon.
+    void HeldBack(int client, std::string_view what) {
+        Say("client {} would {}, but the game holds the menu back", client, what);
+        seats[client].dueAt = now + Between(10, 30);
     }
 
     /// Walks up the street to the mode's station, stands before its board, and holds PLAY.
@@ -544,6 +625,7 @@ private:
     double stateSince = 0;
     double roundLimitSecs = 0;
     bool stalled = false;
+    std::string mainRoom;  ///< where most of the clients in a match are
     std::map<int, std::vector<std::string>> endScores;
     double endsAt = 0;
 };

@@ -34,6 +34,7 @@ struct Summary {
     int crashes = 0;  ///< client processes that ended without being killed, sanitizer reports among them
     int faults = 0;   ///< the game's own, and expectations of the soak that failed
     int growths = 0;  ///< client processes whose resident memory grew
+    int splits = 0;   ///< clients who came back through a station into another room than the others
     double simulatedSecs = 0;
     double realSecs = 0;
 

@@ -85,12 +85,13 @@ int main(int argc, char** argv) {
     }
     const int result = RUN_ALL_TESTS();
 
-    std::cout << "\nmode        seed  simulated  real       rounds  disagree  stalls  crashes  faults  growths\n";
+    std::cout
+        << "\nmode        seed  simulated  real       rounds  disagree  stalls  crashes  faults  growths  splits\n";
     for (const Outcome& outcome : outcomes) {
         const qh::soak::Summary& s = outcome.summary;
-        std::printf("%-11s %4u  %-9s  %-9s  %6d  %8d  %6d  %7d  %6d  %7d\n", outcome.mode.c_str(), outcome.seed,
+        std::printf("%-11s %4u  %-9s  %-9s  %6d  %8d  %6d  %7d  %6d  %7d  %6d\n", outcome.mode.c_str(), outcome.seed,
                     Clock(s.simulatedSecs).c_str(), Clock(s.realSecs).c_str(), s.rounds, s.disagreements, s.stalls,
-                    s.crashes, s.faults, s.growths);
+                    s.crashes, s.faults, s.growths, s.splits);
     }
     return result;
 }
