@@ -27,11 +27,11 @@ namespace qh::soak {
 namespace {
 
 constexpr float kPollSecs = 1.0f;
-constexpr float kSettleSecs = 3.0f;    // after a round's end, for the last statistics to arrive
-constexpr float kGatherSecs = 20.0f;   // for every client to report the end of a round
-constexpr float kArriveSecs = 120.0f;  // from a start, or a station, to the match
-constexpr float kLobbySecs = 120.0f;   // on the fast path a round starts well before
-constexpr float kWarmSecs = 180.0f;    // of a process's life before its memory counts
+constexpr float kSettleSecs = 3.0f;          // after a round's end, for the last statistics to arrive
+constexpr float kGatherSecs = 20.0f;         // for every client to report the end of a round
+constexpr float kArriveSecs = 120.0f;        // from a start, or a station, to the match
+constexpr float kLobbySecs = 120.0f;         // on the fast path a round starts well before
+constexpr float kSettleInSceneSecs = 60.0f;  // after a load, before its memory counts
 constexpr float kMemoryWindowSecs = 600.0f;
 constexpr float kMasterKillEverySecs = 900.0f;
 constexpr int kNoMode = -2;
@@ -220,9 +220,19 @@ std::string Megabytes(int64_t bytes) {
 
 /// The memory of one client process, from its start to its end.
 struct Life {
+    struct Sample {
+        double at;  ///< soak seconds
+        int64_t residentBytes;
+        bool settled;  ///< a minute or more after the scene was entered
+    };
     double startedAt = 0;
-    std::vector<std::pair<double, int64_t>> samples;  ///< soak seconds, resident bytes
-    int64_t heapAtEnd = 0;                            ///< bytes that the allocator has handed out
+    std::string scene;
+    double sceneSince = 0;
+    /// Each level holds its own amount, so growth is judged level by level.
+    std::map<std::string, std::vector<Sample>> samples;
+    int64_t firstBytes = 0, mostBytes = 0;
+    int64_t heapAtEnd = 0;  ///< bytes that the allocator has handed out
+    double lastAt = 0;
 };
 
 /// One soak: the room, the seats of its clients, and what has been seen.
@@ -245,8 +255,8 @@ public:
     Summary Play() {
         Log::SetLevel(Log::Level::Warning);  // the server's
         const auto started = std::chrono::steady_clock::now();
-        Say("{} on {} with {} clients, seed {}, {} ms, {:.0f}% loss, {} simulated minutes", options.mode, level,
-            options.clients, options.seed, options.delayMs, options.loss * 100.0f, options.minutes);
+        Tell("{} on {} with {} clients, seed {}, {} ms, {:.0f}% loss, {} simulated minutes", options.mode, level,
+             options.clients, options.seed, options.delayMs, options.loss * 100.0f, options.minutes);
         const double end = double(options.minutes) * 60.0;
         while (now < end) {
             room.Run(kPollSecs);
@@ -256,7 +266,8 @@ public:
         for (int client = 0; client < options.clients; ++client) EndLife(client);
         summary.simulatedSecs = now;
         summary.realSecs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        Say("{}: {} rounds, {} disagreements, {} stalls, {} crashes, {} faults, {} growths, {} splits; {} simulated in "
+        Tell(
+            "{}: {} rounds, {} disagreements, {} stalls, {} crashes, {} faults, {} growths, {} splits; {} simulated in "
             "{} real",
             options.mode, summary.rounds, summary.disagreements, summary.stalls, summary.crashes, summary.faults,
             summary.growths, summary.splits, Clock(summary.simulatedSecs), Clock(summary.realSecs));
@@ -283,7 +294,7 @@ private:
         out << "[" << Clock(now) << "] " << fmt::format(format, std::forward<Args>(args)...) << std::endl;
     }
     template <class... Args>
-    void Warn(fmt::format_string<Args...> format, Args&&... args) {
+    void Tell(fmt::format_string<Args...> format, Args&&... args) {  // also when quiet
         loud = true;
         Say(format, std::forward<Args>(args)...);
         loud = false;
@@ -320,18 +331,27 @@ private:
             // The game logs much as errors that is no fault; what it logged just before one helps to find it.
             if (status.faults > seat.faults) {
                 summary.faults += status.faults - seat.faults;
-                Warn("client {}: {} fault(s) in {}", status.client, status.faults - seat.faults, status.scene);
-                for (const std::string& error : status.errors) Warn("  client {} logged: {}", status.client, error);
+                Tell("client {}: {} fault(s) in {}", status.client, status.faults - seat.faults, status.scene);
+                for (const std::string& error : status.errors) Tell("  client {} logged: {}", status.client, error);
             }
             seat.faults = status.faults;
-            seat.life.samples.push_back({now, status.residentBytes});
-            seat.life.heapAtEnd = status.heapBytes;
+            Life& life = seat.life;
+            if (life.scene != status.scene) {
+                life.scene = status.scene;
+                life.sceneSince = now;
+            }
+            life.samples[status.scene].push_back(
+                {now, status.residentBytes, now - life.sceneSince >= kSettleInSceneSecs});
+            if (!life.firstBytes) life.firstBytes = status.residentBytes;
+            life.mostBytes = std::max(life.mostBytes, status.residentBytes);
+            life.heapAtEnd = status.heapBytes;
+            life.lastAt = now;
             seat.last = status;
         }
         for (int client = 0; client < options.clients; ++client) {
             if (alive[client] || seats[client].seat == Seat::Dead) continue;
             ++summary.crashes;
-            Warn("client {} has crashed in {}", client, seats[client].last ? seats[client].last->scene : "?");
+            Tell("client {} has crashed in {}", client, seats[client].last ? seats[client].last->scene : "?");
             Die(client);
         }
         WatchTheRound(statuses);
@@ -346,7 +366,7 @@ private:
             if (!part.failed() || std::string_view(part.message()).find("has crashed") != std::string_view::npos)
                 continue;
             ++summary.faults;
-            Warn("failed: {}", part.message());
+            Tell("failed: {}", part.message());
         }
     }
 
@@ -371,7 +391,7 @@ private:
         if (limit <= 0 || stalled || now - stateSince <= limit) return;
         stalled = true;
         ++summary.stalls;
-        Warn("stall: the round on {} has been {} for {:.0f} s (client {} is master)", master->scene,
+        Tell("stall: the round on {} has been {} for {:.0f} s (client {} is master)", master->scene,
              playing ? "running" : "waiting", now - stateSince, master->client);
     }
 
@@ -391,13 +411,13 @@ private:
         std::map<std::vector<std::string>, std::vector<int>> seen;
         for (const auto& [client, scores] : endScores) seen[scores].push_back(client);
         if (seen.size() == 1) {
-            Say("round {} ended: clients {} agree: {}", summary.rounds, fmt::join(seen.begin()->second, " "),
-                fmt::join(seen.begin()->first, ", "));
+            Tell("round {} ended: clients {} agree: {}", summary.rounds, fmt::join(seen.begin()->second, " "),
+                 fmt::join(seen.begin()->first, ", "));
         } else {
             ++summary.disagreements;
-            Warn("round {} ended, and the clients disagree:", summary.rounds);
+            Tell("round {} ended, and the clients disagree:", summary.rounds);
             for (const auto& [scores, clients] : seen)
-                Warn("  clients {}: {}", fmt::join(clients, " "), fmt::join(scores, ", "));
+                Tell("  clients {}: {}", fmt::join(clients, " "), fmt::join(scores, ", "));
         }
         endScores.clear();
     }
@@ -413,7 +433,7 @@ private:
                 if (last && InTheMatch(*last)) return Arrive(client, *last);
                 if (now - seat.since > kArriveSecs) {
                     ++summary.faults;
-                    Warn("client {} has not arrived in the match after {:.0f} s (in {}, room \"{}\"); it is killed",
+                    Tell("client {} has not arrived in the match after {:.0f} s (in {}, room \"{}\"); it is killed",
                          client, now - seat.since, last ? last->scene : "?", last ? last->room : "");
                     Kill(client);
                 }
@@ -437,7 +457,7 @@ private:
                 }
                 if (now - seat.since > kArriveSecs) {
                     ++summary.faults;
-                    Warn("client {} has not reached the hub after {:.0f} s (in {}); it is killed", client,
+                    Tell("client {} has not reached the hub after {:.0f} s (in {}); it is killed", client,
                          now - seat.since, last ? last->scene : "?");
                     Kill(client);
                 }
@@ -463,7 +483,7 @@ private:
         Take(client, Seat::Playing, Between(60, 300));
         if (mainRoom.empty() || status.room == mainRoom) return;
         ++summary.splits;
-        Warn("client {} has come into room \"{}\", not the others' \"{}\"; it leaves to try again", client, status.room,
+        Tell("client {} has come into room \"{}\", not the others' \"{}\"; it leaves to try again", client, status.room,
              mainRoom);
         seats[client].dueAt = now + 5;
         seats[client].split = true;
@@ -492,7 +512,7 @@ private:
         if (failure == kHeldBack) return HeldBack(client, "pause");
         if (!failure.empty()) {
             ++summary.faults;
-            Warn("client {}: {}", client, failure);
+            Tell("client {}: {}", client, failure);
         }
         Say("client {} pauses", client);
         Take(client, Seat::Paused, Between(5, 30));
@@ -523,7 +543,7 @@ private:
         if (failure == kHeldBack) return HeldBack(client, "leave");
         if (!failure.empty()) {
             ++summary.faults;
-            Warn("client {}: {}", client, failure);
+            Tell("client {}: {}", client, failure);
             return Resume(client);
         }
         Say("client {} leaves for the hub", client);
@@ -555,7 +575,7 @@ private:
         });
         if (!failure.empty()) {
             ++summary.faults;
-            Warn("client {} cannot come back: {}; it is killed", client, failure);
+            Tell("client {} cannot come back: {}; it is killed", client, failure);
             return Kill(client);
         }
         Say("client {} comes back through the station", client);
@@ -573,39 +593,34 @@ private:
         seats[client].last.reset();
     }
 
-    /// Reports a process's memory at its end: growth between its first and last windows, once it has warmed up.
+    /// Reports a process's memory at its end. In each level where it spent long enough, the least resident size of
+    /// its first settled minutes there and of its last may not differ by much.
     void EndLife(int client) {
         const Life& life = seats[client].life;
-        const double warm = life.startedAt + kWarmSecs;
-        int64_t first = 0, last = 0, most = 0;
-        double lastAt = 0;
-        for (const auto& [at, bytes] : life.samples) {
-            most = std::max(most, bytes);
-            lastAt = at;
+        if (!life.firstBytes) return;
+        std::vector<std::string> levels;
+        bool grew = false;
+        for (const auto& [scene, samples] : life.samples) {
+            std::vector<Life::Sample> settled;
+            std::ranges::copy_if(samples, std::back_inserter(settled), &Life::Sample::settled);
+            if (settled.empty() || settled.back().at - settled.front().at < 2 * kMemoryWindowSecs) continue;
+            int64_t first = INT64_MAX, last = INT64_MAX;
+            for (const Life::Sample& sample : settled) {
+                if (sample.at < settled.front().at + kMemoryWindowSecs) first = std::min(first, sample.residentBytes);
+                if (sample.at > settled.back().at - kMemoryWindowSecs) last = std::min(last, sample.residentBytes);
+            }
+            const bool more = last - first > std::max<int64_t>(24 << 20, first * 15 / 100);
+            grew = grew || more;
+            levels.push_back(fmt::format("{} {} to {} in {}{}", scene, Megabytes(first), Megabytes(last),
+                                         Clock(settled.back().at - settled.front().at), more ? " (grows)" : ""));
         }
-        for (const auto& [at, bytes] : life.samples) {
-            if (at >= warm && at < warm + kMemoryWindowSecs) first = first ? std::min(first, bytes) : bytes;
-            if (at > lastAt - kMemoryWindowSecs && at >= warm + kMemoryWindowSecs)
-                last = last ? std::min(last, bytes) : bytes;
-        }
-        if (life.samples.empty()) return;
-        const int64_t start = life.samples.front().second;
-        if (!first || !last) {
-            Say("client {} lived {}: memory {} at start, {} at most, heap {} at the end (too short to judge)", client,
-                Clock(lastAt - life.startedAt), Megabytes(start), Megabytes(most), Megabytes(life.heapAtEnd));
-            return;
-        }
-        const bool grew = last - first > std::max<int64_t>(24 << 20, first * 15 / 100);
         const std::string text =
-            fmt::format("client {} lived {}: memory {} when warm, {} at the end, {} at most, heap {} at the end{}",
-                        client, Clock(lastAt - life.startedAt), Megabytes(first), Megabytes(last), Megabytes(most),
-                        Megabytes(life.heapAtEnd), grew ? ": it grows" : "");
-        if (grew) {
-            ++summary.growths;
-            Warn("{}", text);
-        } else {
-            Say("{}", text);
-        }
+            fmt::format("client {} lived {}: memory {} at start, {} at most, heap {} at the end; {}", client,
+                        Clock(life.lastAt - life.startedAt), Megabytes(life.firstBytes), Megabytes(life.mostBytes),
+                        Megabytes(life.heapAtEnd),
+                        levels.empty() ? "no level long enough to judge" : fmt::format("{}", fmt::join(levels, ", ")));
+        summary.growths += grew;
+        Tell("{}{}", text, grew ? ": it grows" : "");
     }
 
     static constexpr int kKeeper = 1;  ///< never killed, so that one process lives the whole soak
