@@ -300,6 +300,12 @@ private:
         loud = false;
     }
 
+    template <class... Args>
+    void Fault(fmt::format_string<Args...> format, Args&&... args) {
+        ++summary.faults;
+        Tell(format, std::forward<Args>(args)...);
+    }
+
     double Between(double low, double high) { return std::uniform_real_distribution<double>(low, high)(chance); }
 
     void Take(int client, Seat seat, double dueIn) {
@@ -365,8 +371,7 @@ private:
             const testing::TestPartResult& part = result->GetTestPartResult(failuresSeen);
             if (!part.failed() || std::string_view(part.message()).find("has crashed") != std::string_view::npos)
                 continue;
-            ++summary.faults;
-            Tell("failed: {}", part.message());
+            Fault("failed: {}", part.message());
         }
     }
 
@@ -432,9 +437,8 @@ private:
             case Seat::Returning:
                 if (last && InTheMatch(*last)) return Arrive(client, *last);
                 if (now - seat.since > kArriveSecs) {
-                    ++summary.faults;
-                    Tell("client {} has not arrived in the match after {:.0f} s (in {}, room \"{}\"); it is killed",
-                         client, now - seat.since, last ? last->scene : "?", last ? last->room : "");
+                    Fault("client {} has not arrived in the match after {:.0f} s (in {}, room \"{}\"); it is killed",
+                          client, now - seat.since, last ? last->scene : "?", last ? last->room : "");
                     Kill(client);
                 }
                 return;
@@ -456,9 +460,8 @@ private:
                     return Take(client, Seat::Away, Between(5, 30));
                 }
                 if (now - seat.since > kArriveSecs) {
-                    ++summary.faults;
-                    Tell("client {} has not reached the hub after {:.0f} s (in {}); it is killed", client,
-                         now - seat.since, last ? last->scene : "?");
+                    Fault("client {} has not reached the hub after {:.0f} s (in {}); it is killed", client,
+                          now - seat.since, last ? last->scene : "?");
                     Kill(client);
                 }
                 return;
@@ -511,8 +514,7 @@ private:
         const std::string failure = room.On(client, [] { return OpenThePauseMenu(); });
         if (failure == kHeldBack) return HeldBack(client, "pause");
         if (!failure.empty()) {
-            ++summary.faults;
-            Tell("client {}: {}", client, failure);
+            Fault("client {}: {}", client, failure);
         }
         Say("client {} pauses", client);
         Take(client, Seat::Paused, Between(5, 30));
@@ -542,8 +544,7 @@ private:
         });
         if (failure == kHeldBack) return HeldBack(client, "leave");
         if (!failure.empty()) {
-            ++summary.faults;
-            Tell("client {}: {}", client, failure);
+            Fault("client {}: {}", client, failure);
             return Resume(client);
         }
         Say("client {} leaves for the hub", client);
@@ -574,8 +575,7 @@ private:
             return {};
         });
         if (!failure.empty()) {
-            ++summary.faults;
-            Tell("client {} cannot come back: {}; it is killed", client, failure);
+            Fault("client {} cannot come back: {}; it is killed", client, failure);
             return Kill(client);
         }
         Say("client {} comes back through the station", client);
