@@ -218,23 +218,38 @@ private:
     int frames = 0;
 };
 
+namespace {
+
+/// Forks a client's process: gives its id in the test's own process and 0 in the client, with the channel between.
+pid_t StartClient(int& channel) {
+    std::fflush(nullptr);
+    int channels[2];
+    const pid_t process = socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channels) == 0 ? fork() : -1;
+    if (process < 0) throw std::system_error(errno, std::generic_category(), "cannot start a client");
+    close(channels[process == 0 ? 0 : 1]);
+    channel = channels[process == 0 ? 1 : 0];
+    if (process == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        protocol::Clock::Simulate(0);  // a client keeps its own time, from its first frame
+    }
+    return process;
+}
+
+}  // namespace
+
 Room::Room(int clientCount, LinkQuality quality) : clientCount(clientCount) {
     protocol::Clock::Simulate(0);
-    std::fflush(nullptr);
     std::vector<Conductor::Client> clients;
     for (int number = 0; number < clientCount; ++number) {
         auto link = std::make_unique<LossyLink>(quality, number);
-        int channels[2];
-        const pid_t process = socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channels) == 0 ? fork() : -1;
-        if (process < 0) throw std::system_error(errno, std::generic_category(), "cannot start a client");
-        close(channels[process == 0 ? 0 : 1]);
+        int channel = -1;
+        const pid_t process = StartClient(channel);
         if (process == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
             me = number;
-            performer = std::make_unique<Performer>(channels[1], link->Address());
+            performer = std::make_unique<Performer>(channel, link->Address());
             return;
         }
-        clients.push_back({number, process, channels[0], std::move(link)});
+        clients.push_back({number, process, channel, std::move(link)});
     }
     conductor = std::make_unique<Conductor>(std::move(clients));
 }
@@ -314,6 +329,27 @@ void Room::Kill(int client) {
     On(client, [](Stage&) { std::filesystem::remove_all(Files::DataDir()); });
     if (conductor) Conductor::Kill(conductor->clients.at(client));
     if (client == me) pause();  // for the blow
+}
+
+void Room::Restart(int client) {
+    if (!conductor) return;
+    Conductor::Client& restarted = conductor->clients.at(client);
+    if (restarted.process != 0) return;
+    int channel = -1;
+    const pid_t process = StartClient(channel);
+    if (process == 0) {
+        for (const Conductor::Client& other : conductor->clients) {
+            if (other.process != 0) close(other.channel);
+        }
+        const protocol::Address server = restarted.link->Address();
+        (void)conductor.release();  // the test's own process still owns the server and the other clients
+        me = client;
+        performer = std::make_unique<Performer>(channel, server);
+        return;
+    }
+    restarted.process = process;
+    restarted.channel = channel;
+    restarted.report = {};
 }
 
 void Room::KillServer() {

@@ -66,6 +66,9 @@ public:
 
     /// Ends the client's process without a word to anyone.
     void Kill(int client);
+    /// Starts a client that has been killed again, as a new process with a fresh Stage and data folder, which goes on
+    /// with the test from here. It must then boot or join as a newcomer would.
+    void Restart(int client);
     /// The server falls silent and forgets everything, until StartServer puts a new one at the same address.
     void KillServer();
     void StartServer();

@@ -129,6 +129,7 @@ void GameMode::ActivateGameMode() {
         }
         data->timeUntilStart = SystemTime() + delayBeforeStartSecs;
     } else if (AvatarPlayer::GetLocalAvatar() && HasView()) {
+        readyChangesSinceRequest.emplace();
         netView->Call(&GameMode::RequestingModeData, To::Master, Network::LocalPlayer().ActorNumber());
     }
 }

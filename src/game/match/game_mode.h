@@ -412,6 +412,18 @@ private:
     Routine ReadyBotAfterDelay(Ref<AvatarBase> bot, Team team);
     void RunFlow(Ref<ActionFlow> flow, bool restart);
 
+    /// A change of who is ready, heard while the master's answer to our request for the match is on its way.
+    struct ReadyChange {
+        int playerViewID = -1;
+        bool ready = false;
+        Team team = Team::Undefined;
+        bool leaving = false;  ///< out of the match, as the avatar's owner leaves it
+    };
+    /// The answer may have been written before these reached the master, so they are applied again over it. The
+    /// server keeps one order for all, so the last heard of each avatar is never older than the answer.
+    std::optional<std::vector<ReadyChange>> readyChangesSinceRequest;
+    void NoteReadyChange(const ReadyChange& change);
+
     static inline Ref<GameMode> theGameMode;
 };
 

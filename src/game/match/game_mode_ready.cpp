@@ -72,6 +72,7 @@ void GameMode::SetAvatarReady(int playerViewID, bool ready, Team team, bool skip
         Log::Warning("[GameMode] SetAvatarReady with an unknown team {}", int(team));
         return;
     }
+    NoteReadyChange({playerViewID, ready, team});
     const Ref<AvatarBase> avatar = AvatarBase::FindAvatar(playerViewID);
     if (avatar && !MaySpeakFor(avatar, "SetAvatarReady")) return;
     if (!avatar) {
@@ -132,7 +133,12 @@ void GameMode::LeaveGameMode(Ref<AvatarBase> avatar) {
     netView->Call(&GameMode::OnLeaveGameMode, To::All, avatar->ViewID());
 }
 
+void GameMode::NoteReadyChange(const ReadyChange& change) {
+    if (readyChangesSinceRequest) readyChangesSinceRequest->push_back(change);
+}
+
 void GameMode::OnLeaveGameMode(int playerViewID) {
+    NoteReadyChange({.playerViewID = playerViewID, .leaving = true});
     const Ref<AvatarBase> avatar = AvatarBase::FindAvatar(playerViewID);
     if (avatar && !MaySpeakFor(avatar, "OnLeaveGameMode")) return;
     if (avatar) {

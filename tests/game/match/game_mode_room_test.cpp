@@ -248,5 +248,29 @@ TEST_F(MatchInARoom, WhatOnlyTheMasterSendsIsTakenFromNoOneElse) {
     EXPECT_TRUE(AllEntered([&] { return !mode->allowBots && mode->ReadyPlayers().Count() == 2; }, 1.0f));
 }
 
+// A player who readies while a late joiner's request for the match is on its way: the joiner hears of the ready before
+// the master's answer, which was written before it, and must not let the answer undo it.
+class AReadyDuringTheJoin : public RoomMatch, public testing::WithParamInterface<int> {};
+
+TEST_P(AReadyDuringTheJoin, LeavesTheJoinerSeeingThePlayerReady) {
+    Enter(0);
+    Enter(1);
+    entered[2] = true;
+    room.Join(2);
+    room.On(2, [&](Stage& stage) {
+        Network::Instantiate("Fighter", Vec3(2.0f, 0.0f, 0.0f), kIdentity);
+        stage.Step(2);
+        mode->ActivateGameMode();  // which asks the master for the match
+    });
+    room.Step(GetParam());
+    room.On(1, [&] { mode->SetPlayerReady(Mine(), Team::Blue, true); });
+    ASSERT_TRUE(room.Until(2, [&] { return mode->serverState() != State::Undefined; }));
+    room.Run(1.0f);
+    const std::vector<int> counts = room.Each([&] { return mode->ReadyPlayers().Count(); });
+    EXPECT_EQ(counts, (std::vector<int>{1, 1, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesLater, AReadyDuringTheJoin, testing::Values(1, 2, 4, 6));
+
 }  // namespace
 }  // namespace qh

@@ -1,0 +1,670 @@
+#include "soak/soak.h"
+
+#include <fmt/ranges.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <random>
+
+#include "engine/base/fault.h"
+#include "engine/base/memory_stats.h"
+#include "engine/base/text.h"
+#include "engine/console/console.h"
+#include "engine/net/network.h"
+#include "game/app/game_manager.h"
+#include "game/avatar/avatar_player.h"
+#include "game/match/event_launcher.h"
+#include "game/match/game_mode.h"
+#include "game/match/modes/horde_survival_base.h"
+#include "game/match/modes/quick_draw.h"
+#include "support/hands.h"
+#include "support/player.h"
+#include "support/room.h"
+
+namespace qh::soak {
+namespace {
+
+constexpr float kPollSecs = 1.0f;
+constexpr float kSettleSecs = 3.0f;          // after a round's end, for the last statistics to arrive
+constexpr float kGatherSecs = 20.0f;         // for every client to report the end of a round
+constexpr float kArriveSecs = 120.0f;        // from a start, or a station, to the match
+constexpr float kLobbySecs = 120.0f;         // on the fast path a round starts well before
+constexpr float kSettleInSceneSecs = 60.0f;  // after a load, before its memory counts
+constexpr float kMemoryWindowSecs = 600.0f;
+constexpr float kMasterKillEverySecs = 900.0f;
+constexpr int kNoMode = -2;
+
+// The fast path readies the players and fills the places with bots; the automatic player fights the dead.
+constexpr std::string_view kConfig = "fast_path true\ncommand_overrides enable_auto_player true";
+
+struct ModeLevel {
+    std::string_view mode;
+    std::string_view level;
+};
+
+constexpr ModeLevel kModes[] = {{"Deathmatch", "alpine_dm"},   {"Shootout", "saloon"},
+                                {"QuickDraw", "streets"},      {"Robbery", "trainheist"},
+                                {"Horde", "Courthouse_Horde"}, {"Survival", "saloon_survival"}};
+
+/// What one client sees, once a second.
+struct Status {
+    int client = -1;
+    double secs = 0;  ///< since the process started
+    std::string scene;
+    std::string room;
+    std::string name;  ///< of the local player
+    bool arrived = false;
+    bool master = false;
+    bool menu = false;
+    bool duelling = false;  ///< in a QuickDraw duel after the DRAW, with an opponent standing
+    int state = kNoMode;
+    float roundLimitSecs = 0;
+    int64_t residentBytes = 0;
+    int64_t heapBytes = 0;
+    int faults = 0;
+    std::vector<std::string> errors;
+    std::optional<std::vector<std::string>> endScore;  ///< once, when a round has ended and its statistics settled
+
+    auto Fields() {
+        return std::tie(client, secs, scene, room, name, arrived, master, menu, duelling, state, roundLimitSecs,
+                        residentBytes, heapBytes, faults, errors, endScore);
+    }
+};
+
+int64_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    int64_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+int ServerState() {
+    if (!GameMode::IsValid()) return kNoMode;
+    if (GameMode::RoundOver()) return int(GameMode::ServerState::RoundOver);
+    if (GameMode::RoundStarted()) return int(GameMode::ServerState::RoundStarted);
+    if (GameMode::WaitingForPlayers()) return int(GameMode::ServerState::WaitingForPlayers);
+    return int(GameMode::ServerState::Undefined);
+}
+
+/// The scores as this client has them: each avatar of the round, the sides, and the wave. The tally of the dead is left
+/// out, because each client counts the kills that it sees, and one who came late has seen fewer.
+std::vector<std::string> Scores() {
+    std::vector<std::string> lines;
+    for (const Ref<AvatarBase>& avatar : GameMode::Get()->ReadyPlayers()) {
+        if (!avatar) continue;
+        lines.push_back(
+            fmt::format("{} {}/{}/{}", avatar->PlayerName(), avatar->Kills(), avatar->Deaths(), avatar->Score()));
+    }
+    // A player in the room whom the round does not count here is one whom the scoreboard leaves out.
+    for (const Ref<NetPlayer>& player : Network::Client().Players()) {
+        const Ref<AvatarBase> avatar = AvatarBase::FindAvatar(player);
+        if (!avatar) {
+            lines.push_back(fmt::format("{} has no avatar", player->Nickname()));
+        } else if (!GameMode::Get()->ReadyPlayers().Contains(avatar)) {
+            lines.push_back(fmt::format("{} is not in the round", avatar->PlayerName()));
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    lines.push_back(fmt::format("sides {}-{}", GameMode::RedTeamKills(), GameMode::BlueTeamKills()));
+    if (HordeSurvivalBase::GetHordeMode()) lines.push_back(fmt::format("wave {}", HordeSurvivalBase::WaveIndex() + 1));
+    return lines;
+}
+
+/// The scores once per round's end, when they have had time to reach this client.
+std::optional<std::vector<std::string>> ScoresOnceSettled() {
+    static double overSince = -1;
+    static bool taken = false;
+    if (ServerState() != int(GameMode::ServerState::RoundOver)) {
+        overSince = -1;
+        taken = false;
+        return std::nullopt;
+    }
+    if (overSince < 0) overSince = Time::Real();
+    if (taken || Time::Real() - overSince < kSettleSecs) return std::nullopt;
+    taken = true;
+    return Scores();
+}
+
+/// The other duelist, while the local player may shoot at them: the automatic player fights only the dead.
+Ref<AvatarBase> Opponent() {
+    const Ref<QuickDraw> duel = QuickDraw::GetQuickDraw();
+    const Ref<AvatarPlayer> me = AvatarPlayer::GetLocalAvatar();
+    const Ref<GameManager> manager = GameManager::Instance();
+    if (!duel || !me || !manager || !manager->EnableWeapons || !duel->IsDuelist(me) || me->IsDead()) return nullptr;
+    if (duel->CurrentDuelState() != QuickDraw::DuelState::Started) return nullptr;
+    const Ref<AvatarBase> other = duel->GetOtherDuelist(me);
+    return other && !other->IsDead() ? other : nullptr;
+}
+
+/// Draws, and fires a few shots at the other duelist, a little off at random. The aim is the client's own: the
+/// soak's chances must go alike in every process.
+void Duel(uint32_t seed) {
+    static std::mt19937 aim(seed);
+    Player player;
+    if (!HandOf(Controller::Right).HoldingWeapon()) player.Draw(Controller::Right);
+    for (int shot = 0; shot < 3; ++shot) {
+        const Ref<AvatarBase> other = Opponent();
+        if (!other) return;
+        const float off = std::uniform_real_distribution<float>(-0.1f, 0.1f)(aim);
+        player.PullAt(Controller::Right, other->GetVisTestTransform(false)->Position() + Vec3(off, off, 0.0f));
+        player.Wait(0.3f);
+    }
+}
+
+Status Look(Stage& stage, int client) {
+    Status status{.client = client, .secs = Time::Real(), .scene = std::string(Scenes::ActiveName())};
+    status.arrived = Stage::Arrived(status.scene);
+    if (const Ref<AvatarPlayer> me = AvatarPlayer::GetLocalAvatar()) status.name = me->PlayerName();
+    if (Network::InRoom()) {
+        status.room = Network::Client().Room().name;
+        status.master = Network::IsMasterClient();
+    }
+    const Ref<GameManager> manager = GameManager::Instance();
+    status.menu = manager && manager->IsMenuVisible();
+    status.state = ServerState();
+    status.duelling = Opponent() != nullptr;
+    if (GameMode::IsValid() && GameMode::Get()->enableGameTimeout) {
+        status.roundLimitSecs = GameMode::Get()->defaultRoundTimeoutSecs;
+    }
+    status.residentBytes = ResidentBytes();
+    status.heapBytes = int64_t(MemoryStats::AllocatedBytes());
+    status.faults = FaultCount();
+    std::vector<std::string> faultLines;
+    for (const Log::Capture::Line& line : stage.log.Take()) {  // taking them keeps the capture from growing
+        if (line.level != Log::Level::Error) continue;
+        if (line.text.starts_with("[Fault]")) {
+            faultLines.push_back(line.text);
+        } else if (status.errors.size() < 6) {  // the last few: what led to a fault
+            status.errors.push_back(line.text);
+        } else {
+            std::rotate(status.errors.begin(), status.errors.begin() + 1, status.errors.end());
+            status.errors.back() = line.text;
+        }
+    }
+    faultLines.resize(std::min<size_t>(faultLines.size(), 16));
+    status.errors.insert(status.errors.end(), faultLines.begin(), faultLines.end());
+    status.endScore = ScoresOnceSettled();
+    return status;
+}
+
+constexpr std::string_view kHeldBack = "held back";
+
+/// On a client: presses the menu button as a player does. Empty once the pause menu shows, `kHeldBack` while the game
+/// lets nobody pause, else what went wrong.
+std::string OpenThePauseMenu() {
+    const Ref<GameManager> manager = GameManager::Instance();
+    if (!manager || !manager->EnablePausing || GameManager::InhibitPausing || GameManager::InhibitLeaving) {
+        return std::string(kHeldBack);
+    }
+    Console::Run("enable_auto_player off");  // it would turn the head and hands to the dead
+    const bool before = manager->IsMenuVisible();
+    Player().Press(Controller::Left, Button::Start);
+    if (manager->IsMenuVisible()) return {};
+    return fmt::format("the menu button showed no pause menu in {} (shown before: {})", Scenes::ActiveName(), before);
+}
+
+bool InTheMatch(const Status& status) {
+    return status.arrived && !EqualsIgnoreCase(status.scene, "townhub") && !EqualsIgnoreCase(status.scene, "startup");
+}
+
+std::string Clock(double secs) {
+    const int whole = int(secs);
+    return fmt::format("{:02}:{:02}:{:02}", whole / 3600, whole / 60 % 60, whole % 60);
+}
+
+std::string Megabytes(int64_t bytes) {
+    return fmt::format("{:.0f} MB", double(bytes) / (1 << 20));
+}
+
+/// The memory of one client process, from its start to its end.
+struct Life {
+    struct Sample {
+        double at;  ///< soak seconds
+        int64_t residentBytes;
+        bool settled;  ///< a minute or more after the scene was entered
+    };
+    double startedAt = 0;
+    std::string scene;
+    double sceneSince = 0;
+    /// Each level holds its own amount, so growth is judged level by level.
+    std::map<std::string, std::vector<Sample>> samples;
+    int64_t firstBytes = 0, mostBytes = 0;
+    int64_t heapAtEnd = 0;  ///< bytes that the allocator has handed out
+    double lastAt = 0;
+};
+
+/// One soak: the room, the seats of its clients, and what has been seen.
+class Soak {
+public:
+    Soak(const Options& options, std::ostream& out)
+        : options(options),
+          out(out),
+          level(LevelOf(options.mode)),
+          room(options.clients, {.delayMs = options.delayMs, .loss = options.loss}),
+          chance(options.seed),
+          seats(size_t(options.clients)) {
+        // Client 0 starts the match at once; the others come one by one within the first minutes.
+        for (int client = 1; client < options.clients; ++client) {
+            seats[client].dueAt = 20.0 * client + Between(0, 40);
+        }
+        nextMasterKillAt = kMasterKillEverySecs;
+    }
+
+    Summary Play() {
+        Log::SetLevel(Log::Level::Warning);  // the server's
+        const auto started = std::chrono::steady_clock::now();
+        Tell("{} on {} with {} clients, seed {}, {} ms, {:.0f}% loss, {} simulated minutes", options.mode, level,
+             options.clients, options.seed, options.delayMs, options.loss * 100.0f, options.minutes);
+        const double end = double(options.minutes) * 60.0;
+        while (now < end) {
+            room.Run(kPollSecs);
+            Observe();
+            for (int client = 0; client < options.clients; ++client) Act(client);
+        }
+        for (int client = 0; client < options.clients; ++client) EndLife(client);
+        summary.simulatedSecs = now;
+        summary.realSecs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        Tell(
+            "{}: {} rounds, {} disagreements, {} stalls, {} crashes, {} faults, {} growths, {} splits; {} simulated in "
+            "{} real",
+            options.mode, summary.rounds, summary.disagreements, summary.stalls, summary.crashes, summary.faults,
+            summary.growths, summary.splits, Clock(summary.simulatedSecs), Clock(summary.realSecs));
+        return summary;
+    }
+
+private:
+    enum class Seat { Waiting, Playing, Paused, Leaving, Away, Returning, Dead };
+
+    struct Client {
+        Seat seat = Seat::Waiting;
+        double since = 0;  ///< soak seconds when the seat was taken
+        double dueAt = 0;  ///< of the next thing to do
+        std::optional<Status> last;
+        bool split = false;  ///< in another room than the others
+        int faults = 0;
+        Life life;
+    };
+
+    /// Prints in the test's own process only, where no client runs.
+    template <class... Args>
+    void Say(fmt::format_string<Args...> format, Args&&... args) {
+        if (room.Me() >= 0 || (options.quiet && !loud)) return;
+        out << "[" << Clock(now) << "] " << fmt::format(format, std::forward<Args>(args)...) << std::endl;
+    }
+    template <class... Args>
+    void Tell(fmt::format_string<Args...> format, Args&&... args) {  // also when quiet
+        loud = true;
+        Say(format, std::forward<Args>(args)...);
+        loud = false;
+    }
+
+    template <class... Args>
+    void Fault(fmt::format_string<Args...> format, Args&&... args) {
+        ++summary.faults;
+        Tell(format, std::forward<Args>(args)...);
+    }
+
+    double Between(double low, double high) { return std::uniform_real_distribution<double>(low, high)(chance); }
+
+    void Take(int client, Seat seat, double dueIn) {
+        seats[client].seat = seat;
+        seats[client].since = now;
+        seats[client].dueAt = now + dueIn;
+    }
+
+    /// What the clients see; the soak's clock is that of the oldest.
+    void Observe() {
+        const std::vector<Status> statuses = room.Each([&](Stage& stage) { return Look(stage, room.Me()); });
+        std::vector<bool> alive(seats.size());
+        for (const Status& status : statuses) {
+            if (status.client < 0 || status.client >= options.clients) continue;
+            alive[status.client] = true;
+            Client& seat = seats[status.client];
+            now = std::max(now, seat.life.startedAt + status.secs);
+        }
+        CountFailures();
+        std::map<std::string, int> rooms;
+        for (const Status& status : statuses) {
+            if (InTheMatch(status)) ++rooms[status.room];
+        }
+        const auto most = std::ranges::max_element(rooms, {}, [](const auto& entry) { return entry.second; });
+        if (most != rooms.end()) mainRoom = most->first;
+        for (const Status& status : statuses) {
+            if (status.client < 0 || status.client >= options.clients) continue;
+            Client& seat = seats[status.client];
+            // The game logs much as errors that is no fault; what it logged just before one helps to find it.
+            if (status.faults > seat.faults) {
+                summary.faults += status.faults - seat.faults;
+                Tell("client {}: {} fault(s) in {}", status.client, status.faults - seat.faults, status.scene);
+                for (const std::string& error : status.errors) Tell("  client {} logged: {}", status.client, error);
+            }
+            seat.faults = status.faults;
+            Life& life = seat.life;
+            if (life.scene != status.scene) {
+                life.scene = status.scene;
+                life.sceneSince = now;
+            }
+            life.samples[status.scene].push_back(
+                {now, status.residentBytes, now - life.sceneSince >= kSettleInSceneSecs});
+            if (!life.firstBytes) life.firstBytes = status.residentBytes;
+            life.mostBytes = std::max(life.mostBytes, status.residentBytes);
+            life.heapAtEnd = status.heapBytes;
+            life.lastAt = now;
+            seat.last = status;
+        }
+        for (int client = 0; client < options.clients; ++client) {
+            if (alive[client] || seats[client].seat == Seat::Dead) continue;
+            ++summary.crashes;
+            Tell("client {} has crashed in {}", client, seats[client].last ? seats[client].last->scene : "?");
+            Die(client);
+        }
+        WatchTheRound(statuses);
+        GatherScores(statuses);
+    }
+
+    /// Failures of the rig's own expectations, as every process counts them; a crash is counted where it is seen.
+    void CountFailures() {
+        const testing::TestResult* result = testing::UnitTest::GetInstance()->current_test_info()->result();
+        for (; failuresSeen < result->total_part_count(); ++failuresSeen) {
+            const testing::TestPartResult& part = result->GetTestPartResult(failuresSeen);
+            if (!part.failed() || std::string_view(part.message()).find("has crashed") != std::string_view::npos)
+                continue;
+            Fault("failed: {}", part.message());
+        }
+    }
+
+    /// The master's view of the round, and whether it ends within its limit.
+    void WatchTheRound(const std::vector<Status>& statuses) {
+        const auto master = std::ranges::find_if(statuses, [&](const Status& status) {
+            return status.master && InTheMatch(status) && status.room == mainRoom;
+        });
+        if (master == statuses.end()) return;
+        if (master->state != roundState) {
+            roundState = master->state;
+            stateSince = now;
+            stalled = false;
+            if (roundState == int(GameMode::ServerState::RoundStarted)) {
+                roundLimitSecs = master->roundLimitSecs > 0 ? master->roundLimitSecs : options.openRoundSecs;
+                Say("round started on {} (master: client {})", master->scene, master->client);
+            }
+        }
+        const bool playing = roundState == int(GameMode::ServerState::RoundStarted);
+        const bool waiting = roundState == int(GameMode::ServerState::WaitingForPlayers);
+        const double limit = playing ? roundLimitSecs + options.marginSecs : waiting ? kLobbySecs : 0;
+        if (limit <= 0 || stalled || now - stateSince <= limit) return;
+        stalled = true;
+        ++summary.stalls;
+        Tell("stall: the round on {} has been {} for {:.0f} s (client {} is master)", master->scene,
+             playing ? "running" : "waiting", now - stateSince, master->client);
+    }
+
+    /// Each client's scores at a round's end, compared once all who play have reported or the time is up.
+    void GatherScores(const std::vector<Status>& statuses) {
+        for (const Status& status : statuses) {
+            if (!status.endScore || !InTheMatch(status) || status.room != mainRoom) continue;
+            if (endScores.empty()) endsAt = now + kGatherSecs;
+            endScores[status.client] = *status.endScore;
+        }
+        if (endScores.empty()) return;
+        const bool allIn = std::ranges::all_of(statuses, [&](const Status& status) {
+            return !InTheMatch(status) || status.room != mainRoom || endScores.contains(status.client);
+        });
+        if (!allIn && now < endsAt) return;
+        ++summary.rounds;
+        std::map<std::vector<std::string>, std::vector<int>> seen;
+        for (const auto& [client, scores] : endScores) seen[scores].push_back(client);
+        if (seen.size() == 1) {
+            Tell("round {} ended: clients {} agree: {}", summary.rounds, fmt::join(seen.begin()->second, " "),
+                 fmt::join(seen.begin()->first, ", "));
+        } else {
+            ++summary.disagreements;
+            Tell("round {} ended, and the clients disagree:", summary.rounds);
+            for (const auto& [scores, clients] : seen)
+                Tell("  clients {}: {}", fmt::join(clients, " "), fmt::join(scores, ", "));
+        }
+        endScores.clear();
+    }
+
+    void Act(int client) {
+        Client& seat = seats[client];
+        const std::optional<Status>& last = seat.last;
+        switch (seat.seat) {
+            case Seat::Waiting:
+                if (now >= seat.dueAt) Boot(client);
+                return;
+            case Seat::Returning:
+                if (last && InTheMatch(*last)) return Arrive(client, *last);
+                if (now - seat.since > kArriveSecs) {
+                    Fault("client {} has not arrived in the match after {:.0f} s (in {}, room \"{}\"); it is killed",
+                          client, now - seat.since, last ? last->scene : "?", last ? last->room : "");
+                    Kill(client);
+                }
+                return;
+            case Seat::Playing:
+                if (now >= nextMasterKillAt && last && last->master && client != kKeeper) {
+                    nextMasterKillAt = now + kMasterKillEverySecs;
+                    Say("the master, client {}, is killed", client);
+                    return Kill(client);
+                }
+                if (now >= seat.dueAt) return Choose(client);
+                if (last && last->duelling) room.On(client, [&] { Duel(options.seed * 16 + uint32_t(client)); });
+                return;
+            case Seat::Paused:
+                if (now >= seat.dueAt) Resume(client);
+                return;
+            case Seat::Leaving:
+                if (last && last->arrived && EqualsIgnoreCase(last->scene, "townhub")) {
+                    Say("client {} is in the hub", client);
+                    return Take(client, Seat::Away, Between(5, 30));
+                }
+                if (now - seat.since > kArriveSecs) {
+                    Fault("client {} has not reached the hub after {:.0f} s (in {}); it is killed", client,
+                          now - seat.since, last ? last->scene : "?");
+                    Kill(client);
+                }
+                return;
+            case Seat::Away:
+                if (now >= seat.dueAt) ComeBack(client);
+                return;
+            case Seat::Dead:
+                if (now >= seat.dueAt) {
+                    room.Restart(client);
+                    seats[client].life = {.startedAt = now};
+                    seats[client].faults = 0;
+                    Boot(client);
+                }
+                return;
+        }
+    }
+
+    /// A client has come into the match through the station: into the room of the others, or into another.
+    void Arrive(int client, const Status& status) {
+        Say("client {} ({}) is in {}, room \"{}\"{}", client, status.name, status.scene, status.room,
+            status.master ? ", as master" : "");
+        Take(client, Seat::Playing, Between(60, 300));
+        if (mainRoom.empty() || status.room == mainRoom) return;
+        ++summary.splits;
+        Tell("client {} has come into room \"{}\", not the others' \"{}\"; it leaves to try again", client, status.room,
+             mainRoom);
+        seats[client].dueAt = now + 5;
+        seats[client].split = true;
+    }
+
+    void Choose(int client) {
+        if (std::exchange(seats[client].split, false)) return Leave(client);
+        const double roll = Between(0, 1);
+        if (roll < 0.4) return Pause(client);
+        if (roll < 0.7 || client == kKeeper) return Leave(client);
+        Say("client {} is killed", client);
+        Kill(client);
+    }
+
+    void Boot(int client) {
+        Say("client {} starts", client);
+        room.On(client, [&](Stage& stage) {
+            Log::SetLevel(Log::Level::Off);  // the soak reports what matters
+            stage.Boot({}, kConfig);
+        });
+        Take(client, Seat::Leaving, 0);
+    }
+
+    void Pause(int client) {
+        const std::string failure = room.On(client, [] { return OpenThePauseMenu(); });
+        if (failure == kHeldBack) return HeldBack(client, "pause");
+        if (!failure.empty()) {
+            Fault("client {}: {}", client, failure);
+        }
+        Say("client {} pauses", client);
+        Take(client, Seat::Paused, Between(5, 30));
+    }
+
+    void Resume(int client) {
+        room.On(client, [] {
+            if (GameManager::Instance() && GameManager::Instance()->IsMenuVisible()) {
+                Player().Press(Controller::Left, Button::Start);
+            }
+            Console::Run("enable_auto_player on");
+        });
+        Say("client {} plays on", client);
+        Take(client, Seat::Playing, Between(60, 300));
+    }
+
+    /// Through the pause menu's TOWN, as a player leaves a match.
+    void Leave(int client) {
+        const std::string failure = room.On(client, [] {
+            std::string opened = OpenThePauseMenu();
+            if (!opened.empty()) return opened;
+            const Ref<Object> home = Scenes::FindObject("button_yes_home");
+            if (!home || !home->IsActive())
+                return fmt::format("the pause menu in {} shows no TOWN", Scenes::ActiveName());
+            Player().PullAt(Controller::Right, home->Position(), 1.5f);
+            return std::string();
+        });
+        if (failure == kHeldBack) return HeldBack(client, "leave");
+        if (!failure.empty()) {
+            Fault("client {}: {}", client, failure);
+            return Resume(client);
+        }
+        Say("client {} leaves for the hub", client);
+        Take(client, Seat::Leaving, 0);
+    }
+
+    /// The game lets nobody pause just now (a scoreboard or a lobby shows): the client tries again soon.
+    void HeldBack(int client, std::string_view what) {
+        Say("client {} would {}, but the game holds the menu back", client, what);
+        seats[client].dueAt = now + Between(10, 30);
+    }
+
+    /// Walks up the street to the mode's station, stands before its board, and holds PLAY.
+    void ComeBack(int client) {
+        const std::string station = "__UI_Events__/UI_TownEvent_" + level;
+        const std::string failure = room.On(client, [&]() -> std::string {
+            const Ref<Object> board = Scenes::FindObject(station);
+            const Ref<EventLauncher> launcher = board ? board->GetComponent<EventLauncher>() : nullptr;
+            if (!launcher) return "the hub has no station " + station;
+            Player player;
+            if (!player.WalkTo(board->Position() - board->Forward())) return "cannot walk to the station";
+            player.Face(board->Position() + Vec3(0.0f, 1.4f, 0.0f));
+            const auto joined = [&] { return launcher->JoinedPlayers().Contains(AvatarPlayer::GetLocalAvatar()); };
+            if (!player.WaitUntil(joined, 3.0f)) return "the station has not counted the player in";
+            const Ref<Object> play = board->Find("parent/play_button");
+            if (!play || !play->IsActive()) return "the station shows no PLAY";
+            player.PullAt(Controller::Right, play->Position(), 1.5f);
+            return {};
+        });
+        if (!failure.empty()) {
+            Fault("client {} cannot come back: {}; it is killed", client, failure);
+            return Kill(client);
+        }
+        Say("client {} comes back through the station", client);
+        Take(client, Seat::Returning, 0);
+    }
+
+    void Kill(int client) {
+        room.Kill(client);
+        Die(client);
+    }
+
+    void Die(int client) {
+        EndLife(client);
+        Take(client, Seat::Dead, Between(10, 40));
+        seats[client].last.reset();
+    }
+
+    /// Reports a process's memory at its end. In each level where it spent long enough, the least resident size of
+    /// its first settled minutes there and of its last may not differ by much.
+    void EndLife(int client) {
+        const Life& life = seats[client].life;
+        if (!life.firstBytes) return;
+        std::vector<std::string> levels;
+        bool grew = false;
+        for (const auto& [scene, samples] : life.samples) {
+            std::vector<Life::Sample> settled;
+            std::ranges::copy_if(samples, std::back_inserter(settled), &Life::Sample::settled);
+            if (settled.empty() || settled.back().at - settled.front().at < 2 * kMemoryWindowSecs) continue;
+            int64_t first = INT64_MAX, last = INT64_MAX;
+            for (const Life::Sample& sample : settled) {
+                if (sample.at < settled.front().at + kMemoryWindowSecs) first = std::min(first, sample.residentBytes);
+                if (sample.at > settled.back().at - kMemoryWindowSecs) last = std::min(last, sample.residentBytes);
+            }
+            const bool more = last - first > std::max<int64_t>(24 << 20, first * 15 / 100);
+            grew = grew || more;
+            levels.push_back(fmt::format("{} {} to {} in {}{}", scene, Megabytes(first), Megabytes(last),
+                                         Clock(settled.back().at - settled.front().at), more ? " (grows)" : ""));
+        }
+        const std::string text =
+            fmt::format("client {} lived {}: memory {} at start, {} at most, heap {} at the end; {}", client,
+                        Clock(life.lastAt - life.startedAt), Megabytes(life.firstBytes), Megabytes(life.mostBytes),
+                        Megabytes(life.heapAtEnd),
+                        levels.empty() ? "no level long enough to judge" : fmt::format("{}", fmt::join(levels, ", ")));
+        summary.growths += grew;
+        Tell("{}{}", text, grew ? ": it grows" : "");
+    }
+
+    static constexpr int kKeeper = 1;  ///< never killed, so that one process lives the whole soak
+
+    const Options& options;
+    std::ostream& out;
+    const std::string level;
+    Room room;
+    std::mt19937 chance;
+    std::vector<Client> seats;
+    Summary summary;
+    double now = 0;
+    bool loud = false;
+    int failuresSeen = 0;
+    double nextMasterKillAt = 0;
+    int roundState = kNoMode;
+    double stateSince = 0;
+    double roundLimitSecs = 0;
+    bool stalled = false;
+    std::string mainRoom;  ///< where most of the clients in a match are
+    std::map<int, std::vector<std::string>> endScores;
+    double endsAt = 0;
+};
+
+}  // namespace
+
+const std::vector<std::string>& Modes() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (const ModeLevel& entry : kModes) all.emplace_back(entry.mode);
+        return all;
+    }();
+    return names;
+}
+
+std::string LevelOf(std::string_view mode) {
+    for (const ModeLevel& entry : kModes) {
+        if (EqualsIgnoreCase(entry.mode, mode)) return std::string(entry.level);
+    }
+    return {};
+}
+
+Summary Run(const Options& options, std::ostream& out) {
+    return Soak(options, out).Play();
+}
+
+}  // namespace qh::soak
