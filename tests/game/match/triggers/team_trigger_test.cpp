@@ -1,4 +1,4 @@
-#include "game/match/team_trigger_group.h"
+#include "game/match/triggers/team_trigger_group.h"
 
 #include "match_fixture.h"
 
