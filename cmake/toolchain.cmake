@@ -29,6 +29,12 @@ else()
     add_compile_options(-O2)
 endif()
 
+if(QH_COVERAGE)
+    # Counts for every line run, written by each process where LLVM_PROFILE_FILE says.
+    add_compile_options(-fprofile-instr-generate -fcoverage-mapping)
+    add_link_options(-fprofile-instr-generate)
+endif()
+
 find_program(CCACHE ccache)
 if(CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_DEPEND=1

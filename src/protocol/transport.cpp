@@ -75,8 +75,8 @@ public:
     }
 
     ~Socket() {
-        for (PeerId id = 0; id < peers.size(); ++id) {
-            if (peers[id].watched) Abandon(id, DisconnectCause::DisconnectByServerReasonUnknown);
+        for (size_t id = 0; id < peers.size(); ++id) {
+            if (peers[id].watched) Abandon(PeerId(id), DisconnectCause::DisconnectByServerReasonUnknown);
         }
         enet_host_destroy(host);
     }

@@ -12,7 +12,7 @@
 #include "game/app/localization.h"
 #include "game/app/profile/player_profile.h"
 #include "game/avatar/avatar_player.h"
-#include "game/match/event_launcher.h"
+#include "game/match/triggers/event_launcher.h"
 #include "game/ui/ui_character_select.h"
 #include "game/weapons/weapon.h"
 #include "support/hands.h"

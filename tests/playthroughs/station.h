@@ -2,8 +2,8 @@
 
 #include "engine/net/network.h"
 #include "game/avatar/avatar_player.h"
-#include "game/match/event_launcher.h"
 #include "game/match/game_mode.h"
+#include "game/match/triggers/event_launcher.h"
 #include "support/player.h"
 #include "support/room.h"
 

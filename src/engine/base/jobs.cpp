@@ -1,6 +1,5 @@
 #include "engine/base/jobs.h"
 
-#include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/task_arena.h>
 
 #include <atomic>
@@ -78,10 +77,6 @@ void Job::Complete() {
 
 Job Jobs::Schedule(std::function<void()> work) {
     return Job(std::move(work));
-}
-
-void Jobs::ParallelFor(int count, const std::function<void(int)>& work) {
-    tbb::parallel_for(0, count, work);
 }
 
 void Jobs::SetImmediate(bool immediate) {

@@ -28,8 +28,6 @@ private:
 namespace Jobs {
 
 [[nodiscard]] Job Schedule(std::function<void()> work);
-/// Calls `work` for each index in [0, count), on several threads, and waits for them all.
-void ParallelFor(int count, const std::function<void(int)>& work);
 /// While set, a job finishes inside Schedule, so that a run on simulated time repeats exactly.
 void SetImmediate(bool immediate);
 

@@ -192,7 +192,9 @@ bool Receive(protocol::ByteView packet) {
 }
 
 bool GetLanguagePack(Handler<std::string> handler) {
-    if (initialized) deliveries.push_back({.notify = [handler] { handler({.payload = SystemLanguage()}); }});
+    if (initialized) {
+        deliveries.push_back({.notify = [handler = std::move(handler)] { handler({.payload = SystemLanguage()}); }});
+    }
     return initialized;
 }
 

@@ -10,7 +10,7 @@ class GpuCopy {
 public:
     GpuCopy() = default;
     GpuCopy(const GpuCopy&) {}
-    GpuCopy& operator=(const GpuCopy&) {
+    GpuCopy& operator=(const GpuCopy&) {  // NOLINT(bugprone-unhandled-self-assignment): keeps nothing of the other
         MarkStale();
         return *this;
     }

@@ -33,7 +33,8 @@ void Renderer::SetSharedMaterials(std::span<const std::shared_ptr<Material>> val
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> value, int index) {
     if (index == std::ssize(materials)) materials.emplace_back();
-    At(materials, index) = value ? std::move(value) : Material::Standard();
+    if (!value) value = Material::Standard();
+    At(materials, index) = std::move(value);
 }
 
 const std::shared_ptr<Material>& Renderer::OwnMaterial(int index) {

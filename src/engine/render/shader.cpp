@@ -18,7 +18,7 @@ std::string ShaderFile(std::string_view name) {
 ShaderValues::Entry ReadValue(const Reader& reader) {
     if (reader.IsNumber()) return reader.As<float>();
     if (reader.IsList()) {
-        const std::vector<float> numbers = reader.As<std::vector<float>>();
+        std::vector<float> numbers = reader.As<std::vector<float>>();
         if (numbers.size() > 4) return numbers;
         Vec4 vector(0.0f, 0.0f, 0.0f, 1.0f);
         for (int i = 0; i < std::ssize(numbers); ++i) vector[i] = numbers[i];

@@ -15,11 +15,11 @@ void IKControllerHand::Describe(Type<IKControllerHand>& type) {
     QH_FIELDS(type, positionOffset, rotationOffset, weight, isTracked);
 }
 
-void IKControllerHand::Initiate(Ref<FullBodyIK> solver_, HandID arm_, Ref<Object> targetAnchor_, Ref<Object> hand_) {
-    solver = solver_;
-    arm = arm_;
-    targetAnchor = targetAnchor_;
-    hand = hand_;
+void IKControllerHand::Initiate(Ref<FullBodyIK> toSolver, HandID ofArm, Ref<Object> anchor, Ref<Object> handObject) {
+    solver = toSolver;
+    arm = ofArm;
+    targetAnchor = anchor;
+    hand = handObject;
     trackingWeight = 1.0f;
 }
 

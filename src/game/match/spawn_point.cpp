@@ -12,8 +12,8 @@
 #include "game/flow/action_flow.h"
 #include "game/hands/hand_controller.h"
 #include "game/hands/handles/pulled_handle.h"
-#include "game/match/fence_trigger.h"
 #include "game/match/spawn_manager.h"
+#include "game/match/triggers/fence_trigger.h"
 #include "game/presentation/effects/item_highlight.h"
 
 namespace qh {

@@ -6,6 +6,7 @@ namespace {
 
 std::vector<std::string> NamesOf(const std::vector<Achievement>& achievements) {
     std::vector<std::string> names;
+    names.reserve(achievements.size());
     for (const Achievement achievement : achievements) names.push_back(EnumName(achievement));
     return names;
 }

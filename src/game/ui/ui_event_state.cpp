@@ -10,8 +10,8 @@
 #include "game/flow/general/on_button.h"
 #include "game/hands/hand_controller.h"
 #include "game/hands/pointers/teleport_pointer.h"
-#include "game/match/event_launcher.h"
-#include "game/match/event_trigger.h"
+#include "game/match/triggers/event_launcher.h"
+#include "game/match/triggers/event_trigger.h"
 
 namespace qh {
 

@@ -149,7 +149,7 @@ MaybeRoom Lobby::Handle(UserId user, const JoinRoom& request) {
 MaybeRoom Lobby::Handle(UserId user, const LeaveRoom& request) {
     Room& room = Find(request.room);
     Require(SeatOf(room, user), "the user is not in that room");
-    const online::Room left = View(room, user);
+    online::Room left = View(room, user);
     Withdraw(user);
     return left;
 }

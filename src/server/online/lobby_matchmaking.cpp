@@ -56,7 +56,7 @@ Done Lobby::Handle(UserId user, const Enqueue& request) {
         queue.push_back(ticket);
         return {};
     }
-    const Ticket first = *partner;
+    const Ticket first = *partner;  // NOLINT(performance-unnecessary-copy-initialization): the queue grows next
     queue.push_back(ticket);
     Room& room = Open(request.application, catalog.pools.at(request.pool));
     room.pool = request.pool;

@@ -4,7 +4,7 @@
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_mode_stats.h"
-#include "game/match/ready_up_trigger.h"
+#include "game/match/triggers/ready_up_trigger.h"
 #include "game/net/net_manager.h"
 #include "support/stage.h"
 

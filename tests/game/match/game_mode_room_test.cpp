@@ -1,4 +1,4 @@
-#include "game/match/ready_up_trigger.h"
+#include "game/match/triggers/ready_up_trigger.h"
 #include "match_fixture.h"
 #include "support/room.h"
 

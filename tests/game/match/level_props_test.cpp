@@ -5,11 +5,11 @@
 #include "engine/scene/object.h"
 #include "game/avatar/avatar_player.h"
 #include "game/flow/action_flow.h"
-#include "game/match/bullet_time_trigger.h"
-#include "game/match/dynamite_trigger.h"
-#include "game/match/generic_trigger.h"
 #include "game/match/minecart.h"
 #include "game/match/prop_spawn_point.h"
+#include "game/match/triggers/bullet_time_trigger.h"
+#include "game/match/triggers/dynamite_trigger.h"
+#include "game/match/triggers/generic_trigger.h"
 #include "support/stage.h"
 
 namespace qh {

@@ -7,7 +7,7 @@
 #include "game/app/profile/player_profile.h"
 #include "game/flow/action_flow.h"
 #include "game/hands/hand_controller.h"
-#include "game/match/event_launcher.h"
+#include "game/match/triggers/event_launcher.h"
 #include "game/ui/ui_end_menu.h"
 #include "support/hands.h"
 

@@ -65,8 +65,9 @@ private:
         const tinygltf::BufferView& view = At(model.bufferViews, accessor.bufferView);
         const std::vector<uint8_t>& buffer = At(model.buffers, view.buffer).data;
         const size_t size = tinygltf::GetComponentSizeInBytes(accessor.componentType);
-        const size_t width =
-            std::min<size_t>(tinygltf::GetNumComponentsInType(accessor.type), sizeof(T) / sizeof(float));
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): T is a float too, which is one float
+        const size_t floatsOfT = sizeof(T) / sizeof(float);
+        const size_t width = std::min<size_t>(tinygltf::GetNumComponentsInType(accessor.type), floatsOfT);
         const int stride = accessor.ByteStride(view);
         const size_t start = view.byteOffset + accessor.byteOffset;
         if (stride <= 0 || start > buffer.size() || accessor.count == 0 || accessor.count > buffer.size() ||

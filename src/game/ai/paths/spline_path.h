@@ -91,7 +91,7 @@ public:
     static Routine Follow(Ref<SplinePath> splinePath, Ref<Object> follower, float timeSecs, bool orientToPath,
                           Callback<> onPathCompleted = nullptr);
     Routine Follow(Ref<Object> follower, float timeSecs, bool orientToPath, Callback<> onPathCompleted = nullptr) {
-        return Follow(this, std::move(follower), timeSecs, orientToPath, std::move(onPathCompleted));
+        return Follow(this, follower, timeSecs, orientToPath, std::move(onPathCompleted));
     }
 
     Color pathColor{1.0f, 1.0f, 1.0f, 0.25f};  ///< in editor drawings only

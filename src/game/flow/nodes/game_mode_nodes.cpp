@@ -16,7 +16,7 @@
 #include "game/match/modes/robbery.h"
 #include "game/match/modes/safe.h"
 #include "game/match/modes/shootout_events.h"
-#include "game/match/team_trigger_group.h"
+#include "game/match/triggers/team_trigger_group.h"
 #include "game/ui/ui_lives_counter.h"
 #include "game/ui/ui_robbery_zones.h"
 

@@ -55,7 +55,7 @@ struct RandomTerrainChunk {
 /// A laid piece.
 struct TerrainPiece {
     TerrainPiece() = default;
-    TerrainPiece(Ref<Object> transform, Vec3 tail) : transform(std::move(transform)), tail(tail) {}
+    TerrainPiece(Ref<Object> transform, Vec3 tail) : transform(transform), tail(tail) {}
 
     Ref<Object> transform;
     Vec3 tail{0.0f};

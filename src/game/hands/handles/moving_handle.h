@@ -12,7 +12,9 @@ public:
     static void Describe(Type<MovingHandle>& type);
 
     /// It streams all the time.
-    void EnableSync(bool) override { Grabbable::EnableSync(true); }
+    void EnableSync(bool) override {
+        Grabbable::EnableSync(true);  // NOLINT(bugprone-parent-virtual-call): past the handle's, which never streams
+    }
     void PlayHaptics(std::string_view haptics) override;
     void DetachFromHandle() override;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/hands/handles/moving_handle.h"
-#include "game/match/fence_trigger.h"
+#include "game/match/triggers/fence_trigger.h"
 
 namespace qh {
 

@@ -63,7 +63,7 @@ void NetManager::SetRichPresence() {
     if (!Network::InRoom()) return Log::Error("[NetManager] SetRichPresence: Invalid room");
 
     const NetRoom& room = Network::Client().Room();
-    const std::string level = Scenes::ActiveName();
+    const std::string& level = Scenes::ActiveName();
     const std::string mode = EnumName(GameMode::CurrentGameType());
     if (!room.visible || ShouldJoinPrivatePlatformPartyRoom(level, mode)) {
         LogVerbose("[NetManager] - SetRichPresence: Private instance");

@@ -10,7 +10,7 @@
 #include "game/flow/general/on_button.h"
 #include "game/hands/hand_controller.h"
 #include "game/hands/pointers/teleport_pointer.h"
-#include "game/match/event_trigger.h"
+#include "game/match/triggers/event_trigger.h"
 #include "game/net/voice/voip_manager.h"
 #include "game/presentation/screen/screen_flash.h"
 

@@ -4,7 +4,7 @@
 #include "game/app/profile/player_profile.h"
 #include "game/app/profile/save_game.h"
 #include "game/match/match_fixture.h"
-#include "game/match/ready_up_trigger.h"
+#include "game/match/triggers/ready_up_trigger.h"
 #include "support/hands.h"
 #include "support/room.h"
 

@@ -43,6 +43,7 @@ void Send(const Mesh& mesh, GpuMesh& gpu) {
             glVertexAttribPointer(kWeights, 4, GL_FLOAT, GL_FALSE, sizeof(T),
                                   BufferOffset(offset + offsetof(T, weights)));
         } else {
+            // NOLINTNEXTLINE(bugprone-sizeof-expression): T is a float too, which is one float
             glVertexAttribPointer(attribute, sizeof(T) / sizeof(float), GL_FLOAT, GL_FALSE, 0, BufferOffset(offset));
         }
         offset += BytesOf(list);

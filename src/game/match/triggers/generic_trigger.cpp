@@ -1,4 +1,4 @@
-#include "game/match/generic_trigger.h"
+#include "game/match/triggers/generic_trigger.h"
 
 #include "engine/base/log.h"
 #include "engine/physics/collider.h"

@@ -1,4 +1,4 @@
-#include "game/match/ready_up_trigger.h"
+#include "game/match/triggers/ready_up_trigger.h"
 
 #include "engine/base/log.h"
 #include "engine/net/network.h"

@@ -1,6 +1,6 @@
-#include "game/match/team_trigger_group.h"
+#include "game/match/triggers/team_trigger_group.h"
 
-#include "match_fixture.h"
+#include "game/match/match_fixture.h"
 
 namespace qh {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/match/event_trigger.h"
+#include "game/match/triggers/event_trigger.h"
 
 #include "engine/physics/collider.h"
 #include "game/avatar/avatar_player.h"

@@ -1,4 +1,4 @@
-#include "game/match/team_trigger_group.h"
+#include "game/match/triggers/team_trigger_group.h"
 
 #include "engine/base/log.h"
 #include "engine/graph/blackboard.h"
@@ -6,7 +6,7 @@
 #include "engine/scene/time.h"
 #include "game/avatar/avatar_base.h"
 #include "game/flow/action_flow.h"
-#include "game/match/team_trigger.h"
+#include "game/match/triggers/team_trigger.h"
 
 namespace qh {
 

@@ -1,4 +1,4 @@
-#include "game/match/dynamite_trigger.h"
+#include "game/match/triggers/dynamite_trigger.h"
 
 #include "engine/base/log.h"
 #include "engine/physics/collider.h"

@@ -1,11 +1,11 @@
-#include "game/match/team_trigger.h"
+#include "game/match/triggers/team_trigger.h"
 
 #include "engine/base/log.h"
 #include "engine/net/network.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/layers.h"
 #include "game/avatar/avatar_player.h"
-#include "game/match/team_trigger_group.h"
+#include "game/match/triggers/team_trigger_group.h"
 
 namespace qh {
 

@@ -1,4 +1,4 @@
-#include "game/match/event_launcher.h"
+#include "game/match/triggers/event_launcher.h"
 
 #include "engine/base/hash.h"
 #include "engine/net/network.h"
