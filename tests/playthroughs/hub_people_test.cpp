@@ -140,7 +140,7 @@ TEST_F(InTheHub, TheWelcomeShowsOnceOnArrivalAndTheLevelDisplayFillsToTheSavedEx
         EXPECT_EQ(gauge->MinValue(), 750.0f);
         EXPECT_EQ(gauge->MaxValue(), 1500.0f);
         EXPECT_EQ(gauge->CurrentValue(), 900.0f);
-        player.WalkTo(level.Position() + level.Forward() * 1.5f);
+        player.WalkTo(level.Position() - level.Forward() * 1.8f);
         Picture(player, gauge->GetObject().Position(), "level.png");
     });
     room.ExpectAllWell();
@@ -216,10 +216,15 @@ TEST_F(InTheHub, ThePlayerGoesIntoTheTutorialWhichWaitsForEachStepAndTheHostAnsw
         EXPECT_EQ(TutorialStep(), 5) << "the last step went on without a name";
         Object& board = keyboard->GetObject();
         player.Face(board.Position());
-        for (const char* key : {"key_t", "key_e", "key_x", "key_sp_return"}) {
-            const Ref<Object> cap = board.Find(key);
-            Poke(player, kRight, cap->Position() + board.Up() * (0.02f * keyboard->defaultKeyboardScale.y), board.Up());
-        }
+        const auto press = [&](const char* key) {
+            const Vec3 top = board.Find(key)->Position() + board.Up() * (0.02f * keyboard->defaultKeyboardScale.y);
+            Poke(player, kRight, top, board.Up());
+        };
+        for (const char* key : {"key_t", "key_e", "key_x"}) press(key);
+        EXPECT_EQ(Scenes::FindObject("Steps/text")->GetComponent<TextMesh>()->Text(), "tex")
+            << "the board shows no name";
+        Picture(player, board.Position(), "tutorial_keyboard.png");
+        press("key_sp_return");
         const Ref<Blackboard> tutorial = Blackboard::FindGlobal("tutorial");
         EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 6; }, 1.0f)) << "the name did not count";
         EXPECT_EQ(tutorial->GetValue<std::string>("name"), "tex");
