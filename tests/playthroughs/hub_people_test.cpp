@@ -12,8 +12,11 @@
 #include "game/app/localization.h"
 #include "game/app/profile/player_profile.h"
 #include "game/avatar/avatar_player.h"
+#include "game/flow/action_flow.h"
 #include "game/match/triggers/event_launcher.h"
+#include "game/ui/menus/ui_keyboard.h"
 #include "game/ui/ui_character_select.h"
+#include "game/ui/ui_radial_gauge.h"
 #include "game/weapons/weapon.h"
 #include "support/hands.h"
 #include "support/player.h"
@@ -114,6 +117,35 @@ TEST_F(InTheHub, TheHostAnswersAShotOfTheMenuGunButNotTheClickOfTheHubsOwnGun) {
     room.ExpectAllWell();
 }
 
+TEST_F(InTheHub, TheWelcomeShowsOnceOnArrivalAndTheLevelDisplayFillsToTheSavedExperience) {
+    room.Boot();
+    room.On(0, [](Stage& stage) {
+        const Ref<Object> welcome = Scenes::FindObject("Notification/parent");
+        ASSERT_TRUE(welcome) << "the hub has no welcome";
+        EXPECT_TRUE(stage.RunUntil([&] { return welcome->IsActive(); }, 3.0f)) << "the welcome is not shown";
+        EXPECT_TRUE(stage.RunUntil([&] { return !welcome->IsActive(); }, 6.0f)) << "the welcome stays";
+        Player player;
+        player.Wait(6.0f);
+        EXPECT_FALSE(welcome->IsActive()) << "the welcome came again";
+
+        // As after a match: 900 points, past the levels that start at 250 and 750.
+        Object& level = *Scenes::FindObject("PlayerLevel");
+        GameManager::UserProfile()->SaveLeaderboardScore(Leaderboard::zqv_xp, 900);
+        ActionFlow::Find(&level, "fill")->RestartActions();
+        const Ref<UIRadialGauge> gauge = level.Find("progress")->GetComponent<UIRadialGauge>();
+        const Ref<TextMesh> number = level.Find("text_level")->GetComponent<TextMesh>();
+        ASSERT_TRUE(player.WaitUntil([&] { return number->Text() == "2"; }, 3.0f)) << "the first level did not fill";
+        ASSERT_TRUE(player.WaitUntil([&] { return number->Text() == "3"; }, 5.0f)) << "the second level did not fill";
+        player.Wait(1.5f);
+        EXPECT_EQ(gauge->MinValue(), 750.0f);
+        EXPECT_EQ(gauge->MaxValue(), 1500.0f);
+        EXPECT_EQ(gauge->CurrentValue(), 900.0f);
+        player.WalkTo(level.Position() - level.Forward() * 1.8f);
+        Picture(player, gauge->GetObject().Position(), "level.png");
+    });
+    room.ExpectAllWell();
+}
+
 /// The tutorial's step counter.
 int TutorialStep() {
     const Ref<Blackboard> tutorial = Blackboard::FindGlobal("tutorial");
@@ -177,7 +209,26 @@ TEST_F(InTheHub, ThePlayerGoesIntoTheTutorialWhichWaitsForEachStepAndTheHostAnsw
         player.Throw(kRight, Vec3(0.0f, 3.0f, 6.0f));
         EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 5; }, 2.0f)) << "throwing did not count";
 
+        // A name on the keyboard that pops up over the bench, typed with the tip of the index finger.
+        const Ref<UIKeyboard> keyboard = Scenes::Find<UIKeyboard>();
+        ASSERT_TRUE(keyboard && player.WaitUntil([&] { return keyboard->IsVisible(); }, 2.0f)) << "no keyboard";
+        player.Wait(2.0f);
+        EXPECT_EQ(TutorialStep(), 5) << "the last step went on without a name";
+        Object& board = keyboard->GetObject();
+        player.Face(board.Position());
+        const auto press = [&](const char* key) {
+            const Vec3 top = board.Find(key)->Position() + board.Up() * (0.02f * keyboard->defaultKeyboardScale.y);
+            Poke(player, kRight, top, board.Up());
+        };
+        for (const char* key : {"key_t", "key_e", "key_x"}) press(key);
+        EXPECT_EQ(Scenes::FindObject("Steps/text")->GetComponent<TextMesh>()->Text(), "tex")
+            << "the board shows no name";
+        Picture(player, board.Position(), "tutorial_keyboard.png");
+        press("key_sp_return");
         const Ref<Blackboard> tutorial = Blackboard::FindGlobal("tutorial");
+        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 6; }, 1.0f)) << "the name did not count";
+        EXPECT_EQ(tutorial->GetValue<std::string>("name"), "tex");
+        EXPECT_FALSE(keyboard->IsVisible());
         EXPECT_TRUE(player.WaitUntil([&] { return tutorial->GetValue<bool>("finished"); }, 6.0f));
         const Ref<Object> home = Scenes::FindObject("EndMenu/panel/town_button");
         ASSERT_TRUE(player.WaitUntil([&] { return home && home->IsActive(); }, 1.0f)) << "no way home at the end";

@@ -2,6 +2,7 @@
 
 #include "engine/net/network.h"
 #include "game/hands/hand_controller.h"
+#include "game/hands/pointers/finger_tip.h"
 #include "game/match/spawn_manager.h"
 #include "game/weapons/guns/menu_gun.h"
 #include "support/player.h"
@@ -79,6 +80,27 @@ bool TakeTheHubsMenuGun(Player& player) {
     player.Grip(Controller::Right);
     player.Rest(Controller::Right);
     return bool(HandOf(Controller::Right).CurrentItem().As<MenuGun>());
+}
+
+void Poke(Player& player, Controller hand, Vec3 spot, Vec3 outward, float heldSecs) {
+    const bool right = hand == Controller::Right;
+    const Ref<Object> tip = FingerTip::Get(right ? FingerTipType::Right : FingerTipType::Left);
+    const auto palm = [right] {
+        const auto hands = HandController::GetHandTransforms();
+        return right ? hands.right : hands.left;
+    };
+    if (!tip || !palm()) return;
+    const auto tipTo = [&](float above) {
+        player.Reach(hand, spot + outward * above + (palm()->Position() - tip->Position()));
+    };
+    tipTo(0.1f);
+    player.Aim(hand, spot - outward * 0.1f);
+    tipTo(0.03f);
+    tipTo(0.004f);
+    tipTo(-0.0015f);
+    player.Wait(heldSecs);
+    tipTo(0.03f);
+    player.Wait(0.1f);
 }
 
 }  // namespace qh

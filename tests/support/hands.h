@@ -26,5 +26,8 @@ Vec3 MuzzleOn(Player& player, Controller hand, Vec3 spot);
 /// Walks to the stand between the hub's boards and takes up its menu gun in the right hand, which keeps its grip;
 /// false when the gun is not in the hand then.
 bool TakeTheHubsMenuGun(Player& player);
+/// Points the hand's index finger at the spot from the side that `outward` faces, brings its tip down onto the spot,
+/// pushes it a little further as a key sinks, holds it there and lifts it clear.
+void Poke(Player& player, Controller hand, Vec3 spot, Vec3 outward, float heldSecs = 0.1f);
 
 }  // namespace qh

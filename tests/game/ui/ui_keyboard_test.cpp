@@ -3,8 +3,8 @@
 #include "engine/physics/collider.h"
 #include "engine/render/render.h"
 #include "game/app/game_manager.h"
-#include "game/hands/hand_controller.h"
 #include "game/hands/pointers/finger_tip.h"
+#include "support/hands.h"
 #include "support/player.h"
 #include "support/stage.h"
 
@@ -59,17 +59,9 @@ protected:
     }
     /// Brings the finger tip down onto the key's top, follows it down as it sinks, holds it there, and lifts it clear.
     void Tap(std::string_view objectName, float heldSecs = 0.1f) {
-        const UIKey& key = Key(objectName);
-        const Vec3 up = -tip->Forward();
-        const Vec3 fromTip = HandController::GetHandTransforms().right->Position() - tip->Position();
-        const Vec3 top = key.transform->Position() + up * (0.02f * keyboard->defaultKeyboardScale.y);
-        const auto tipTo = [&](float above) { player.Reach(kRight, top + up * above + fromTip); };
-        tipTo(0.03f);
-        tipTo(0.004f);
-        tipTo(-0.0015f);
-        player.Wait(heldSecs);
-        tipTo(0.03f);
-        player.Wait(0.1f);
+        const Vec3 up = keyboard->GetObject().Up();
+        Poke(player, kRight, Key(objectName).transform->Position() + up * (0.02f * keyboard->defaultKeyboardScale.y),
+             up, heldSecs);
     }
 
     Stage stage;

@@ -4,6 +4,7 @@
 #include "game/app/game_manager.h"
 #include "game/flow/action_node.h"
 #include "game/flow/nodes/registration.h"
+#include "game/ui/hud/ui_player_level.h"
 #include "game/ui/ui_radial_gauge.h"
 
 namespace qh::ActionFlowData {
@@ -106,6 +107,25 @@ struct SetRadialGaugeValue : ActionNode {
     Bindable<float> percent{0.0f};
 };
 
+/// Gives a level display the experience it starts from and fills up to; its own methods then show and fill it.
+struct SetPlayerLevelXP : ActionNode {
+    static void Describe(Type<SetPlayerLevelXP>& type) {
+        QH_FIELDS(type.Base<ActionNode>(), playerLevel, startingXP, endingXP);
+    }
+
+    Status OnExecute() override {
+        const Ref<UIPlayerLevel> shown = playerLevel.Get();
+        if (!shown) return MarkError();
+        shown->SetStartingXP(startingXP.Get());
+        shown->SetEndingXP(endingXP.Get());
+        return MarkCompleted();
+    }
+
+    Bindable<Ref<UIPlayerLevel>> playerLevel;
+    Bindable<int> startingXP{0};
+    Bindable<int> endingXP{0};
+};
+
 // Kept so that old flows still load: the radial menu and the holsters show themselves.
 
 struct ShowRadialMenu : ActionNode {
@@ -129,8 +149,8 @@ struct ShowWeaponsAndHolsters : ActionNode {
 }  // namespace
 
 void RegisterInterfaceNodes() {
-    RegisterNodes<RegisterUI, UnregisterUI, ReshowHiddenUI, SetInfoText, SetRadialGaugeValue, ShowRadialMenu,
-                  HideRadialMenu, ShowWeaponsAndHolsters>();
+    RegisterNodes<RegisterUI, UnregisterUI, ReshowHiddenUI, SetInfoText, SetRadialGaugeValue, SetPlayerLevelXP,
+                  ShowRadialMenu, HideRadialMenu, ShowWeaponsAndHolsters>();
 }
 
 }  // namespace qh::ActionFlowData

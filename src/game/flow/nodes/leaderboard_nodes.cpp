@@ -410,6 +410,24 @@ struct IncrementScore : ActionCallbackNode {
     Bindable<int> increment{0};
 };
 
+/// The player's own score as the profile keeps it, which is also what the experience board holds of them.
+struct GetScore : ActionNode {
+    static void Describe(Type<GetScore>& type) { QH_FIELDS(type.Base<ActionNode>(), leaderboard, score); }
+
+    Status OnExecute() override {
+        const Ref<PlayerProfile> profile = GameManager::UserProfile();
+        if (!profile) {
+            Log::Error("[GetScore] Error reading leaderboard ({}) score : {}", EnumName(leaderboard), "no profile");
+            return MarkFailure();
+        }
+        score.Set(profile->GetHighscoreForLeaderboard(leaderboard));
+        return MarkCompleted();
+    }
+
+    Platform::Leaderboard leaderboard = Platform::Leaderboard::none;
+    Bindable<int> score{0};
+};
+
 /// Kept so that old scripts load; it never succeeds.
 struct SimpleSaveScore : ActionCallbackNode {
     static void Describe(Type<SimpleSaveScore>& type) {
@@ -433,7 +451,7 @@ struct IfValidInitials : ActionNode {};
 void RegisterLeaderboardNodes() {
     Blackboard::RegisterType<Platform::Leaderboard>();
     RegisterNodes<FillScores, FillScoresFiltered, AutoFillScores, SimpleFillScores, MultiLeaderboard, SetLeaderboard,
-                  SaveScore, IncrementScore, SimpleSaveScore, IfValidInitials>();
+                  SaveScore, IncrementScore, GetScore, SimpleSaveScore, IfValidInitials>();
 }
 
 }  // namespace qh::ActionFlowData

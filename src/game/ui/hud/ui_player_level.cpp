@@ -17,6 +17,7 @@ constexpr float kLevelUpFXSecs = 2.0f;
 void UIPlayerLevel::Describe(Type<UIPlayerLevel>& type) {
     QH_FIELDS(type, character, levelUpFXPrefab, levelUpSound, lerpTimeSecs, delayBetweenLevelsSecs, startingXP,
               endingXP);
+    QH_METHODS(type, ResetToZero, ResetGauge, UpdateToLatest, TriggerUpdate);
 }
 
 void UIPlayerLevel::OnCreate() {
