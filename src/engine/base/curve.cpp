@@ -42,8 +42,4 @@ float Curve::Evaluate(float time) const {
     return Hermite(*(next - 1), *next, time);
 }
 
-void Curve::AddKey(Key key) {
-    keys.insert(FirstKeyAfter(keys, key.time), key);
-}
-
 }  // namespace qh

@@ -24,8 +24,6 @@ struct Curve {
     float Evaluate(float time) const;
     /// The time of the last key, or 0.
     float EndTime() const { return keys.empty() ? 0.0f : keys.back().time; }
-    /// Inserts a key at its place in time.
-    void AddKey(Key key);
 
     friend bool operator==(const Curve&, const Curve&) = default;
 

@@ -90,10 +90,6 @@ std::optional<int> ParseInt(std::string_view text) {
     return ParseNumber<int>(text);
 }
 
-std::optional<int64_t> ParseInt64(std::string_view text) {
-    return ParseNumber<int64_t>(text);
-}
-
 std::optional<uint64_t> ParseUInt64(std::string_view text) {
     return ParseNumber<uint64_t>(text);
 }

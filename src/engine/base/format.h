@@ -16,7 +16,6 @@ namespace qh {
 
 /// A sign and surrounding white space are allowed. Empty for anything else, out of range, or not finite.
 std::optional<int> ParseInt(std::string_view text);
-std::optional<int64_t> ParseInt64(std::string_view text);
 std::optional<uint64_t> ParseUInt64(std::string_view text);
 std::optional<float> ParseFloat(std::string_view text);
 /// "true" or "false", in any case.

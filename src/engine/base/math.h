@@ -76,8 +76,6 @@ bool Approximately(Quat a, Quat b);
 
 /// Wraps into [0, length]; 0 for a length of 0.
 float Repeat(float value, float length);
-/// Runs from 0 to `length` and back as `value` grows.
-float PingPong(float value, float length);
 /// The shortest turn from one angle to another, in (-180, 180].
 float DeltaAngle(float from, float to);
 

@@ -89,17 +89,6 @@ std::vector<std::string> Split(std::string_view text, char separator) {
     return pieces;
 }
 
-std::vector<std::string> SplitWords(std::string_view text, std::string_view separators) {
-    std::vector<std::string> words;
-    size_t start = text.find_first_not_of(separators);
-    while (start != std::string_view::npos) {
-        const size_t end = text.find_first_of(separators, start);
-        words.emplace_back(text.substr(start, end - start));
-        start = text.find_first_not_of(separators, end);
-    }
-    return words;
-}
-
 std::string Join(std::span<const std::string> pieces, std::string_view separator) {
     std::string text;
     for (const std::string& piece : pieces) {
@@ -151,10 +140,6 @@ int Utf8Length(std::string_view text) {
 
 std::string Utf8Left(std::string_view text, int count) {
     return std::string(text.substr(0, text.size() - SkipCharacters(text, count).size()));
-}
-
-std::string Utf8Substring(std::string_view text, int start, int count) {
-    return Utf8Left(SkipCharacters(text, start), count);
 }
 
 }  // namespace qh

@@ -22,8 +22,6 @@ inline constexpr std::string_view kWhiteSpace = " \t\n\r\v\f";
 std::string Trim(std::string_view text, std::string_view characters = kWhiteSpace);
 /// Cuts at each separator and keeps empty pieces, so there is always at least one.
 std::vector<std::string> Split(std::string_view text, char separator);
-/// Cuts at any of `separators` and drops empty pieces.
-std::vector<std::string> SplitWords(std::string_view text, std::string_view separators = kWhiteSpace);
 std::string Join(std::span<const std::string> pieces, std::string_view separator);
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 
@@ -35,7 +33,5 @@ bool IsValidUtf8(std::string_view text);
 int Utf8Length(std::string_view text);
 /// At most the first `count` characters.
 std::string Utf8Left(std::string_view text, int count);
-/// At most `count` characters, from character `start` on.
-std::string Utf8Substring(std::string_view text, int start, int count);
 
 }  // namespace qh

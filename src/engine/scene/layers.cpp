@@ -4,12 +4,6 @@
 
 namespace qh {
 
-std::optional<Layer> LayerNamed(std::string_view name) {
-    std::string joined(name);
-    std::erase(joined, ' ');
-    return ParseEnum<Layer>(joined);
-}
-
 LayerMask LayerMask::Read(const Reader& reader) {
     if (reader.IsNumber()) return LayerMask(reader.As<uint32_t>());
     if (reader.IsText()) return reader.Text() == "All" ? All() : LayerMask(reader.As<Layer>());

@@ -43,9 +43,6 @@ enum class Layer {
 
 constexpr int kLayerCount = 32;
 
-/// Spaces in the name do not count: "Ignore Raycast" is IgnoreRaycast.
-std::optional<Layer> LayerNamed(std::string_view name);
-
 /// A set of layers; bit n stands for layer n.
 struct LayerMask {
     constexpr LayerMask() = default;

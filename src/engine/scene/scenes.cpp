@@ -135,14 +135,6 @@ Ref<Object> Scenes::FindObject(std::string_view nameOrPath, Inactive inactive) {
     return found;
 }
 
-std::vector<Ref<Object>> Scenes::FindTagged(std::string_view tag) {
-    std::vector<Ref<Object>> found;
-    VisitTree(Roots(), Inactive::Skip, [&](Object& object) {
-        if (object.Tag() == tag) found.push_back(object);
-    });
-    return found;
-}
-
 void AdvanceSceneLoads() {
     // A load that the new scene asks for waits a frame, so that the scene starts first.
     for (size_t due = requests.size(); due > 0 && Advance(requests.front()); --due) {

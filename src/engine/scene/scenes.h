@@ -50,7 +50,6 @@ LiveRange<Object, Object::List> Roots();
 
 /// The first object with that name; or, given "Root/Child", at that path.
 Ref<Object> FindObject(std::string_view nameOrPath, Inactive inactive = Inactive::Skip);
-std::vector<Ref<Object>> FindTagged(std::string_view tag);
 
 template <class T>
 Ref<T> Find(Inactive inactive = Inactive::Skip) {

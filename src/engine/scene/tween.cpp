@@ -104,10 +104,6 @@ Tween Tween::SetDelay(float secs) const {
     return Edit(id, &Running::delaySecs, secs);
 }
 
-Tween Tween::SetTime(float secs) const {
-    return Edit(id, &Running::secs, secs);
-}
-
 Tween Tween::SetFrom(Point from) const {
     return Edit(id, &Running::from, from.channels);
 }
@@ -172,10 +168,6 @@ Tween Tweens::RotateLocal(Object& object, Vec3 to, float secs) {
     const PoseChannel channel{[](const Object& self) { return EulerAngles(self.LocalRotation()); },
                               [](Object& self, Vec3 value) { self.SetLocalRotation(Euler(value)); }, true};
     return Start(object, channel, to, secs);
-}
-
-bool Tweens::IsTweening(const Object& owner) {
-    return std::ranges::any_of(tweens, [&](const Running& tween) { return tween.owner == &owner && !tween.IsOver(); });
 }
 
 void Tweens::Cancel(Ref<Object> owner) {

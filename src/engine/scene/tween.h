@@ -24,7 +24,6 @@ public:
 
     Tween SetEase(Ease ease) const;
     Tween SetDelay(float secs) const;
-    Tween SetTime(float secs) const;
     Tween SetFrom(Point from) const;
     Tween SetTo(Point to) const;
     /// There and back so many times; for ever when negative.

@@ -83,10 +83,6 @@ Vec3 LocalVelocity(Controller controller) {
     return TrackingFromRoom().rotation * Of(controller).velocity;
 }
 
-Vec3 LocalAngularVelocity(Controller controller) {
-    return TrackingFromRoom().rotation * Of(controller).angularVelocity;
-}
-
 float Trigger(Controller controller) {
     return Of(controller).trigger;
 }

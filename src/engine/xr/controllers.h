@@ -29,8 +29,6 @@ Controller Active();
 TrackedPose LocalPose(Controller controller);
 /// Metres a second, in tracking space.
 Vec3 LocalVelocity(Controller controller);
-/// Radians a second about each axis of tracking space.
-Vec3 LocalAngularVelocity(Controller controller);
 
 /// 0 to 1.
 float Trigger(Controller controller);
