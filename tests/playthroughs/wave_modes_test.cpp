@@ -18,7 +18,7 @@
 #include "game/match/modes/survival_rally_point.h"
 #include "game/match/triggers/event_launcher.h"
 #include "game/match/triggers/ready_up_trigger.h"
-#include "game/ui/ui_scoreboard.h"
+#include "game/ui/match/ui_scoreboard.h"
 #include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/body/tracked_body_replacement.h"
+#include "game/body/tracked/tracked_body_replacement.h"
 
 namespace qh {
 

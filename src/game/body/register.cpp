@@ -1,8 +1,8 @@
 #include "game/body/avatar_body.h"
 #include "game/body/avatar_body_mock.h"
-#include "game/body/avatar_builder.h"
-#include "game/body/character_builder.h"
-#include "game/body/character_flex.h"
+#include "game/body/builders/avatar_builder.h"
+#include "game/body/builders/character_builder.h"
+#include "game/body/builders/character_flex.h"
 #include "game/body/death_procedures.h"
 #include "game/body/eyes.h"
 #include "game/body/first_person/arm_rig_parent.h"
@@ -16,7 +16,7 @@
 #include "game/body/prop.h"
 #include "game/body/props/hat.h"
 #include "game/body/props/magic_hands.h"
-#include "game/body/tracked_body_holster.h"
+#include "game/body/tracked/tracked_body_holster.h"
 #include "game/registration.h"
 
 namespace qh {

@@ -8,7 +8,7 @@
 #include "game/hands/hand_controller.h"
 #include "game/hands/holster.h"
 #include "game/hands/pointers/laser_pointer.h"
-#include "game/ui/ui_radial_menu_manager.h"
+#include "game/ui/menus/ui_radial_menu_manager.h"
 #include "game/weapons/weapon.h"
 
 namespace qh {

@@ -16,7 +16,7 @@
 #include "game/match/spawn_manager.h"
 #include "game/match/spawn_point.h"
 #include "game/presentation/effects/fx_manager.h"
-#include "game/ui/ui_kill_notification.h"
+#include "game/ui/hud/ui_kill_notification.h"
 
 namespace qh {
 namespace {

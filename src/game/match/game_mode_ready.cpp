@@ -6,7 +6,7 @@
 #include "engine/net/network.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/avatar/avatar_player.h"
-#include "game/body/character_builder.h"
+#include "game/body/builders/character_builder.h"
 #include "game/core/game_utils.h"
 #include "game/flow/action_flow.h"
 #include "game/match/game_mode.h"

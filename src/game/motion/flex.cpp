@@ -3,7 +3,7 @@
 #include "engine/animation/ik/rotation_limit.h"
 #include "engine/scene/object_log.h"
 #include "engine/scene/scenes.h"
-#include "game/body/tracked_body.h"
+#include "game/body/tracked/tracked_body.h"
 #include "game/motion/multiflex_scheduler.h"
 
 namespace qh {

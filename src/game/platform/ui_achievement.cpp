@@ -3,7 +3,7 @@
 #include "engine/base/format.h"
 #include "engine/scene/tween.h"
 #include "game/core/game_utils.h"
-#include "game/ui/ui_radial_gauge.h"
+#include "game/ui/menus/ui_radial_gauge.h"
 
 namespace qh {
 

@@ -1,7 +1,7 @@
 #include "body.h"
 #include "engine/animation/animator.h"
 #include "engine/physics/rigid_body.h"
-#include "game/body/avatar_builder.h"
+#include "game/body/builders/avatar_builder.h"
 #include "game/body/props/hat.h"
 #include "game/body/props/magic_hands.h"
 #include "support/stage.h"

@@ -13,8 +13,8 @@
 #include "game/net/server_that_never_creates.h"
 #include "game/net/town.h"
 #include "game/platform/platform.h"
-#include "game/ui/ui_event_state.h"
-#include "game/ui/ui_radial_button.h"
+#include "game/ui/menus/ui_event_state.h"
+#include "game/ui/menus/ui_radial_button.h"
 #include "game/weapons/guns/menu_gun.h"
 #include "support/player.h"
 

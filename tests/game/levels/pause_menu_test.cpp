@@ -5,7 +5,7 @@
 #include "game/hands/hand_controller.h"
 #include "game/match/game_mode.h"
 #include "game/net/net_manager.h"
-#include "game/ui/ui_radial_button.h"
+#include "game/ui/menus/ui_radial_button.h"
 #include "support/desk.h"
 
 namespace qh {

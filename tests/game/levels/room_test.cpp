@@ -10,7 +10,7 @@
 #include "game/match/game_mode.h"
 #include "game/match/game_variables_manager.h"
 #include "game/net/net_manager.h"
-#include "game/ui/ui_radial_button.h"
+#include "game/ui/menus/ui_radial_button.h"
 #include "support/stage.h"
 
 namespace qh {

@@ -7,7 +7,7 @@
 #include "engine/render/text/text_mesh.h"
 #include "engine/window/keys.h"
 #include "engine/xr/headset.h"
-#include "game/body/tracked_body_networked.h"
+#include "game/body/tracked/tracked_body_networked.h"
 #include "game/presentation/camera/camera_tracker.h"
 #include "game/presentation/camera/scene_camera.h"
 #include "game/presentation/debug/debug_info_panel.h"

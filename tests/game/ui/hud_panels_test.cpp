@@ -4,8 +4,8 @@
 #include "game/avatar/avatar_base.h"
 #include "game/ui/hud/ui_notification.h"
 #include "game/ui/hud/ui_player_level.h"
-#include "game/ui/ui_radial_gauge.h"
-#include "game/ui/ui_subtitle.h"
+#include "game/ui/hud/ui_subtitle.h"
+#include "game/ui/menus/ui_radial_gauge.h"
 #include "support/stage.h"
 
 namespace qh {

@@ -2,7 +2,7 @@
 
 #include "../match/match_fixture.h"
 #include "engine/render/text/text_mesh.h"
-#include "game/ui/ui_client_state.h"
+#include "game/ui/match/ui_client_state.h"
 
 namespace qh {
 

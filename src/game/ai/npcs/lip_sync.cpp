@@ -5,7 +5,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/scene/object_log.h"
-#include "game/ui/ui_subtitle.h"
+#include "game/ui/hud/ui_subtitle.h"
 
 namespace qh {
 namespace {

@@ -3,7 +3,7 @@
 #include "engine/base/random.h"
 #include "engine/render/effects/particle_system.h"
 #include "game/avatar/avatar_player.h"
-#include "game/body/tracked_body_melee.h"
+#include "game/body/tracked/tracked_body_melee.h"
 
 namespace qh {
 namespace {

@@ -10,7 +10,7 @@
 #include "game/match/game_variables_manager.h"
 #include "game/net/voice/ui_voice_chat_menu.h"
 #include "game/presentation/camera/scene_camera.h"
-#include "game/ui/ui_radial_button.h"
+#include "game/ui/menus/ui_radial_button.h"
 
 namespace qh {
 namespace {

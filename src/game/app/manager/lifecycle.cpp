@@ -9,7 +9,7 @@
 #include "game/hands/hand_controller.h"
 #include "game/net/voice/ui_voice_chat_menu.h"
 #include "game/presentation/camera/scene_camera.h"
-#include "game/ui/ui_radial_button.h"
+#include "game/ui/menus/ui_radial_button.h"
 
 namespace qh {
 

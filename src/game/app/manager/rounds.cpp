@@ -1,7 +1,7 @@
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_base.h"
-#include "game/body/avatar_builder.h"
-#include "game/body/character_builder.h"
+#include "game/body/builders/avatar_builder.h"
+#include "game/body/builders/character_builder.h"
 #include "game/flow/optional_flow.h"
 
 namespace qh {

@@ -4,8 +4,8 @@
 #include "engine/physics/collider.h"
 #include "engine/render/shader.h"
 #include "game/avatar/avatar_player.h"
-#include "game/body/avatar_builder.h"
-#include "game/body/character_builder.h"
+#include "game/body/builders/avatar_builder.h"
+#include "game/body/builders/character_builder.h"
 #include "game/flow/action_flow.h"
 #include "game/weapons/damage/damage_params.h"
 

@@ -8,7 +8,7 @@
 #include "game/flow/nodes/registration.h"
 #include "game/match/game_variables_manager.h"
 #include "game/platform/platform.h"
-#include "game/ui/ui_next_map.h"
+#include "game/ui/match/ui_next_map.h"
 
 namespace qh::ActionFlowData {
 namespace {

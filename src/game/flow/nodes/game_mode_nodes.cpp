@@ -17,8 +17,8 @@
 #include "game/match/modes/safe.h"
 #include "game/match/modes/shootout_events.h"
 #include "game/match/triggers/team_trigger_group.h"
-#include "game/ui/ui_lives_counter.h"
-#include "game/ui/ui_robbery_zones.h"
+#include "game/ui/hud/ui_lives_counter.h"
+#include "game/ui/hud/ui_robbery_zones.h"
 
 namespace qh::ActionFlowData {
 namespace {

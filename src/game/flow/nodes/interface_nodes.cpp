@@ -5,7 +5,7 @@
 #include "game/flow/action_node.h"
 #include "game/flow/nodes/registration.h"
 #include "game/ui/hud/ui_player_level.h"
-#include "game/ui/ui_radial_gauge.h"
+#include "game/ui/menus/ui_radial_gauge.h"
 
 namespace qh::ActionFlowData {
 namespace {

@@ -13,7 +13,7 @@
 #include "game/match/item_spawner.h"
 #include "game/match/spawn_manager.h"
 #include "game/match/spawn_point.h"
-#include "game/ui/ui_scoreboard_in_world.h"
+#include "game/ui/match/ui_scoreboard_in_world.h"
 #include "game/weapons/damage/damageable.h"
 
 namespace qh::ActionFlowData {

@@ -3,7 +3,7 @@
 #include "game/app/game_manager.h"
 #include "game/app/game_metrics.h"
 #include "game/avatar/avatar_player.h"
-#include "game/body/model_builder.h"
+#include "game/body/builders/model_builder.h"
 #include "game/flow/node_kinds.h"
 #include "game/flow/nodes/registration.h"
 #include "game/hands/hand.h"
@@ -15,7 +15,7 @@
 #include "game/platform/ui_friends_board.h"
 #include "game/platform/ui_invites_board.h"
 #include "game/presentation/screen/screen_flash.h"
-#include "game/ui/ui_avatar_loader.h"
+#include "game/ui/menus/ui_avatar_loader.h"
 
 namespace qh::ActionFlowData {
 namespace {

@@ -11,7 +11,7 @@
 #include "game/match/game_mode.h"
 #include "game/match/modes/quick_draw.h"
 #include "game/match/modes/robbery.h"
-#include "game/ui/ui_avatar_loader.h"
+#include "game/ui/menus/ui_avatar_loader.h"
 
 namespace qh::ActionFlowData {
 namespace {

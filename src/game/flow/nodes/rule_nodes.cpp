@@ -3,8 +3,8 @@
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
 #include "game/body/avatar_body.h"
-#include "game/body/avatar_builder.h"
-#include "game/body/tracked_body.h"
+#include "game/body/builders/avatar_builder.h"
+#include "game/body/tracked/tracked_body.h"
 #include "game/flow/node_kinds.h"
 #include "game/flow/nodes/registration.h"
 #include "game/hands/grabbable.h"
@@ -17,9 +17,9 @@
 #include "game/presentation/camera/scene_camera.h"
 #include "game/presentation/effects/item_highlight.h"
 #include "game/presentation/effects/item_highlight_effect.h"
-#include "game/ui/diorama_man.h"
-#include "game/ui/ui_name_tag.h"
-#include "game/ui/ui_radial_menu_manager.h"
+#include "game/ui/hud/ui_name_tag.h"
+#include "game/ui/menus/diorama_man.h"
+#include "game/ui/menus/ui_radial_menu_manager.h"
 #include "game/weapons/props/shootable_trigger.h"
 
 namespace qh::ActionFlowData {

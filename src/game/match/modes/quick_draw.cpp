@@ -11,7 +11,7 @@
 #include "game/match/game_mode_stats.h"
 #include "game/match/game_variables_manager.h"
 #include "game/match/spawn_manager.h"
-#include "game/ui/ui_quick_draw.h"
+#include "game/ui/match/ui_quick_draw.h"
 
 namespace qh {
 namespace {

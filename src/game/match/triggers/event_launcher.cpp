@@ -6,7 +6,7 @@
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
 #include "game/flow/action_flow.h"
-#include "game/ui/ui_event_state.h"
+#include "game/ui/menus/ui_event_state.h"
 
 namespace qh {
 

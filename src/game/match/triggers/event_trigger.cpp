@@ -2,7 +2,7 @@
 
 #include "engine/physics/collider.h"
 #include "game/avatar/avatar_player.h"
-#include "game/ui/ui_event_state.h"
+#include "game/ui/menus/ui_event_state.h"
 
 namespace qh {
 

@@ -2,7 +2,7 @@
 
 #include "game/avatar/avatar_base.h"
 #include "game/match/spawn_point.h"
-#include "game/ui/ui_name_tag.h"
+#include "game/ui/hud/ui_name_tag.h"
 
 namespace qh {
 

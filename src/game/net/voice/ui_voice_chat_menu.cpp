@@ -9,7 +9,7 @@
 #include "game/hands/hand_controller.h"
 #include "game/net/voice/peer_name.h"
 #include "game/net/voice/voip_manager.h"
-#include "game/ui/ui_client_state.h"
+#include "game/ui/match/ui_client_state.h"
 
 namespace qh {
 namespace {

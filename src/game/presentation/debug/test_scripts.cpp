@@ -7,7 +7,7 @@
 #include "engine/window/keys.h"
 #include "engine/xr/controllers.h"
 #include "engine/xr/headset.h"
-#include "game/body/tracked_body.h"
+#include "game/body/tracked/tracked_body.h"
 #include "game/net/net_manager.h"
 #include "game/presentation/camera/camera_tracker.h"
 

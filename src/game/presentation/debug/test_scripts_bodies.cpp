@@ -9,7 +9,7 @@
 #include "engine/scene/time.h"
 #include "engine/window/keys.h"
 #include "game/body/ik_lock_mode.h"
-#include "game/body/tracked_body_networked.h"
+#include "game/body/tracked/tracked_body_networked.h"
 #include "game/hands/attach_point.h"
 #include "game/hands/hand.h"
 #include "game/presentation/debug/test_scripts.h"

@@ -3,7 +3,7 @@
 #include "engine/base/text.h"
 #include "game/core/pools/scene_pool.h"
 #include "game/presentation/effects/fx_manager.h"
-#include "game/ui/ui_subtitle.h"
+#include "game/ui/hud/ui_subtitle.h"
 
 namespace qh {
 namespace {

@@ -5,7 +5,7 @@
 #include "game/app/profile/player_unlocks.h"
 #include "game/core/game_utils.h"
 #include "game/presentation/effects/fx_manager.h"
-#include "game/ui/ui_radial_gauge.h"
+#include "game/ui/menus/ui_radial_gauge.h"
 
 namespace qh {
 namespace {

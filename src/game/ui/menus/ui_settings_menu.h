@@ -2,7 +2,7 @@
 
 #include "engine/audio/sound.h"
 #include "game/app/profile/player_profile.h"
-#include "game/ui/ui_event_state.h"
+#include "game/ui/menus/ui_event_state.h"
 
 namespace qh {
 

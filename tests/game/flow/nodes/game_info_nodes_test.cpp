@@ -3,7 +3,7 @@
 #include "game/flow/action_flow.h"
 #include "game/match/game_variables_manager.h"
 #include "game/platform/platform.h"
-#include "game/ui/ui_next_map.h"
+#include "game/ui/match/ui_next_map.h"
 #include "support/room.h"
 
 namespace qh {

@@ -3,7 +3,7 @@
 #include "engine/scene/scenes.h"
 #include "game/app/game_manager.h"
 #include "game/flow/action_flow.h"
-#include "game/ui/ui_radial_gauge.h"
+#include "game/ui/menus/ui_radial_gauge.h"
 #include "support/room.h"
 
 namespace qh {

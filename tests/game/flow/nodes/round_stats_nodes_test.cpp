@@ -2,7 +2,7 @@
 #include "engine/render/text/text_mesh.h"
 #include "game/flow/action_flow.h"
 #include "game/match/match_fixture.h"
-#include "game/ui/ui_avatar_loader.h"
+#include "game/ui/menus/ui_avatar_loader.h"
 #include "support/room.h"
 
 namespace qh {

@@ -5,7 +5,7 @@
 #include "game/flow/action_flow.h"
 #include "game/hands/hand_controller.h"
 #include "game/match/game_mode.h"
-#include "game/ui/ui_name_tag.h"
+#include "game/ui/hud/ui_name_tag.h"
 #include "game/weapons/props/shootable_trigger.h"
 #include "game/weapons/weapon.h"
 #include "support/hands.h"

@@ -1,7 +1,7 @@
 #include "game/match/triggers/event_trigger.h"
 
 #include "engine/physics/collider.h"
-#include "game/ui/ui_event_state.h"
+#include "game/ui/menus/ui_event_state.h"
 #include "support/hands.h"
 
 namespace qh {
