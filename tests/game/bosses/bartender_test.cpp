@@ -109,6 +109,7 @@ TEST(EnragedMonsters, ShiftTheirLookRaiseTheirHealthAndDamageAndGiveTheDamageBac
     const Ref<SkinnedMeshRenderer> body = ghoul->GetComponentInChildren<SkinnedMeshRenderer>();
     ASSERT_FALSE(rage.IsEnabled()) << "monsters come calm";
     const float health = ghoul->health;
+    const std::shared_ptr<Material> calm = body->SharedMaterial();
 
     // Each switch-on multiplies what the monster has then: its damage came back in between, its health did not. The
     // look shifts over a second, halfway at half a second.
@@ -126,7 +127,7 @@ TEST(EnragedMonsters, ShiftTheirLookRaiseTheirHealthAndDamageAndGiveTheDamageBac
         if (times == 1.5f) {
             rage.SetEnabled(false);
             EXPECT_EQ(claw.DefaultDamage.Amount, 10.0f) << "exactly as authored";
-            EXPECT_EQ(body->SharedMaterial()->name, "Characters/Figure");
+            EXPECT_EQ(body->SharedMaterial(), calm) << "the monster's own copy, which its dissolve writes to";
         }
     }
 
@@ -134,6 +135,7 @@ TEST(EnragedMonsters, ShiftTheirLookRaiseTheirHealthAndDamageAndGiveTheDamageBac
     ghoul->GetObject().SetActive(false);
     EXPECT_FALSE(rage.IsEnabled());
     EXPECT_EQ(claw.DefaultDamage.Amount, 10.0f);
+    EXPECT_EQ(body->SharedMaterial(), calm);
 }
 
 TEST(MolotovAreas, BurnWhatStandsInThemEveryHalfSecondForFiveSecondsEachOnce) {

@@ -44,12 +44,14 @@ void EnragedMonster::OnCreate() {
 
 void EnragedMonster::OnEnable() {
     m_MaterialsToEnrage.clear();
+    m_Swapped.clear();
     for (const Ref<Renderer>& renderer : GetComponentsInChildren<Renderer>()) {
-        const std::shared_ptr<Material>& instance = renderer->OwnMaterial();
+        const std::shared_ptr<Material> instance = renderer->OwnMaterial();
         for (const SEnrageMonsterMaterials& pair : m_EnrageMaterials) {
             if (!IsCopyOf(instance, pair.Normal)) continue;
             renderer->SetSharedMaterial(pair.Enraged);
             m_MaterialsToEnrage.push_back(renderer->OwnMaterial());
+            m_Swapped.push_back({renderer, instance, m_MaterialsToEnrage.back()});
             break;
         }
     }
@@ -81,14 +83,12 @@ void EnragedMonster::OnFrame() {
 void EnragedMonster::OnDisable() {
     m_ShiftToEnrage = false;
     WriteEnrage(0.0f);
-    for (const Ref<Renderer>& renderer : GetComponentsInChildren<Renderer>(Inactive::Include)) {
-        const std::shared_ptr<Material>& instance = renderer->OwnMaterial();
-        for (const SEnrageMonsterMaterials& pair : m_EnrageMaterials) {
-            if (!IsCopyOf(instance, pair.Enraged)) continue;
-            renderer->SetSharedMaterial(pair.Normal);
-            break;
-        }
+    // Each renderer gets back the very copy it showed, which the monster's own dissolve goes on writing to.
+    for (const Swap& swap : m_Swapped) {
+        if (swap.renderer && swap.renderer->SharedMaterial() == swap.enraged)
+            swap.renderer->SetSharedMaterial(swap.normal);
     }
+    m_Swapped.clear();
     if (m_Damageable && m_Monster) {
         for (const auto& [phantom, authored] : m_WeaponPhantoms) {
             if (phantom) phantom->DefaultDamage.Amount = authored;

@@ -11,6 +11,7 @@ namespace qh {
 
 class Damageable;
 class Material;
+class Renderer;
 class MonsterBase;
 class WeaponPhantom;
 
@@ -49,6 +50,13 @@ private:
     Ref<Damageable> m_Damageable;
     Ref<MonsterBase> m_Monster;
     std::vector<std::shared_ptr<Material>> m_MaterialsToEnrage;
+    /// A renderer whose copy of a normal material was replaced by an enraged one.
+    struct Swap {
+        Ref<Renderer> renderer;
+        std::shared_ptr<Material> normal;
+        std::shared_ptr<Material> enraged;
+    };
+    std::vector<Swap> m_Swapped;
     /// Each phantom below, with its authored damage.
     std::map<Ref<WeaponPhantom>, float> m_WeaponPhantoms;
     bool m_ShiftToEnrage = false;
