@@ -262,6 +262,24 @@ TEST_F(Manager, AHitStreakClimbsOneBonusAtATimeUntilAMiss) {
     EXPECT_EQ(GameManager::GetBonusScoreMultiplier(), 1);
 }
 
+TEST_F(Manager, ARandomPlayerTakesATemplatesFirstLookOrTheDefault) {
+    stage.DefineTemplate("Rider", R"({"children": [{"name": "Model", "AvatarBuilder": {"variations": [
+        {"variation": "Sheriff_02"}, {"variation": "Outlaw_03"}]}}]})");
+    stage.DefineTemplate("Plain", "{}");
+    GameManager& manager = stage.Add<GameManager>(R"({"GameManager": {"playerPrefabs": ["@Rider"]}})");
+    const auto pick = [&] {
+        CharacterVariation variation = CharacterVariation::Undefined;
+        const std::string path = manager.GetRandomPlayerPrefab(variation);
+        return std::pair(path, variation);
+    };
+    const auto fallback = std::pair(std::string("Player/Outlaw_01_Player"), CharacterVariation::Outlaw_01);
+    EXPECT_EQ(pick(), fallback) << "without randomising";
+    manager.randomizePrefabs = true;
+    EXPECT_EQ(pick(), std::pair(std::string("Player/Rider"), CharacterVariation::Sheriff_02));
+    manager.playerPrefabs.list = {Templates::Find("Plain")};
+    EXPECT_EQ(pick(), fallback) << "a template without looks";
+}
+
 TEST_F(Manager, TheHubAndTheEndMenuNameTheLevelOnlyWhenNothingElseIsLoaded) {
     stage.DefineScene("EndMenu", "[]");
     stage.DefineScene("Tutorial", R"([{"name": "Spare", "AdditiveInstance": {}}])");
