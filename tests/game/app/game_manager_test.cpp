@@ -1,9 +1,12 @@
 #include "game/app/game_manager.h"
 
+#include "engine/audio/audio.h"
+#include "engine/audio/sound.h"
 #include "engine/base/files.h"
 #include "engine/net/network.h"
 #include "engine/render/text/text_mesh.h"
 #include "engine/scene/frame.h"
+#include "engine/synth/synth.h"
 #include "engine/terms/terms.h"
 #include "engine/xr/headset.h"
 #include "game/app/profile/save_game.h"
@@ -182,6 +185,25 @@ TEST_F(Manager, TroubleAndADepartureEachStartTheirNotice) {
     manager.OnPlayerDisconnectedEvent(&leaver);
     EXPECT_TRUE(isRunning("PlayerDisconnected"));
     EXPECT_EQ(GameVariablesManager::DisconnectedPlayer(), leaver.Nickname());
+}
+
+TEST_F(Manager, PlayersWhoJoinTogetherMakeOneSound) {
+    Content::AddText("sounds/test/bell.wav", synth::EncodeWav(std::vector<float>(Audio::kSampleRate * 2, 0.25f)));
+    Content::AddText("sounds/test.json", R"({"sounds": {"bell": {}}})");
+    GameManager& manager = stage.Add<GameManager>(R"({"GameManager": {"playerJoinedSound": "test/bell"}})");
+    const auto join = [&] {
+        manager.OnPlayerJoinedEvent(&Network::LocalPlayer());
+        return manager.playerJoinedSound.Emitter();
+    };
+    stage.Run(1.0f);
+    const int first = join();
+    EXPECT_NE(first, -1);
+    stage.Run(0.2f);
+    EXPECT_EQ(join(), first);
+    stage.Run(0.2f);
+    EXPECT_EQ(join(), first) << "three joins within 0.4 s";
+    stage.Run(0.2f);
+    EXPECT_NE(join(), first) << "0.6 s after the first";
 }
 
 TEST_F(Manager, AShortPressOfThePauseButtonTogglesTheMenu) {
