@@ -1,13 +1,19 @@
 #include "game/app/game_manager.h"
 
+#include "engine/audio/audio.h"
+#include "engine/audio/sound.h"
 #include "engine/base/files.h"
 #include "engine/net/network.h"
 #include "engine/render/text/text_mesh.h"
 #include "engine/scene/frame.h"
+#include "engine/synth/synth.h"
 #include "engine/terms/terms.h"
 #include "engine/xr/headset.h"
 #include "game/app/profile/save_game.h"
+#include "game/avatar/auto_player.h"
 #include "game/core/pools/object_pool.h"
+#include "game/match/game_mode.h"
+#include "game/match/game_variables_manager.h"
 #include "game/net/net_manager.h"
 #include "game/net/voice/ui_voice_chat_menu.h"
 #include "game/presentation/screen/screen_fader.h"
@@ -103,6 +109,22 @@ TEST_F(Manager, SavesAndQuitsEvenWhileTimeStandsStill) {
     EXPECT_TRUE(Files::Exists(Files::DataDir() / "PlayerProfile.bak"));
 }
 
+TEST_F(Manager, SavesWhenTheApplicationIsPutAside) {
+    const auto savedVoip = [] {
+        const std::shared_ptr<PlayerProfile> saved = SaveGame::Load(false);
+        return saved ? saved->GetSoundLevel(SoundLevel::Voip) : -1;
+    };
+    BootToHub();
+    GameManager::SetSoundLevel(SoundLevel::Voip, 25, true);
+    Application::SetPaused(true);
+    stage.Step();
+    EXPECT_EQ(savedVoip(), 25);
+    GameManager::SetSoundLevel(SoundLevel::Voip, 40, true);
+    Application::SetPaused(false);
+    stage.Step();
+    EXPECT_EQ(savedVoip(), 25) << "resuming saves nothing";
+}
+
 TEST_F(Manager, NeverWritesOverASaveThatItCouldNotOpen) {
     const Files::Path file = Files::DataDir() / "PlayerProfile.qzx";
     std::filesystem::create_directory(file);
@@ -124,6 +146,64 @@ TEST_F(Manager, PanelsHideThoseOfNoHigherPriority) {
     EXPECT_TRUE(low.IsRunning() && same.IsRunning() && !high.IsRunning() && !pause.IsRunning());
     manager.RegisterUI({"newer", Panel(), 0}, false, true, false);
     EXPECT_TRUE(!high.IsRunning() && pause.IsRunning());
+}
+
+TEST_F(Manager, APanelThatHasGoneIsForgottenAtTheNextUnregistration) {
+    GameManager& manager = BootToHub();
+    Object& kept = stage.Add(R"({"ActionFlow#hide": {"actionName": "hide", "nodes": ["WaitForBool"]},
+        "ActionFlow#show": {"actionName": "show", "nodes": ["WaitForBool"]}})");
+    const Ref<ActionFlow> hideKept = ActionFlow::Find(kept, "hide");
+    ActionFlow &gone = Panel(), &other = Panel();
+    manager.RegisterUI({"kept", hideKept, 1}, false, false, false);
+    manager.RegisterUI({"gone", gone, 1}, false, false, false);
+    manager.RegisterUI({"other", other, 1}, false, false, false);
+    Destroy(gone.GetObject());
+    stage.Step();
+    manager.UnregisterUI(other);
+
+    manager.RegisterUI({"new", Panel(), 1}, true, false, false);
+    EXPECT_TRUE(hideKept->IsRunning());
+    manager.ReshowHiddenUI();
+    EXPECT_TRUE(ActionFlow::Find(kept, "show")->IsRunning()) << "the panel that was hidden comes back";
+}
+
+TEST_F(Manager, TroubleAndADepartureEachStartTheirNotice) {
+    GameManager::ConnectionLost(DisconnectCause::ServerTimeout);
+    EXPECT_TRUE(stage.log.Contains("[GameManager] ConnectionLost: ServerTimeout")) << "without a manager";
+    GameManager& manager = BootToHub();
+    const auto isRunning = [&](std::string_view notice) {
+        return manager.pauseMenuObject->Find(notice)->GetComponent<ActionFlow>()->IsRunning();
+    };
+    GameManager::HandControllersLost();
+    GameManager::ConnectionTimeout();
+    EXPECT_TRUE(isRunning("ControllersLost") && isRunning("ConnectionTimeout") && !isRunning("ConnectionLost"));
+
+    manager.OnPlayerDisconnectedEvent(nullptr);
+    EXPECT_FALSE(isRunning("PlayerDisconnected"));
+    NetPlayer& leaver = Network::LocalPlayer();
+    Network::Client().SetNickname("Lone Rider");
+    manager.OnPlayerDisconnectedEvent(&leaver);
+    EXPECT_TRUE(isRunning("PlayerDisconnected"));
+    EXPECT_EQ(GameVariablesManager::DisconnectedPlayer(), leaver.Nickname());
+}
+
+TEST_F(Manager, PlayersWhoJoinTogetherMakeOneSound) {
+    Content::AddText("sounds/test/bell.wav", synth::EncodeWav(std::vector<float>(Audio::kSampleRate * 2, 0.25f)));
+    Content::AddText("sounds/test.json", R"({"sounds": {"bell": {}}})");
+    GameManager& manager = stage.Add<GameManager>(R"({"GameManager": {"playerJoinedSound": "test/bell"}})");
+    const auto join = [&] {
+        manager.OnPlayerJoinedEvent(&Network::LocalPlayer());
+        return manager.playerJoinedSound.Emitter();
+    };
+    stage.Run(1.0f);
+    const int first = join();
+    EXPECT_NE(first, -1);
+    stage.Run(0.2f);
+    EXPECT_EQ(join(), first);
+    stage.Run(0.2f);
+    EXPECT_EQ(join(), first) << "three joins within 0.4 s";
+    stage.Run(0.2f);
+    EXPECT_NE(join(), first) << "0.6 s after the first";
 }
 
 TEST_F(Manager, AShortPressOfThePauseButtonTogglesTheMenu) {
@@ -204,6 +284,24 @@ TEST_F(Manager, AHitStreakClimbsOneBonusAtATimeUntilAMiss) {
     EXPECT_EQ(GameManager::GetBonusScoreMultiplier(), 1);
 }
 
+TEST_F(Manager, ARandomPlayerTakesATemplatesFirstLookOrTheDefault) {
+    stage.DefineTemplate("Rider", R"({"children": [{"name": "Model", "AvatarBuilder": {"variations": [
+        {"variation": "Sheriff_02"}, {"variation": "Outlaw_03"}]}}]})");
+    stage.DefineTemplate("Plain", "{}");
+    GameManager& manager = stage.Add<GameManager>(R"({"GameManager": {"playerPrefabs": ["@Rider"]}})");
+    const auto pick = [&] {
+        CharacterVariation variation = CharacterVariation::Undefined;
+        const std::string path = manager.GetRandomPlayerPrefab(variation);
+        return std::pair(path, variation);
+    };
+    const auto fallback = std::pair(std::string("Player/Outlaw_01_Player"), CharacterVariation::Outlaw_01);
+    EXPECT_EQ(pick(), fallback) << "without randomising";
+    manager.randomizePrefabs = true;
+    EXPECT_EQ(pick(), std::pair(std::string("Player/Rider"), CharacterVariation::Sheriff_02));
+    manager.playerPrefabs.list = {Templates::Find("Plain")};
+    EXPECT_EQ(pick(), fallback) << "a template without looks";
+}
+
 TEST_F(Manager, TheHubAndTheEndMenuNameTheLevelOnlyWhenNothingElseIsLoaded) {
     stage.DefineScene("EndMenu", "[]");
     stage.DefineScene("Tutorial", R"([{"name": "Spare", "AdditiveInstance": {}}])");
@@ -241,6 +339,34 @@ TEST_F(Manager, CommandsFailOnBadArguments) {
     EXPECT_FALSE(Console::Run("enable_game_timeout true"));
     Console::Run("force_casual_mode 1");
     EXPECT_TRUE(GameManager::EnableCasualMode());
+}
+
+TEST_F(Manager, CommandsChangeTheModeOnlyWithOneGoodArgument) {
+    BootToHub();
+    GameMode& mode = stage.Add<GameMode>(R"({"NetView": {}, "GameMode": {}})");
+    mode.ActivateGameMode();
+    ASSERT_EQ(GameMode::Get(), &mode);
+    const std::tuple<const char*, bool, bool, float> cases[] = {
+        {"enable_game_timeout off on", false, true, 300.0f},
+        {"enable_game_timeout maybe", false, true, 300.0f},
+        {"enable_game_timeout off", true, false, 300.0f},
+        {"default_round_timeout_secs 60 90", false, false, 300.0f},
+        {"default_round_timeout_secs soon", false, false, 300.0f},
+        {"default_round_timeout_secs 60", true, false, 60.0f},
+    };
+    for (const auto& [line, handled, timeout, secs] : cases) {
+        EXPECT_EQ(Console::Run(line), handled) << line;
+        EXPECT_EQ(mode.enableGameTimeout, timeout) << line;
+        EXPECT_EQ(mode.defaultRoundTimeoutSecs, secs) << line;
+    }
+
+    const Ref<Object> found = Scenes::FindObject("DefaultPlayerCamera");
+    Object& camera = found ? *found : stage.Add(R"({"name": "DefaultPlayerCamera"})");
+    EXPECT_FALSE(Console::Run("enable_auto_player maybe"));
+    EXPECT_FALSE(camera.GetComponent<AutoPlayer>());
+    EXPECT_TRUE(Console::Run("enable_auto_player on") && Console::Run("enable_auto_player off"));
+    EXPECT_EQ(camera.GetComponents<AutoPlayer>().size(), 1u);
+    EXPECT_FALSE(camera.GetComponent<AutoPlayer>()->IsEnabled());
 }
 
 }  // namespace

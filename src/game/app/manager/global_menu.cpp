@@ -94,8 +94,10 @@ void GameManager::RegisterUI(const ActiveUI& panel, bool hideOthers, bool hidePa
 }
 
 void GameManager::UnregisterUI(Ref<ActionFlow> hideActions) {
+    // A panel that has gone away takes its record with it, or a later registration would hide it in place of one
+    // that it could show again.
     for (int i = activeUI.size - 1; i >= 0; --i) {
-        if (activeUI[i].hideActions == hideActions) activeUI.RemoveAt(i);
+        if (!activeUI[i].hideActions || activeUI[i].hideActions == hideActions) activeUI.RemoveAt(i);
     }
 }
 
