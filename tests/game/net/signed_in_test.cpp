@@ -1,3 +1,5 @@
+#include "engine/online/system_voice.h"
+#include "game/net/voice/voip_manager.h"
 #include "game/platform/platform.h"
 #include "town.h"
 
@@ -95,6 +97,17 @@ TEST_F(SignedIn, APartyHasTheHubToItself) {
     const std::string room = town.Find(0, "townhub", "Undefined");
     EXPECT_THAT(town.Find(2, "townhub", "Undefined"), testing::Not(testing::AnyOf(room, "failed")));
     EXPECT_EQ(town.Find(1, "townhub", "Undefined"), room);
+}
+
+TEST_F(SignedIn, APartyTalksThroughThePlatformUnlessAMemberPrefersTheGamesVoice) {
+    using enum SystemVoipStatus;
+    town.Each([] { SystemVoice::SimulateCall(true); });
+    for (const int member : {0, 1}) town.On(member, [] { Console::Run("party_join posse"); });
+    town.Run(1.0f);
+    EXPECT_THAT(town.Each(SystemVoice::Status), ElementsAre(Active, Active, Suppressed));
+
+    town.On(1, [] { VoipManager::SetSuppressActiveSystemVoip(true); });
+    EXPECT_THAT(town.Each(SystemVoice::Status), ElementsAre(Active, Suppressed, Suppressed));
 }
 
 TEST_F(SignedIn, APartyMemberFollowsALinkToAMatchButNotToAnotherHub) {

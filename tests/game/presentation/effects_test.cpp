@@ -152,6 +152,36 @@ TEST_F(Effects, DefinitionsPlayOnceAndLeaveWhatIsNoLongerTheirs) {
     EXPECT_TRUE(smoke->IsActive());
 }
 
+TEST(EffectPools, TakeTemplatesThatAskBeforeTheFirstFrameOnly) {
+    Stage stage;
+    stage.DefineTemplate("Spark", R"({"ParticleSystem": {}})");
+    const Ref<Object> sparks[] = {Templates::Find("Spark"), Templates::Find("Spark")};
+    FXManager::AddFxToPrespawnList(sparks);
+    EXPECT_TRUE(stage.log.Contains("add fx to prespawn list without a valid FXManager instance"));
+
+    stage.Add(R"({"FXManager": {"maxFxPerType": 12}})");
+    FXManager::AddFxToPrespawnList(sparks);
+    stage.Step();
+    const Object& pool = *Scenes::FindObject("__FXCache__");
+    EXPECT_EQ(pool.ChildCount(), 10) << "one entry of ten copies, however often it was asked for";
+
+    FXManager::AddFxToPrespawnList(sparks);
+    stage.Step();
+    EXPECT_TRUE(stage.log.Contains("AddFxToPrespawnList called too late"));
+    EXPECT_EQ(pool.ChildCount(), 10);
+}
+
+TEST(CompressedNormals, NameTheNearestAxisTheFirstOnATie) {
+    using enum CompressedNormal;
+    const std::tuple<Vec3, CompressedNormal, Vec3> cases[] = {
+        {{0.1f, -3.0f, 0.2f}, Down, kDown},      {{-1.0f, 0.9f, 0.0f}, Left, kLeft}, {{0.0f, 0.0f, -2.0f}, Back, kBack},
+        {{0.5f, 0.0f, 0.6f}, Forward, kForward}, {{1.0f, 1.0f, 0.0f}, Up, kUp},      {kZero, Up, kUp}};
+    for (const auto& [normal, nearest, axis] : cases) {
+        EXPECT_EQ(FXManager::GetCompressedNormal(normal), nearest) << fmt::format("{}", normal);
+        EXPECT_EQ(FXManager::GetImpactNormal(nearest), axis) << fmt::format("{}", normal);
+    }
+}
+
 TEST(NameIds, NeverChange) {
     EXPECT_EQ(NameId("aBC"), 1099313834);
     EXPECT_EQ(NameId(""), 371857150);
@@ -259,6 +289,25 @@ TEST(VisualStates, SwapObjectsAndMaterials) {
     states.SetVisualState("Calm");
     EXPECT_EQ(look(), (std::array{true, true, false, true}));
     EXPECT_EQ(heard, "AngryAngryCalm");
+}
+
+TEST(VisualStates, TakeARandomLookOnEveryEnablingAndNoneForAnUnknownStart) {
+    Stage stage;
+    const Object& statue = stage.Add(R"({"children": [{"name": "Body"}],
+        "VisualStates": {"StartState": "gone", "States": [{"Name": "Calm", "VisualRoot": "Body"}]}})");
+    EXPECT_FALSE(statue.Child(0).IsActive());
+
+    Object& bottle = stage.Add(R"({"children": [{"name": "Whole"}, {"name": "Cracked"}],
+        "VisualStates": {"RandomStartState": true, "States": [{"Name": "Whole", "VisualRoot": "Whole"},
+          {"Name": "Cracked", "VisualRoot": "Cracked"}]}})");
+    std::array<int, 2> shown{};
+    for (int i = 0; i < 40; ++i) {
+        bottle.SetActive(false);
+        bottle.SetActive(true);
+        ASSERT_NE(bottle.Child(0).IsActive(), bottle.Child(1).IsActive());
+        ++shown[bottle.Child(1).IsActive()];
+    }
+    EXPECT_TRUE(shown[0] > 0 && shown[1] > 0);
 }
 
 TEST(SmallEffects, SpinSwingAndPulse) {

@@ -80,5 +80,14 @@ TEST_F(Highlights, CanBeForcedColouredFilledAndBlocked) {
     EXPECT_EQ(Middle(), kBlue) << "what was refused is not retried";
 }
 
+TEST(ItemHighlight, StopsWhenEveryRendererIsIgnored) {
+    Stage stage;
+    const Object& crate =
+        stage.Add(R"({"name": "Crate", "MeshRenderer": {}, "children": [{"name": "Lid", "MeshRenderer": {}}],
+        "ItemHighlight": {"meshesToIgnore": [".", "Lid"]}})");
+    EXPECT_TRUE(stage.log.Contains("[ItemHighlight] Object 'Crate' does not have any renderers!"));
+    EXPECT_FALSE(crate.GetComponent<ItemHighlight>()->IsEnabled());
+}
+
 }  // namespace
 }  // namespace qh

@@ -91,6 +91,14 @@ TEST_F(Screen, TheStrongestOverlayShowsAndDirectControlIsApart) {
     EXPECT_EQ(Middle(), kWhite);
 }
 
+TEST_F(Screen, AFaderOnAMixedRealityCaptureCameraRemovesItself) {
+    const Object& capture = stage.Add(R"({"name": "CaptureCamera_0", "Camera": {}, "ScreenFader": {}})");
+    const Object& mine = stage.Add(R"({"name": "MyCaptureCamera_0", "Camera": {}, "ScreenFader": {}})");
+    stage.Step();
+    EXPECT_FALSE(capture.GetComponent<ScreenFader>());
+    EXPECT_TRUE(mine.GetComponent<ScreenFader>());
+}
+
 TEST_F(Screen, AFlashRisesAndFalls) {
     AddRig();
     GameManager::FlashScreen(kRed.WithAlpha(0.5f), 1.0f);

@@ -85,7 +85,7 @@ void AmbienceTracker::BringNearestPointsToFront(Vec3 player) {
 }
 
 void LoopingAmbienceEmitter::Describe(Type<LoopingAmbienceEmitter>& type) {
-    QH_FIELDS(type, soundFXRef, fadeSeconds);
+    QH_FIELDS(type, soundFXRef, playVolume, fadeSeconds);
 }
 
 void LoopingAmbienceEmitter::OnCreate() {

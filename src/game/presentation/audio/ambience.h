@@ -39,6 +39,7 @@ public:
     static void Describe(Type<LoopingAmbienceEmitter>& type);
 
     SoundRef soundFXRef;
+    float playVolume = 1.0f;  ///< kept with the scene; the loop always plays at full volume
     float fadeSeconds = 0.25f;
 
 private:

@@ -27,9 +27,10 @@ void TintOrHide(Ref<Object> object, const std::shared_ptr<Material>& material, C
 
 void TimeOfDay::ModeSettings::Describe(Type<ModeSettings>& type) {
     QH_FIELDS(type, name, ambientLightColor, ambientIntensity, clearColor, playerLightColor, lightProbeTint, worldColor,
-              terrainColor, fogColor, fogDensity, fogStart, fogEnd, nearClipPlane, farClipPlane, sunColor, sunIntensity,
-              moonColor, moonIntensity, skyboxUpperColor, cloudColor, cloudDensity, starsColor, horizonColor,
-              waterColor, waterSpecular, waterOpacity, uiTextColor, uiTextOutlineColor, uiBackgroundColor);
+              terrainColor, fogColor, fogDensity, fogStart, fogEnd, globalFogColor, nearClipPlane, farClipPlane,
+              sunColor, sunIntensity, moonColor, moonIntensity, skyboxUpperColor, skyboxLowerColor, cloudColor,
+              cloudDensity, starsColor, horizonColor, waterColor, waterSpecular, waterOpacity, rainColor, uiTextColor,
+              uiTextOutlineColor, uiBackgroundColor);
 }
 
 void TimeOfDay::ModeSettings::CopyTo(ModeSettings& other) const {
@@ -42,7 +43,8 @@ void TimeOfDay::ModeSettings::CopyTo(ModeSettings& other) const {
 void TimeOfDay::Describe(Type<TimeOfDay>& type) {
     QH_FIELDS(type.Early(),  // ahead of the effects that ask it for the hour
               thePlayerLight, theLightProbes, theSun, theMoon, theSky, theHorizon, theClouds, theWater, starDome,
-              starDomeScrollSpeed, realTimeUpdate, dayLengthInMinutes, currentMode, modeSettings);
+              starDomeScrollSpeed, realTimeUpdate, autoUpdateLightProbes, dayLengthInMinutes, currentMode,
+              modeSettings);
 }
 
 Color TimeOfDay::GradientLerp(const Gradient& ga, const Gradient& gb, float t, float blend) {

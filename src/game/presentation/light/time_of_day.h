@@ -32,6 +32,7 @@ public:
         Curve fogDensity = Curve::Constant(0.0f, 1.0f, 1.0f);
         Curve fogStart = Curve::Constant(0.0f, 1.0f, 250.0f);
         Curve fogEnd = Curve::Constant(0.0f, 1.0f, 1000.0f);
+        Gradient globalFogColor;  ///< kept with the scene, not shown
         Curve nearClipPlane = Curve::Constant(0.0f, 1.0f, 10.0f);
         Curve farClipPlane = Curve::Constant(0.0f, 1.0f, 1200.0f);
         /// Of sun and moon, the one whose colour has more alpha shines; the sun on a tie.
@@ -39,12 +40,15 @@ public:
         Curve sunIntensity{{{0.0f, 0.0f}, {0.5f, 0.5f}, {1.0f, 0.0f}}};
         Curve moonIntensity{{{0.0f, 0.5f}, {0.5f, 0.0f}, {1.0f, 0.5f}}};
         Gradient skyboxUpperColor;
+        Gradient skyboxLowerColor;  ///< kept with the scene, not shown
         Gradient cloudColor;
         Curve cloudDensity = Curve::Constant(0.0f, 1.0f, 0.0f);
         Gradient starsColor, horizonColor;  ///< their objects are hidden while these are nearly clear
         Gradient waterColor;
         Curve waterSpecular = Curve::Constant(0.0f, 1.0f, 5.5f);
         Curve waterOpacity = Curve::Constant(0.0f, 1.0f, 0.2f);
+        Curve rainColor{
+            {{0.0f, 6.0f}, {0.15f, 0.8f}, {0.85f, 0.8f}, {1.0f, 6.0f}}};  ///< kept with the scene, not shown
         Gradient uiTextColor, uiTextOutlineColor, uiBackgroundColor;
     };
 
@@ -79,6 +83,7 @@ public:
     Ref<Object> theSky, theHorizon, theClouds, theWater, starDome;
     float starDomeScrollSpeed = 0.06f;  ///< textures a second
     bool realTimeUpdate = true;         ///< whether the clock runs
+    bool autoUpdateLightProbes = true;  ///< kept with the scene; probes are rebuilt only on request
     float dayLengthInMinutes = 2.0f;    ///< 0 for a real day
     TimeOfDayMode currentMode = TimeOfDayMode::Default;
     std::vector<ModeSettings> modeSettings = std::vector<ModeSettings>(1);

@@ -22,7 +22,7 @@ bool IsSlot(FadeOverlay overlay) {
 }  // namespace
 
 void ScreenFader::Describe(Type<ScreenFader>& type) {
-    QH_FIELDS(type, fadeColor, fadeShader, fadeOutOnStart, fadeAudioOnStart, autoFadeIn);
+    QH_FIELDS(type, fadeColor, fadeShader, delayBeforeFadeIn, fadeOutOnStart, fadeAudioOnStart, autoFadeIn);
 }
 
 void ScreenFader::StartFade(Fade inOut, Color, float timeSecs, float delaySecs, bool updateVolume) {

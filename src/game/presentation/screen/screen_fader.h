@@ -39,8 +39,9 @@ public:
 
     Color fadeColor = kBlack;
     std::shared_ptr<Shader> fadeShader;
-    bool fadeOutOnStart = true;    ///< starts dark
-    bool fadeAudioOnStart = true;  ///< and then silent too
+    float delayBeforeFadeIn = 0.0f;  ///< kept with the scene; the opening fade waits a fixed time
+    bool fadeOutOnStart = true;      ///< starts dark
+    bool fadeAudioOnStart = true;    ///< and then silent too
     bool autoFadeIn = true;
 
 private:

@@ -18,7 +18,7 @@ void SetAlpha(Material& material, float alpha) {
 }  // namespace
 
 void ScreenFlash::Describe(Type<ScreenFlash>& type) {
-    QH_FIELDS(type, screenFlashMaterial, damageMaterial, vignetteMaterial, damageHudAlpha);
+    QH_FIELDS(type, flashTime, screenFlashMaterial, damageMaterial, vignetteMaterial, damageHudAlpha);
 }
 
 void ScreenFlash::HandleOnFlashScreen(Color color, float durationSecs) {

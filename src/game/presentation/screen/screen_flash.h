@@ -27,6 +27,7 @@ public:
     /// Above 0, the vignette shows at this strength whatever the player does: the preview of the settings menu.
     static inline float forceVignetteStrength = -1.0f;
 
+    float flashTime = 1.5f;  ///< kept with the scene; a flash lasts as long as its request says
     std::shared_ptr<Material> screenFlashMaterial;
     std::shared_ptr<Material> damageMaterial;
     std::shared_ptr<Material> vignetteMaterial;          ///< gets its strength as "_AV"

@@ -1,6 +1,9 @@
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
 #include "engine/audio/microphone.h"
 #include "engine/scene/frame.h"
+#include "engine/scene/scenes.h"
+#include "engine/voice/speaker.h"
 #include "engine/voice/voice_connection.h"
 #include "engine/xr/simulated_devices.h"
 #include "game/net/voice/voip_manager.h"
@@ -109,6 +112,31 @@ TEST_F(VoiceChat, AMuteCatchesAnIdThatArrivesLateAndKeepsOneThatIsTakenBack) {
     EXPECT_TRUE(BobHearsAnnAfter(kBob, [&] { Voip().MutePlayer(ids[kAnn]); }));
     EXPECT_FALSE(BobHearsAnnAfter(kAnn, [&] { setId(ids[kAnn]); }));
     EXPECT_FALSE(BobHearsAnnAfter(kAnn, [&] { setId({}); }));
+}
+
+TEST_F(VoiceChat, AVoiceWithoutAnAvatarPlaysAtTheEarsAndFollowsTheLevel) {
+    SignIn();
+    Meet("saloon_voip");
+    room.On(kBob, [&](Stage& stage) {
+        ASSERT_TRUE(stage.RunUntil([] { return !Scenes::FindAll<Speaker>().empty(); }));
+        const std::vector<Ref<Speaker>> voices = Scenes::FindAll<Speaker>();
+        ASSERT_EQ(voices.size(), 1u);
+        Object& voice = voices[0]->GetObject();
+        AudioSource& source = *voice.GetComponent<AudioSource>();
+        const float linked = source.volume;
+        stage.Step();
+        EXPECT_THAT(voice.Position(), IsNear(ears->Position()));
+
+        for (const float level : {0.5f, 0.3f}) {
+            Mixer::SetParameter("voipVolume", 20.0f * std::log10(level));
+            stage.Step();
+            EXPECT_NEAR(source.volume, linked * level, 1e-4f) << level;
+            EXPECT_TRUE(voice.IsActive()) << level;
+        }
+        ears->SetPosition({-50.0f, 2.0f, 7.0f});
+        stage.Step();
+        EXPECT_THAT(voice.Position(), IsNear(ears->Position()));
+    });
 }
 
 TEST_F(VoiceChat, AnotherReleaseIsNotHeard) {
