@@ -232,6 +232,40 @@ TEST_F(TheHubsVisibility, AWalkLooksTheSameWithCellCullingAsWithoutAndDrawsLess)
     EXPECT_EQ(differing, 0);
 }
 
+TEST_F(TheHubsVisibility, AStillPropIsShownAndHiddenWithTheLevelRendererWhoseBoxHoldsIt) {
+    const Ref<AvatarPlayer> avatar = AvatarPlayer::GetLocalAvatar();
+    ASSERT_TRUE(player.WalkTo({0, 0, 9}, 0.5f));
+    stage.Step(2);
+    ASSERT_FALSE(system->UnoccludedRenderers().empty());
+    const Vec3 centre = system->UnoccludedRenderers().front()->WorldBounds().center;
+    Object& prop = stage.Add(fmt::format(R"({{"position": [{}, {}, {}], "children": [{{"name": "Lamp"}}],
+        "CullableObject": {{"realtimeUpdate": false, "components": "GameObjects", "gameObjects": ["Lamp"]}}}})",
+                                         centre.x, centre.y, centre.z));
+    const CullableObject& cullable = *prop.GetComponent<CullableObject>();
+    ASSERT_TRUE(cullable.IsValid());
+    const Ref<MeshRenderer> holder = system->AllRenderers().at(size_t(cullable.ObjectIdx()));
+    EXPECT_TRUE(holder->WorldBounds().Contains(centre));
+
+    int shown = 0, hidden = 0;
+    for (const Vec3& point : {Vec3(0, 0, 9), Vec3(0, 0, 32)}) {
+        ASSERT_TRUE(player.WalkTo(point, 0.5f));
+        for (const Vec3& look : {kForward, kRight, -kForward, -kRight}) {
+            player.Face(avatar->Position() + look * 10.0f + Vec3(0.0f, 1.5f, 0.0f));
+            stage.Step(2);
+            EXPECT_EQ(cullable.IsVisible(), holder->IsEnabled());
+            EXPECT_EQ(prop.Find("Lamp")->IsActiveSelf(), holder->IsEnabled());
+            (holder->IsEnabled() ? shown : hidden) += 1;
+        }
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_GT(hidden, 0);
+
+    CullableObject& lost = stage.Add<CullableObject>(R"({"name": "Lost", "position": [0, -500, 0],
+                                                         "CullableObject": {"realtimeUpdate": false}})");
+    EXPECT_FALSE(lost.IsValid());
+    EXPECT_TRUE(stage.log.Contains("[OcclusionSystem] ERROR - did not find a mesh bounds for: Lost"));
+}
+
 TEST_F(TheHubsVisibility, ARespawnShowsTheSpawnPointsZone) {
     const Ref<Object> street = Scenes::FindObject("Street", Inactive::Include);
     EXPECT_EQ(OcclusionManager::CurrentZone(), "street") << "the arrival's zone";
