@@ -100,6 +100,26 @@ TEST_F(Flows, RunFrameByFrame) {
     }
 }
 
+TEST_F(Flows, DisablingStopsAFlowAndOnlyAnAutomaticOneStartsAgainWithIt) {
+    trace.clear();
+    Object& root = stage.Add(R"({"ActionFlow": {"actionName": "Mine", "autoStart": true,
+                                                 "nodes": [{"Say": {"name": "a"}}, "WaitForBool"]},
+        "children": [{"name": "Kid", "ActionFlow": {"actionName": "mine", "nodes": [{"Say": {"name": "k"}}, "WaitForBool"]}}]})");
+    stage.Step();
+    const Ref<ActionFlow> own = root.GetComponent<ActionFlow>(), kid = root.Find("Kid")->GetComponent<ActionFlow>();
+    EXPECT_EQ(ActionFlow::Find(root, "MINE"), own) << "its own before its child's";
+    EXPECT_EQ(trace, "a");
+    kid->StartActions();
+    for (const Ref<ActionFlow>& flow : {own, kid}) {
+        flow->SetEnabled(false);
+        EXPECT_FALSE(flow->IsRunning());
+        flow->SetEnabled(true);
+    }
+    EXPECT_EQ(trace, "aka") << "only the automatic one again";
+    EXPECT_TRUE(own->IsRunning());
+    EXPECT_FALSE(kid->IsRunning());
+}
+
 TEST_F(Flows, AStopUndoesEveryJump) {
     ActionFlow& flow = Make(R"(<a>, "JumpTo", <b>, "JumpTo", <c>, "Repeat")");
     EXPECT_EQ(Play(flow, 1), "abc|c");

@@ -2,8 +2,10 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/effects/particle_system.h"
+#include "engine/render/material.h"
 #include "engine/render/render.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/content.h"
 #include "engine/scene/scenes.h"
 #include "game/avatar/avatar_player.h"
 #include "game/match/spawn_point.h"
@@ -55,6 +57,39 @@ TEST(OcclusionSystem, BakedListsOfUnequalLengthRunAsWithoutData) {
         EXPECT_TRUE(system.AllRenderers()[0]->IsEnabled());
         DestroyImmediate(&level);
     }
+}
+
+TEST(OcclusionSystem, TheDebugViewShowsEachRendererByItsNumberAndThenPutsBackItsLook) {
+    Stage stage;
+    stage.ExpectFaults(0);
+    Content::AddText("materials/Brick.json", R"({"shader": "Unlit", "_Color": "#884422"})");
+    Object& level = stage.Add(R"({"children": [
+        {"name": "A", "layer": "Water", "MeshRenderer": {"mesh": {"box": [1, 1, 1]}, "materials": ["Brick"]}},
+        {"name": "B", "MeshRenderer": {"enabled": false, "mesh": {"box": [1, 1, 1]}, "materials": ["Brick"]}},
+        {"name": "Occlusion", "OcclusionSystem": {"keys": [[0, 0, 0]], "values": [{"list": ["../A"]}],
+                                                 "triMeshes": ["../A", "../B"], "triCounts": [12, 12]}}]})");
+    auto& system = *level.Find("Occlusion")->GetComponent<OcclusionSystem>();
+    const std::shared_ptr<Material> brick = Material::Find("Brick");
+    const auto renderer = [&](const char* name) { return level.Find(name)->GetComponent<MeshRenderer>(); };
+    ASSERT_FALSE(renderer("B")->IsEnabled());
+
+    system.debugVisualize = true;
+    stage.Step();
+    for (int i = 0; i < 2; ++i) {
+        const Ref<MeshRenderer> shown = system.AllRenderers()[size_t(i)];
+        EXPECT_TRUE(shown->IsEnabled()) << i;
+        EXPECT_EQ(shown->GetObject().GetLayer(), Layer::Reserved);
+        ASSERT_NE(shown->SharedMaterial(), brick);
+        EXPECT_EQ(shown->SharedMaterial()->GetShader()->name, "Occlusion/MeshVisualizer");
+        EXPECT_EQ(shown->SharedMaterial()->GetFloat("_MeshID"), float(i));
+    }
+
+    system.debugVisualize = false;
+    stage.Step();
+    EXPECT_EQ(renderer("A")->GetObject().GetLayer(), Layer::Water);
+    EXPECT_EQ(renderer("B")->GetObject().GetLayer(), Layer::Default);
+    EXPECT_EQ(renderer("A")->SharedMaterial(), brick);
+    EXPECT_EQ(renderer("B")->SharedMaterial(), brick);
 }
 
 TEST(OcclusionSystem, WithoutACameraEveryFrustumTestPasses) {
