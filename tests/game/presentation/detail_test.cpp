@@ -1,3 +1,4 @@
+#include "engine/base/text.h"
 #include "engine/render/camera.h"
 #include "engine/render/lod_group.h"
 #include "engine/render/render.h"

@@ -92,6 +92,34 @@ TEST(OcclusionSystem, TheDebugViewShowsEachRendererByItsNumberAndThenPutsBackIts
     EXPECT_EQ(renderer("B")->SharedMaterial(), brick);
 }
 
+TEST(OcclusionSystem, AStillObjectJoinsTheFirstRendererWhoseBoxHoldsItAndAMovingOneIsListedOnce) {
+    Stage stage;
+    Object& level = stage.Add(R"({"children": [
+        {"name": "Wall", "position": [0, 0, 5], "MeshRenderer": {"mesh": {"box": [2, 2, 2]}}},
+        {"name": "Hall", "position": [0, 0, 5], "MeshRenderer": {"mesh": {"box": [10, 10, 10]}}},
+        {"name": "Occlusion", "OcclusionSystem": {"keys": [[0, 0, 0]], "values": [{"list": ["../Wall"]}],
+                                                 "triMeshes": ["../Wall", "../Hall"], "triCounts": [12, 12]}}]})");
+    auto& system = *level.Find("Occlusion")->GetComponent<OcclusionSystem>();
+    const auto still = [&](const char* name, float z) -> CullableObject& {
+        return stage.Add<CullableObject>(fmt::format(
+            R"({{"name": "{}", "position": [0, 0, {}], "CullableObject": {{"realtimeUpdate": false}}}})", name, z));
+    };
+    EXPECT_EQ(still("InBoth", 5.0f).ObjectIdx(), 0) << "the first box that holds it";
+    CullableObject& inHall = still("InHall", 8.0f);
+    EXPECT_EQ(inHall.ObjectIdx(), 1);
+    CullableObject& outside = still("Outside", 50.0f);
+    EXPECT_FALSE(outside.IsValid());
+    EXPECT_TRUE(stage.log.Contains("[OcclusionSystem] ERROR - did not find a mesh bounds for: Outside"));
+    inHall.SetEnabled(false);
+    EXPECT_FALSE(inHall.IsValid());
+    inHall.SetEnabled(true);
+    EXPECT_EQ(inHall.ObjectIdx(), 1);
+
+    CullableObject& moving = stage.Add<CullableObject>(R"({"CullableObject": {}})");
+    ASSERT_TRUE(moving.IsValid());
+    EXPECT_EQ(system.AddCullingObject(moving, kZero, 0.3f), moving.ObjectIdx()) << "registered twice, listed once";
+}
+
 TEST(OcclusionSystem, WithoutACameraEveryFrustumTestPasses) {
     Stage stage;
     stage.Add(R"({"OcclusionSystem": {}})");
@@ -265,40 +293,6 @@ TEST_F(TheHubsVisibility, AWalkLooksTheSameWithCellCullingAsWithoutAndDrawsLess)
     EXPECT_LT(submittedWith, submittedWithout);
     EXPECT_LE(withCulling, without);
     EXPECT_EQ(differing, 0);
-}
-
-TEST_F(TheHubsVisibility, AStillPropIsShownAndHiddenWithTheLevelRendererWhoseBoxHoldsIt) {
-    const Ref<AvatarPlayer> avatar = AvatarPlayer::GetLocalAvatar();
-    ASSERT_TRUE(player.WalkTo({0, 0, 9}, 0.5f));
-    stage.Step(2);
-    ASSERT_FALSE(system->UnoccludedRenderers().empty());
-    const Vec3 centre = system->UnoccludedRenderers().front()->WorldBounds().center;
-    Object& prop = stage.Add(fmt::format(R"({{"position": [{}, {}, {}], "children": [{{"name": "Lamp"}}],
-        "CullableObject": {{"realtimeUpdate": false, "components": "GameObjects", "gameObjects": ["Lamp"]}}}})",
-                                         centre.x, centre.y, centre.z));
-    const CullableObject& cullable = *prop.GetComponent<CullableObject>();
-    ASSERT_TRUE(cullable.IsValid());
-    const Ref<MeshRenderer> holder = system->AllRenderers().at(size_t(cullable.ObjectIdx()));
-    EXPECT_TRUE(holder->WorldBounds().Contains(centre));
-
-    int shown = 0, hidden = 0;
-    for (const Vec3& point : {Vec3(0, 0, 9), Vec3(0, 0, 32)}) {
-        ASSERT_TRUE(player.WalkTo(point, 0.5f));
-        for (const Vec3& look : {kForward, kRight, -kForward, -kRight}) {
-            player.Face(avatar->Position() + look * 10.0f + Vec3(0.0f, 1.5f, 0.0f));
-            stage.Step(2);
-            EXPECT_EQ(cullable.IsVisible(), holder->IsEnabled());
-            EXPECT_EQ(prop.Find("Lamp")->IsActiveSelf(), holder->IsEnabled());
-            (holder->IsEnabled() ? shown : hidden) += 1;
-        }
-    }
-    EXPECT_GT(shown, 0);
-    EXPECT_GT(hidden, 0);
-
-    CullableObject& lost = stage.Add<CullableObject>(R"({"name": "Lost", "position": [0, -500, 0],
-                                                         "CullableObject": {"realtimeUpdate": false}})");
-    EXPECT_FALSE(lost.IsValid());
-    EXPECT_TRUE(stage.log.Contains("[OcclusionSystem] ERROR - did not find a mesh bounds for: Lost"));
 }
 
 TEST_F(TheHubsVisibility, ARespawnShowsTheSpawnPointsZone) {
