@@ -158,6 +158,7 @@ TEST_F(Flows, AStartNodeRetriesAnInactiveFlowAndComplainsOnce) {
     stage.Step(3);
     EXPECT_TRUE(root.GetComponent<ActionFlow>()->HasErrors());
     EXPECT_EQ(stage.log.Count("Can't start an action flow on a disabled object: Other"), 1);
+    EXPECT_TRUE(stage.log.Contains(fmt::format("Other from {} ({})", root.Name(), root.Path()))) << "which flow asked";
 
     ActionFlow::Find(root, "greet")->GetObject().SetActive(true);
     stage.Step();
