@@ -238,6 +238,12 @@ TEST(LODTools, AnAvatarDropsItsFinestLevelAndOwnsCopiesOfOnlyTheMaterialsItUses)
     EXPECT_TRUE(LODTools::SetupAvatar(plain, Material::Find("Other"), hair).empty()) << "neither material is worn";
     EXPECT_EQ(plain.Find("Group")->GetComponent<LodGroup>()->levels.size(), 2u) << "and the finest level still goes";
     EXPECT_EQ(plain.Find("Group/B")->GetComponent<Renderer>()->SharedMaterial(), skin);
+
+    Object& gun = stage.Add(fmt::format(R"({{"children": [{}, {}], "LodGroup": {{"size": 99,
+        "levels": [{{"renderers": ["A"]}}, {{"renderers": ["B"]}}]}}}})",
+                                        named("A"), named("B")));
+    LODTools::RemoveLOD0(gun, Inactive::Include);
+    EXPECT_NEAR(gun.GetComponent<LodGroup>()->size, 1.0f, 0.01f) << "every group's bounds are fitted again";
 }
 
 TEST(RenderHelpers, ASortOrderIsSetAtTheStartAndAnAuthoringRendererGoes) {
