@@ -79,6 +79,13 @@ TEST_F(Flows, RunFrameByFrame) {
             <x>, {"Say": {"name": "z"}, "id": "last"})",
          "az||||"},
         {R"({"Nop": {}, "links": [["JumpTo"], [<a>]]})", "a||||"},
+        {R"({"Nop": {}, "links": [
+              [{"IfFloat": {"variable": 0.1}, "links": [{"otherVariable": 0.1000001, "to": [<a>]},
+                {"otherVariable": 0.1001, "to": [<b>]}, {"compareOp": "GreaterThan", "otherVariable": 0.1000001, "to": [<c>]}]}],
+              [{"IfFloat": {"variable": 1000}, "links": [{"otherVariable": 1000.0005, "to": [<d>]},
+                {"otherVariable": 1000.002, "to": [<e>]}, {"compareOp": "LessThan", "otherVariable": 1000.002, "to": [<f>]}]}]]})",
+         "adf||||"},
+        {R"({"WaitForRandom": {"minSeconds": 0.04, "maxSeconds": 0.04}}, <a>)", "||a||"},
         {R"({"StopActions": {}}, {"StopMultiple": {"actionFlows": [null]}}, {"StartMultiple": {"actionFlows": [null, "."]}},
             "NetworkStartAction", <a>)",
          "a||||"},
@@ -91,6 +98,26 @@ TEST_F(Flows, RunFrameByFrame) {
         EXPECT_EQ(Play(*Instantiate(flow), 4), expected) << "a copy of " << nodes;
         EXPECT_EQ(Play(flow, 4), expected) << nodes;
     }
+}
+
+TEST_F(Flows, DisablingStopsAFlowAndOnlyAnAutomaticOneStartsAgainWithIt) {
+    trace.clear();
+    Object& root = stage.Add(R"({"ActionFlow": {"actionName": "Mine", "autoStart": true,
+                                                 "nodes": [{"Say": {"name": "a"}}, "WaitForBool"]},
+        "children": [{"name": "Kid", "ActionFlow": {"actionName": "mine", "nodes": [{"Say": {"name": "k"}}, "WaitForBool"]}}]})");
+    stage.Step();
+    const Ref<ActionFlow> own = root.GetComponent<ActionFlow>(), kid = root.Find("Kid")->GetComponent<ActionFlow>();
+    EXPECT_EQ(ActionFlow::Find(root, "MINE"), own) << "its own before its child's";
+    EXPECT_EQ(trace, "a");
+    kid->StartActions();
+    for (const Ref<ActionFlow>& flow : {own, kid}) {
+        flow->SetEnabled(false);
+        EXPECT_FALSE(flow->IsRunning());
+        flow->SetEnabled(true);
+    }
+    EXPECT_EQ(trace, "aka") << "only the automatic one again";
+    EXPECT_TRUE(own->IsRunning());
+    EXPECT_FALSE(kid->IsRunning());
 }
 
 TEST_F(Flows, AStopUndoesEveryJump) {
@@ -131,6 +158,7 @@ TEST_F(Flows, AStartNodeRetriesAnInactiveFlowAndComplainsOnce) {
     stage.Step(3);
     EXPECT_TRUE(root.GetComponent<ActionFlow>()->HasErrors());
     EXPECT_EQ(stage.log.Count("Can't start an action flow on a disabled object: Other"), 1);
+    EXPECT_TRUE(stage.log.Contains(fmt::format("Other from {} ({})", root.Name(), root.Path()))) << "which flow asked";
 
     ActionFlow::Find(root, "greet")->GetObject().SetActive(true);
     stage.Step();
@@ -160,6 +188,24 @@ TEST_F(Flows, EachCopyBindsToItsOwnBlackboard) {
     EXPECT_EQ(trace, "a");
     EXPECT_TRUE(flow.IsRunning());
     EXPECT_FALSE(copy->IsRunning());
+}
+
+TEST_F(Flows, WaitAsLongAsTheEnvironmentSays) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"0.04", R"({"WaitForTimeout": {"environmentVar": "QH_FLOW_WAIT", "defaultTimeoutSecs": 10}}, <a>)"},
+        {"soon", R"({"WaitForTimeout": {"environmentVar": "QH_FLOW_WAIT", "defaultTimeoutSecs": 0.04}}, <a>)"},
+        {"", R"({"WaitForTimeout": {"environmentVar": "QH_FLOW_WAIT", "defaultTimeoutSecs": 0.04}}, <a>)"},
+    };
+    for (const auto& [value, nodes] : cases) {
+        setenv("QH_FLOW_WAIT", value, 1);
+        EXPECT_EQ(Play(Make(nodes), 4), "||a||") << value;
+    }
+    unsetenv("QH_FLOW_WAIT");
+    EXPECT_EQ(Play(Make(std::get<1>(cases[1])), 4), "||a||") << "unset";
+
+    ActionFlow& nameless = Make(R"({"WaitForTimeout": {"environmentVar": "", "defaultTimeoutSecs": 0}}, <a>)");
+    EXPECT_EQ(Play(nameless, 2), "||");
+    EXPECT_TRUE(nameless.HasErrors()) << "it fails every frame";
 }
 
 TEST_F(Flows, MistakesAreReported) {

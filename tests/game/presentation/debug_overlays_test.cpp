@@ -1,5 +1,6 @@
 #include <map>
 
+#include "engine/audio/audio_source.h"
 #include "engine/base/files.h"
 #include "engine/net/network.h"
 #include "engine/render/camera.h"
@@ -148,6 +149,30 @@ protected:
     Player player;
 };
 
+TEST(FPSExampleMultiCam, ShowsItsThreeCamerasInTurnFiveSecondsEach) {
+    Stage stage;
+    Object& rig = stage.Add(R"({"children": [{"name": "C0", "Camera": {}, "AudioListener": {}},
+        {"name": "C1", "Camera": {}, "AudioListener": {}}, {"name": "C2", "Camera": {}, "AudioListener": {}},
+        {"name": "Demo", "FPSExampleMultiCam": {"cameras": ["../C0", "../C1", "../C2"]}}]})");
+    const auto shown = [&] {
+        std::string on;
+        for (const char* name : {"C0", "C1", "C2"}) {
+            const Object& camera = *rig.Find(name);
+            EXPECT_EQ(camera.GetComponent<Camera>()->IsEnabled(), camera.GetComponent<AudioListener>()->IsEnabled());
+            on += camera.GetComponent<Camera>()->IsEnabled() ? '1' : '0';
+        }
+        return on;
+    };
+    stage.Step();
+    EXPECT_EQ(shown(), "100");
+    EXPECT_EQ(Headset::Settings().targetFrameRate, 60);
+    for (const char* next : {"010", "001", "100"}) {
+        stage.Run(5.1f);
+        EXPECT_EQ(shown(), next);
+    }
+    EXPECT_TRUE(stage.log.Contains("Switching to Camera2"));
+}
+
 TEST_F(Panel, TheButtonCyclesThePagesAndMovesThePanelAsideForTwo) {
     UIDemoDebugInfo& panel = AddPanel(true);
     const Vec3 home = panel.GetObject().LocalPosition();
@@ -197,13 +222,13 @@ TEST_F(Panel, TheSecondFrameRatePageCountsTheTrianglesOfTheCellsAndTheGrass) {
     UIDemoDebugInfo& panel = AddPanel(true);
     Render::Capture(32, 18);
     Cycle();
-    EXPECT_FALSE(cells.enableProfiling);
+    EXPECT_FALSE(cells.EnableProfiling());
     Cycle();
     ASSERT_EQ(panel.visibleMode, Mode::Performance2);
-    EXPECT_TRUE(cells.enableProfiling);
+    EXPECT_TRUE(cells.EnableProfiling());
     EXPECT_THAT(Shown(panel.debugText), testing::EndsWith("\nW = 0 | 0\nD = 1,200"));
     Cycle();
-    EXPECT_FALSE(cells.enableProfiling) << "off again after the page";
+    EXPECT_FALSE(cells.EnableProfiling()) << "off again after the page";
     Render::Stop();
 }
 
@@ -331,6 +356,22 @@ TEST_F(Harness, TheRemoteCopySpawnsAndFollowsTheHandsOneDelayLate) {
 
     harness.RespawnBodies();
     EXPECT_EQ(harness.spawnPointIndex, 0) << "one pair of points: back to the same";
+}
+
+TEST_F(Harness, KeyRRecentresBothBodiesTheCopyOneDelayLateAndTogglesTheStream) {
+    NetworkEmulation& harness = AddHarness();
+    stage.Run(1.0f);
+    ASSERT_TRUE(harness.trackedBodyRemote->spawned);
+    harness.cameraHeight = 1.5f;
+    DeskInput input;
+    input.Press(KeyCode::R);
+    Keys::Feed(input);
+    stage.Step();
+    Keys::Feed({});
+    EXPECT_FALSE(harness.readStream);
+    EXPECT_EQ(harness.trackedBodyRemote->cameraHeight, 1.78f) << "not yet";
+    stage.Run(0.3f);
+    EXPECT_EQ(harness.trackedBodyRemote->cameraHeight, 1.5f);
 }
 
 /// A click of the left mouse button this frame, at a point of the 1280 by 720 window given from its top left.

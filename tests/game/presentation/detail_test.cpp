@@ -1,4 +1,6 @@
+#include "engine/base/text.h"
 #include "engine/render/camera.h"
+#include "engine/render/lod_group.h"
 #include "engine/render/render.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/content.h"
@@ -6,6 +8,7 @@
 #include "game/presentation/camera/scene_camera.h"
 #include "game/presentation/screen/screen_fader.h"
 #include "game/presentation/visibility/detail_system.h"
+#include "game/presentation/visibility/lod_tools.h"
 #include "game/presentation/visibility/render_helpers.h"
 #include "support/player.h"
 #include "support/stage.h"
@@ -197,6 +200,50 @@ TEST(MeshInstancer, RefusesMoreCopiesThanOneDrawTakes) {
     EXPECT_TRUE(stage.log.Contains("[MeshInstancer] too many MeshRenderers specified"));
     EXPECT_TRUE(level.Find("Copies")->GetComponent<MeshInstancer>()->transforms.empty());
     EXPECT_TRUE(level.Find("C0")->IsActiveSelf()) << "the renderers stay as they are";
+}
+
+TEST(LODTools, AnAvatarDropsItsFinestLevelAndOwnsCopiesOfOnlyTheMaterialsItUses) {
+    Stage stage;
+    Content::AddText("materials/Skin.json", R"({"shader": "Unlit", "_Color": "#ff0000"})");
+    Content::AddText("materials/Hair.json", R"({"shader": "Unlit"})");
+    Content::AddText("materials/Other.json", R"({"shader": "Unlit"})");
+    const std::shared_ptr<Material> skin = Material::Find("Skin"), hair = Material::Find("Hair");
+    const std::string tile = R"({"name": "%", "MeshRenderer": {"mesh": {"box": [1, 1, 1]}, "materials": ["Skin"]}})";
+    const auto named = [&](std::string_view name) { return ReplaceAll(tile, "%", name); };
+    Object& model = stage.Add(fmt::format(R"({{"children": [
+        {{"name": "Three", "children": [{}, {}, {}], "LodGroup": {{"levels": [
+            {{"screenHeight": 0.5, "renderers": ["Fine", "Shared"]}}, {{"screenHeight": 0.2, "renderers": ["Mid", "Shared"]}},
+            {{"screenHeight": 0.05, "renderers": ["Mid"]}}]}}}},
+        {{"name": "Two", "children": [{}, {}], "LodGroup": {{"levels": [
+            {{"screenHeight": 0.5, "renderers": ["Near"]}}, {{"screenHeight": 0.1, "renderers": ["Far"]}}]}}}}]}})",
+                                          named("Fine"), named("Shared"), named("Mid"), named("Near"), named("Far")));
+
+    const std::vector<std::shared_ptr<Material>> copies = LODTools::SetupAvatar(model, skin, hair);
+    ASSERT_EQ(copies.size(), 1u) << "no renderer wears the hair";
+    EXPECT_NE(copies[0], skin);
+    for (const char* part : {"Three/Mid", "Three/Shared", "Two/Near", "Two/Far"}) {
+        EXPECT_EQ(model.Find(part)->GetComponent<Renderer>()->SharedMaterial(), copies[0]) << "one copy for all";
+    }
+    const LodGroup& three = *model.Find("Three")->GetComponent<LodGroup>();
+    ASSERT_EQ(three.levels.size(), 2u);
+    EXPECT_EQ(three.levels[0].screenHeight, 0.5f) << "the coarser level takes the finest one's height";
+    EXPECT_EQ(three.levels[1].screenHeight, 0.05f);
+    EXPECT_FALSE(model.Find("Three/Fine")->IsActiveSelf());
+    EXPECT_TRUE(model.Find("Three/Shared")->IsActiveSelf()) << "also in the level that stays";
+    EXPECT_EQ(model.Find("Two")->GetComponent<LodGroup>()->levels.size(), 2u) << "two levels are kept";
+
+    Object& plain = stage.Add(fmt::format(R"({{"children": [{{"name": "Group", "children": [{}, {}, {}], "LodGroup": {{
+        "levels": [{{"renderers": ["A"]}}, {{"renderers": ["B"]}}, {{"renderers": ["C"]}}]}}}}]}})",
+                                          named("A"), named("B"), named("C")));
+    EXPECT_TRUE(LODTools::SetupAvatar(plain, Material::Find("Other"), hair).empty()) << "neither material is worn";
+    EXPECT_EQ(plain.Find("Group")->GetComponent<LodGroup>()->levels.size(), 2u) << "and the finest level still goes";
+    EXPECT_EQ(plain.Find("Group/B")->GetComponent<Renderer>()->SharedMaterial(), skin);
+
+    Object& gun = stage.Add(fmt::format(R"({{"children": [{}, {}], "LodGroup": {{"size": 99,
+        "levels": [{{"renderers": ["A"]}}, {{"renderers": ["B"]}}]}}}})",
+                                        named("A"), named("B")));
+    LODTools::RemoveLOD0(gun, Inactive::Include);
+    EXPECT_NEAR(gun.GetComponent<LodGroup>()->size, 1.0f, 0.01f) << "every group's bounds are fitted again";
 }
 
 TEST(RenderHelpers, ASortOrderIsSetAtTheStartAndAnAuthoringRendererGoes) {

@@ -2,8 +2,10 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/effects/particle_system.h"
+#include "engine/render/material.h"
 #include "engine/render/render.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/content.h"
 #include "engine/scene/scenes.h"
 #include "game/avatar/avatar_player.h"
 #include "game/match/spawn_point.h"
@@ -55,6 +57,67 @@ TEST(OcclusionSystem, BakedListsOfUnequalLengthRunAsWithoutData) {
         EXPECT_TRUE(system.AllRenderers()[0]->IsEnabled());
         DestroyImmediate(&level);
     }
+}
+
+TEST(OcclusionSystem, TheDebugViewShowsEachRendererByItsNumberAndThenPutsBackItsLook) {
+    Stage stage;
+    stage.ExpectFaults(0);
+    Content::AddText("materials/Brick.json", R"({"shader": "Unlit", "_Color": "#884422"})");
+    Object& level = stage.Add(R"({"children": [
+        {"name": "A", "layer": "Water", "MeshRenderer": {"mesh": {"box": [1, 1, 1]}, "materials": ["Brick"]}},
+        {"name": "B", "MeshRenderer": {"enabled": false, "mesh": {"box": [1, 1, 1]}, "materials": ["Brick"]}},
+        {"name": "Occlusion", "OcclusionSystem": {"keys": [[0, 0, 0]], "values": [{"list": ["../A"]}],
+                                                 "triMeshes": ["../A", "../B"], "triCounts": [12, 12]}}]})");
+    auto& system = *level.Find("Occlusion")->GetComponent<OcclusionSystem>();
+    const std::shared_ptr<Material> brick = Material::Find("Brick");
+    const auto renderer = [&](const char* name) { return level.Find(name)->GetComponent<MeshRenderer>(); };
+    ASSERT_FALSE(renderer("B")->IsEnabled());
+
+    system.debugVisualize = true;
+    stage.Step();
+    for (int i = 0; i < 2; ++i) {
+        const Ref<MeshRenderer> shown = system.AllRenderers()[size_t(i)];
+        EXPECT_TRUE(shown->IsEnabled()) << i;
+        EXPECT_EQ(shown->GetObject().GetLayer(), Layer::Reserved);
+        ASSERT_NE(shown->SharedMaterial(), brick);
+        EXPECT_EQ(shown->SharedMaterial()->GetShader()->name, "Occlusion/MeshVisualizer");
+        EXPECT_EQ(shown->SharedMaterial()->GetFloat("_MeshID"), float(i));
+    }
+
+    system.debugVisualize = false;
+    stage.Step();
+    EXPECT_EQ(renderer("A")->GetObject().GetLayer(), Layer::Water);
+    EXPECT_EQ(renderer("B")->GetObject().GetLayer(), Layer::Default);
+    EXPECT_EQ(renderer("A")->SharedMaterial(), brick);
+    EXPECT_EQ(renderer("B")->SharedMaterial(), brick);
+}
+
+TEST(OcclusionSystem, AStillObjectJoinsTheFirstRendererWhoseBoxHoldsItAndAMovingOneIsListedOnce) {
+    Stage stage;
+    Object& level = stage.Add(R"({"children": [
+        {"name": "Wall", "position": [0, 0, 5], "MeshRenderer": {"mesh": {"box": [2, 2, 2]}}},
+        {"name": "Hall", "position": [0, 0, 5], "MeshRenderer": {"mesh": {"box": [10, 10, 10]}}},
+        {"name": "Occlusion", "OcclusionSystem": {"keys": [[0, 0, 0]], "values": [{"list": ["../Wall"]}],
+                                                 "triMeshes": ["../Wall", "../Hall"], "triCounts": [12, 12]}}]})");
+    auto& system = *level.Find("Occlusion")->GetComponent<OcclusionSystem>();
+    const auto still = [&](const char* name, float z) -> CullableObject& {
+        return stage.Add<CullableObject>(fmt::format(
+            R"({{"name": "{}", "position": [0, 0, {}], "CullableObject": {{"realtimeUpdate": false}}}})", name, z));
+    };
+    EXPECT_EQ(still("InBoth", 5.0f).ObjectIdx(), 0) << "the first box that holds it";
+    CullableObject& inHall = still("InHall", 8.0f);
+    EXPECT_EQ(inHall.ObjectIdx(), 1);
+    CullableObject& outside = still("Outside", 50.0f);
+    EXPECT_FALSE(outside.IsValid());
+    EXPECT_TRUE(stage.log.Contains("[OcclusionSystem] ERROR - did not find a mesh bounds for: Outside"));
+    inHall.SetEnabled(false);
+    EXPECT_FALSE(inHall.IsValid());
+    inHall.SetEnabled(true);
+    EXPECT_EQ(inHall.ObjectIdx(), 1);
+
+    CullableObject& moving = stage.Add<CullableObject>(R"({"CullableObject": {}})");
+    ASSERT_TRUE(moving.IsValid());
+    EXPECT_EQ(system.AddCullingObject(moving, kZero, 0.3f), moving.ObjectIdx()) << "registered twice, listed once";
 }
 
 TEST(OcclusionSystem, WithoutACameraEveryFrustumTestPasses) {

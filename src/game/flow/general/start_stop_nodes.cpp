@@ -1,4 +1,5 @@
 #include "engine/net/network.h"
+#include "engine/scene/object_log.h"
 #include "engine/scene/scenes.h"
 #include "game/app/game_manager.h"
 #include "game/flow/general/registration.h"
@@ -13,13 +14,19 @@ bool CanStart(Ref<ActionFlow> flow) {
 
 /// Starts another flow, and retries until that is there and its object is active.
 struct StartingNode : ActionNode {
-    Status Launch(Ref<ActionFlow> flow, void (ActionFlow::*start)(), std::string_view complaint) {
+    /// `pointAtAgent` names the agent's object after the complaint as well.
+    Status Launch(Ref<ActionFlow> flow, void (ActionFlow::*start)(), std::string_view complaint, bool pointAtAgent) {
         if (CanStart(flow)) {
             (*flow.*start)();
             return MarkCompleted();
         }
         if (status != Status::Failure) {
-            Log::Error("{}{} from {}", complaint, flow ? flow->Name() : "<empty>", Agent().Name());
+            const std::string target = flow ? flow->Name() : "<empty>";
+            if (pointAtAgent) {
+                Log::Error(Agent(), "{}{} from {}", complaint, target, Agent().Name());
+            } else {
+                Log::Error("{}{} from {}", complaint, target, Agent().Name());
+            }
         }
         return MarkFailure();
     }
@@ -31,7 +38,7 @@ struct StartActions : StartingNode {
     std::string DisplayName() const override { return "Start"; }
     Status OnExecute() override {
         return Launch(actions.Get(), &ActionFlow::StartActions,
-                      "[ActionFlow|Start] Can't start an action flow on a disabled object: ");
+                      "[ActionFlow|Start] Can't start an action flow on a disabled object: ", true);
     }
 
     Bindable<Ref<ActionFlow>> actions;
@@ -41,7 +48,7 @@ struct RestartActions : StartActions {
     std::string DisplayName() const override { return "Restart"; }
     Status OnExecute() override {
         return Launch(actions.Get(), &ActionFlow::RestartActions,
-                      "[ActionFlow|Restart] Can't restart an action flow on a disabled object: ");
+                      "[ActionFlow|Restart] Can't restart an action flow on a disabled object: ", false);
     }
 };
 
@@ -53,7 +60,7 @@ struct StartNamedActions : StartingNode {
     Status OnExecute() override {
         if (!cachedActionFlow) cachedActionFlow = ActionFlow::Find(Scenes::FindObject(gameObjectName), actionFlowName);
         return Launch(cachedActionFlow, &ActionFlow::RestartActions,
-                      "[ActionFlow|StartNamedActions] Error starting named actions (not defined or disabled): ");
+                      "[ActionFlow|StartNamedActions] Error starting named actions (not defined or disabled): ", true);
     }
 
     std::string gameObjectName;

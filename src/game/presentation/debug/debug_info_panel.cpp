@@ -129,7 +129,7 @@ void UIDemoDebugInfo::Advance() {
     switch (visibleMode) {
         case Performance:
         case Performance2:
-            if (occlusionSystem) occlusionSystem->enableProfiling = visibleMode == Performance;
+            if (occlusionSystem) occlusionSystem->EnableProfiling(visibleMode == Performance);
             break;
         case InfoMode::Network:
         case RenderInfo: MoveAside(); break;

@@ -8,13 +8,32 @@ namespace qh {
 void LODTools::RemoveLOD0(const Object& parent, Inactive inactive) {
     for (const Ref<LodGroup>& group : parent.GetComponentsInChildren<LodGroup>(inactive)) {
         std::vector<LodGroup::Level>& levels = group->levels;
-        if (levels.size() < 3) continue;
-        for (const Ref<Renderer>& renderer : levels[0].renderers) {
-            if (renderer && !std::ranges::count(levels[1].renderers, renderer)) renderer->GetObject().SetActive(false);
+        if (levels.size() >= 3) {
+            for (const Ref<Renderer>& renderer : levels[0].renderers) {
+                if (renderer && !std::ranges::count(levels[1].renderers, renderer)) {
+                    renderer->GetObject().SetActive(false);
+                }
+            }
+            levels[1].screenHeight = levels[0].screenHeight;
+            levels.erase(levels.begin());
         }
-        levels[1].screenHeight = levels[0].screenHeight;
-        levels.erase(levels.begin());
+        group->RecalculateBounds();
     }
+}
+
+std::shared_ptr<Material> LODTools::SwapAndCloneMaterials(std::span<const Ref<Renderer>> renderers,
+                                                          const std::shared_ptr<Material>& mobileMat,
+                                                          const std::shared_ptr<Material>& swapMat) {
+    if (!mobileMat) return nullptr;
+    std::shared_ptr<Material> copy;
+    for (const Ref<Renderer>& renderer : renderers) {
+        std::vector<std::shared_ptr<Material>> materials = renderer->SharedMaterials();
+        if (!std::ranges::count(materials, mobileMat)) continue;
+        if (!copy) copy = swapMat->Copy();
+        std::ranges::replace(materials, mobileMat, copy);
+        renderer->SetSharedMaterials(materials);
+    }
+    return copy;
 }
 
 void LODTools::SetupWeapon(const Weapon& weapon) {
@@ -24,22 +43,14 @@ void LODTools::SetupWeapon(const Weapon& weapon) {
 std::vector<std::shared_ptr<Material>> LODTools::SetupAvatar(const Object& variationParent,
                                                              const std::shared_ptr<Material>& mobileMaterial,
                                                              const std::shared_ptr<Material>& mobileAlphaMaterial) {
-    std::vector<std::shared_ptr<Material>> copies;
     const std::vector<Ref<Renderer>> renderers = variationParent.GetComponentsInChildren<Renderer>();
+    std::vector<std::shared_ptr<Material>> copies;
     for (const std::shared_ptr<Material>& material : {mobileMaterial, mobileAlphaMaterial}) {
-        if (!material) continue;
-        const std::shared_ptr<Material>& copy = copies.emplace_back(material->Copy());
-        for (const Ref<Renderer>& renderer : renderers) {
-            std::vector<std::shared_ptr<Material>> materials = renderer->SharedMaterials();
-            if (!std::ranges::count(materials, material)) continue;
-            std::ranges::replace(materials, material, copy);
-            renderer->SetSharedMaterials(materials);
+        if (std::shared_ptr<Material> copy = SwapAndCloneMaterials(renderers, material, material)) {
+            copies.push_back(std::move(copy));
         }
     }
     RemoveLOD0(variationParent, Inactive::Include);
-    for (const Ref<LodGroup>& group : variationParent.GetComponentsInChildren<LodGroup>(Inactive::Include)) {
-        group->RecalculateBounds();
-    }
     return copies;
 }
 

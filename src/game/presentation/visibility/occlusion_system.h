@@ -58,6 +58,9 @@ public:
 
     const std::vector<Ref<MeshRenderer>>& AllRenderers() const { return allRenderers; }
     const std::vector<Ref<MeshRenderer>>& UnoccludedRenderers() const { return unoccludedRenderers; }
+    /// Whether the triangle counters are kept.
+    bool EnableProfiling() const { return enableProfiling; }
+    void EnableProfiling(bool on) { enableProfiling = on; }
     int NumRenderedTriangles() const { return numRenderedTriangles; }
     int NumSectorTriangles() const { return numSectorTriangles; }
 
@@ -105,8 +108,6 @@ public:
     std::vector<Cell> keys;
     std::vector<RendererList> values;
 
-    bool enableProfiling = false;
-
 private:
     void OnCreate() override;
     void OnStart() override;
@@ -137,6 +138,7 @@ private:
     bool lastTrackPlayer = false;
     bool lastDebugVisualize = false;
     bool lastFrameShowedAll = false;
+    bool enableProfiling = false;
     int numSectorTriangles = 0;
     int numRenderedTriangles = 0;
     std::vector<std::shared_ptr<Material>> originalMaterials;
