@@ -117,6 +117,13 @@ TEST_F(Nodes, TweenOneAfterAnother) {
     EXPECT_FALSE(Prop().IsActive());
 }
 
+TEST_F(Nodes, AFadeOfATextStartsFromTheAlphaThatItHas) {
+    Start(R"("WaitOneFrame", {"AlphaFade": {"actionTarget": "Label", "fromAlpha": 0, "tweenType": "linear"}})");
+    Label().SetColor({1.0f, 1.0f, 1.0f, 0.5f});
+    stage.Run(0.5f);
+    EXPECT_NEAR(Label().GetColor().a, 0.75f, 0.05f);
+}
+
 TEST_F(Nodes, EaseTheTimeScaleToAStandstill) {
     Start(R"({"LerpTimeScale": {"timeScale": 0, "setTimeScaleDirectly": true}}, {"WaitForSeconds": {"seconds": 0.5}})");
     EXPECT_TRUE(stage.RunUntil([&] { return !flow->IsRunning(); }, 1.7f));
@@ -190,6 +197,13 @@ TEST_F(Nodes, PlaceObjects) {
          {0, 3, 0},
          kForward},
         {R"({"Rotate": {"angles": [0, 90, 0]}}, {"Detach": {"actionTarget": "Prop"}})", kZero, kForward},
+        {R"({"Rotate": {"actionTarget": "Label", "angles": [0, 90, 0]}},
+            {"MoveToPosition": {"actionTarget": "Prop", "anchor": "Label", "offset": [0, 0, 2]}})",
+         {2, 0, 0},
+         kRight},
+        {R"({"OffsetFrom": {"actionTarget": "Prop", "targetTransform": "Label", "offset": [0, 2, 0]}})",
+         {0, 2, 0},
+         kForward},
     };
     for (const auto& [nodes, position, forward] : cases) {
         Start(nodes);
