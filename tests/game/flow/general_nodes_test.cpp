@@ -5,6 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/flow/action_flow.h"
+#include "game/flow/general/on_button.h"
 #include "support/player.h"
 #include "support/stage.h"
 
@@ -36,10 +37,14 @@ TEST_F(Nodes, ChangeVariables) {
         {R"({"Divide<int>": {"variable": "$i", "otherValue": -1}})", "i", "-2147483648"},
         {R"({"Divide<int>": {"variable": "$n", "otherValue": 0}})", "n", "0"},
         {R"({"Subtract<int>": {"variable": "$i", "otherValue": "$n"}})", "i", "2147483641"},
+        {R"({"Add<int>": {"variable": "$i", "otherValue": -1}})", "i", "2147483647"},
+        {R"({"Divide<float>": {"variable": "$f", "otherValue": 0}})", "f", "inf"},
         {R"({"CycleValue<text>": {"variable": "$s", "values": ["B", "c", "d"], "cycleDir": "Backwards"}})", "s", "d"},
         {R"({"CycleValue<int>": {"variable": "$n", "values": ["1", "07", "9"]}})", "n", "1"},
         {R"({"FormatText<float>": {"variable": "$f", "destVariable": "$s", "format": "hh:mm:ss"}})", "s", "01:02:05"},
         {R"({"FormatText<float>": {"variable": "$f", "destVariable": "$s", "format": "$"}})", "s", "$3725"},
+        {R"({"FormatText<float>": {"variable": 59.9, "destVariable": "$s", "format": "hh:mm:ss"}})", "s", "00:00:59"},
+        {R"({"FormatText<int>": {"variable": 754, "destVariable": "$s", "format": "mm:ss"}})", "s", "12:34"},
         {R"({"FormatText<float>": {"variable": "$f", "destVariable": "$s", "format": "{0:D2}"}})", "s", "b"},
         {R"({"GetObjectPosition": {"actionTarget": "Prop", "variable": "$s"}})", "s", "(5, 0, 0)"},
         {R"({"SetVar<text>": {"variable": "$s", "variableValue": "$$5"}})", "s", "$5"},
@@ -63,6 +68,21 @@ TEST_F(Nodes, KeepATextInStepUntilTheFlowStops) {
     flow->GetBlackboard()->SetValue("n", 1);
     stage.Step(3);
     EXPECT_EQ(Label().Text(), "1,234,567");
+}
+
+TEST_F(Nodes, ARewriteOnADelayWaitsForGameTime) {
+    Start(R"({"DelayedTextUpdate<float>": {"textMesh": "Label", "variable": "$f", "format": "$",
+                                            "updateMode": "OnDelay"}})");
+    EXPECT_EQ(Label().Text(), "$3725");
+    flow->GetBlackboard()->SetValue("f", 12.7f);
+    stage.Run(0.2f);
+    EXPECT_EQ(Label().Text(), "$3725");
+    stage.Run(0.1f);
+    EXPECT_EQ(Label().Text(), "$12");
+    Time::SetScale(0.0f);
+    flow->GetBlackboard()->SetValue("f", 99.0f);
+    stage.Run(1.0f);
+    EXPECT_EQ(Label().Text(), "$12");
 }
 
 TEST_F(Nodes, CountDownAndCountAScoreToItsEndInSlowedTime) {
@@ -95,6 +115,13 @@ TEST_F(Nodes, TweenOneAfterAnother) {
     stage.Run(0.6f);
     EXPECT_LT(material.GetColor("_EmissionColor").r, 0.02f);
     EXPECT_FALSE(Prop().IsActive());
+}
+
+TEST_F(Nodes, AFadeOfATextStartsFromTheAlphaThatItHas) {
+    Start(R"("WaitOneFrame", {"AlphaFade": {"actionTarget": "Label", "fromAlpha": 0, "tweenType": "linear"}})");
+    Label().SetColor({1.0f, 1.0f, 1.0f, 0.5f});
+    stage.Run(0.5f);
+    EXPECT_NEAR(Label().GetColor().a, 0.75f, 0.05f);
 }
 
 TEST_F(Nodes, EaseTheTimeScaleToAStandstill) {
@@ -170,6 +197,13 @@ TEST_F(Nodes, PlaceObjects) {
          {0, 3, 0},
          kForward},
         {R"({"Rotate": {"angles": [0, 90, 0]}}, {"Detach": {"actionTarget": "Prop"}})", kZero, kForward},
+        {R"({"Rotate": {"actionTarget": "Label", "angles": [0, 90, 0]}},
+            {"MoveToPosition": {"actionTarget": "Prop", "anchor": "Label", "offset": [0, 0, 2]}})",
+         {2, 0, 0},
+         kRight},
+        {R"({"OffsetFrom": {"actionTarget": "Prop", "targetTransform": "Label", "offset": [0, 2, 0]}})",
+         {0, 2, 0},
+         kForward},
     };
     for (const auto& [nodes, position, forward] : cases) {
         Start(nodes);
@@ -236,8 +270,10 @@ TEST_F(Nodes, MakeConsoleVariablesAndRunCommands) {
     Start(R"({"CreateCmdClampedInt": {"cmdName": " Speed ", "cmdValue": 50, "maxValue": 17}},
              {"InvokeConsoleCommand": {"cmd": "SPEED"}}, {"InvokeConsoleCommand": {"cmd": "say a; say b"}},
              {"FormatText<float>": {"variable": "$f", "destVariable": "$s", "format": "say {0:F0} s"}},
-             {"InvokeConsoleCommand": {"cmd": "$s"}})");
+             {"InvokeConsoleCommand": {"cmd": "$s"}}, {"CreateCmdFloat": {"cmdName": "SPEED", "cmdValue": 99.5}},
+             {"InvokeConsoleCommand": {"cmd": "speed"}})");
     EXPECT_EQ(stage.log.Count("speed = 17"), 1);
+    EXPECT_EQ(stage.log.Count("speed = 99.5"), 1) << "a float, unclamped, in the place of the integer";
     EXPECT_THAT(heard, testing::ElementsAre("a; say b", "3726 s")) << "the last line came from a variable";
 }
 
@@ -248,6 +284,34 @@ TEST_F(Nodes, ShowOnlyTheTipsForTheirScene) {
                    {"sceneName": "train", "tooltip": "jump"}, {"sceneName": "saloon", "tooltip": "duck"}]}})");
         EXPECT_EQ(Label().Text(), expected);
     }
+}
+
+TEST_F(Nodes, ALetGoFiresOnceForAButtonButAllTheWhileForATriggerAtRest) {
+    Player player;
+    Start(R"({"OnButtonUp": {"button": "A", "actions": "#count"}}, "Repeat")");
+    player.Press(Controller::Right, Button::One, 0.2f);
+    player.Wait(0.2f);
+    EXPECT_EQ(Var("runs"), "1");
+
+    Start(R"({"OnButtonUp": {"button": "RightTrigger", "actions": "#count"}}, "Repeat")");
+    player.Wait(0.1f);
+    EXPECT_GE(std::stoi(Var("runs")), 5);
+    for (const auto& [trigger, pressed] : {std::pair(0.25f, false), {0.26f, true}}) {
+        player.State()[Controller::Right].trigger = trigger;
+        stage.Step();
+        EXPECT_EQ(ActionFlowData::OnButton::IsPressed(ActionFlowData::ActionButton::RightTrigger), pressed) << trigger;
+    }
+    const std::string pulled = Var("runs");
+    player.Wait(0.1f);
+    EXPECT_EQ(Var("runs"), pulled) << "a trigger pulled a little is not at rest";
+}
+
+TEST_F(Nodes, LogLinesEndWithTheGameTimeAtTheirLevel) {
+    Start(R"({"DebugLog": {}}, {"ErrorLog": {"debugStr": "late"}})");
+    using testing::Contains, testing::StartsWith, testing::Not;
+    EXPECT_THAT(stage.log.Lines(), Contains(StartsWith(" Time: ")));
+    EXPECT_THAT(stage.log.Lines(Log::Level::Error), Contains(StartsWith("late Time: ")));
+    EXPECT_THAT(stage.log.Lines(Log::Level::Warning), Not(Contains(StartsWith(" Time: "))));
 }
 
 TEST_F(Nodes, APressFiresOnceAndLeavesItsLoop) {

@@ -5,10 +5,12 @@
 #include "engine/scene/frame.h"
 #include "engine/xr/desk_simulator.h"
 #include "engine/xr/haptics.h"
+#include "engine/xr/headset.h"
 #include "game/app/game_manager.h"
 #include "game/core/pools/scene_pool.h"
 #include "game/hands/haptics_manager.h"
 #include "game/hands/pointers/laser_pointer.h"
+#include "game/presentation/camera/camera_tracker.h"
 #include "items.h"
 
 namespace qh {
@@ -148,6 +150,17 @@ TEST_F(Hands, TheHolstersLagTheHeadByLittleAndStayPutWhenItLooksDown) {
     player.State().head.rotation = Euler(90.0f, 120.0f, 0.0f);
     stage.Run(2.0f);
     EXPECT_THAT(belt.Forward(), IsNear(Euler(0.0f, 120.0f, 0.0f) * kForward, 0.01f));
+}
+
+TEST_F(Hands, WithoutPositionTrackingTheHolstersHangBelowTheRigAndTurnWithTheHead) {
+    const HolsterParent& belt = *HandOf(Right).GetObject().Root().GetComponentInChildren<HolsterParent>();
+    Headset::Settings().usePositionTracking = false;
+    player.State().head.rotation = Euler(0.0f, 90.0f, 0.0f);
+    stage.Run(0.5f);
+    const Vec3 heading = Normalized(Flattened(CameraTracker::forward()));
+    EXPECT_THAT(belt.Forward(), IsNear(heading, 0.01f));
+    const Object& rig = *belt.GetObject().Parent();
+    EXPECT_THAT(belt.Position(), IsNear(rig.TransformPoint(belt.mobilePositionOffset) - 0.02f * heading, 0.005f));
 }
 
 TEST_F(Hands, EachFlickIsItsOwnGestureAndNoOtherMoveIsAny) {
