@@ -135,7 +135,6 @@ TEST_F(InTheHub, TheWelcomeShowsOnceOnArrivalAndTheLevelDisplayShowsTheSavedLeve
         EXPECT_LT(Length(towards), 5.0f) << "too far to read";
         EXPECT_GT(Dot(words.Forward(), towards), 0.0f) << "it turns its back on the arrival";
         Player player;
-        Picture(player, words.Position(), "welcome.png");
         EXPECT_TRUE(stage.RunUntil([&] { return !welcome->IsActive(); }, 6.0f)) << "the welcome stays";
         player.Wait(6.0f);
         EXPECT_FALSE(welcome->IsActive()) << "the welcome came again";
