@@ -1,11 +1,14 @@
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "engine/audio/lip_sync_player.h"
 #include "engine/graph/blackboard.h"
 #include "engine/net/network.h"
 #include "engine/render/render.h"
+#include "engine/render/renderer.h"
 #include "engine/render/text/text_mesh.h"
+#include "engine/scene/time.h"
 #include "game/ai/npcs/lip_sync.h"
 #include "game/ai/npcs/undertaker.h"
 #include "game/app/game_manager.h"
@@ -14,6 +17,8 @@
 #include "game/avatar/avatar_player.h"
 #include "game/flow/action_flow.h"
 #include "game/match/triggers/event_launcher.h"
+#include "game/presentation/camera/camera_tracker.h"
+#include "game/ui/hud/ui_player_level.h"
 #include "game/ui/menus/ui_character_select.h"
 #include "game/ui/menus/ui_keyboard.h"
 #include "game/ui/menus/ui_radial_gauge.h"
@@ -117,31 +122,93 @@ TEST_F(InTheHub, TheHostAnswersAShotOfTheMenuGunButNotTheClickOfTheHubsOwnGun) {
     room.ExpectAllWell();
 }
 
-TEST_F(InTheHub, TheWelcomeShowsOnceOnArrivalAndTheLevelDisplayFillsToTheSavedExperience) {
+TEST_F(InTheHub, TheWelcomeShowsOnceOnArrivalAndTheLevelDisplayShowsTheSavedLevelWithoutCelebrating) {
     room.Boot();
     room.On(0, [](Stage& stage) {
         const Ref<Object> welcome = Scenes::FindObject("Notification/parent");
         ASSERT_TRUE(welcome) << "the hub has no welcome";
         EXPECT_TRUE(stage.RunUntil([&] { return welcome->IsActive(); }, 3.0f)) << "the welcome is not shown";
-        EXPECT_TRUE(stage.RunUntil([&] { return !welcome->IsActive(); }, 6.0f)) << "the welcome stays";
+        // Before the eyes of one who has just arrived, a few steps away, and turned to them.
+        const Object& words = *welcome->Find("Text");
+        const Vec3 towards = words.Position() - CameraTracker::position();
+        EXPECT_GT(Dot(Normalized(towards), CameraTracker::forward()), std::cos(20.0f * kDegToRad)) << "out of sight";
+        EXPECT_LT(Length(towards), 5.0f) << "too far to read";
+        EXPECT_GT(Dot(words.Forward(), towards), 0.0f) << "it turns its back on the arrival";
         Player player;
+        EXPECT_TRUE(stage.RunUntil([&] { return !welcome->IsActive(); }, 6.0f)) << "the welcome stays";
         player.Wait(6.0f);
         EXPECT_FALSE(welcome->IsActive()) << "the welcome came again";
 
-        // As after a match: 900 points, past the levels that start at 250 and 750.
-        Object& level = *Scenes::FindObject("PlayerLevel");
+        // Home from a match with 900 points, past the levels that start at 250 and 750.
+        const Ref<Object> before = Scenes::FindObject("PlayerLevel");
         GameManager::UserProfile()->SaveLeaderboardScore(Leaderboard::zqv_xp, 900);
-        ActionFlow::Find(&level, "fill")->RestartActions();
-        const Ref<UIRadialGauge> gauge = level.Find("progress")->GetComponent<UIRadialGauge>();
-        const Ref<TextMesh> number = level.Find("text_level")->GetComponent<TextMesh>();
-        ASSERT_TRUE(player.WaitUntil([&] { return number->Text() == "2"; }, 3.0f)) << "the first level did not fill";
-        ASSERT_TRUE(player.WaitUntil([&] { return number->Text() == "3"; }, 5.0f)) << "the second level did not fill";
-        player.Wait(1.5f);
+        stage.Add(R"({"ActionFlow": {"autoStart": true,
+            "nodes": [{"ReturnToTown": {}}, {"LoadScene": {"sceneName": "townhub"}}]}})");
+        ASSERT_TRUE(stage.RunUntil([&] { return !before && Stage::Arrived("townhub"); }, 20.0f)) << "not home";
+        const Ref<Object> level = Scenes::FindObject("PlayerLevel");
+        const Ref<UIPlayerLevel> display = level->GetComponent<UIPlayerLevel>();
+        const Ref<UIRadialGauge> gauge = level->Find("progress")->GetComponent<UIRadialGauge>();
+        const Ref<TextMesh> number = level->Find("text_level")->GetComponent<TextMesh>();
+        std::set<std::string> shown;
+        bool celebrated = false;
+        for (const float end = Time::Now() + 4.0f; Time::Now() < end;) {
+            stage.Step();
+            shown.insert(number->Text());
+            const Ref<Object> effect = Scenes::FindObject("__FXCache__/LevelUp");
+            celebrated = celebrated || (effect && effect->IsActive());
+        }
+        EXPECT_EQ(shown, std::set<std::string>{"3"}) << "the arrival shows other levels than the one reached";
         EXPECT_EQ(gauge->MinValue(), 750.0f);
         EXPECT_EQ(gauge->MaxValue(), 1500.0f);
         EXPECT_EQ(gauge->CurrentValue(), 900.0f);
-        player.WalkTo(level.Position() - level.Forward() * 1.8f);
+        EXPECT_EQ(display->StartingXP(), 900) << "an arrival gains nothing";
+        EXPECT_FALSE(celebrated) << "an arrival gains no level";
+        player.WalkTo(level->Position() - level->Forward() * 1.8f);
         Picture(player, gauge->GetObject().Position(), "level.png");
+    });
+    room.ExpectAllWell();
+}
+
+/// The host and the boards that stand among the launch stations, any of which could come between a player and the
+/// words of a board.
+constexpr const char* kAmongTheStations[] = {"TutorialStation", "CharacterSelect", "PlayerLevel", "Stranger", "Wisp"};
+
+TEST_F(InTheHub, EveryStationsWordsAreInSightFromTheArrivalAndFromBeforeTheStation) {
+    room.Boot();
+    room.On(0, [] {
+        std::vector<Ref<Object>> stations;
+        for (Object& station : Scenes::FindObject("__UI_Events__")->Children()) stations.push_back(station);
+        for (const char* name : {"TutorialStation", "CharacterSelect", "PlayerLevel"})
+            stations.push_back(Scenes::FindObject(name));
+        std::vector<Ref<Renderer>> furniture = Undertaker::Get()->GetObject().GetComponentsInChildren<Renderer>();
+        for (const char* name : kAmongTheStations) {
+            for (const Ref<Renderer>& thing : Scenes::FindObject(name)->GetComponentsInChildren<Renderer>())
+                furniture.push_back(thing);
+        }
+        const Vec3 eyes(0.0f, 1.6f, 0.0f);
+        for (const Ref<Object>& station : stations) {
+            std::vector<Vec3> readers{station->Position() - station->Forward() * 1.2f + eyes};
+            for (const Object& arrival : Scenes::FindObject("Arrivals")->Children())
+                readers.push_back(arrival.Position() + eyes);
+            for (const Ref<TextMesh>& words : station->GetComponentsInChildren<TextMesh>()) {
+                if (words->Text().empty()) continue;
+                const Bounds line = words->WorldBounds();
+                const float halfWidth = 0.45f * Length(Vec2(line.Size().x, line.Size().z));
+                for (const float along : {-halfWidth, 0.0f, halfWidth}) {
+                    const Vec3 word = line.center + station->Right() * along;
+                    for (const Vec3 reader : readers) {
+                        const Ray sight(reader, word - reader);
+                        for (const Ref<Renderer>& thing : furniture) {
+                            if (thing->GetObject().IsWithin(*station)) continue;
+                            const std::optional<float> met = thing->WorldBounds().Raycast(sight);
+                            EXPECT_FALSE(met && *met < Distance(reader, word) - 0.05f)
+                                << words->GetObject().Path() << " is hidden from (" << reader.x << ", " << reader.z
+                                << ") by " << thing->GetObject().Path();
+                        }
+                    }
+                }
+            }
+        }
     });
     room.ExpectAllWell();
 }

@@ -3,6 +3,7 @@
 #include "engine/console/console.h"
 #include "engine/net/network.h"
 #include "engine/render/text/text_mesh.h"
+#include "engine/xr/tracked_rig.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/app/game_manager.h"
 #include "game/app/profile/player_profile.h"
@@ -35,11 +36,13 @@ Ref<AvatarPlayer> Me() {
     return AvatarPlayer::GetLocalAvatar();
 }
 
-/// The round's start has taken the local player from the lobby to a place of the round.
+/// The round's start has taken the local player from the lobby to a place of the round: the play area stands on it.
+/// The head stands wherever the player last stepped to within the play area, as far as a lobby's ready ring.
 bool PlacedForTheRound() {
     const Ref<SpawnPoint> place = Me()->GetSpawnPoint();
-    return place && place->pointType == SpawnPoint::SpawnType::Player &&
-           Distance(Me()->Position(), place->position()) < 2.0f;  // the head may stand off the centre of the play area
+    const Ref<TrackedRig> rig = TrackedRig::Current();
+    return place && rig && place->pointType == SpawnPoint::SpawnType::Player &&
+           Distance(Flattened(rig->trackingSpace->Position()), Flattened(place->position())) < 0.1f;
 }
 
 bool IsReady(const Ref<AvatarBase>& avatar) {

@@ -1,7 +1,12 @@
+#include <set>
+
+#include "engine/audio/sound.h"
 #include "engine/render/text/text_mesh.h"
+#include "engine/scene/time.h"
 #include "game/app/game_manager.h"
 #include "game/app/localization.h"
 #include "game/avatar/avatar_base.h"
+#include "game/presentation/effects/fx_manager.h"
 #include "game/ui/hud/ui_notification.h"
 #include "game/ui/hud/ui_player_level.h"
 #include "game/ui/hud/ui_subtitle.h"
@@ -11,33 +16,65 @@
 namespace qh {
 namespace {
 
-TEST(ThePlayerLevel, CelebratesEachLevelItCrossesAndStopsAtTheLast) {
+/// The level-ups that have begun: one effect started and one sound played for each.
+struct Celebrations {
+    void Watch() {
+        if (const Ref<Object> pool = Scenes::FindObject("__FXCache__")) {
+            for (Object& fx : pool->Children()) {
+                if (fx.IsActive()) effects.insert(FXManager::RunOf(fx));
+            }
+        }
+        const bool ringing = SoundRef::Find("props/level_up").Emitter() >= 0;
+        if (ringing && !wasRinging) ++sounds;
+        wasRinging = ringing;
+    }
+
+    std::set<int> effects;
+    int sounds = 0;
+    bool wasRinging = false;
+};
+
+TEST(ThePlayerLevel, CelebratesEachLevelItCrossesOnceAndStopsAtTheLast) {
     Stage stage;
     stage.Add(R"({"PlayerUnlocks": {"levels": [{"level": 1, "XPRequired": 0}, {"level": 2, "XPRequired": 100},
                                                {"level": 3, "XPRequired": 250}]}})");
-    UIPlayerLevel& level = stage.Add<UIPlayerLevel>(R"({"UIPlayerLevel": {"lerpTimeSecs": 0.5},
+    stage.Add(R"({"FXManager": {}})");
+    UIPlayerLevel& level = stage.Add<UIPlayerLevel>(R"({"UIPlayerLevel": {"lerpTimeSecs": 0.5,
+        "levelUpFXPrefab": "@Effects/LevelUp", "levelUpSound": "props/level_up"},
         "children": [{"name": "progress", "MeshRenderer": {}, "UIRadialGauge": {}}, {"name": "text_level", "TextMesh": {}}]})");
     const TextMesh& text = *level.GetObject().Find("text_level")->GetComponent<TextMesh>();
     const UIRadialGauge& gauge = *level.GetObject().Find("progress")->GetComponent<UIRadialGauge>();
+    Celebrations seen;
+    const auto run = [&](float secs) {
+        for (const float end = Time::Now() + secs; Time::Now() < end;) {
+            stage.Step();
+            seen.Watch();
+        }
+    };
 
     level.SetStartingXP(20);
     level.SetEndingXP(60);
     level.ResetGauge();
     level.TriggerUpdate();
-    stage.Run(1.0f);
+    run(3.0f);
     EXPECT_EQ(text.Text(), "1");
     EXPECT_EQ(gauge.CurrentValue(), 60.0f) << "a gain within the level";
     EXPECT_EQ(level.StartingXP(), 20);
+    EXPECT_EQ(seen.effects.size(), 0u) << "a gain within the level celebrates nothing";
+    EXPECT_EQ(seen.sounds, 0);
 
     level.SetEndingXP(400);
     level.TriggerUpdate();
     std::vector<std::string> levels;
     for (int second = 0; second < 12; ++second) {
-        stage.Run(1.0f);
+        run(1.0f);
         if (levels.empty() || levels.back() != text.Text()) levels.push_back(text.Text());
     }
     EXPECT_THAT(levels, testing::ElementsAre("1", "2", "3"));
     EXPECT_EQ(level.StartingXP(), 251) << "two level-ups, and none past the last level";
+    EXPECT_EQ(seen.effects.size(), 2u) << "an effect for each level reached";
+    EXPECT_EQ(seen.sounds, 2) << "a sound for each level reached";
+    EXPECT_EQ(gauge.MinValue(), 250.0f);
 }
 
 TEST(TheSubtitle, ShowsAQuotedLineOnlyForAPlayerWhoWantsItAndHidesWhenItsClipEnds) {

@@ -1,5 +1,7 @@
 #include "game/ui/menus/ui_radial_button.h"
 
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
 #include "engine/render/text/text_mesh.h"
 #include "engine/xr/haptics.h"
 #include "game/flow/action_flow.h"
@@ -25,6 +27,43 @@ TEST(RadialGauge, ShowsTheSegmentsOfItsShareOfTheRange) {
         gauge.SetMaxValue(c.max);
         gauge.SetCurrentValue(c.value);
         EXPECT_EQ(gauge.ShownSegments(), c.quads) << c.value << " of " << c.min << ".." << c.max;
+    }
+}
+
+/// Every ring of a board, a tenth full, as a player reads the board: standing before it and looking along its forward
+/// axis. The ring's faces are drawn, so they wind clockwise on the screen, and it fills clockwise from the top.
+TEST(RadialGauge, FacesTheReaderOfEveryBoardAndFillsClockwiseFromTheTop) {
+    Stage stage;
+    for (const char* board : {"UI/AchievementsBoard", "UI/PlayerLevel", "UI/HoldButton"}) {
+        Object& root =
+            stage.Add(fmt::format(R"({{"template": "{}", "position": [2, 0, 3], "rotation": [0, 70, 0]}})", board));
+        const std::vector<Ref<UIRadialGauge>> rings = root.GetComponentsInChildren<UIRadialGauge>();
+        EXPECT_FALSE(rings.empty()) << board;
+        for (const Ref<UIRadialGauge>& ring : rings) {
+            ring->SetMinValue(0.0f);
+            ring->SetMaxValue(1.0f);
+            ring->SetCurrentValue(0.1f);
+            const Object& at = ring->GetObject();
+            const Vec3 eye = at.Position() - root.Forward() * 1.5f;
+            const Mesh& mesh = *ring->GetComponent<MeshRenderer>()->CurrentMesh();
+            const Mat4 toWorld = at.WorldMatrix();
+            const auto corner = [&](size_t index) {
+                return Vec3(toWorld * Vec4(mesh.positions[mesh.indices[index]], 1));
+            };
+            ASSERT_GT(mesh.TriangleCount(), 0) << at.Path();
+            Vec3 filled;
+            for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+                const Vec3 a = corner(i), b = corner(i + 1), c = corner(i + 2);
+                const Vec3 middle = (a + b + c) / 3.0f;
+                // Faces that wind clockwise on the screen are drawn; by the cross product, their normal points back
+                // at the eye.
+                EXPECT_LT(Dot(Cross(b - a, c - a), middle - eye), 0.0f) << at.Path() << " turns its back to the reader";
+                filled += middle;
+            }
+            filled = filled / float(mesh.TriangleCount()) - at.Position();
+            EXPECT_GT(Dot(filled, root.Up()), 0.0f) << at.Path() << " does not begin at the top";
+            EXPECT_GT(Dot(filled, root.Right()), 0.0f) << at.Path() << " does not fill clockwise";
+        }
     }
 }
 
