@@ -50,9 +50,6 @@ Ref<Projectile> Boss::LaunchProjectile(std::string_view projectileName, Ref<Proj
             }
         }
     }
-    if (RandomSeed != 0) Random::Seed(RandomSeed);
-    projectile->Launch(direction, definition->Speed, dmg, aimPoint, definition->ArcHeight, definition->Time);
-
     // A projectile that is relaunched while still in flight keeps its slot and its subscriptions.
     const auto tracked = std::ranges::find(m_Projectiles, projectile);
     if (tracked != m_Projectiles.end()) {
@@ -69,6 +66,10 @@ Ref<Projectile> Boss::LaunchProjectile(std::string_view projectileName, Ref<Proj
         }
     }
     projectile->IgnoreCollisionsWith(GetObject());
+    // Tracked first: a projectile that strikes at once does so inside its launch, and only a tracked one's hit is
+    // counted by the client that decides it.
+    if (RandomSeed != 0) Random::Seed(RandomSeed);
+    projectile->Launch(direction, definition->Speed, dmg, aimPoint, definition->ArcHeight, definition->Time);
     return projectile;
 }
 

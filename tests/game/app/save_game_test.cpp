@@ -51,6 +51,21 @@ TEST_F(Saves, KeepTheirFormat) {
               "504c5952f6000000050043485450160000000100000000006400000000000000");
 }
 
+TEST_F(Saves, BackUpOnlyAFileThatIsThere) {
+    SaveWithMatches(1);
+    EXPECT_FALSE(Files::Exists(backup));
+    EXPECT_FALSE(stage.log.Contains("[SaveGame]")) << "a first save is no failure";
+    const std::string first = *Files::Read(file);
+    SaveWithMatches(2);
+    EXPECT_EQ(Files::Read(backup), first);
+
+    Files::Delete(backup);
+    std::filesystem::create_directory(backup);
+    SaveWithMatches(3);
+    EXPECT_TRUE(stage.log.Contains("[SaveGame] Could not backup"));
+    EXPECT_EQ(SaveGame::Load(false)->totalMatchesPlayed, 3);
+}
+
 TEST_F(Saves, BringBackChoicesAndLanguage) {
     Content::AddText("terms/languages.json", R"({"en": "English", "fr": "French"})");
     PlayerProfile profile;

@@ -12,6 +12,8 @@
 #include "game/core/entity_manager.h"
 #include "game/core/pools/scene_pool.h"
 #include "game/match/modes/horde_survival_base.h"
+#include "game/match/spawn_manager.h"
+#include "game/weapons/bullets/projectile.h"
 #include "support/room.h"
 
 namespace qh {
@@ -123,6 +125,71 @@ TEST(BossesInARoom, ABossGivenAPathFollowsItAndRunsItsNodeActionsOnBothCopies) {
         EXPECT_TRUE(boss->HasTag("Bridge")) << "on client " << room.Me();
         EXPECT_TRUE(boss->HasTag("Gate")) << "on client " << room.Me();
     });
+}
+
+/// A bot is no player: what a boss throws at it aims a metre and a half above its feet, and its hit counts on the
+/// master alone, whether the projectile flies there or strikes as it leaves.
+TEST(BossesInARoom, AProjectileAimsAboveABotAndHurtsItOnTheMasterAlone) {
+    Room room(2);
+    room.Each([](Stage& stage) {
+        RegisterBossRig();
+        stage.DefineTemplate("Brute", BruteJson());
+        stage.DefineTemplate("Spit", R"({"name": "Spit", "Projectile": {"ImpactImmediately": false, "Lifetime": 5},
+            "SphereCollider": {"radius": 0.05}, "layer": "Projectiles"})");
+        stage.DefineTemplate("Blast", R"({"name": "Blast", "Projectile": {"MaxDistance": 20}})");
+        stage.Add(kPool);
+        stage.Add(R"({"name": "Yard", "children": [
+            {"name": "Ground", "position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [40, 1, 40]}},
+            {"name": "Mark", "position": [0, 0, 4], "rotation": [0, 180, 0],
+             "SpawnPoint": {"enableInvulnerability": false}},
+            {"name": "Spawns", "NetView": {}, "SpawnManager": {}}]})");
+    });
+    room.Join();
+    const auto spawn = [&](std::string_view what, Vec3 at) {
+        return room.On(0, [what = std::string(what), at] {
+            const Ref<Object> made = Network::InstantiateRoomObject(what, at, kIdentity);
+            return made ? made->GetComponent<NetView>()->ViewId() : 0;
+        });
+    };
+    const int bossId = spawn("Brute", kZero);
+    const int botId = spawn("Bots/DeathmatchBot", Vec3(0, 0, 4));
+    ASSERT_TRUE(bossId && botId);
+    const auto bot = [botId] { return NetView::Find(botId)->GetComponent<AvatarBase>(); };
+    ASSERT_TRUE(room.Until([&] { return BossWithId(bossId) && NetView::Find(botId); }));
+    room.On(0, [&] { SpawnManager::RequestSpawnPosition(botId, Team::Undefined, SpawnGroup::All, "", true); });
+    ASSERT_TRUE(room.Until([&] { return bot()->IsAlive(); }));
+    room.Run(1.0f);
+
+    struct Case {
+        std::string projectile;
+        float flightSecs;  // 0: it strikes at launch
+    };
+    for (const Case& c : {Case{"Spit", 0.25f}, Case{"Blast", 0.0f}}) {
+        const float before = room.On(0, [&] { return bot()->health; });
+        room.Each([&] {
+            Boss& boss = *BossWithId(bossId);
+            NamedDamageDefinition damage;
+            damage.Name = c.projectile;
+            damage.Amount = 30.0f;
+            boss.Damages = {damage};
+            boss.Projectiles = {{.DamageDefinition = c.projectile,
+                                 .Prefab = Templates::Find(c.projectile),
+                                 .Speed = 20.0f,
+                                 .Time = c.flightSecs}};
+            boss.SetTarget(bot());
+            const Vec3 above = bot()->Position() + Vec3(0, Boss::HACK_HEIGHT_OFFSET, 0);
+            const Ref<Projectile> projectile = boss.LaunchProjectile(c.projectile, nullptr, above);
+            ASSERT_TRUE(projectile);
+            if (c.flightSecs > 0.0f) {
+                EXPECT_THAT(projectile->Position() + projectile->Velocity * c.flightSecs, IsNear(above, 0.01f))
+                    << "it arrives a metre and a half above the bot";
+            }
+        });
+        EXPECT_TRUE(room.Until(0, [&] { return bot()->health < before; }, 2.0f)) << c.projectile;
+        room.Run(0.5f);
+        EXPECT_EQ(room.On(0, [&] { return bot()->health; }), before - 30.0f) << c.projectile << ": counted once";
+        EXPECT_EQ(room.On(1, [&] { return bot()->lastHitTime; }), 0.0f) << c.projectile << ": not applied here";
+    }
 }
 
 TEST_F(TheCourt, WhenTheMasterDiesInMidJudgmentHisJudgeGoesWithHimTheJudgedComesBackAndTheRoundGoesOn) {

@@ -62,12 +62,9 @@ bool Save(PlayerProfile& profile, bool backupExistingSave) {
     }
 
     const Files::Path path = FilePath();
-    if (backupExistingSave) {
-        const bool exists = Files::Exists(path);
-        if (!exists || !Files::Copy(path, BackupPath())) {
-            Log::Error("[SaveGame] Could not backup '{}': {}", path.string(),
-                       exists ? "copying failed" : "no such file");
-        }
+    // The first save of an installation has nothing to back up, and that is no failure.
+    if (backupExistingSave && Files::Exists(path) && !Files::Copy(path, BackupPath())) {
+        Log::Error("[SaveGame] Could not backup '{}': {}", path.string(), "copying failed");
     }
     if (Files::Write(path, text)) return true;
     Log::Error("[SaveGame] Could not save '{}': {}", path.string(), "writing failed");

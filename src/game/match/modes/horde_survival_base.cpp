@@ -499,7 +499,10 @@ void HordeSurvivalBase::SpawnBoss(Ref<Object> point) {
         Log::Error(
             "[HordeSurvivalBase] Boss instance already exists while attempting to spawn a new boss; Destroying "
             "existing instance.");
-        DespawnBoss();
+        // Forgotten first: a boss that is replaced, not beaten, must not end the wave that sends for the next one.
+        const Ref<Object> replaced = &bossInstance->GetObject();
+        bossInstance = nullptr;
+        Despawn(replaced);
     }
     if (!bossPrefab) return;
     // Nowhere to stand is no place at the world's origin: the wave goes on without its boss.

@@ -39,7 +39,7 @@ struct OpenHorde : Horde {
 };
 
 /// A yard with two player points and three monster places; the first wave has two sets of ten, the second one set
-/// at the far place, which a test may switch off.
+/// at the far place, which a test may switch off. Its pool keeps bosses, as a level's does.
 constexpr std::string_view kYard = R"({"name": "Yard", "NavSurface": {"size": [30, 4, 30]}, "children": [
     {"name": "Ground", "position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [28, 1, 28]}},
     {"name": "West", "position": [-5, 0, 0], "SpawnPoint": {}},
@@ -48,7 +48,7 @@ constexpr std::string_view kYard = R"({"name": "Yard", "NavSurface": {"size": [3
     {"name": "Side", "position": [4, 0, 5], "MonsterSpawn": {}},
     {"name": "Far", "position": [0, 0, 9], "MonsterSpawn": {}},
     {"name": "Spawns", "NetView": {}, "SpawnManager": {}},
-    {"name": "Pool", "ScenePool": {}},
+    {"name": "Pool", "ScenePool": {"objectCaches": [{"template": "@Brute", "cacheSize": 2}]}},
     {"name": "Director", "NetView": {}, "CombatManager": {"MinSpawnRadius": 0, "MaxSpawnRadius": 0,
         "attackPositions": [[1, 0, 0], [-1, 0, 0], [0, 0, 1], [0, 0, -1], [1, 0, 1], [-1, 0, 1]]},
      "OpenHorde": {"delayBeforeStartSecs": 1, "waveStartDelaySecs": 1, "scenePool": "../Pool", "waves": [
@@ -215,6 +215,31 @@ TEST_F(AHorde, HoldsFireForABossIntroAndEndsAFightingWaveWithItsBoss) {
     EXPECT_FALSE(mode->bossInstance) << "a boss came without a place";
     EXPECT_EQ(EntityManager<Boss>::GetCount(), 0);
     EXPECT_TRUE(stage.log.Contains("[HordeSurvivalBase] No spawn point for the boss of wave 1"));
+}
+
+/// A wave that brings its boss while the last one is still out replaces that boss; the old one's going ends nothing.
+TEST_F(AHorde, ReplacesABossStillOutWithOneOfTheNewWavesPhase) {
+    mode->SetServerState(State::RoundStarted);
+    stage.Step();
+    mode->bossPrefab = Templates::Find("Brute");
+    mode->bossIntroSpawnPoint = mode->bossPhase2SpawnPoint = Scenes::FindObject("Yard/Far");
+    mode->waves[1].bossMetaState = EBossMetaState::Intro;
+    mode->waves[0].bossMetaState = EBossMetaState::Phase2;
+    ASSERT_TRUE(mode->StartWave(1));
+    ASSERT_TRUE(stage.RunUntil([&] { return mode->bossInstance != nullptr; }, 2.0f));
+    const float introHealth = mode->bossInstance->health;
+    mode->ended.clear();
+
+    ASSERT_TRUE(mode->StartWave(0));
+    ASSERT_TRUE(stage.RunUntil([&] { return stage.log.Contains("Boss instance already exists"); }, 2.0f));
+    stage.Step();
+    EXPECT_TRUE(mode->ended.empty()) << "the replaced boss ended the wave " << mode->ended.front().first;
+    EXPECT_EQ(HordeSurvivalBase::WaveIndex(), 0);
+    ASSERT_TRUE(mode->bossInstance);
+    EXPECT_EQ(EntityManager<Boss>::GetCount(), 1);
+    EXPECT_FLOAT_EQ(mode->bossInstance->health,
+                    introHealth * mode->bossInstance->GetCurrentBehavior()->maxHealthPhase2Scalar)
+        << "the new boss has the second phase";
 }
 
 TEST_F(AHorde, DissolvesAMonsterInAsItSpawns) {
