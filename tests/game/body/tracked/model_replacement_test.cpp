@@ -121,6 +121,26 @@ TEST_F(ModelReplacement, FindsBonesByTheirParentsNamesAndSaysWhatIsMissing) {
     EXPECT_TRUE(stage.log.Contains("One of the chain transforms not found in Flex"));
 }
 
+TEST_F(ModelReplacement, AReplacedColliderTakesItsPlaceInTheFlinchesAndTheHitPointsAndTheOldOneGoes) {
+    HitReactionIK& reaction = *body.hitReaction;
+    ASSERT_FALSE(reaction.positionOffsets.empty());
+    const Ref<Collider> old = reaction.positionOffsets.front().collider;
+    ASSERT_TRUE(old);
+    const auto hitPoint = std::ranges::find(body.hitPoints, old, &AvatarBody::HitPoint::collider);
+    ASSERT_NE(hitPoint, body.hitPoints.end()) << "a flinch's collider is a hit point's";
+    const auto flinches = [&](const Ref<Collider>& collider) {
+        return std::ranges::count(reaction.positionOffsets, collider, &HitReactionIK::PositionOffset::collider) +
+               std::ranges::count(reaction.rotationOffsets, collider, &HitReactionIK::RotationOffset::collider);
+    };
+    const auto before = flinches(old);
+
+    Collider& fresh = old->GetObject().AddComponent<SphereCollider>();
+    body.ReplaceCollider(&reaction, old, &fresh);
+    EXPECT_FALSE(old) << "destroyed at once";
+    EXPECT_EQ(hitPoint->collider, &fresh);
+    EXPECT_EQ(flinches(&fresh), before);
+}
+
 TEST(AReplacedModel, StillStepsAndReachesAfterItsPlayerAndLosesItsHatAtADeath) {
     Stage stage;
     AvatarBody& body = AddBody(stage);

@@ -1,7 +1,9 @@
 #include "game/body/tracked/tracked_body_networked.h"
 #include "engine/net/network.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/xr/tracked_rig.h"
 #include "game/body/body.h"
+#include "game/body/eyes.h"
 #include "game/match/spawn_point.h"
 
 namespace qh {
@@ -77,9 +79,16 @@ TEST_F(NetworkedBody, DeathLetsTheRagdollFallWhereItIsAndRespawnTakesItBack) {
     const float hips = BoneOf(body, HumanoidBone::Hips).Position().y;
     const Vec3 eye = body.centerEyeProxy->LocalPosition();
 
+    ASSERT_TRUE(body.eyes) << "the figure's eyes are the body's";
+    EXPECT_EQ(body.eyes->lookAtWeight, 1.0f);
+    Object& other = Object::Create("Other Player's Eye");
+    body.SetLookAtTarget(&other);
+    EXPECT_EQ(body.eyes->lookAtTarget, &other);
+
     body.Kill(Vec3(0, 0, 2));
     stage.Step();
     EXPECT_FALSE(body.isAlive);
+    EXPECT_EQ(body.eyes->lookAtWeight, 0.0f) << "a dead body's eyes neither move nor blink";
     EXPECT_TRUE(std::ranges::none_of(body.rigidbodies, [](const Ref<RigidBody>& part) { return part->IsKinematic(); }));
     EXPECT_FALSE(body.Model()->Parent()) << "the model stays where it falls";
     body.GetObject().SetPosition({5, 0, 0});
@@ -90,6 +99,7 @@ TEST_F(NetworkedBody, DeathLetsTheRagdollFallWhereItIsAndRespawnTakesItBack) {
     body.Respawn(nullptr);
     stage.Step();
     EXPECT_TRUE(body.isAlive);
+    EXPECT_EQ(body.eyes->lookAtWeight, 1.0f);
     EXPECT_TRUE(AllKinematic());
     EXPECT_EQ(body.Model()->Parent(), &body.GetObject());
     EXPECT_THAT(body.Model()->LocalPosition(), IsNear(kZero));
@@ -185,6 +195,23 @@ TEST_F(NetworkedBody, TheEyeHeightScalesARemoteBodyUnlessItIsNoNumber) {
     EXPECT_EQ(body.GetObject().LocalScale(), scaled);
     stage.Step(2);
     EXPECT_TRUE(IsFinite(BoneOf(body, HumanoidBone::Head).Position()));
+}
+
+TEST_F(NetworkedBody, TheSpawnEffectStandsUnderTheEyeAtTheSpawnPointsHeight) {
+    // An eye half a metre ahead of the rig, and a spawn point facing the rig's right.
+    const Vec3 spawn(1, 2, 3);
+    const Quat facingRight = LookRotation(kRight, kUp);
+    body.centerEyeProxy->SetLocalPosition(0.5f * kForward + 1.6f * kUp);
+    EXPECT_THAT(body.GetSpawnFXPosition(spawn, facingRight, Ref<TrackedRig>()), IsNear(spawn + 0.5f * kRight))
+        << "without a rig, the body's own eye";
+
+    Object& eye = Object::Create("Center Eye Anchor");
+    eye.SetLocalPosition(-0.2f * kForward + 1.7f * kUp);
+    EXPECT_THAT(body.GetSpawnFXPosition(spawn, facingRight, Ref<Object>(&eye)), IsNear(spawn - 0.2f * kRight));
+
+    body.GetObject().SetPosition({0, 0.5f, 0});
+    eye.SetPosition({4, 1.7f, -2});
+    EXPECT_THAT(body.GetSpawnFXPosition(Ref<Object>(&eye)), IsNear({4, 0.5f, -2})) << "at the body's height";
 }
 
 TEST(LocalBody, HidesAndRunsNoIKUntilThePlayerDiesAndSeesTheirBodyFall) {
