@@ -1,4 +1,5 @@
 #include "engine/graph/blackboard.h"
+#include "engine/physics/collider.h"
 #include "game/hands/handles/crank.h"
 #include "game/hands/handles/gate_handle.h"
 #include "game/hands/handles/power_switch.h"
@@ -77,6 +78,71 @@ TEST_F(Handles, ADrawerSlidesBackUnlessItWasPulledFarEnoughToOpenByItself) {
     EXPECT_FALSE(HandOf(Right).CurrentItem() || drawer.IsGrabbable());
     EXPECT_THAT(drawer.Position(), IsNear(closed + kBack * 0.35f, 0.01f));
     EXPECT_EQ(Runs(), 1);
+}
+
+TEST_F(Handles, ADrawerPulledOpenGlidesShutAndCanBePulledAgain) {
+    auto& drawer = AddProp<SlidingHandle>(stage, "Drawer", 0.0f);
+    drawer.onResetActions = Counter();
+    drawer.autoResetFinishedSound = SoundRef::Find("props/latch");
+    const Vec3 closed = drawer.Position();
+
+    Grab(player, drawer);
+    Pull(player, 0.4f);
+    EXPECT_FALSE(HandOf(Right).CurrentItem() || drawer.IsGrabbable());
+    player.Release(Right);
+    const float open = Distance(drawer.Position(), closed);
+    player.Wait(1.0f);
+    EXPECT_NEAR(open - Distance(drawer.Position(), closed), drawer.autoResetSpeed, 0.01f);
+    EXPECT_EQ(Runs(), 0);
+
+    ASSERT_TRUE(player.WaitUntil([&] { return Runs() == 1; }, 4.0f));
+    EXPECT_THAT(drawer.Position(), IsNear(closed, 0.001f));
+    EXPECT_TRUE(drawer.IsGrabbable() && drawer.autoResetFinishedSound.Emitter() >= 0);
+    Grab(player, drawer);
+    Pull(player, 0.1f);
+    EXPECT_THAT(drawer.Position(), IsNear(closed + kBack * 0.1f, 0.01f));
+}
+
+TEST_F(Handles, APlungerSwitchedOffIsLockedDarkAndParkedThreeQuartersOut) {
+    auto& drawer = AddProp<SlidingHandle>(stage, "Drawer", 0.0f);
+    drawer.glow = stage.Add(R"({"name": "Glow"})");
+    const Vec3 closed = drawer.Position();
+    drawer.EnablePlunger(false);
+    EXPECT_THAT(drawer.Position(), IsNear(closed + kBack * 0.2625f, 0.001f));
+    EXPECT_FALSE(drawer.IsGrabbable() || drawer.glow->IsActive());
+    Grab(player, drawer);
+    EXPECT_FALSE(drawer.IsGrabbed());
+
+    player.Release(Right);
+    drawer.EnablePlunger(true);
+    EXPECT_TRUE(drawer.IsGrabbable() && drawer.glow->IsActive());
+}
+
+TEST_F(Handles, ALevelPutsHandlesOpenOrShut) {
+    using enum GrabbableHandle::State;
+    auto& drawer = AddProp<SlidingHandle>(stage, "Drawer", 0.0f);
+    auto& pump = AddProp<ReloadHandle>(stage, "Pump", 1.2f);
+    auto& gate = AddProp<GateHandle>(stage, "Gate", 2.5f);
+    const Vec3 drawerShut = drawer.Position();
+    const Vec3 pumpShut = pump.Position();
+    const Object& hinge = *gate.GetObject().Find("gate_pivot");
+    const Vec3 gateShut = hinge.Forward();
+
+    const std::array<GrabbableHandle*, 3> handles{&drawer, &pump, &gate};
+    for (GrabbableHandle* handle : handles) handle->ResetState(Opened);
+    stage.Step();
+    EXPECT_THAT(drawer.Position(), IsNear(drawerShut + kBack * drawer.distanceToSlide, 0.001f));
+    EXPECT_GT(Distance(pump.Position(), pumpShut), pump.distanceToSlide - 0.001f);
+    EXPECT_NEAR(Angle(hinge.Forward(), gateShut), gate.fullyOpenedAngles.y, 0.5f);
+    EXPECT_FALSE(drawer.IsGrabbable() || pump.IsGrabbable());
+    EXPECT_TRUE(gate.IsGrabbable());  // a gate is never switched off
+
+    for (GrabbableHandle* handle : handles) handle->ResetState(Closed);
+    stage.Step();
+    EXPECT_THAT(drawer.Position(), IsNear(drawerShut, 0.001f));
+    EXPECT_THAT(pump.Position(), IsNear(pumpShut, 0.001f));
+    EXPECT_LT(Angle(hinge.Forward(), gateShut), 0.5f);
+    EXPECT_TRUE(drawer.IsGrabbable() && pump.IsGrabbable() && gate.IsGrabbable());
 }
 
 TEST_F(Handles, ALockedOrTwoHandedHandleStaysAndAStrayingHandLosesIt) {
@@ -165,6 +231,22 @@ TEST_F(Handles, ADialReportsEachStepAndCompletesOnlyWhenUnlocked) {
     EXPECT_EQ(Runs(), 1);
 }
 
+TEST_F(Handles, ADialThatFollowsTheWristTurnsWithATwistOfIt) {
+    auto& dial = AddProp<RotatingHandle>(stage, "Valve", 1.2f);
+    dial.inputMode = RotatingHandle::InputMode::HandRotation;
+    dial.rotationSnapDegrees = 0.0f;
+    Grab(player, dial);
+    TrackedPose& hand = player.State()[Right].pose;
+    const Quat wrist = hand.rotation;
+    for (int step = 1; step <= 10; ++step) {
+        hand.rotation = AngleAxis(-4.0f * float(step), kForward) * wrist;
+        stage.Step(2);
+    }
+    player.Wait(0.3f);
+    EXPECT_TRUE(dial.IsGrabbed());
+    EXPECT_LT(Angle(dial.Rotation(), Euler(0.0f, 0.0f, -40.0f)), 1.0f);
+}
+
 TEST_F(Handles, ACrankWindsOneWayAndPutsItsLoadBackExactly) {
     auto& crank = AddProp<Crank>(stage, "Winch", 1.2f);
     crank.onRotateActions = Counter();
@@ -194,6 +276,20 @@ TEST_F(Handles, ALeverSnapsToItsEndAndThenRunsItsFlow) {
     Swing(player, lever.pivot->Position(), lever.pivot->Right(), 35.0f);
     EXPECT_NEAR(Angle(upright, lever.pivot->Forward()), 160.0f, 0.5f);
     EXPECT_TRUE(flame.IsActive() && !lever.IsGrabbed());
+
+    // Down, it stays down until something that may reset it touches it.
+    player.Release(Right);
+    Collider& touch = stage.Add<Collider>(R"({"SphereCollider": {"radius": 0.05}})");
+    lever.OnTriggerEnter(touch);
+    Grab(player, lever);
+    EXPECT_FALSE(lever.IsGrabbed());
+    player.Release(Right);
+    lever.resetWhenTriggered = true;
+    lever.OnTriggerEnter(touch);
+    player.Wait(0.6f);
+    EXPECT_LT(Angle(upright, lever.pivot->Forward()), 0.5f);
+    Grab(player, lever);
+    EXPECT_TRUE(lever.IsGrabbed());
 }
 
 class HandlesInARoom : public Test {

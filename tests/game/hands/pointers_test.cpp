@@ -13,6 +13,8 @@
 #include "game/hands/pointers/input_handler.h"
 #include "game/hands/pointers/laser_pointer.h"
 #include "game/hands/pointers/teleport_pointer.h"
+#include "game/match/spawn_manager.h"
+#include "game/match/spawn_point.h"
 #include "game/presentation/screen/screen_fader.h"
 #include "support/hands.h"
 #include "support/player.h"
@@ -145,6 +147,30 @@ TEST_F(Pointers, TheFenceDarkensForTheHeadAndDullsSoundForAHandToo) {
     stage.Step();
     EXPECT_EQ(fade(), 0.0f);
     EXPECT_EQ(muffle(), 0.0f);
+}
+
+TEST_F(Pointers, TheFenceGoesWhereThePlayerSpawnsAndRespawnsUnlessItStaysPut) {
+    stage.Add(R"({"name": "Points", "children": [
+        {"name": "Porch", "position": [3, 0, 2], "rotation": [0, 90, 0], "SpawnPoint": {}},
+        {"name": "Yard", "position": [-4, 0.5, 6], "rotation": [0, 200, 0], "SpawnPoint": {}}]})");
+    stage.Add(R"({"name": "Spawns", "NetView": {}, "SpawnManager": {}})");
+    const Object& follows = stage.Add(R"({"template": "Hands/VirtualFence"})");
+    const Object& stays =
+        stage.Add(R"({"template": "Hands/VirtualFence", "VirtualFence": {"autoPositionRespawn": false}})");
+    stage.Step();
+    const auto point = [](int index) -> Object& { return SpawnManager::GetSpawnPoint(index)->GetObject(); };
+    const auto isAt = [](const Object& fence, const Object& place) {
+        return Distance(fence.Position(), place.Position()) < 0.001f &&
+               Angle(fence.Rotation(), place.Rotation()) < 0.1f;
+    };
+
+    AvatarPlayer& avatar = *AvatarPlayer::GetLocalAvatar();
+    avatar.SpawnAt(0, false);
+    EXPECT_TRUE(isAt(follows, point(0)));
+    avatar.RespawnAt(1, false);
+    avatar.OnRespawn(false, false);
+    EXPECT_TRUE(isAt(follows, point(1)));
+    EXPECT_THAT(stays.Position(), IsNear(kZero));
 }
 
 TEST_F(Pointers, TheLaserOfTheActiveControllerMarksItsHitAndKeepsTheDistanceOnAMiss) {
