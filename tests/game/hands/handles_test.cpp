@@ -281,6 +281,8 @@ TEST_F(Handles, ALeverSnapsToItsEndAndThenRunsItsFlow) {
     player.Release(Right);
     Collider& touch = stage.Add<Collider>(R"({"SphereCollider": {"radius": 0.05}})");
     lever.OnTriggerEnter(touch);
+    player.Wait(0.6f);
+    EXPECT_NEAR(Angle(upright, lever.pivot->Forward()), 160.0f, 0.5f);
     Grab(player, lever);
     EXPECT_FALSE(lever.IsGrabbed());
     player.Release(Right);
