@@ -5,6 +5,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/tween_spline.h"
 #include "game/ai/paths/path_group.h"
+#include "game/match/score_counter_manager.h"
 #include "game/weapons/guns/torch.h"
 #include "game/weapons/props/destructible_cover.h"
 #include "game/weapons/props/dissolve.h"
@@ -79,6 +80,36 @@ TEST_F(Props, AGroupDoesNotWaitForAMemberThatHasVanished) {
     for (const auto [member, finished] : {std::pair(0, 0), {1, 1}, {0, 2}}) {
         Hit(*group.shootables[member]);
         EXPECT_EQ(Runs(group.groupFinishedActions), finished);
+    }
+}
+
+TEST_F(Props, AShootableBreaksAgainOnEachHitAndScoresAsItsSettingsSay) {
+    stage.Add(R"({"ScoreCounterManager": {}})");
+    struct Case {
+        bool onlyScoreOnce, resetHealthOnDamage;
+        std::vector<bool> taken;
+        int score, flows;
+        float health;
+        bool countsForStreaks;
+    };
+    for (const Case& c : {Case{false, true, {true, true, true}, 15, 3, 1.0f, true},
+                          Case{true, true, {true, true, true}, 5, 3, 0.0f, false},
+                          Case{false, false, {true, false, false}, 5, 1, 0.0f, true}}) {
+        const int before = ScoreCounterManager::CurrentScore();
+        auto& can = Add<Shootable>("Can");
+        can.onlyScoreOnce = c.onlyScoreOnce;
+        can.resetHealthOnDamage = c.resetHealthOnDamage;
+        can.triggerActionFlow = Counter();
+        std::vector<bool> taken;
+        for (int hit = 0; hit < 3; ++hit) {
+            taken.push_back(Hit(can));
+            stage.Step(2);  // a flow that still runs is not started again
+        }
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_EQ(ScoreCounterManager::CurrentScore() - before, c.score);
+        EXPECT_EQ(Runs(can.triggerActionFlow), c.flows);
+        EXPECT_EQ(can.health, c.health);
+        EXPECT_EQ(can.IsBreakableOrShootableType(), c.countsForStreaks);
     }
 }
 
@@ -249,6 +280,32 @@ TEST(PropsInARoom, TheMasterRemovesWhatBreaksAndStreamsWhatIsKnocked) {
         EXPECT_THAT(can->Position(), IsNear(rest, 0.05f));
     });
     EXPECT_TRUE(room.Until([&] { return !target; }, 1.0f));
+}
+
+TEST(PropsInARoom, ACopyEasesTowardTheStreamedPoseAndKeepsItsCourseOnABrokenOne) {
+    Room room(2);
+    Ref<Shootable> sign;
+    room.Each([&](Stage& stage) { sign = stage.Add<Shootable>(R"({"NetView": {}, "Shootable": {}})"); });
+    room.Join();
+    room.Run(0.5f);
+    const auto stream = [&](Vec3 position) {
+        NetStream received({position, AngleAxis(90.0f, kUp)});
+        static_cast<NetObservable&>(*sign).OnStream(received);
+    };
+    room.On(1, [&] { stream(kRight); });
+    room.Step();
+    const float first = room.On(1, [&] {
+        EXPECT_NEAR(sign->GetObject().LocalPosition().x, Time::Delta() * sign->syncDampening, 1e-4f);
+        return sign->GetObject().LocalPosition().x;
+    });
+    for (const Vec3 broken : {Vec3(NAN), Vec3(kInfinity)}) room.On(1, [&] { stream(broken); });
+    room.Step();
+    room.On(1, [&] {
+        EXPECT_GT(sign->GetObject().LocalPosition().x, first);
+        EXPECT_LT(sign->GetObject().LocalPosition().x, 1.0f);
+        EXPECT_TRUE(IsFinite(sign->GetObject().LocalRotation()));
+    });
+    room.On(0, [&] { EXPECT_THAT(sign->Position(), IsNear(kZero)); });
 }
 
 TEST(PropsInARoom, OnlyTheMasterRemovesATarget) {

@@ -190,6 +190,26 @@ TEST_F(OnTheRange, AGunDisabledOnItsWayToTheHolsterCanBeGrabbedAgain) {
     EXPECT_TRUE(gun->IsGrabbable());
 }
 
+TEST_F(OnTheRange, ARelaxedGripOnAGunThatMayNotDropHangsItUntilTheHandClosesAgain) {
+    TakeVariant(R"("allowDropping": false)");
+    std::vector<bool> loose;
+    Weapon::OnGripChanged.Subscribe(&stage, [&](Weapon&, bool isLoose) { loose.push_back(isLoose); });
+    player.State()[Right].grip = 0.0f;
+    stage.Step(3);
+    EXPECT_TRUE(IsHeard("guns/grip"));
+    stage.Run(0.5f);
+    EXPECT_THAT(loose, ElementsAre(true));
+    EXPECT_TRUE(gun->CurrentHand() && !gun->IsGripped());
+    EXPECT_EQ(Squeeze(1.0f), 0) << "a loose gun does not fire";
+
+    Squeeze(0.0f);
+    player.State()[Right].grip = 1.0f;
+    stage.Run(0.5f);
+    EXPECT_THAT(loose, ElementsAre(true, false));
+    EXPECT_TRUE(gun->IsGripped());
+    EXPECT_EQ(Squeeze(1.0f), 1);
+}
+
 TEST_F(OnTheRange, ADroppedGunGoesUnlessItIsPickedUpInTime) {
     TakeVariant(R"("allowHolstering": false, "autoDestroySecs": 3)");
     player.Reach(Right, {0.2f, 1.1f, 0.55f});
