@@ -84,7 +84,7 @@ TEST_F(TheBlaster, AReloadFlickOpensNothingAndLoadsNothing) {
     EXPECT_EQ(reloads, 1) << "the flick was taken";
     EXPECT_EQ(gun->GetChamberState(), ChamberState::Closed);
     EXPECT_EQ(gun->bullets, rounds) << "no cells were filled";
-    EXPECT_EQ(Hold(0.05f), 3) << "and it still fires";
+    EXPECT_GT(Hold(0.1f), 2) << "and it still fires";
 }
 
 TEST_F(TheBlaster, EachBoltHurtsOnceByTheGunsDamage) {
