@@ -1,6 +1,9 @@
 #include "game/match/card.h"
 
+#include "engine/graph/blackboard.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "game/flow/action_flow.h"
 #include "support/hands.h"
 #include "support/player.h"
 
@@ -72,6 +75,39 @@ TEST_F(Cards, ACardThatIsNotToReturnNeverDoes) {
     player.Wait(4.0f);
     EXPECT_TRUE(card.IsMoved());
     EXPECT_GT(Distance(card.Position(), kPlace), 1.0f);
+}
+
+TEST_F(Cards, OnlyItsOwnColliderStartsItsFlowAndOnlyOnceBeforeItIsFirstTaken) {
+    const auto card = [&](std::string_view name, float x) -> Card& {
+        return stage.Add<Card>(fmt::format(
+            R"({{"name": "{}", "position": [{}, {}, {}], "NetView": {{"ownership": "TakeOver"}},
+                "Card": {{"triggerActions": "Hit"}}, "RigidBody": {{"mass": 0.01}},
+                "BoxCollider": {{"size": [0.06, 0.01, 0.09]}}, "children": [{{"name": "Hit",
+                "Blackboard": {{"variables": {{"int": {{"n": 0}}}}}},
+                "ActionFlow": {{"nodes": [{{"IncrementInt": {{"variable": "$n"}}}}]}}}}]}})",
+            name, kPlace.x + x, kPlace.y + 0.05f, kPlace.z));
+    };
+    const auto runs = [](Card& of) {
+        return of.GetObject().Find("Hit")->GetComponent<ActionFlow>()->GetBlackboard()->GetValue<int>("n");
+    };
+    Card& lying = card("Lying", 0.0f);
+    Collider& own = *lying.GetComponent<Collider>();
+    Collider& table = *stage.Add(R"({"position": [5, 0, 0], "BoxCollider": {}})").GetComponent<Collider>();
+    lying.OnTriggerEnter(table);
+    stage.Step(2);
+    EXPECT_EQ(runs(lying), 0) << "a contact with something else";
+    lying.OnTriggerEnter(own);
+    stage.Step(2);
+    lying.OnTriggerEnter(own);
+    stage.Step(2);
+    EXPECT_EQ(runs(lying), 1) << "once";
+
+    Card& taken = card("Taken", 0.3f);
+    Take(taken);
+    ASSERT_TRUE(taken.CurrentAttachPoint());
+    taken.OnTriggerEnter(*taken.GetComponent<Collider>());
+    stage.Step(2);
+    EXPECT_EQ(runs(taken), 0) << "taken before it was triggered";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/flow/action_flow.h"
 #include "game/match/minecart.h"
 #include "game/match/prop_spawn_point.h"
+#include "game/match/score_counter_manager.h"
 #include "game/match/triggers/bullet_time_trigger.h"
 #include "game/match/triggers/dynamite_trigger.h"
 #include "game/match/triggers/generic_trigger.h"
@@ -147,13 +148,17 @@ TEST_F(ALevelProp, APropPointKeepsItsPropAliveOnTheMaster) {
     EXPECT_NE(point.Instance(), first) << "a destroyed prop comes back";
 }
 
-TEST_F(ALevelProp, ADynamiteTargetTakesAStickAtMostOnceInTwoAndAHalfSeconds) {
+TEST_F(ALevelProp, ADynamiteTargetTakesAStickAtMostOnceInTwoAndAHalfSecondsAndScoresIt) {
     Network::Client().SetOffline(true);
     Network::Client().CreateRoom("barrels");
-    Object& barrel =
-        Volume("Barrel", kZero,
-               R"("DynamiteTrigger": {"points": 10, "triggerActions": "Hit"}, "children": [)" + Counter("Hit") + "]");
-    EXPECT_EQ(barrel.GetLayer(), Layer::Default);
+    stage.Add(R"({"name": "GameManager", "NetView": {}, "GameManager": {"inactivitySeconds": -1}})");
+    stage.Add(R"({"name": "Score", "ScoreCounterManager": {}})");
+    const auto barrel = [&](std::string_view name, Vec3 place, bool once) -> Object& {
+        return Volume(name, place,
+                      fmt::format(R"("DynamiteTrigger": {{"points": 10, "onlyScoreOnce": {}, "triggerActions": "Hit"}},
+                                     "children": [{}])",
+                                  once, Counter("Hit")));
+    };
     const auto stick = [&](std::string_view name) -> Object& {
         return stage.Add(fmt::format(R"({{"name": "{}", "position": [50, 0, 0], "NetView": {{}},
             "RigidBody": {{"isKinematic": true}}, "BoxCollider": {{"size": [0.1, 0.2, 0.1]}}, "Dynamite": {{}}}})",
@@ -163,17 +168,34 @@ TEST_F(ALevelProp, ADynamiteTargetTakesAStickAtMostOnceInTwoAndAHalfSeconds) {
     Object& second = stick("Second");
     Object& rock = Body("Default");
 
+    Object& plain = barrel("Barrel", kZero, false);
+    EXPECT_EQ(plain.GetLayer(), Layer::Default);
     MoveTo(rock, Vec3(0.0f, 1.0f, 0.0f));
-    EXPECT_EQ(Runs(barrel, "Hit"), 0) << "only dynamite";
+    EXPECT_EQ(Runs(plain, "Hit"), 0) << "only dynamite";
     MoveTo(first, Vec3(0.0f, 1.0f, 0.0f));
-    EXPECT_EQ(Runs(barrel, "Hit"), 1);
+    EXPECT_EQ(Runs(plain, "Hit"), 1);
+    EXPECT_EQ(ScoreCounterManager::CurrentScore(), 10);
     EXPECT_TRUE(stage.log.Contains("[Breakable] No impact FX options for Barrel"));
     MoveTo(second, Vec3(0.2f, 1.0f, 0.0f));
-    EXPECT_EQ(Runs(barrel, "Hit"), 1) << "a second stick close behind";
+    EXPECT_EQ(Runs(plain, "Hit"), 1) << "a second stick close behind";
+    EXPECT_EQ(ScoreCounterManager::CurrentScore(), 10);
+    const auto again = [&](Object& target) {
+        MoveTo(first, Vec3(50.0f, 0.0f, 0.0f));
+        stage.Run(2.5f);
+        MoveTo(first, target.Position() + Vec3(0.0f, 1.0f, 0.0f));
+    };
+    again(plain);
+    EXPECT_EQ(Runs(plain, "Hit"), 2);
+    EXPECT_EQ(ScoreCounterManager::CurrentScore(), 20);
+
+    // One that scores once goes on taking sticks, for nothing.
+    MoveTo(second, Vec3(50.0f, 0.0f, 0.0f));
     MoveTo(first, Vec3(50.0f, 0.0f, 0.0f));
-    stage.Run(2.5f);
-    MoveTo(first, Vec3(0.0f, 1.0f, 0.0f));
-    EXPECT_EQ(Runs(barrel, "Hit"), 2);
+    Object& once = barrel("Once", Vec3(10.0f, 0.0f, 0.0f), true);
+    again(once);
+    again(once);
+    EXPECT_EQ(Runs(once, "Hit"), 2) << "it still reacts";
+    EXPECT_EQ(ScoreCounterManager::CurrentScore(), 30);
 }
 
 TEST_F(ALevelProp, ABulletTimeVolumeIsListedWhileItLivesAndNeverSlowsAShot) {

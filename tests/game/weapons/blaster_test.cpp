@@ -70,6 +70,23 @@ TEST_F(TheBlaster, DrainsInEveryFrameAndIsMadeCoolAndClearByEnabling) {
     EXPECT_FALSE(gun->overheatSmoke->IsActive()) << "a cool gun does not smoke";
 }
 
+TEST_F(TheBlaster, AReloadFlickOpensNothingAndLoadsNothing) {
+    int reloads = 0;
+    Weapon::OnWeaponReload.Subscribe(&stage,
+                                     [&](Weapon&, ReloadStep step) { reloads += step == ReloadStep::ChamberOut; });
+    player.Pull(Right);
+    player.Pull(Right);
+    const int rounds = gun->bullets;
+    ASSERT_LT(rounds, gun->maxBullets);
+    player.Wait(1.0f);
+    player.Flick(Right, FlickDirection::Left);
+    stage.Run(1.5f);
+    EXPECT_EQ(reloads, 1) << "the flick was taken";
+    EXPECT_EQ(gun->GetChamberState(), ChamberState::Closed);
+    EXPECT_EQ(gun->bullets, rounds) << "no cells were filled";
+    EXPECT_GT(Hold(0.1f), 2) << "and it still fires";
+}
+
 TEST_F(TheBlaster, EachBoltHurtsOnceByTheGunsDamage) {
     const Ref<Dummy> target = AddDummy(stage, 6.0f);
     player.Pull(Right);

@@ -1,4 +1,6 @@
 #include "game/app/game_switch.h"
+#include "game/hands/hand.h"
+#include "game/hands/hand_controller.h"
 #include "game/weapons/chamber_slot.h"
 #include "game/weapons/guns/one_shot.h"
 #include "game/weapons/guns/punisher.h"
@@ -149,6 +151,26 @@ TEST_F(BreakAction, AFlickDownBreaksItOpenThrowsOutTheSpentShellsAndAFlickUpClos
     EXPECT_LT(Angle(gun.GetObject().Find("main/ejector")->LocalRotation(), kIdentity), 0.1f);
     player.Pull(Right);
     EXPECT_EQ(shots, 2);
+}
+
+TEST_F(BreakAction, AWristTurnedUpClosesTheOneShotButNotThePunisher) {
+    GameManager::Instance()->enableOneGestureReloads = false;
+    struct Case {
+        std::string_view gun;
+        Controller hand;
+        ChamberState after;
+    };
+    for (const auto& [name, hand, after] :
+         {Case{"Punisher", Right, ChamberState::Closable}, Case{"OneShot", Left, ChamberState::Closed}}) {
+        Weapon& gun = Take<Weapon>(name, hand);
+        player.Pull(hand);
+        stage.Run(0.6f);
+        ASSERT_EQ(Flick(gun, FlickDirection::Down, hand), ChamberState::Closable) << name;
+        Hand& held = *HandController::GetHand(hand == Left ? HandID::Left : HandID::Right);
+        held.OnGesture.Raise(held, GestureDir::PitchUp, 1.0f);
+        stage.Run(1.0f);
+        EXPECT_EQ(gun.GetChamberState(), after) << name;
+    }
 }
 
 TEST_F(BreakAction, InCasualModeOnlyTheOneShotOpens) {
