@@ -1,5 +1,6 @@
 #include "engine/scene/object.h"
 
+#include "engine/scene/destroying.h"
 #include "engine/scene/internal/lifecycle.h"
 
 namespace qh {
@@ -149,6 +150,10 @@ void Destroy(Ref<Object> object, float delaySecs) {
 
 void Destroy(Ref<Component> component, float delaySecs) {
     if (component) Lifecycle::Doom(*component, delaySecs);
+}
+
+bool IsBeingDestroyed(const Component& component) {
+    return Lifecycle::IsDoomed(component);
 }
 
 void DestroyImmediate(Ref<Object> object) {

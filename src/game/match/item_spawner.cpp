@@ -2,6 +2,7 @@
 
 #include "engine/net/network.h"
 #include "engine/physics/collider.h"
+#include "engine/scene/destroying.h"
 #include "engine/scene/time.h"
 #include "game/ai/bots/ai_sector_grid.h"
 #include "game/ai/bots/avatar_bot.h"
@@ -302,6 +303,10 @@ void ItemSpawner::UpdateItemIndex(ItemSpawnerMsg msg) {
 }
 
 void ItemSpawner::OnNetworkItemSpawnerMsg(int msg, int index, bool waitRespawn, float spawnTime) {
+    if (IsBeingDestroyed(*this)) {
+        Log::Warning("[Item Spawner] received msg after spawner was removed");
+        return;
+    }
     const int randomCount = randomizedItemPrefab.Length();
     if (randomCount > 0 && (index < 0 || index >= randomCount)) {
         Log::Warning("[Item Spawner] {}: no random item {}", Name(), index);

@@ -1,3 +1,4 @@
+#include "engine/scene/destroying.h"
 #include "engine/scene/frame.h"
 #include "engine/scene/move_watch.h"
 #include "support/stage.h"
@@ -111,6 +112,20 @@ TEST_F(Objects, ADelayedDestroyFollowsGameTimeAndStillLetsTheObjectRun) {
     EXPECT_TRUE(object && trace.ends_with("frame:A "));
     stage.Run(0.2f);
     EXPECT_TRUE(!object && trace.ends_with("frame:A disable:A destroy:A "));
+}
+
+TEST_F(Objects, KnowInTheirLastFrameThatTheyAreBeingDestroyed) {
+    const Ref<Object> now = stage.Add(R"({"name": "A", "children": [{"name": "B", "Probe": {}}]})");
+    const Ref<Object> later = stage.Add(R"({"name": "C", "Probe": {}})");
+    const Ref<Probe> child = now->GetComponentInChildren<Probe>();
+    const Ref<Probe> waiting = later->GetComponent<Probe>();
+    Destroy(now);
+    Destroy(later, 0.5f);
+    EXPECT_TRUE(IsBeingDestroyed(*child)) << "with its parent";
+    EXPECT_FALSE(IsBeingDestroyed(*waiting)) << "not before its time";
+    stage.Step();
+    EXPECT_FALSE(child);
+    EXPECT_TRUE(waiting);
 }
 
 TEST_F(Objects, HearOfPauseAndFocusOnceForEachChangeUnlessInactive) {

@@ -5,6 +5,8 @@
 #include "engine/scene/time.h"
 #include "game/app/game_manager.h"
 #include "game/match/game_mode.h"
+#include "game/match/spawn_manager.h"
+#include "game/match/spawn_point.h"
 #include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"
@@ -137,6 +139,75 @@ TEST_F(AStand, RefusesItemIndicesOutOfRangeAndLogsUnknownMessages) {
     EXPECT_TRUE(std::isfinite(stand->RespawnTime()));
     EXPECT_TRUE(stage.log.Contains("[Item Spawner] unhandled item spawner message = 3"));
     EXPECT_EQ(stand->RandomizedItemIndex(), 1);
+}
+
+TEST_F(AStand, ALevelScriptRefillsItAndSwitchingItOffTakesBackWhatItGave) {
+    Start(R"("canRespawn": false, "despawnItemOnDisable": true, "dontSpawnMultiple": false)");
+    ASSERT_TRUE(Take(Right));
+    ASSERT_FALSE(stand->IsAvailable());
+    player.Rest(Right);  // still holding it
+    stage.Run(1.0f);
+    EXPECT_FALSE(stand->IsAvailable()) << "a stand that may not refill stays empty";
+
+    stand->ActivateSpawner();
+    stage.Step(2);
+    EXPECT_TRUE(stand->IsAvailable()) << "the master refills it at once";
+    EXPECT_TRUE(HandOf(Right).CurrentItem()) << "the gun taken before is still in the hand";
+
+    // Switched off, the stand takes the gun out of the hand and stops hearing of ready changes.
+    const Ref<Object> gun = stand->LastItemSpawned();
+    stand->DeactivateSpawner();
+    stage.Step();
+    EXPECT_FALSE(HandOf(Right).CurrentItem());
+    EXPECT_FALSE(gun && gun->IsActive());
+    EXPECT_TRUE(stand->RespawnScheduled());
+    const int sent = Calls("OnNetworkItemSpawnerMsg");
+    GameMode::OnAvatarAddedOrRemoved.Raise(nullptr, nullptr, true);
+    stage.Step();
+    EXPECT_EQ(Calls("OnNetworkItemSpawnerMsg"), sent);
+}
+
+TEST_F(AStand, ARemovedStandShowsNothingMoreInItsLastFrame) {
+    Start();
+    ASSERT_TRUE(Take(Right));
+    // A level script removes the stand; in the same frame the master's own refill reaches it.
+    Destroy(stand->GetObject());
+    stand->netView->CallByName("OnNetworkItemSpawnerMsg", To::All, {int(Msg::Respawn), 0, false, 0.0f});
+    EXPECT_FALSE(stand->IsAvailable());
+    EXPECT_TRUE(stage.log.Contains("[Item Spawner] received msg after spawner was removed"));
+    stage.Step();
+    EXPECT_FALSE(stand);
+}
+
+/// A stand for the red side, with its beam, and a point where a spawned player is hidden.
+class ATeamStand : public AStand {
+protected:
+    void SetUp() override {
+        // The hidden point comes first, so that it is point 0 in every list.
+        stage.Add(R"({"template": "Match/SpawnPoint", "name": "Gallery", "SpawnPoint": {"pointType": "Spectator"}})");
+        AddHands(stage);
+        avatar = &SpawnBareAvatar(stage);
+        stand = &stage.Add<ItemSpawner>(R"({"template": "Match/WeaponStand", "position": [0.3, 0, 0.6],
+            "ItemSpawner": {"teamPickup": "Red"}, "children": [{"name": "pickup_fx"}]})");
+        stage.Step(2);
+    }
+    /// Respawns the local player at that point on that side; gives whether the beam then shows.
+    bool BeamAfterRespawn(Team team, int spawnIdx) {
+        avatar->SetPlayerTeam(team);
+        avatar->RespawnAt(spawnIdx, false);
+        avatar->netView->CallByName("OnRespawnPlayer", To::All, {spawnIdx, false, true, 0.0f});
+        stage.Step();
+        return stand->GetObject().Find("pickup_fx")->IsActiveSelf();
+    }
+};
+
+TEST_F(ATeamStand, ShowsItsBeamToItsOwnSideAndToAHiddenPlayer) {
+    ASSERT_TRUE(SpawnManager::GetSpawnPoint(0)->IsAvatarHidden());
+    ASSERT_FALSE(SpawnManager::GetSpawnPoint(1)->IsAvatarHidden());
+    EXPECT_FALSE(BeamAfterRespawn(Team::Blue, 1));
+    EXPECT_TRUE(BeamAfterRespawn(Team::Red, 1));
+    EXPECT_FALSE(BeamAfterRespawn(Team::Undefined, 1));
+    EXPECT_TRUE(BeamAfterRespawn(Team::Blue, 0));
 }
 
 /// Three players, each at a stand of the same level.

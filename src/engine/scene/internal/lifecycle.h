@@ -34,6 +34,8 @@ public:
     static void Doom(Component& component, float delaySecs);
     static void DestroyNow(std::span<Object* const> objects);
     static void DestroyNow(Component& component);
+    /// Destroyed at the end of this frame, itself or with an ancestor.
+    static bool IsDoomed(const Component& component);
     /// Destroys what is due, and frees all that has been destroyed. No hook may be on the stack.
     static void CollectGarbage();
 
@@ -45,7 +47,6 @@ private:
     static void Refresh(std::span<Object* const> objects);
     static void UpdateActive(Object& object);
     static void Create(Component& component);
-    static bool IsDoomed(const Component& component);
     static void Unlink(Object& object);
     static bool RunDestroyHooks(Object& object);
     static bool RunDestroyHook(Component& component);

@@ -1,6 +1,7 @@
 #include "game/match/modes/robbery.h"
 
 #include "engine/graph/blackboard.h"
+#include "engine/scene/type_info.h"
 #include "game/flow/action_flow.h"
 #include "game/match/match_fixture.h"
 #include "game/match/spawn_point.h"
@@ -290,6 +291,20 @@ TEST_F(ARobbery, AResetRestoresTheRespawnRuleAndClearsTheBattleTheOutcomeAndAPen
     stage.Step(3);
     EXPECT_EQ(local->XPEarned(), xpBefore + 80) << "a round that times out is a stalemate";
     EXPECT_EQ(mode->Outcome(), "");
+}
+
+TEST_F(ARobbery, AStalemateThatTheLevelCallsEndsTheRoundOnceWithItsText) {
+    Start(Blue);
+    const int xpBefore = local->XPEarned();
+    ASSERT_TRUE(mode->GetType().FindMethod("OnStalemate", 0)) << "level content calls it by name";
+    mode->OnStalemate();
+    EXPECT_EQ(mode->Outcome(), "Time Expired!");
+    EXPECT_EQ(mode->GetOutcomeId(), Outcome::Stalemate);
+    EXPECT_TRUE(Running("stalemate"));
+    EXPECT_EQ(local->XPEarned(), xpBefore + 80);
+    mode->SetServerState(State::RoundOver);
+    stage.Step(3);
+    EXPECT_EQ(local->XPEarned(), xpBefore + 80);
 }
 
 TEST_F(ARobbery, RefusesASecondBattleAndMessagesItDoesNotKnow) {
