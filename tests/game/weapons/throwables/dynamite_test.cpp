@@ -112,6 +112,7 @@ TEST_F(Sticks, ALobbedStickIsHeardComingAndLandsOnItsMark) {
     const Vec3 mark = stick->Position() + kForward * 3.0f;
     stick->Launch(HandOf(Right), 45.0f, 9.81f, mark, false);
     EXPECT_FALSE(HandOf(Right).CurrentItem());
+    player.State()[Right].grip = 0.0f;
     EXPECT_TRUE(IsHeard("throwables/incoming"));
     stage.Run(1.0f);
     EXPECT_THAT(stick->Position(), IsNear(mark, 0.07f));
