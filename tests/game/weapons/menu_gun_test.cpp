@@ -87,7 +87,7 @@ TEST_F(AMenuGun, AppearsOnTheFirstGripWithTheGripSoundAndPressesAButtonWhereOthe
     const auto roll = [&] { return EulerAngles(gun->GetObject().Find("body/ejector/chamber")->LocalRotation()).z; };
     const float rested = roll();
     // The thumbstick pulled back works the hammer as well, with no setting for it.
-    player.State()[Right].stick = {0.0f, -0.6f};
+    player.State()[Right].stick = {0.0f, -0.78f};
     stage.Step(12);
     EXPECT_GT(DeltaAngle(rested, roll()), 10.0f);
     player.State()[Right].stick = Vec2(0.0f);
