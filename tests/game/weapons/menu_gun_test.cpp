@@ -84,6 +84,14 @@ TEST_F(AMenuGun, AppearsOnTheFirstGripWithTheGripSoundAndPressesAButtonWhereOthe
     EXPECT_TRUE(IsHeard("guns/hammer_click"));
     player.State()[Right].trigger = 0.0f;
     stage.Step(12);
+    const auto roll = [&] { return EulerAngles(gun->GetObject().Find("body/ejector/chamber")->LocalRotation()).z; };
+    const float rested = roll();
+    // The thumbstick pulled back works the hammer as well, with no setting for it.
+    player.State()[Right].stick = {0.0f, -0.78f};
+    stage.Step(12);
+    EXPECT_GT(DeltaAngle(rested, roll()), 10.0f);
+    player.State()[Right].stick = Vec2(0.0f);
+    stage.Step(12);
 
     // As in the hub, where every other gun only clicks.
     HandController::ForceDryFire(true);

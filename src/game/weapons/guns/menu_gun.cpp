@@ -159,7 +159,7 @@ void MenuGun::UpdateChamber() {
     if (!currentHand || currentHand->GetGrabTrigger() <= Hand::dropThreshold) return;
     if (hammerCocked) return SetAngles(chamber, kForward * (lastChamberAngle + chamberRotation.Evaluate(1.0f)));
 
-    const float stick = enableHammerFidgeting ? currentHand->GetJoystick().y : 0.0f;
+    const float stick = currentHand->GetJoystick().y;
     const float travel =
         stick < 0.0f ? InverseLerp(0.0f, -0.8f, stick)
                      : InverseLerp(currentTriggerThreshold.x, currentTriggerThreshold.y, currentHand->GetTrigger());

@@ -107,5 +107,17 @@ TEST_F(Sticks, AStickLitByTheGrabBurnsAtHalfItsFuseWhenGrabbedAgain) {
     EXPECT_NEAR(Time::Now() - regrabbed, 1.5f, 0.1f);
 }
 
+TEST_F(Sticks, ALobbedStickIsHeardComingAndLandsOnItsMark) {
+    TakeFromBench(player, *stick);
+    const Vec3 mark = stick->Position() + kForward * 3.0f;
+    stick->Launch(HandOf(Right), 45.0f, 9.81f, mark, false);
+    EXPECT_FALSE(HandOf(Right).CurrentItem());
+    player.State()[Right].grip = 0.0f;
+    EXPECT_TRUE(IsHeard("throwables/incoming"));
+    stage.Run(1.0f);
+    EXPECT_THAT(stick->Position(), IsNear(mark, 0.07f));
+    EXPECT_FALSE(stick->IsLit()) << "a lob lights nothing by itself";
+}
+
 }  // namespace
 }  // namespace qh
