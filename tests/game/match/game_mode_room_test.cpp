@@ -270,6 +270,26 @@ TEST_P(AReadyDuringTheJoin, LeavesTheJoinerSeeingThePlayerReady) {
     EXPECT_EQ(counts, (std::vector<int>{1, 1, 1}));
 }
 
+TEST_P(AReadyDuringTheJoin, ForSomeoneElsesAvatarIsNotTakenThenNorWithTheAnswer) {
+    Enter(0);
+    Enter(1);
+    entered[2] = true;
+    room.Join(2);
+    room.On(2, [&](Stage& stage) {
+        Network::Instantiate("Fighter", Vec3(2.0f, 0.0f, 0.0f), kIdentity);
+        stage.Step(2);
+        mode->ActivateGameMode();
+    });
+    room.Step(GetParam());
+    room.On(1, [&] {
+        mode->netView->Call(&GameMode::SetAvatarReady, To::All, PlayerOf(0)->ViewID(), true, Team::Red, true);
+    });
+    ASSERT_TRUE(room.Until(2, [&] { return mode->serverState() != State::Undefined; }));
+    room.Run(1.0f);
+    const std::vector<int> counts = room.Each([&] { return mode->ReadyPlayers().Count(); });
+    EXPECT_EQ(counts, (std::vector<int>{0, 0, 0}));
+}
+
 INSTANTIATE_TEST_SUITE_P(FramesLater, AReadyDuringTheJoin, testing::Values(1, 2, 4, 6));
 
 }  // namespace
