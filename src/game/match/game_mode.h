@@ -418,11 +418,14 @@ private:
         bool ready = false;
         Team team = Team::Undefined;
         bool leaving = false;  ///< out of the match, as the avatar's owner leaves it
+        CallInfo from;         ///< who sent it: an avatar that had not arrived could not be checked then
     };
     /// The answer may have been written before these reached the master, so they are applied again over it. The
     /// server keeps one order for all, so the last heard of each avatar is never older than the answer.
     std::optional<std::vector<ReadyChange>> readyChangesSinceRequest;
     void NoteReadyChange(const ReadyChange& change);
+    /// Applies the changes heard since the request over the master's answer, each only from one who may make it.
+    void ApplyReadyChangesSinceRequest();
 
     static inline Ref<GameMode> theGameMode;
 };

@@ -275,16 +275,7 @@ void GameMode::OnGameModeData(std::shared_ptr<GameModeData> serverData) {
     data = std::move(serverData);
     const FastList<Ref<AvatarBase>> ready = data->readyPlayers;
     for (const Ref<AvatarBase>& avatar : ready) AddReadyPlayer(avatar);
-    for (const ReadyChange& change : readyChangesSinceRequest.value_or(std::vector<ReadyChange>())) {
-        const Ref<AvatarBase> avatar = AvatarBase::FindAvatar(change.playerViewID);
-        if (avatar && change.ready) {
-            avatar->SetPlayerTeam(change.team);
-            AddReadyPlayer(avatar);
-        } else if (avatar) {
-            RemoveReadyPlayer(avatar, change.leaving);
-        }
-    }
-    readyChangesSinceRequest.reset();
+    ApplyReadyChangesSinceRequest();
     OnReadyPlayersChanged.Raise(this);
     if (data->serverState == ServerState::WaitingForPlayers || data->serverState == ServerState::RoundStarted) {
         SetClientUIState(ClientUIState::WaitingForPlayers);

@@ -19,8 +19,8 @@ bool IsBotOf(const Ref<AvatarBase>& avatar, Team team) {
 }
 
 /// A player readies, unreadies and takes out only their own avatar; the master does so for anyone.
-bool MaySpeakFor(const Ref<AvatarBase>& avatar, std::string_view call) {
-    const CallInfo sender = Network::CurrentCall();
+bool MaySpeakFor(const Ref<AvatarBase>& avatar, std::string_view call,
+                 const CallInfo& sender = Network::CurrentCall()) {
     if (sender.wasMaster || (avatar->netView && avatar->netView->IsControlledBy(sender))) return true;
     Log::Warning("[GameMode] Dropped {} for {} from a client that does not run it", call, avatar->PlayerName());
     return false;
@@ -72,9 +72,9 @@ void GameMode::SetAvatarReady(int playerViewID, bool ready, Team team, bool skip
         Log::Warning("[GameMode] SetAvatarReady with an unknown team {}", int(team));
         return;
     }
-    NoteReadyChange({playerViewID, ready, team});
     const Ref<AvatarBase> avatar = AvatarBase::FindAvatar(playerViewID);
     if (avatar && !MaySpeakFor(avatar, "SetAvatarReady")) return;
+    NoteReadyChange({.playerViewID = playerViewID, .ready = ready, .team = team, .from = Network::CurrentCall()});
     if (!avatar) {
         RemoveReadyPlayer(nullptr, false);
     } else if (ready) {
@@ -137,10 +137,24 @@ void GameMode::NoteReadyChange(const ReadyChange& change) {
     if (readyChangesSinceRequest) readyChangesSinceRequest->push_back(change);
 }
 
+void GameMode::ApplyReadyChangesSinceRequest() {
+    for (const ReadyChange& change : readyChangesSinceRequest.value_or(std::vector<ReadyChange>())) {
+        const Ref<AvatarBase> avatar = AvatarBase::FindAvatar(change.playerViewID);
+        if (!avatar || !MaySpeakFor(avatar, "SetAvatarReady", change.from)) continue;
+        if (change.ready) {
+            avatar->SetPlayerTeam(change.team);
+            AddReadyPlayer(avatar);
+        } else {
+            RemoveReadyPlayer(avatar, change.leaving);
+        }
+    }
+    readyChangesSinceRequest.reset();
+}
+
 void GameMode::OnLeaveGameMode(int playerViewID) {
-    NoteReadyChange({.playerViewID = playerViewID, .leaving = true});
     const Ref<AvatarBase> avatar = AvatarBase::FindAvatar(playerViewID);
     if (avatar && !MaySpeakFor(avatar, "OnLeaveGameMode")) return;
+    NoteReadyChange({.playerViewID = playerViewID, .leaving = true, .from = Network::CurrentCall()});
     if (avatar) {
         Log::Info("[GameMode] Player '{}' is leaving the game", avatar->PlayerName());
         RemoveReadyPlayer(avatar, true);

@@ -250,24 +250,37 @@ TEST_F(MatchInARoom, WhatOnlyTheMasterSendsIsTakenFromNoOneElse) {
 
 // A player who readies while a late joiner's request for the match is on its way: the joiner hears of the ready before
 // the master's answer, which was written before it, and must not let the answer undo it.
-class AReadyDuringTheJoin : public RoomMatch, public testing::WithParamInterface<int> {};
+class AReadyDuringTheJoin : public RoomMatch, public testing::WithParamInterface<int> {
+protected:
+    /// Client 2 joins and asks for the match; some frames later client 1 sends what it is given. Gives each client's
+    /// count of ready avatars once the joiner has its answer.
+    std::vector<int> ReadyCountsAfter(const std::function<void()>& fromClient1) {
+        Enter(0);
+        Enter(1);
+        entered[2] = true;
+        room.Join(2);
+        room.On(2, [&](Stage& stage) {
+            Network::Instantiate("Fighter", Vec3(2.0f, 0.0f, 0.0f), kIdentity);
+            stage.Step(2);
+            mode->ActivateGameMode();  // which asks the master for the match
+        });
+        room.Step(GetParam());
+        room.On(1, fromClient1);
+        EXPECT_TRUE(room.Until(2, [&] { return mode->serverState() != State::Undefined; }));
+        room.Run(1.0f);
+        return room.Each([&] { return mode->ReadyPlayers().Count(); });
+    }
+};
 
 TEST_P(AReadyDuringTheJoin, LeavesTheJoinerSeeingThePlayerReady) {
-    Enter(0);
-    Enter(1);
-    entered[2] = true;
-    room.Join(2);
-    room.On(2, [&](Stage& stage) {
-        Network::Instantiate("Fighter", Vec3(2.0f, 0.0f, 0.0f), kIdentity);
-        stage.Step(2);
-        mode->ActivateGameMode();  // which asks the master for the match
-    });
-    room.Step(GetParam());
-    room.On(1, [&] { mode->SetPlayerReady(Mine(), Team::Blue, true); });
-    ASSERT_TRUE(room.Until(2, [&] { return mode->serverState() != State::Undefined; }));
-    room.Run(1.0f);
-    const std::vector<int> counts = room.Each([&] { return mode->ReadyPlayers().Count(); });
-    EXPECT_EQ(counts, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(ReadyCountsAfter([&] { mode->SetPlayerReady(Mine(), Team::Blue, true); }), (std::vector<int>{1, 1, 1}));
+}
+
+TEST_P(AReadyDuringTheJoin, ForSomeoneElsesAvatarIsNotTakenThenNorWithTheAnswer) {
+    const auto readyAnother = [&] {
+        mode->netView->Call(&GameMode::SetAvatarReady, To::All, PlayerOf(0)->ViewID(), true, Team::Red, true);
+    };
+    EXPECT_EQ(ReadyCountsAfter(readyAnother), (std::vector<int>{0, 0, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(FramesLater, AReadyDuringTheJoin, testing::Values(1, 2, 4, 6));

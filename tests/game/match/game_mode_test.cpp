@@ -189,6 +189,65 @@ TEST_F(AMatch, TheLastRoundsKillsCannotEndTheNext) {
     EXPECT_TRUE(GameMode::RoundStarted());
 }
 
+TEST_F(AMatch, AKillEarnsByModeAndWeaponOnlyOnTheKillersClient) {
+    struct Case {
+        GameModeType type;
+        WeaponType weapon;
+        int xp, score;
+    };
+    const Case cases[] = {
+        {GameModeType::Deathmatch, WeaponType::Hellfire, 10, 0},
+        {GameModeType::Shootout, WeaponType::MonsterHeadshot, 20, 0},  // the headshot adds its own 10
+        {GameModeType::QuickDraw, WeaponType::RifleHeadshot, 40, 100},
+        {GameModeType::Robbery, WeaponType::Dynamite, 10, 0},
+        {GameModeType::MiniDuel, WeaponType::Hellfire, 0, 0},
+        {GameModeType::Horde, WeaponType::RifleHeadshot, 0, 0},  // the wave modes earn nothing here
+        {GameModeType::Survival, WeaponType::RifleHeadshot, 0, 0},
+    };
+    const Ref<AvatarBase> killer = Ready(Red);
+    const Ref<AvatarBase> victim = Ready(Blue);
+    mode->SetServerState(State::RoundStarted);
+    stage.Step(3);
+    for (const Case& c : cases) {
+        mode->currentType = c.type;
+        const auto stats = killer->GetProps<GameModeStats>();
+        stats->SetXPForLevel(0);
+        stats->SetScore(0);
+        mode->RegisterKill(killer, victim, c.weapon, 1.0f);
+        EXPECT_EQ(stats->XPForLevel(), c.xp) << EnumName(c.type) << " " << EnumName(c.weapon);
+        EXPECT_EQ(stats->Score(), c.score) << EnumName(c.type);
+    }
+}
+
+TEST_F(AMatch, TheLeaderIsTheTeamWithMoreKillsAndTheCapMayComeFromTheLevel) {
+    struct Case {
+        int red, blue;
+        Team leader;
+    };
+    for (const Case c : {Case{0, 0, Undefined}, Case{5, 5, Undefined}, Case{5, 4, Red}, Case{4, 5, Blue}}) {
+        mode->data->redTeamKills = c.red;
+        mode->data->blueTeamKills = c.blue;
+        EXPECT_EQ(GameMode::CheckWinningTeam(), c.leader) << c.red << " to " << c.blue;
+    }
+
+    mode->useLevelGlobalsNumPlayers = true;
+    mode->ActivateGameMode();
+    EXPECT_TRUE(stage.log.Contains("[GameMode] could not find !levelGlobals blackboard!"));
+    EXPECT_EQ(mode->maxTotalAvatars, 4) << "without the board the authored cap stands";
+
+    const Ref<Object> board = &stage.Add(R"({"Blackboard": {"global": "levelGlobals", "variables": {}}})");
+    mode->ActivateGameMode();
+    EXPECT_TRUE(stage.log.Contains("[GameMode] could not find 'numPlayers' in !levelGlobals blackboard!"));
+    EXPECT_EQ(mode->maxTotalAvatars, 4);
+
+    Destroy(board.Get());
+    stage.Step();
+    stage.Add(R"({"Blackboard": {"global": "levelGlobals", "variables": {"int": {"numPlayers": 6}}}})");
+    mode->ActivateGameMode();
+    EXPECT_EQ(mode->maxTotalAvatars, 6) << "whatever numPlayersAndBots says";
+    stage.log.Clear();
+}
+
 /// The record as it travels, and back.
 std::shared_ptr<GameMode::GameModeData> Travel(GameMode::GameModeData& record) {
     const Value value = ToValue(std::shared_ptr<GameMode::GameModeData>(&record, [](auto*) {}));
