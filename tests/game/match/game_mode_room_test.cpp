@@ -45,7 +45,8 @@ protected:
         return place;
     }
 
-    void Enter(int client) {
+    /// The client comes into the room with its player and switches the mode on, which asks the master for the match.
+    void Arrive(int client) {
         entered[size_t(client)] = true;
         room.Join(client);
         room.On(client, [&](Stage& stage) {
@@ -53,6 +54,10 @@ protected:
             stage.Step(2);
             mode->ActivateGameMode();
         });
+    }
+    /// And has the answer.
+    void Enter(int client) {
+        Arrive(client);
         ASSERT_TRUE(room.Until(client, [&] { return mode->serverState() != State::Undefined; }));
     }
     /// The client's player walks to a place.
@@ -290,13 +295,7 @@ class AStartDuringTheJoin : public MatchInARoom, public testing::WithParamInterf
 
 TEST_P(AStartDuringTheJoin, GivesTheJoinerTheRoundsWholeTime) {
     room.Run(4.0f);  // the room's clock is past the first seconds, so that a start taken for 0 shows
-    entered[2] = true;
-    room.Join(2);
-    room.On(2, [&](Stage& stage) {
-        Network::Instantiate("Fighter", Vec3(2.0f, 0.0f, 0.0f), kIdentity);
-        stage.Step(2);
-        mode->ActivateGameMode();  // which asks the master for the match
-    });
+    Arrive(2);
     room.Step(GetParam());
     room.On(0, [&] { mode->SetServerState(State::RoundStarted); });
     ASSERT_TRUE(room.Until(2, [&] { return GameMode::RoundStarted(); }));
@@ -339,13 +338,7 @@ class AReadyDuringTheJoin : public RoomMatch, public testing::WithParamInterface
 TEST_P(AReadyDuringTheJoin, LeavesTheJoinerSeeingThePlayerReady) {
     Enter(0);
     Enter(1);
-    entered[2] = true;
-    room.Join(2);
-    room.On(2, [&](Stage& stage) {
-        Network::Instantiate("Fighter", Vec3(2.0f, 0.0f, 0.0f), kIdentity);
-        stage.Step(2);
-        mode->ActivateGameMode();  // which asks the master for the match
-    });
+    Arrive(2);
     room.Step(GetParam());
     room.On(1, [&] { mode->SetPlayerReady(Mine(), Team::Blue, true); });
     ASSERT_TRUE(room.Until(2, [&] { return mode->serverState() != State::Undefined; }));
