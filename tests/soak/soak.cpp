@@ -100,13 +100,12 @@ std::vector<std::string> Scores() {
         lines.push_back(
             fmt::format("{} {}/{}/{}", avatar->PlayerName(), avatar->Kills(), avatar->Deaths(), avatar->Score()));
     }
-    // A player in the room whom the round does not count here is one whom the scoreboard leaves out.
+    // A player in the room whom the round does not count here is one whom the scoreboard leaves out, whether their
+    // avatar has yet to arrive here (they have just come) or is not ready.
     for (const Ref<NetPlayer>& player : Network::Client().Players()) {
         const Ref<AvatarBase> avatar = AvatarBase::FindAvatar(player);
-        if (!avatar) {
-            lines.push_back(fmt::format("{} has no avatar", player->Nickname()));
-        } else if (!GameMode::Get()->ReadyPlayers().Contains(avatar)) {
-            lines.push_back(fmt::format("{} is not in the round", avatar->PlayerName()));
+        if (!avatar || !GameMode::Get()->ReadyPlayers().Contains(avatar)) {
+            lines.push_back(fmt::format("{} is not in the round", player->Nickname()));
         }
     }
     std::sort(lines.begin(), lines.end());
