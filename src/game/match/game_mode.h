@@ -249,6 +249,8 @@ public:
     virtual bool CheckEndRound() { return false; }
     virtual Team CheckLeadingTeam();
     virtual void EndTheRound();
+    /// On the master: gives the other clients the sides' kills as it counted them, at a round's end.
+    void SyncKillCounts();
     virtual void DoRequestRespawn(Ref<AvatarBase> player);
     virtual void RequestRespawnAfterDelay(Ref<AvatarBase> player);
     virtual bool AllowRespawn(bool isBot);

@@ -125,16 +125,19 @@ void GameMode::OnSetServerState(int nextState) {
     }
 }
 
+void GameMode::SyncKillCounts() {
+    if (!Network::IsMasterClient() || !HasView()) return;
+    netView->CallByName("SendGameModeMessage", To::Others,
+                        {Value(int(NetworkMsg::SyncKills)), Value(data->redTeamKills), Value(data->blueTeamKills)});
+}
+
 void GameMode::ShowScoreboardAfterRound() {
     SetClientUIState(ClientUIState::Scoreboard);
 }
 
 void GameMode::EndTheRound() {
     if (data->serverState == ServerState::RoundOver) return;
-    if (Network::IsMasterClient() && HasView()) {
-        netView->CallByName("SendGameModeMessage", To::Others,
-                            {Value(int(NetworkMsg::SyncKills)), Value(data->redTeamKills), Value(data->blueTeamKills)});
-    }
+    SyncKillCounts();
     respawnMode = RespawnMode::Hold;
     SetServerState(ServerState::RoundOver);
 }

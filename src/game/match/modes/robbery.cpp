@@ -242,6 +242,8 @@ void Robbery::OnEnding(FinalBattle battle, RobberyOutcome result, std::string_vi
     respawnMode = RespawnMode::Hold;
     outcome = text;
     RunFlow(flow);
+    // The round ends here, and not through the base's end, which would have told everyone the sides' kills.
+    SyncKillCounts();
     OnRoundOver();
 }
 
