@@ -396,6 +396,7 @@ TEST_F(ARobberyRoom, AnEndingGivesEveryoneTheSidesKillsAsTheMasterCountedThem) {
     kill(1, 0);
     for (int i = 0; i < 4; ++i) kill(0, 1);
     ASSERT_TRUE(room.Until([&] { return mode->GetOutcomeId() == Outcome::BadGuysEscaped; }, 1.0f));
+    kill(1, 0);  // after the ending, before the round's state follows it
     room.Run(0.5f);
     const std::vector<std::vector<int>> sides =
         room.Each([] { return std::vector<int>{GameMode::RedTeamKills(), GameMode::BlueTeamKills()}; });
