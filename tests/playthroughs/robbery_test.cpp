@@ -144,13 +144,14 @@ TEST_F(ARobberyOnTheTrain, TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStarts
     room.ExpectAllWell();
 }
 
-// From the hub's station to the train, where neither side takes a car before the time runs out: the round ends
-// without an ending, and each side gets the stalemate's share.
+// From the hub's station to the train, where neither side takes a car before the time runs out (the two hold their
+// fire, and no bots fight for them): the round ends without an ending, and each side gets the stalemate's share.
 TEST_F(ARobberyOnTheTrain, TwoGoFromTheHubToTheTrainAndTheTimeRunsOutOnBothSides) {
     room.Boot();
     playthrough::LaunchFromTheStation(room, playthrough::kRobberyStation, "trainheist");
     ASSERT_FALSE(HasFailure());
     room.Each([] { EXPECT_TRUE(Console::Run("default_round_timeout_secs 30")); });
+    room.On(0, [] { Mode()->SetAllowBots(false); });
     ReadyFor(0, Team::Red);
     ReadyFor(1, Team::Blue);
     ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 15.0f)) << "the round has not started";

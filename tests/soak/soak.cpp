@@ -19,6 +19,7 @@
 #include "game/match/modes/horde_survival_base.h"
 #include "game/match/modes/quick_draw.h"
 #include "game/match/triggers/event_launcher.h"
+#include "game/weapons/weapon.h"
 #include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"
@@ -61,6 +62,8 @@ struct Status {
     bool duelling = false;  ///< in a QuickDraw duel after the DRAW, with an opponent standing
     int state = kNoMode;
     float roundLimitSecs = 0;
+    float roundSecsLeft = 0;   ///< as this client's round clock has it
+    float roundStartedAt = 0;  ///< on the room's clock, as this client has it
     int64_t residentBytes = 0;
     int64_t heapBytes = 0;
     int faults = 0;
@@ -69,7 +72,7 @@ struct Status {
 
     auto Fields() {
         return std::tie(client, secs, scene, room, name, arrived, master, menu, duelling, state, roundLimitSecs,
-                        residentBytes, heapBytes, faults, errors, endScore);
+                        roundSecsLeft, roundStartedAt, residentBytes, heapBytes, faults, errors, endScore);
     }
 };
 
@@ -97,13 +100,12 @@ std::vector<std::string> Scores() {
         lines.push_back(
             fmt::format("{} {}/{}/{}", avatar->PlayerName(), avatar->Kills(), avatar->Deaths(), avatar->Score()));
     }
-    // A player in the room whom the round does not count here is one whom the scoreboard leaves out.
+    // A player in the room whom the round does not count here is one whom the scoreboard leaves out, whether their
+    // avatar has yet to arrive here (they have just come) or is not ready.
     for (const Ref<NetPlayer>& player : Network::Client().Players()) {
         const Ref<AvatarBase> avatar = AvatarBase::FindAvatar(player);
-        if (!avatar) {
-            lines.push_back(fmt::format("{} has no avatar", player->Nickname()));
-        } else if (!GameMode::Get()->ReadyPlayers().Contains(avatar)) {
-            lines.push_back(fmt::format("{} is not in the round", avatar->PlayerName()));
+        if (!avatar || !GameMode::Get()->ReadyPlayers().Contains(avatar)) {
+            lines.push_back(fmt::format("{} is not in the round", player->Nickname()));
         }
     }
     std::sort(lines.begin(), lines.end());
@@ -138,13 +140,23 @@ Ref<AvatarBase> Opponent() {
     return other && !other->IsDead() ? other : nullptr;
 }
 
-/// Draws, and fires a few shots at the other duelist, a little off at random. The aim is the client's own: the
-/// soak's chances must go alike in every process.
+/// Opens an empty gun with a flick and shuts it with another, as a player reloads.
+void ReloadWhenEmpty(Player& player) {
+    const Ref<Weapon> gun = HandOf(Controller::Right).CurrentWeapon();
+    if (!gun || !gun->NeedsReload(true)) return;
+    player.Flick(Controller::Right, FlickDirection::Left);
+    player.Flick(Controller::Right, FlickDirection::Right);
+    player.WaitUntil([&] { return !gun || gun->GetChamberState() == Weapon::ChamberState::Closed; }, 2.0f);
+}
+
+/// Draws, and fires a few shots at the other duelist, a little off at random, reloading when the gun is empty. The aim
+/// is the client's own: the soak's chances must go alike in every process.
 void Duel(uint32_t seed) {
     static std::mt19937 aim(seed);
     Player player;
     if (!HandOf(Controller::Right).HoldingWeapon()) player.Draw(Controller::Right);
     for (int shot = 0; shot < 3; ++shot) {
+        ReloadWhenEmpty(player);
         const Ref<AvatarBase> other = Opponent();
         if (!other) return;
         const float off = std::uniform_real_distribution<float>(-0.1f, 0.1f)(aim);
@@ -167,6 +179,10 @@ Status Look(Stage& stage, int client) {
     status.duelling = Opponent() != nullptr;
     if (GameMode::IsValid() && GameMode::Get()->enableGameTimeout) {
         status.roundLimitSecs = GameMode::Get()->defaultRoundTimeoutSecs;
+    }
+    if (GameMode::IsValid()) {
+        status.roundSecsLeft = GameMode::RoundTimerRemaining();
+        status.roundStartedAt = GameMode::Get()->Data().startTime;
     }
     status.residentBytes = ResidentBytes();
     status.heapBytes = int64_t(MemoryStats::AllocatedBytes());
@@ -381,8 +397,15 @@ private:
             return status.master && InTheMatch(status) && status.room == mainRoom;
         });
         if (master == statuses.end()) return;
-        if (master->state != roundState) {
+        if (master->client != roundMaster) {
+            roundMaster = master->client;
+            Say("client {} is master, in state {}, its round started at {:.1f}, {:.0f} s left", master->client,
+                master->state, master->roundStartedAt, master->roundSecsLeft);
+        }
+        // A match in another room is another round, however its state stands.
+        if (master->state != roundState || master->room != roundRoom) {
             roundState = master->state;
+            roundRoom = master->room;
             stateSince = now;
             stalled = false;
             if (roundState == int(GameMode::ServerState::RoundStarted)) {
@@ -398,6 +421,12 @@ private:
         ++summary.stalls;
         Tell("stall: the round on {} has been {} for {:.0f} s (client {} is master)", master->scene,
              playing ? "running" : "waiting", now - stateSince, master->client);
+        // Each clock as its client has it: a master that shows the whole limit left has lost the round's start.
+        for (const Status& status : statuses) {
+            if (!InTheMatch(status) || status.room != mainRoom) continue;
+            Tell("  client {}: state {}, started at {:.1f}, {:.0f} of {:.0f} s left", status.client, status.state,
+                 status.roundStartedAt, status.roundSecsLeft, status.roundLimitSecs);
+        }
     }
 
     /// Each client's scores at a round's end, compared once all who play have reported or the time is up.
@@ -637,6 +666,8 @@ private:
     int failuresSeen = 0;
     double nextMasterKillAt = 0;
     int roundState = kNoMode;
+    int roundMaster = -1;
+    std::string roundRoom;
     double stateSince = 0;
     double roundLimitSecs = 0;
     bool stalled = false;

@@ -105,6 +105,9 @@ public:
         int blueTeamKills = 0;
         int totalKills = 0;      ///< the most kills by one avatar in the round
         float startTime = 0.0f;  ///< SystemTime seconds
+        /// `startTime` holds the round's start. It may be 0 or less: a round that began as the room's clock did, or
+        /// one received from a master with another time limit, keeps its remaining time right that way.
+        bool startTimeKnown = false;
         float timeUntilStart = 0.0f;
         float timeUntilRestart = 0.0f;
 
@@ -246,6 +249,8 @@ public:
     virtual bool CheckEndRound() { return false; }
     virtual Team CheckLeadingTeam();
     virtual void EndTheRound();
+    /// On the master: gives the other clients the sides' kills as it counted them, at a round's end.
+    void SyncKillCounts();
     virtual void DoRequestRespawn(Ref<AvatarBase> player);
     virtual void RequestRespawnAfterDelay(Ref<AvatarBase> player);
     virtual bool AllowRespawn(bool isBot);

@@ -33,6 +33,7 @@ void GameMode::GameModeData::Reset() {
     timeUntilRestart = 0.0f;
     totalKills = 0;
     startTime = 0.0f;
+    startTimeKnown = false;
     redTeamKills = 0;
     blueTeamKills = 0;
     ClearRoundKills();
@@ -76,7 +77,9 @@ void GameMode::GameModeData::NetworkSerialize(NetworkWriter& out) {
     if (mode && (serverState == ServerState::WaitingForPlayers || serverState == ServerState::RoundOver)) {
         seconds = mode->waitTimeRemainingSecs;
     } else if (mode && serverState == ServerState::RoundStarted) {
-        seconds = CeilToInt(startTime + mode->defaultRoundTimeoutSecs - SystemTime());
+        // Before its start has come back to the master, the round has all its time ahead of it.
+        const float remaining = mode->defaultRoundTimeoutSecs - (startTimeKnown ? SystemTime() - startTime : 0.0f);
+        seconds = CeilToInt(remaining);
     }
     out.Write(int32_t(seconds));
     out.Write(int32_t(redTeamKills));
@@ -125,6 +128,7 @@ void GameMode::GameModeData::ApplyReceived(GameMode& mode) {
             break;
         case ServerState::RoundStarted:
             startTime = now + seconds - mode.defaultRoundTimeoutSecs;
+            startTimeKnown = true;
             currentSpawnGroup = mode.roundStartSpawnGroup;
             countingRoundKills = true;
             joinedDuringRound = true;

@@ -97,7 +97,12 @@ void GameMode::AddReadyPlayer(Ref<AvatarBase> avatar) {
     Log::Info("[GameMode] Adding ready player: {} team: {}", avatar->PlayerName(), EnumName(avatar->CurrentTeam()));
     data->readyPlayers.AddUnique(avatar);
     avatar->SetCurrentGameMode(this, true);
-    if (Network::IsMasterClient() && !readyUpActionsCalled && data->readyPlayers.Count() == maxTotalAvatars) {
+    // All ready is the lobby's news, whose flows start the round. A master who came after it, or a place filled in
+    // a running round, must not start the round again.
+    const bool roundUnderWay =
+        data->serverState == ServerState::RoundStarted || data->serverState == ServerState::RoundOver;
+    if (Network::IsMasterClient() && !readyUpActionsCalled && !roundUnderWay &&
+        data->readyPlayers.Count() == maxTotalAvatars) {
         AdvanceGameMode(NetworkMsg::AllPlayersReady);
         readyUpActionsCalled = true;
     }

@@ -24,6 +24,7 @@ void GameMode::SetServerState(ServerState value) {
         if (value == ServerState::RoundStarted) {
             data->ClearRoundKills();
             data->startTime = 0.0f;
+            data->startTimeKnown = false;
         }
     }
     data->serverState = value;
@@ -75,7 +76,7 @@ void GameMode::OnFrame() {
         }
         roundTimer = now - data->startTime;
         roundTimerRemaining = defaultRoundTimeoutSecs;
-        if (data->startTime > 0.0f) {
+        if (data->startTimeKnown) {
             roundTimerRemaining = std::max(0.0f, defaultRoundTimeoutSecs - (now - data->startTime));
         }
         GameManager::InhibitLeaving = roundTimerRemaining < 6.0f;
@@ -89,7 +90,7 @@ void GameMode::OnFrame() {
 
 bool GameMode::CheckTimeOut() {
     if (!Network::IsMasterClient() || !enableGameTimeout || !RoundStartedHere()) return false;
-    if (data->startTime <= 0.0f || SystemTime() < data->startTime + defaultRoundTimeoutSecs) return false;
+    if (!data->startTimeKnown || SystemTime() < data->startTime + defaultRoundTimeoutSecs) return false;
     Log::Info("[GameMode] ROUND TIMED OUT");
     return true;
 }
@@ -124,16 +125,19 @@ void GameMode::OnSetServerState(int nextState) {
     }
 }
 
+void GameMode::SyncKillCounts() {
+    if (!Network::IsMasterClient() || !HasView()) return;
+    netView->CallByName("SendGameModeMessage", To::Others,
+                        {Value(int(NetworkMsg::SyncKills)), Value(data->redTeamKills), Value(data->blueTeamKills)});
+}
+
 void GameMode::ShowScoreboardAfterRound() {
     SetClientUIState(ClientUIState::Scoreboard);
 }
 
 void GameMode::EndTheRound() {
     if (data->serverState == ServerState::RoundOver) return;
-    if (Network::IsMasterClient() && HasView()) {
-        netView->CallByName("SendGameModeMessage", To::Others,
-                            {Value(int(NetworkMsg::SyncKills)), Value(data->redTeamKills), Value(data->blueTeamKills)});
-    }
+    SyncKillCounts();
     respawnMode = RespawnMode::Hold;
     SetServerState(ServerState::RoundOver);
 }
@@ -142,6 +146,7 @@ void GameMode::OnRoundStart() {
     const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar();
     if (!IsAvatarReady(local)) Log::Info("[{}] local avatar ignoring message: OnRoundStart", EnumName(currentType));
     data->startTime = SystemTime();
+    data->startTimeKnown = true;
     data->elapsedTime = 0.0f;
     RunFlow(roundStartedActions, false);
     GameVariablesManager::ResetMatch();

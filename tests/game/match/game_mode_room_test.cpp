@@ -8,6 +8,9 @@ namespace {
 using State = GameMode::ServerState;
 
 constexpr Vec3 kRedPlace{10.0f, 0.0f, 0.0f};
+/// A late joiner hears the time left in whole seconds, rounded up, and a little late: as master it ends the round so
+/// much after the one who started it would have.
+constexpr float kWholeSecond = 1.25f;
 constexpr Vec3 kBluePlace{-10.0f, 0.0f, 0.0f};
 /// A place to ready up at, which the match is given once it is there.
 constexpr std::string_view kPlace = R"({"active": false, "BoxCollider": {"size": [2, 4, 2], "isTrigger": true},
@@ -24,7 +27,8 @@ protected:
             stage.Add(
                 R"({"NetManager": {"connectOnStartUp": false, "autoJoinDefaultRoom": false, "autoDropInPlayers": false}})");
             stage.Add(R"({"template": "Game/GameVariables"})");
-            mode = &stage.Add<KillRace>(kKillRace);
+            stage.DefineTemplate("KillRace", kKillRace);
+            mode = &stage.Add<KillRace>(modeJson);
             mode->recordOnly = false;
             red = AddPlace(stage, "RedPlace", Team::Red, kRedPlace);
             blue = AddPlace(stage, "BluePlace", Team::Blue, kBluePlace);
@@ -41,7 +45,8 @@ protected:
         return place;
     }
 
-    void Enter(int client) {
+    /// The client comes into the room with its player and switches the mode on, which asks the master for the match.
+    void Arrive(int client) {
         entered[size_t(client)] = true;
         room.Join(client);
         room.On(client, [&](Stage& stage) {
@@ -49,6 +54,10 @@ protected:
             stage.Step(2);
             mode->ActivateGameMode();
         });
+    }
+    /// And has the answer.
+    void Enter(int client) {
+        Arrive(client);
         ASSERT_TRUE(room.Until(client, [&] { return mode->serverState() != State::Undefined; }));
     }
     /// The client's player walks to a place.
@@ -74,6 +83,7 @@ protected:
     }
 
     Room room{3, {.delayMs = 30}};
+    std::string_view modeJson = R"({"template": "KillRace"})";
     Ref<KillRace> mode;
     Ref<ReadyUpTrigger> red;
     Ref<ReadyUpTrigger> blue;
@@ -223,6 +233,79 @@ TEST_F(MatchInARoom, WhenTheMasterGoesTheRoundStillEndsOnTime) {
     });
 }
 
+/// As a level has it: the lobby's all-ready flow starts the round, once the players and the bots fill every place.
+class ALobbyInARoom : public RoomMatch {
+protected:
+    ALobbyInARoom() {
+        modeJson = R"({"template": "KillRace", "KillRace": {"allPlayersReadyActions": "#allReady"},
+            "ActionFlow#allReady": {"actionName": "allReady", "nodes": [
+                {"AdvanceGameMode": {"gameMode": ".", "state": "RoundStarted"}}]}})";
+    }
+};
+
+// A late joiner takes the room over from a master who then vanishes, and the places fill again without them.
+TEST_F(ALobbyInARoom, WhereALateJoinerTakesTheRoundOverItEndsOnItsOwnTimeAndStartsNoAgain) {
+    Enter(0);
+    Enter(1);
+    room.On(0, [&] { mode->SetPlayerReady(Mine(), Team::Red, true); });
+    room.On(1, [&] { mode->SetPlayerReady(Mine(), Team::Blue, true); });
+    ASSERT_TRUE(room.Until(0, [&] { return mode->ReadyPlayers().Count() == 2; }));
+    room.On(0, [&] { mode->ValidateTeams(); });  // the bots of the free places make all ready
+    ASSERT_TRUE(AllEntered([] { return GameMode::RoundStarted(); }, 3.0f)) << "all ready did not start the round";
+    const float end = room.On(0, [] { return GameMode::SystemTime() + GameMode::RoundTimerRemaining(); });
+
+    room.Run(4.0f);
+    Enter(2);
+    ASSERT_TRUE(room.Until(2, [&] { return mode->ReadyPlayers().Count() == 4; }, 1.0f));
+    const std::vector<float> ends = room.Each([] { return GameMode::SystemTime() + GameMode::RoundTimerRemaining(); });
+    for (const float seen : ends) EXPECT_NEAR(seen, end, 1.0f) << "a late joiner sees the time left";
+
+    room.On(0, [] { Network::Client().SetMasterClient(*Network::Client().FindPlayer(3)); });
+    ASSERT_TRUE(room.Until(2, [] { return Network::IsMasterClient(); }, 1.0f));
+    room.Kill(0);
+    entered[0] = false;
+    ASSERT_TRUE(
+        AllEntered([&] { return mode->ReadyPlayers().Count() == 4 && GameMode::NumReadyHumanPlayers() == 2; }, 10.0f))
+        << "a bot has not taken the place of the player who went";
+    ASSERT_TRUE(AllEntered([] { return GameMode::RoundOver(); }, 60.0f)) << "the round did not end";
+    Entered([&] {
+        EXPECT_NEAR(GameMode::SystemTime(), end, kWholeSecond);
+        EXPECT_EQ(mode->allReady, room.Me() == 2 ? 0 : 1) << "the round was started again";
+    });
+}
+
+TEST_F(MatchInARoom, ALateJoinerWithAnotherTimeLimitSeesTheMastersTimeLeftAndEndsTheRoundOnIt) {
+    room.On(0, [&] { mode->defaultRoundTimeoutSecs = 12.0f; });  // as the developer's console sets it, here alone
+    ASSERT_TRUE(StartRound());
+    const float end = room.On(0, [] { return GameMode::SystemTime() + GameMode::RoundTimerRemaining(); });
+    room.Run(2.0f);
+    Enter(2);
+    const float seen = room.On(2, [] { return GameMode::SystemTime() + GameMode::RoundTimerRemaining(); });
+    EXPECT_NEAR(seen, end, 1.0f);
+    room.On(0, [] { Network::Client().SetMasterClient(*Network::Client().FindPlayer(3)); });
+    ASSERT_TRUE(room.Until(2, [] { return Network::IsMasterClient(); }, 1.0f));
+    room.Kill(0);
+    entered[0] = false;
+    ASSERT_TRUE(AllEntered([] { return GameMode::RoundOver(); }, 30.0f)) << "the round did not end";
+    Entered([&] { EXPECT_NEAR(GameMode::SystemTime(), end, kWholeSecond); });
+}
+
+// A late joiner whose question reaches the master while the round's start is on its way back to the master.
+class AStartDuringTheJoin : public MatchInARoom, public testing::WithParamInterface<int> {};
+
+TEST_P(AStartDuringTheJoin, GivesTheJoinerTheRoundsWholeTime) {
+    room.Run(4.0f);  // the room's clock is past the first seconds, so that a start taken for 0 shows
+    Arrive(2);
+    room.Step(GetParam());
+    room.On(0, [&] { mode->SetServerState(State::RoundStarted); });
+    ASSERT_TRUE(room.Until(2, [&] { return GameMode::RoundStarted(); }));
+    room.Run(1.0f);
+    const std::vector<float> ends = room.Each([] { return GameMode::SystemTime() + GameMode::RoundTimerRemaining(); });
+    EXPECT_NEAR(ends[2], ends[0], 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesLater, AStartDuringTheJoin, testing::Values(0, 2, 4, 6));
+
 TEST_F(MatchInARoom, WhatOnlyTheMasterSendsIsTakenFromNoOneElse) {
     ASSERT_TRUE(StartRound());
     const std::vector<int> allReady = room.Each([&] { return mode->allReady; });
@@ -257,13 +340,7 @@ protected:
     std::vector<int> ReadyCountsAfter(const std::function<void()>& fromClient1) {
         Enter(0);
         Enter(1);
-        entered[2] = true;
-        room.Join(2);
-        room.On(2, [&](Stage& stage) {
-            Network::Instantiate("Fighter", Vec3(2.0f, 0.0f, 0.0f), kIdentity);
-            stage.Step(2);
-            mode->ActivateGameMode();  // which asks the master for the match
-        });
+        Arrive(2);  // which asks the master for the match
         room.Step(GetParam());
         room.On(1, fromClient1);
         EXPECT_TRUE(room.Until(2, [&] { return mode->serverState() != State::Undefined; }));

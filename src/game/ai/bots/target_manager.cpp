@@ -17,9 +17,9 @@ constexpr float kPlayerPreference = 25.0f;
 // A target this much higher than the bot's own aim makes a wave bot crouch.
 constexpr float kCrouchBelowTargetHeight = 2.0f;
 
-// The team mode whose bots shoot at the nearest enemy.
+// The team modes, whose bots shoot at the nearest enemy.
 bool IsTeamMode(GameModeType type) {
-    return type == GameModeType::Shootout;
+    return type == GameModeType::Shootout || type == GameModeType::Robbery;
 }
 
 bool IsWaveMode(GameModeType type) {

@@ -242,6 +242,8 @@ void Robbery::OnEnding(FinalBattle battle, RobberyOutcome result, std::string_vi
     respawnMode = RespawnMode::Hold;
     outcome = text;
     RunFlow(flow);
+    // The round ends here, and not through the base's end, which would have told everyone the sides' kills.
+    SyncKillCounts();
     OnRoundOver();
 }
 
@@ -293,7 +295,9 @@ void Robbery::TrackZone() {
 void Robbery::OnRegisterKill(Ref<Damageable> killer, Ref<Damageable> /*target*/, WeaponType /*killWeapon*/,
                              float /*scoreMultiplier*/) {
     const Ref<AvatarBase> killerAvatar = killer.As<AvatarBase>();
-    if (!Network::IsMasterClient() || RoundOver() || advancePending || !killerAvatar) return;
+    // After an ending the round is over, though its state follows later: the sides' kills have been given out.
+    const bool ended = RoundOver() || finalBattle == FinalBattle::Completed;
+    if (!Network::IsMasterClient() || ended || advancePending || !killerAvatar) return;
     GameModeData& counts = Data();
     if (killerAvatar->CurrentTeam() == Team::Red) ++counts.redTeamKills;
     if (killerAvatar->CurrentTeam() == Team::Blue) ++counts.blueTeamKills;

@@ -122,6 +122,13 @@ TEST_F(Targets, ScanOnTheirOwnOnlyInTheModesTheyServe) {
     bot.Target().ClearTarget();
     manager->UpdateTargets();
     EXPECT_FALSE(bot.Target().IsValid()) << "no scans between rounds";
+
+    // The robbers and the lawmen fight as two sides too.
+    shootout.SetEnabled(false);
+    ShootoutMode& robbery = StartRound<ShootoutMode>("Robbery");
+    robbery.data->readyPlayers.Add(&bot);
+    manager->UpdateTargets();
+    EXPECT_TRUE(bot.Target() == &enemy);
 }
 
 TEST_F(Targets, WaveBotsShootTheNearestMonsterOrTheOneThatHitThemAndCrouchUnderHighOnes) {

@@ -398,5 +398,25 @@ TEST_F(ARobberyRoom, OnlyTheMastersAvatarStartsTheBattleAndOnlyTheMastersWordCou
     EXPECT_EQ(xp, (std::vector<int>{350, 100}));
 }
 
+TEST_F(ARobberyRoom, AnEndingGivesEveryoneTheSidesKillsAsTheMasterCountedThem) {
+    Enter(0, "Jail");
+    ASSERT_TRUE(room.Until([&] { return mode->GetFinalBattle() == Battle::Jail; }, 1.0f));
+    const auto kill = [&](int killer, int victim) {
+        room.Each([&] {
+            mode->RegisterKill(AvatarBase::FindAvatar(players[size_t(killer)]),
+                               AvatarBase::FindAvatar(players[size_t(victim)]), WeaponType::Hellfire, 1.0f);
+        });
+        room.Step(2);
+    };
+    kill(1, 0);
+    for (int i = 0; i < 4; ++i) kill(0, 1);
+    ASSERT_TRUE(room.Until([&] { return mode->GetOutcomeId() == Outcome::BadGuysEscaped; }, 1.0f));
+    kill(1, 0);  // after the ending, before the round's state follows it
+    room.Run(0.5f);
+    const std::vector<std::vector<int>> sides =
+        room.Each([] { return std::vector<int>{GameMode::RedTeamKills(), GameMode::BlueTeamKills()}; });
+    EXPECT_EQ(sides, (std::vector<std::vector<int>>{{4, 1}, {4, 1}}));
+}
+
 }  // namespace
 }  // namespace qh
