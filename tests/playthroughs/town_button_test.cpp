@@ -18,15 +18,19 @@ bool IsReady(const Ref<AvatarBase>& avatar) {
     return GameMode::IsValid() && avatar && GameMode::Get()->IsAvatarReady(avatar);
 }
 
-/// Three players in a Deathmatch on short rounds, with a lossy line such as the soak's. Each test takes one of them
-/// home through the pause menu's TOWN at a moment when the round turns.
+/// Three players in a Deathmatch on short rounds without bots, with a lossy line such as the soak's. Each test takes
+/// one of them home through the pause menu's TOWN at a moment when the round turns.
 class TheTownButton : public testing::Test {
 protected:
     TheTownButton() : room(3, {.delayMs = 150, .loss = 0.1f}) {}
 
     void StartARound() {
         room.Boot("alpine_dm");
-        room.Each([] { EXPECT_TRUE(Console::Run(fmt::format("default_round_timeout_secs {}", kRoundSecs))); });
+        // Without bots nobody dies, and a death would close the menu.
+        room.Each([] {
+            EXPECT_TRUE(Console::Run(fmt::format("default_round_timeout_secs {}", kRoundSecs)));
+            EXPECT_TRUE(Console::Run("allow_bots off"));
+        });
         for (int client = 0; client < 3; ++client) {
             room.On(client, [] {
                 Ref<ReadyUpTrigger> nearest;
@@ -84,11 +88,8 @@ TEST_F(TheTownButton, TakesTheMasterHomeAsTheRoundStarts) {
 
 TEST_F(TheTownButton, TakesAPlayerHomeInTheRoundsLastMoments) {
     StartARound();
-    room.Run(kRoundSecs - 9.0f);
-    // A death closes the menu and holds it back for a while; the player tries again until the last seconds.
-    bool pressed = false;
-    for (int tries = 0; tries < 6 && !(pressed = PressTown(1)); ++tries) room.Run(0.5f);
-    ASSERT_TRUE(pressed) << "the game held the menu back until the round's last seconds";
+    room.Run(kRoundSecs - 8.0f);
+    ASSERT_TRUE(PressTown(1));
     ExpectHome(1);
 }
 
