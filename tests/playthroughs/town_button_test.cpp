@@ -5,7 +5,7 @@
 #include "game/match/game_mode.h"
 #include "game/match/triggers/ready_up_trigger.h"
 #include "game/presentation/screen/screen_fader.h"
-#include "game/ui/ui_radial_button.h"
+#include "game/ui/menus/ui_radial_button.h"
 #include "support/player.h"
 #include "support/room.h"
 

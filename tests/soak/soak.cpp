@@ -20,7 +20,7 @@
 #include "game/match/modes/horde_survival_base.h"
 #include "game/match/modes/quick_draw.h"
 #include "game/match/triggers/event_launcher.h"
-#include "game/ui/ui_radial_button.h"
+#include "game/ui/menus/ui_radial_button.h"
 #include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"
