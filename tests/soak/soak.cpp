@@ -15,10 +15,12 @@
 #include "engine/net/network.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
+#include "game/flow/action_flow.h"
 #include "game/match/game_mode.h"
 #include "game/match/modes/horde_survival_base.h"
 #include "game/match/modes/quick_draw.h"
 #include "game/match/triggers/event_launcher.h"
+#include "game/ui/menus/ui_radial_button.h"
 #include "game/weapons/weapon.h"
 #include "support/hands.h"
 #include "support/player.h"
@@ -568,8 +570,17 @@ private:
             const Ref<Object> home = Scenes::FindObject("button_yes_home");
             if (!home || !home->IsActive())
                 return fmt::format("the pause menu in {} shows no TOWN", Scenes::ActiveName());
-            Player().PullAt(Controller::Right, home->Position(), 1.5f);
-            return std::string();
+            // The menu comes before the player again wherever the game places them (a round's start or end), and
+            // the hand follows it there, as a person's would.
+            const Ref<ActionFlow> leaving = home->GetComponent<UIRadialButton>()->activatedAction;
+            const auto taken = [&] { return leaving && leaving->IsRunning(); };
+            Player().PressUntil(Controller::Right, *home, [&] { return taken() || !home->IsActive(); });
+            if (taken()) return std::string();
+            if (!home->IsActive()) {  // a death closes the menu
+                Console::Run("enable_auto_player on");
+                return std::string(kHeldBack);
+            }
+            return fmt::format("holding TOWN in {} did not take", Scenes::ActiveName());
         });
         if (failure == kHeldBack) return HeldBack(client, "leave");
         if (!failure.empty()) {

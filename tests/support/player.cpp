@@ -115,6 +115,23 @@ void Player::PullAt(Controller hand, Vec3 point, float heldSecs) {
     Pull(hand, heldSecs);
 }
 
+bool Player::PressUntil(Controller hand, const Object& button, const std::function<bool()>& done, float maxSecs) {
+    State()[hand].trigger = 1.0f;
+    bool pressed = false;
+    for (float secs = 0.0f; secs < maxSecs && !(pressed = done()); secs += kStep) {
+        const Vec3 toButton = RoomFromWorld() * button.Position() - State()[hand].pose.position;
+        const Vec3 pointing = State()[hand].pose.rotation * Vec3(0.0f, 0.0f, 1.0f);
+        if (button.IsActive() && Angle(pointing, toButton) > 0.5f) {
+            LookAt(button.Position());
+            Aim(hand, button.Position());
+        } else {
+            stepFrame();
+        }
+    }
+    Hold(State()[hand].trigger, 0.0f);
+    return pressed;
+}
+
 void Player::Draw(Controller hand) {
     ReachToHolster(hand);
     Grip(hand);

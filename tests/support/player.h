@@ -41,6 +41,9 @@ public:
     /// Looks and aims at the point, and pulls the trigger for so long: a shot with a gun in the hand, a press with the
     /// empty hand's laser on a button, which fills while the trigger is held.
     void PullAt(Controller hand, Vec3 point, float heldSecs = 0.0f);
+    /// Holds the trigger with the laser on the button, following it with the eyes and the hand as it moves, until
+    /// `done` holds; then lets go. False if it has not after `maxSecs`.
+    bool PressUntil(Controller hand, const Object& button, const std::function<bool()>& done, float maxSecs = 3.0f);
     /// Takes the gun from the holster on that side, and brings it before the chest.
     void Draw(Controller hand);
     void Press(Controller hand, Button button, float heldSecs = 0.0f);

@@ -50,6 +50,12 @@ void GameManager::OnLoadNetworkLevel(const std::string& sceneName) {
 
 Routine GameManager::DelayedLoadNetworkLevel() {
     co_await RealSeconds(globalFadeTime + 0.25f);  // the game may be paused
+    // The room's change of scene is for those in it: one who has left meanwhile, as TOWN does on its way to the hub,
+    // would otherwise be taken into the room's next level alone.
+    if (!Network::InRoom()) {
+        Log::Info("[GameManager] Out of the room: not following it to {}", cachedSceneName);
+        co_return;
+    }
     LoadNetworkLevel(cachedSceneName);
 }
 
