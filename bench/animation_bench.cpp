@@ -1,6 +1,6 @@
 #include "engine/animation/animator.h"
 #include "engine/host/engine.h"
-#include "engine/scene/templates.h"
+#include "engine/scene/loading/templates.h"
 #include "game/game.h"
 #include "support/allocations.h"
 

@@ -3,14 +3,14 @@
 #include <chrono>
 #include <filesystem>
 
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "engine/host/engine.h"
 #include "engine/net/backend.h"
 #include "engine/net/internal/replicator.h"
 #include "engine/net/network.h"
-#include "engine/scene/content.h"
 #include "engine/scene/frame.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/content.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/avatar/avatar_base.h"
 #include "game/avatar/avatar_player.h"
 #include "game/body/avatar_body.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "engine/console/console.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/ai/monsters/monster_base.h"
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_mode.h"

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "engine/graph/blackboard.h"
 #include "engine/host/engine.h"
 #include "engine/net/network.h"
 #include "engine/scene/frame.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "engine/scene/time.h"
 #include "game/avatar/avatar_base.h"
 #include "game/game.h"

@@ -1,7 +1,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/ik/full_body_ik.h"
 #include "engine/host/engine.h"
-#include "engine/scene/templates.h"
+#include "engine/scene/loading/templates.h"
 #include "game/game.h"
 #include "support/allocations.h"
 

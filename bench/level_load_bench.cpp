@@ -3,8 +3,8 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "engine/base/text.h"
-#include "engine/scene/scenes.h"
+#include "engine/base/text/text.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/app/game_manager.h"
 #include "support/apart.h"
 #include "support/figures.h"

@@ -9,15 +9,15 @@
 #include <stdexcept>
 #include <thread>
 
-#include "engine/base/files.h"
-#include "engine/base/text.h"
+#include "engine/base/system/files.h"
+#include "engine/base/text/text.h"
 #include "engine/console/console.h"
 #include "engine/host/engine.h"
 #include "engine/host/launch_options.h"
 #include "engine/net/backend.h"
 #include "engine/net/network.h"
 #include "engine/scene/frame.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "engine/xr/simulated_devices.h"
 #include "game/app/startup.h"
 #include "game/avatar/avatar_player.h"

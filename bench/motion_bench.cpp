@@ -4,12 +4,12 @@
 #include <ctime>
 #include <thread>
 
-#include "engine/base/jobs.h"
-#include "engine/base/stopwatch.h"
+#include "engine/base/system/jobs.h"
+#include "engine/base/system/stopwatch.h"
 #include "engine/host/engine.h"
-#include "engine/scene/content.h"
 #include "engine/scene/frame.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/content.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/game.h"
 #include "game/motion/multiflex.h"
 #include "game/motion/multiflex_scheduler.h"

@@ -1,6 +1,6 @@
 #include "engine/physics/physics.h"
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/host/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"

@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "engine/host/engine.h"
 #include "engine/net/backend.h"
 #include "engine/net/network.h"
-#include "engine/scene/content.h"
 #include "engine/scene/frame.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/content.h"
+#include "engine/scene/loading/scenes.h"
 #include "engine/xr/simulated_devices.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"

@@ -4,7 +4,7 @@
 #include <list>
 #include <thread>
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "protocol/connection.h"
 #include "protocol/room_messages.h"
 #include "support/server_process.h"

@@ -2,8 +2,8 @@
 
 #include "engine/host/engine.h"
 #include "engine/render/render.h"
-#include "engine/scene/content.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/content.h"
+#include "engine/scene/loading/scenes.h"
 
 namespace qh {
 namespace {

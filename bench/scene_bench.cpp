@@ -2,9 +2,9 @@
 
 #include "engine/host/engine.h"
 #include "engine/scene/component.h"
-#include "engine/scene/content.h"
 #include "engine/scene/frame.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/content.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/game.h"
 #include "support/allocations.h"
 

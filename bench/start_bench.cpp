@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/base/files.h"
-#include "engine/base/text.h"
+#include "engine/base/system/files.h"
+#include "engine/base/text/text.h"
 #include "engine/host/engine.h"
 #include "engine/scene/frame.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "engine/scene/time.h"
 #include "game/game.h"
 #include "support/figures.h"

@@ -1,8 +1,8 @@
 #include "engine/host/engine.h"
 #include "engine/scene/component.h"
-#include "engine/scene/content.h"
 #include "engine/scene/internal/builder.h"
 #include "engine/scene/internal/lifecycle.h"
+#include "engine/scene/loading/content.h"
 #include "game/game.h"
 
 /// Builds and copies the input as a scene of the real game. Anything but a ContentError is a finding.

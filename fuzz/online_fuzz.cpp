@@ -1,4 +1,4 @@
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/online/online.h"
 #include "protocol/identity.h"
 #include "server/gateway.h"

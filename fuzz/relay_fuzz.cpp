@@ -1,6 +1,6 @@
 #include "server/relay/relay.h"
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "server/gateway.h"
 
 using namespace qh;

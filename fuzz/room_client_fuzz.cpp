@@ -1,7 +1,7 @@
 #include "engine/net/network.h"
-#include "engine/scene/content.h"
 #include "engine/scene/frame.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/content.h"
+#include "engine/scene/loading/scenes.h"
 #include "protocol/wire.h"
 
 using namespace qh;

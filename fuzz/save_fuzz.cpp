@@ -1,5 +1,5 @@
 #include "engine/base/hash.h"
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "game/app/profile/player_profile.h"
 #include "game/app/profile/save_game.h"
 #include "game/app/settings_table.h"

@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "engine/host/engine.h"
 #include "engine/scene/frame.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "engine/scene/time.h"
 #include "game/bosses/boss.h"
 #include "game/game.h"

@@ -8,7 +8,7 @@
 #include <csignal>
 #include <ctime>
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "server/server.h"
 
 namespace qh {

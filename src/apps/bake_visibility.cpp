@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <set>
 
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "engine/host/engine.h"
 #include "engine/navigation/nav_surface.h"
-#include "engine/render/camera.h"
+#include "engine/render/assets/shader.h"
+#include "engine/render/components/camera.h"
 #include "engine/render/render.h"
-#include "engine/render/shader.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/game.h"
 #include "game/presentation/visibility/detail_system.h"
 #include "game/presentation/visibility/occlusion_system.h"

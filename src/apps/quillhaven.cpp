@@ -3,13 +3,13 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "engine/host/engine.h"
 #include "engine/host/launch_options.h"
 #include "engine/host/main_loop.h"
-#include "engine/scene/content.h"
-#include "engine/scene/scenes.h"
-#include "engine/scene/type_reference.h"
+#include "engine/scene/loading/content.h"
+#include "engine/scene/loading/scenes.h"
+#include "engine/scene/types/type_reference.h"
 #include "game/game.h"
 #include "protocol/address.h"
 

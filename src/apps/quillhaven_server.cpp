@@ -1,8 +1,8 @@
 #include <CLI/CLI.hpp>
 #include <csignal>
 
-#include "engine/base/files.h"
-#include "engine/base/log.h"
+#include "engine/base/system/files.h"
+#include "engine/base/text/log.h"
 #include "server/server.h"
 
 namespace qh {

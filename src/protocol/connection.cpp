@@ -3,7 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 
 namespace qh::protocol {
 namespace {

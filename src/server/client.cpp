@@ -1,6 +1,6 @@
 #include "server/client.h"
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 
 namespace qh::server {
 

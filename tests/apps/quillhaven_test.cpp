@@ -1,7 +1,7 @@
 #include <csignal>
 #include <nlohmann/json.hpp>
 
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "support/program.h"
 
 namespace qh {

@@ -1,7 +1,7 @@
 #include <limits>
 #include <set>
 
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "engine/console/console.h"
 #include "engine/net/network.h"
 #include "game/app/game_manager.h"

@@ -4,7 +4,7 @@
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_variables_manager.h"
 #include "game/match/modes/safe.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/match/triggers/ready_up_trigger.h"
 #include "playthroughs/station.h"
 #include "support/hands.h"

@@ -1,6 +1,6 @@
 #include "protocol/identity.h"
 
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "support/stage.h"
 
 namespace qh::protocol {

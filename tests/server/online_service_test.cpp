@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "protocol/connection.h"
 #include "server/gateway.h"
 #include "support/program.h"

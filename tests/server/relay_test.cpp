@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "protocol/identity.h"
 #include "server/gateway.h"
 

@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "protocol/connection.h"
 #include "protocol/room_messages.h"
 

@@ -8,9 +8,9 @@
 #include <map>
 #include <random>
 
-#include "engine/base/fault.h"
-#include "engine/base/memory_stats.h"
-#include "engine/base/text.h"
+#include "engine/base/system/fault.h"
+#include "engine/base/system/memory_stats.h"
+#include "engine/base/text/text.h"
 #include "engine/console/console.h"
 #include "engine/net/network.h"
 #include "game/app/game_manager.h"

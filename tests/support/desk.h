@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/physics/physics.h"
-#include "engine/render/camera.h"
+#include "engine/render/components/camera.h"
 #include "engine/window/keys.h"
 #include "engine/xr/desk_simulator.h"
 #include "support/hands.h"

@@ -3,8 +3,8 @@
 #include "engine/net/network.h"
 #include "game/hands/hand_controller.h"
 #include "game/hands/pointers/finger_tip.h"
-#include "game/match/spawn_manager.h"
-#include "game/weapons/guns/menu_gun.h"
+#include "game/match/spawning/spawn_manager.h"
+#include "game/weapons/guns/utility/menu_gun.h"
 #include "support/player.h"
 
 namespace qh {

@@ -7,7 +7,7 @@
 
 #include <csignal>
 
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "engine/scene/frame.h"
 #include "server/server.h"
 
@@ -267,10 +267,7 @@ std::vector<Bytes> Room::Exchange(int client, const std::function<Bytes(Stage&)>
 }
 
 void Room::ExpectAllWell() {
-    Each([](Stage& stage) {
-        stage.ExpectFaults(0);
-        stage.ExpectNothingUnbuilt();
-    });
+    Each([](Stage& stage) { stage.ExpectFaults(0); });
 }
 
 void Room::Step(int frames) {

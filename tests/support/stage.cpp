@@ -2,9 +2,8 @@
 
 #include <unistd.h>
 
-#include "engine/base/files.h"
-#include "engine/base/text.h"
-#include "engine/base/unbuilt.h"
+#include "engine/base/system/files.h"
+#include "engine/base/text/text.h"
 #include "engine/host/engine.h"
 #include "engine/host/launch_options.h"
 #include "engine/net/network.h"
@@ -81,14 +80,6 @@ bool Stage::RunUntil(const std::function<bool()>& done, float limitSecs) {
 void Stage::ExpectFaults(int count) {
     EXPECT_EQ(FaultCount() - acceptedFaults, count) << "faults; the log names each";
     acceptedFaults = FaultCount();
-}
-
-void Stage::ExpectNothingUnbuilt() {
-    std::string reached;
-    for (const std::string& line : log.Lines()) {
-        if (line.find("[Unbuilt]") != std::string::npos) reached += "\n  " + line;
-    }
-    EXPECT_EQ(UnbuiltCount(), 0) << "bodies that wait to be built were reached:" << reached;
 }
 
 }  // namespace qh

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "engine/scene/component.h"
-#include "engine/scene/content.h"
-#include "engine/scene/scenes.h"
-#include "engine/scene/templates.h"
+#include "engine/scene/loading/content.h"
+#include "engine/scene/loading/scenes.h"
+#include "engine/scene/loading/templates.h"
 
 namespace qh {
 
@@ -44,8 +44,6 @@ public:
 
     /// Checks that exactly so many faults have arisen since the last such check.
     void ExpectFaults(int count);
-    /// Checks that the game has reached no body that waits to be built; the log names each.
-    void ExpectNothingUnbuilt();
 
     /// Every line logged since the stage was made.
     Log::Capture log;

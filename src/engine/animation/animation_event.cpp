@@ -1,7 +1,7 @@
 #include "engine/animation/animation_event.h"
 
 #include "engine/scene/component.h"
-#include "engine/scene/templates.h"
+#include "engine/scene/loading/templates.h"
 
 namespace qh {
 namespace {

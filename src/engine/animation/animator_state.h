@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scene/type.h"
+#include "engine/scene/types/type.h"
 
 namespace qh {
 

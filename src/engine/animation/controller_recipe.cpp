@@ -2,7 +2,7 @@
 #include <charconv>
 
 #include "engine/animation/animator_controller.h"
-#include "engine/scene/content.h"
+#include "engine/scene/loading/content.h"
 
 namespace qh {
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/animation/pose_recipe.h"
 
 #include "engine/animation/humanoid.h"
-#include "engine/scene/content.h"
+#include "engine/scene/loading/content.h"
 
 namespace qh {
 namespace {

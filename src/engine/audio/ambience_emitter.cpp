@@ -2,7 +2,7 @@
 
 #include "engine/audio/internal/steps.h"
 #include "engine/scene/time.h"
-#include "engine/scene/type.h"
+#include "engine/scene/types/type.h"
 
 namespace qh {
 

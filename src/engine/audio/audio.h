@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 #include "engine/base/ref.h"
 
 namespace qh {

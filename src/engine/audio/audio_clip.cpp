@@ -6,8 +6,8 @@
 #include <stb_vorbis.h>
 
 #include "engine/audio/internal/device.h"
-#include "engine/scene/content.h"
-#include "engine/scene/reader.h"
+#include "engine/scene/loading/content.h"
+#include "engine/scene/types/reader.h"
 
 namespace qh {
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/audio/audio_source.h"
 
 #include "engine/audio/audio.h"
-#include "engine/scene/type.h"
+#include "engine/scene/types/type.h"
 
 namespace qh {
 namespace {

@@ -1,6 +1,6 @@
 #include "engine/audio/lip_sync_player.h"
 
-#include "engine/scene/type.h"
+#include "engine/scene/types/type.h"
 
 namespace qh {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/internal/device.h"
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/scene/time.h"
 
 namespace qh {

@@ -1,8 +1,8 @@
 #include "engine/audio/mixer.h"
 
 #include "engine/audio/internal/steps.h"
-#include "engine/scene/codec.h"
-#include "engine/scene/content.h"
+#include "engine/scene/loading/content.h"
+#include "engine/scene/types/codec.h"
 
 namespace qh {
 namespace {

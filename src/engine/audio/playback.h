@@ -5,7 +5,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_stream.h"
 #include "engine/audio/mixer.h"
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 
 namespace qh {
 

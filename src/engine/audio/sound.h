@@ -6,7 +6,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/base/callback.h"
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 
 namespace qh {
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/base/fault.h"
+#include "engine/base/system/fault.h"
 
 namespace qh {
 namespace {

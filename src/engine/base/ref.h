@@ -6,7 +6,7 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/base/fault.h"
+#include "engine/base/system/fault.h"
 
 namespace qh {
 

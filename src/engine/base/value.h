@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 
 namespace qh {
 

@@ -5,8 +5,8 @@
 
 #include <map>
 
-#include "engine/base/log.h"
 #include "engine/base/ref.h"
+#include "engine/base/text/log.h"
 #include "engine/scene/frame.h"
 
 namespace qh {

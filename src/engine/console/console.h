@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/format.h"
-#include "engine/base/text.h"
+#include "engine/base/text/format.h"
+#include "engine/base/text/text.h"
 
 namespace qh {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 #include "engine/scene/component.h"
 
 namespace qh {

@@ -2,7 +2,7 @@
 
 #include "engine/animation/animation.h"
 #include "engine/audio/audio.h"
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "engine/console/console.h"
 #include "engine/graph/graph.h"
 #include "engine/navigation/navigation.h"
@@ -10,7 +10,7 @@
 #include "engine/online/online.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
-#include "engine/scene/content.h"
+#include "engine/scene/loading/content.h"
 #include "engine/voice/voice.h"
 #include "engine/xr/devices.h"
 

@@ -4,16 +4,16 @@
 #include <random>
 #include <thread>
 
-#include "engine/base/jobs.h"
-#include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
+#include "engine/base/system/jobs.h"
+#include "engine/base/text/log.h"
 #include "engine/host/launch_options.h"
 #include "engine/host/run_report.h"
 #include "engine/host/station.h"
 #include "engine/net/backend.h"
 #include "engine/online/online.h"
 #include "engine/scene/frame.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "engine/scene/time.h"
 #include "engine/xr/devices.h"
 #include "engine/xr/headset.h"

@@ -2,11 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/base/files.h"
-#include "engine/base/unbuilt.h"
+#include "engine/base/system/files.h"
 #include "engine/net/backend.h"
 #include "engine/net/network.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 
 namespace qh {
 
@@ -23,7 +22,6 @@ bool RunReport::Save(const std::filesystem::path& path, double seconds) {
         {"seconds", seconds},
         {"frames", frameMilliseconds.size()},
         {"faults", FaultCount()},
-        {"unbuilt", UnbuiltCount()},
         {"frame_ms", {{"median", Percentile(0.5f)}, {"p99", Percentile(0.99f)}}},
         {"remote_calls", Network::CallCounts()},
         {"sent_bytes", Backend::SentBytes()},

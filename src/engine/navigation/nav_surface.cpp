@@ -4,7 +4,7 @@
 #include "engine/navigation/internal/nav_mesh.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 
 namespace qh {
 namespace {

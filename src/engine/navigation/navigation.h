@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 
 namespace qh {
 

@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "engine/base/files.h"
-#include "engine/base/log.h"
+#include "engine/base/system/files.h"
+#include "engine/base/text/log.h"
 #include "engine/scene/frame.h"
 #include "engine/scene/time.h"
 #include "protocol/connection.h"

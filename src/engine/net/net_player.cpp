@@ -1,6 +1,6 @@
 #include "engine/net/net_player.h"
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 
 namespace qh {
 namespace {

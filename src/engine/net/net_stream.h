@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/fault.h"
+#include "engine/base/system/fault.h"
 #include "engine/base/value.h"
 
 namespace qh {

@@ -3,8 +3,8 @@
 #include "engine/net/internal/replicator.h"
 #include "engine/net/net_pose.h"
 #include "engine/scene/frame.h"
-#include "engine/scene/scenes.h"
-#include "engine/scene/templates.h"
+#include "engine/scene/loading/scenes.h"
+#include "engine/scene/loading/templates.h"
 #include "protocol/quoted.h"
 
 namespace qh {

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "engine/base/enum.h"
-#include "engine/base/log.h"
-#include "engine/scene/scenes.h"
+#include "engine/base/text/log.h"
+#include "engine/scene/loading/scenes.h"
 #include "protocol/connection.h"
 #include "protocol/room_messages.h"
 

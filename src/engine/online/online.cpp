@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/console/console.h"
 #include "engine/net/backend.h"
 #include "engine/online/system_voice.h"

@@ -2,8 +2,8 @@
 
 #include <curl/curl.h>
 
-#include "engine/base/format.h"
-#include "engine/render/texture.h"
+#include "engine/base/text/format.h"
+#include "engine/render/assets/texture.h"
 
 namespace qh {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/physics/triangle.h"
 #include "engine/scene/component.h"

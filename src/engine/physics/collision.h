@@ -3,7 +3,7 @@
 #include <array>
 #include <span>
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 #include "engine/base/ref.h"
 
 namespace qh {

@@ -1,7 +1,7 @@
 #include "engine/physics/mesh_collider.h"
 
 #include "engine/physics/internal/volume.h"
-#include "engine/render/mesh.h"
+#include "engine/render/assets/mesh.h"
 
 namespace qh {
 

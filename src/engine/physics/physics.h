@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/scene/layers.h"
 

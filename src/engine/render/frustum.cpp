@@ -1,6 +1,6 @@
 #include "engine/render/frustum.h"
 
-#include "engine/base/fault.h"
+#include "engine/base/system/fault.h"
 
 namespace qh {
 

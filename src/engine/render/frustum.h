@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 
 namespace qh {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <span>
 
-#include "engine/render/mesh.h"
-#include "engine/render/texture.h"
+#include "engine/render/assets/mesh.h"
+#include "engine/render/assets/texture.h"
 
 namespace qh {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/shader.h"
 #include "engine/render/graphics.h"
-#include "engine/render/material.h"
-#include "engine/render/shader.h"
 #include "engine/render/text/glyph_atlas.h"
 #include "engine/render/text/text_layout.h"
 #include "engine/window/keys.h"

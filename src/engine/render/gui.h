@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 
 namespace qh {
 

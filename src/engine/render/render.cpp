@@ -1,19 +1,19 @@
 #include "engine/render/render.h"
 
+#include "engine/render/components/lighting.h"
+#include "engine/render/components/lod_group.h"
+#include "engine/render/components/skinned_mesh_renderer.h"
+#include "engine/render/effects/image_effects.h"
 #include "engine/render/effects/particle_system.h"
 #include "engine/render/effects/ribbon_renderer.h"
 #include "engine/render/graphics.h"
 #include "engine/render/gui.h"
-#include "engine/render/image_effects.h"
 #include "engine/render/internal/camera_pass.h"
 #include "engine/render/internal/gl/device.h"
 #include "engine/render/internal/renderers.h"
-#include "engine/render/lighting.h"
-#include "engine/render/lod_group.h"
-#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/text/text_mesh.h"
 #include "engine/scene/frame.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 
 namespace qh {
 namespace {

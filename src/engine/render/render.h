@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "engine/base/math.h"
-#include "engine/render/texture.h"
+#include "engine/base/math/math.h"
+#include "engine/render/assets/texture.h"
 
 namespace qh {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/event.h"
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/scene/object.h"
 #include "engine/scene/routine.h"
 #include "engine/scene/time.h"

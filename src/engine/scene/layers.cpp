@@ -1,6 +1,6 @@
 #include "engine/scene/layers.h"
 
-#include "engine/scene/codec.h"
+#include "engine/scene/types/codec.h"
 
 namespace qh {
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/base/inline_list.h"
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 #include "engine/base/ref.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/live_range.h"
-#include "engine/scene/type.h"
+#include "engine/scene/types/type.h"
 
 namespace qh {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/scene/object.h"
 
 /// Lines about one object. The text stands as it is, and the object's path follows it in brackets, so that a reader

@@ -1,7 +1,7 @@
 #include "engine/terms/terms.h"
 
-#include "engine/base/text.h"
-#include "engine/scene/content.h"
+#include "engine/base/text/text.h"
+#include "engine/scene/loading/content.h"
 
 namespace qh::Terms {
 namespace {

@@ -3,7 +3,7 @@
 #include <opus.h>
 
 #include "engine/audio/audio.h"
-#include "engine/base/fault.h"
+#include "engine/base/system/fault.h"
 #include "engine/voice/voice_packet.h"
 
 namespace qh {

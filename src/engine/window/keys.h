@@ -4,7 +4,7 @@
 #include <bitset>
 #include <string_view>
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 
 namespace qh {
 

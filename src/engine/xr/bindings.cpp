@@ -1,6 +1,6 @@
 #include "engine/xr/bindings.h"
 
-#include "engine/scene/content.h"
+#include "engine/scene/loading/content.h"
 
 namespace qh {
 namespace {

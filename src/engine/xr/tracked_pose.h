@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 
 namespace qh {
 

@@ -2,7 +2,7 @@
 
 #include "engine/scene/component.h"
 #include "game/app/game_settings.h"
-#include "game/core/game_types.h"
+#include "game/core/types/game_types.h"
 
 namespace qh {
 

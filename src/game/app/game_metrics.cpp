@@ -1,6 +1,6 @@
 #include "game/app/game_metrics.h"
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 
 namespace qh {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "game/app/profile/player_profile.h"
-#include "game/core/game_types.h"
+#include "game/core/types/game_types.h"
 
 namespace qh {
 

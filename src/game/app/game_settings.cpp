@@ -1,6 +1,6 @@
 #include "game/app/game_settings.h"
 
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "game/app/settings_table.h"
 
 namespace qh {

@@ -1,6 +1,6 @@
 #include "game/app/game_versions.h"
 
-#include "engine/base/format.h"
+#include "engine/base/text/format.h"
 
 namespace qh::GameVersions {
 

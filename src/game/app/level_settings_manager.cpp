@@ -1,6 +1,6 @@
 #include "game/app/level_settings_manager.h"
 
-#include "engine/base/format.h"
+#include "engine/base/text/format.h"
 #include "engine/graph/blackboard.h"
 #include "game/app/game_settings.h"
 

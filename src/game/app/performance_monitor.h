@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/list_stats.h"
+#include "game/core/lists/list_stats.h"
 
 namespace qh {
 

@@ -1,11 +1,11 @@
 #include "game/app/settings_table.h"
 
 #include "engine/base/enum.h"
-#include "engine/base/fault.h"
-#include "engine/base/files.h"
-#include "engine/base/format.h"
-#include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/system/fault.h"
+#include "engine/base/system/files.h"
+#include "engine/base/text/format.h"
+#include "engine/base/text/log.h"
+#include "engine/base/text/text.h"
 
 namespace qh {
 namespace {

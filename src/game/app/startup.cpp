@@ -1,7 +1,7 @@
 #include "game/app/startup.h"
 
 #include "engine/host/launch_options.h"
-#include "engine/render/shader.h"
+#include "engine/render/assets/shader.h"
 #include "engine/xr/headset.h"
 #include "game/app/game_manager.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/scene/codec.h"
+#include "engine/scene/types/codec.h"
 
 namespace qh {
 

@@ -1,6 +1,6 @@
 #include "game/avatar/auto_player.h"
 
-#include "engine/render/camera.h"
+#include "engine/render/components/camera.h"
 #include "game/ai/monsters/monster_base.h"
 #include "game/bosses/boss.h"
 #include "game/core/entity_manager.h"

@@ -7,7 +7,7 @@
 #include "game/hands/hand_controller.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_mode_stats.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 
 namespace qh {
 

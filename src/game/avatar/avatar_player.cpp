@@ -2,14 +2,14 @@
 
 #include "engine/net/network.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player_events.h"
 #include "game/body/avatar_body.h"
 #include "game/hands/attach_point.h"
 #include "game/hands/hand_controller.h"
 #include "game/match/game_mode.h"
-#include "game/match/spawn_manager.h"
+#include "game/match/spawning/spawn_manager.h"
 #include "game/net/net_manager.h"
 #include "game/presentation/camera/scene_camera.h"
 

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "engine/audio/sound.h"
-#include "engine/base/unbuilt.h"
 #include "engine/console/console.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/layers.h"
 #include "game/avatar/avatar_base.h"
-#include "game/core/fast_list.h"
-#include "game/core/weapon_type.h"
+#include "game/core/lists/fast_list.h"
+#include "game/core/types/weapon_type.h"
 
 namespace qh {
 

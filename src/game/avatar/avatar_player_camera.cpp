@@ -8,8 +8,8 @@
 #include "game/hands/hand.h"
 #include "game/hands/hand_controller.h"
 #include "game/match/game_mode.h"
-#include "game/match/spawn_manager.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_manager.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/presentation/camera/camera_tracker.h"
 #include "game/presentation/camera/scene_camera.h"
 

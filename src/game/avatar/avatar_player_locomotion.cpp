@@ -10,7 +10,7 @@
 #include "game/hands/hand_controller.h"
 #include "game/hands/haptics_manager.h"
 #include "game/match/game_mode.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/presentation/camera/camera_tracker.h"
 #include "game/presentation/screen/screen_flash.h"
 

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "engine/audio/sound.h"
-#include "engine/base/unbuilt.h"
 #include "engine/scene/component.h"
-#include "engine/scene/text_asset.h"
+#include "engine/scene/loading/text_asset.h"
 #include "game/avatar/anim_types.h"
-#include "game/core/fast_list.h"
+#include "game/core/lists/fast_list.h"
 #include "game/hands/hand_types.h"
 
 namespace qh {

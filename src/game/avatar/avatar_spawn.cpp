@@ -7,8 +7,8 @@
 #include "game/body/eyes.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_mode_stats.h"
-#include "game/match/spawn_manager.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_manager.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/net/net_manager.h"
 
 namespace qh {

@@ -1,4 +1,4 @@
-#include "engine/scene/text_asset.h"
+#include "engine/scene/loading/text_asset.h"
 #include "game/avatar/auto_player.h"
 #include "game/avatar/avatar_player.h"
 #include "game/avatar/avatar_player_events.h"

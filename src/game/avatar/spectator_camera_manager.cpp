@@ -1,6 +1,6 @@
 #include "game/avatar/spectator_camera_manager.h"
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "game/avatar/avatar_spectator.h"
 #include "game/match/game_mode.h"
 #include "game/presentation/screen/screen_fader.h"

@@ -1,6 +1,6 @@
 #include "game/avatar/spectator_extensions.h"
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/net/network.h"
 
 namespace qh::SpectatorExtensions {

@@ -5,7 +5,7 @@
 #include "engine/window/keys.h"
 #include "game/avatar/avatar_player.h"
 #include "game/body/avatar_body.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 
 namespace qh {
 

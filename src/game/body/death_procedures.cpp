@@ -1,6 +1,6 @@
 #include "game/body/death_procedures.h"
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 
 namespace qh {
 

@@ -1,9 +1,9 @@
 #include "game/body/eyes.h"
 
 #include "engine/animation/ik/bone_math.h"
-#include "engine/base/random.h"
-#include "engine/render/skinned_mesh_renderer.h"
-#include "engine/scene/tween.h"
+#include "engine/base/math/random.h"
+#include "engine/render/components/skinned_mesh_renderer.h"
+#include "engine/scene/tween/tween.h"
 
 namespace qh {
 

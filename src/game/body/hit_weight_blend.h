@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/animation/animator_state.h"
-#include "engine/base/curve.h"
+#include "engine/base/math/curve.h"
 
 namespace qh {
 

@@ -3,7 +3,7 @@
 #include "engine/base/callback.h"
 #include "engine/scene/object.h"
 #include "game/body/ik_lock_mode.h"
-#include "game/core/game_types.h"
+#include "game/core/types/game_types.h"
 
 namespace qh {
 

@@ -1,7 +1,7 @@
 #include "game/body/orientation_remote_ik.h"
 
 #include "engine/animation/ik/bone_math.h"
-#include "engine/render/camera.h"
+#include "engine/render/components/camera.h"
 #include "game/app/game_manager.h"
 #include "game/core/orientation.h"
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "engine/animation/animator.h"
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/net/net_view.h"
 #include "engine/net/network.h"
 #include "engine/physics/character_controller.h"
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
 #include "engine/scene/time.h"
 #include "game/ai/director/pressure_manager.h"
 #include "game/ai/monsters/aiming_transform.h"

@@ -7,18 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/geometry.h"
-#include "engine/base/unbuilt.h"
+#include "engine/base/math/geometry.h"
 #include "engine/navigation/off_mesh_link.h"
 #include "engine/net/net_stream.h"
 #include "engine/physics/raycast_hit.h"
-#include "engine/scene/tween.h"
+#include "engine/scene/tween/tween.h"
 #include "game/bosses/boss_action.h"
 #include "game/bosses/boss_behavior.h"
 #include "game/bosses/boss_hit_reaction.h"
 #include "game/bosses/boss_state_machine.h"
 #include "game/bosses/boss_types.h"
-#include "game/core/fast_list.h"
+#include "game/core/lists/fast_list.h"
 #include "game/core/shapes.h"
 #include "game/weapons/damage/damage_definition.h"
 #include "game/weapons/damage/damageable.h"

@@ -1,6 +1,6 @@
 #include "game/bosses/boss_action.h"
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "game/bosses/boss.h"
 #include "game/bosses/boss_aim_poser.h"
 #include "game/core/game_utils.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/base/ref.h"
-#include "engine/scene/type.h"
+#include "engine/scene/types/type.h"
 
 namespace qh {
 

@@ -4,8 +4,8 @@
 
 #include "engine/animation/animator.h"
 #include "engine/animation/ik/aim_ik.h"
-#include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/log.h"
 #include "engine/scene/time.h"
 #include "game/avatar/avatar_player.h"
 #include "game/bosses/boss.h"

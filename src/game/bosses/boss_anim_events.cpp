@@ -4,8 +4,8 @@
 
 #include "engine/animation/animator.h"
 #include "engine/base/guid.h"
-#include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/log.h"
 #include "game/bosses/boss.h"
 #include "game/bosses/boss_aim_poser.h"
 #include "game/presentation/effects/effect_definitions.h"

@@ -1,6 +1,6 @@
 #include "engine/animation/animator.h"
-#include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/log.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/time.h"
 #include "game/bosses/boss.h"

@@ -1,13 +1,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/net/net_view.h"
 #include "engine/net/network.h"
 #include "engine/physics/collider.h"
-#include "engine/render/material.h"
-#include "engine/render/renderer.h"
-#include "engine/render/shader.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/shader.h"
+#include "engine/render/components/renderer.h"
 #include "engine/scene/time.h"
 #include "game/avatar/avatar_player.h"
 #include "game/bosses/boss.h"

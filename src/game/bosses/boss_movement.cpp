@@ -4,8 +4,8 @@
 #include <unordered_set>
 
 #include "engine/animation/animator.h"
-#include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/log.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/net/net_view.h"
 #include "engine/net/network.h"
@@ -23,7 +23,7 @@
 #include "game/bosses/boss_spline_node.h"
 #include "game/core/entity_manager.h"
 #include "game/core/game_utils.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 
 namespace qh {
 

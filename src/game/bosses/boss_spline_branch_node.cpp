@@ -8,7 +8,7 @@
 #include "game/avatar/avatar_base.h"
 #include "game/avatar/avatar_player.h"
 #include "game/bosses/boss.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 
 namespace qh {
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/net/net_view.h"
 #include "engine/net/network.h"
 #include "game/ai/director/pressure_manager.h"

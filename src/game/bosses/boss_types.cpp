@@ -3,8 +3,8 @@
 #include <array>
 #include <utility>
 
-#include "engine/base/log.h"
-#include "engine/scene/reader.h"
+#include "engine/base/text/log.h"
+#include "engine/scene/types/reader.h"
 
 namespace qh {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/scene/type.h"
+#include "engine/scene/types/type.h"
 
 namespace qh {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/scene/component.h"
-#include "game/core/fast_list.h"
 #include "game/core/game_utils.h"
+#include "game/core/lists/fast_list.h"
 
 namespace qh {
 

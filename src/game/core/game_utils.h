@@ -4,10 +4,10 @@
 #include <span>
 #include <string>
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/scene/component.h"
-#include "game/core/fast_list.h"
+#include "game/core/lists/fast_list.h"
 
 namespace qh {
 

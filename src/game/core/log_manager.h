@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 
 /// Lines for a developer who is chasing something; each level is compiled out while its switch is set.
 namespace qh::LogManager {

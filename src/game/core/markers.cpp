@@ -1,6 +1,6 @@
 #include "game/core/markers.h"
 
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 
 namespace qh {
 

@@ -1,7 +1,7 @@
 #include "game/core/name_id.h"
 
-#include "engine/base/text.h"
-#include "engine/scene/codec.h"
+#include "engine/base/text/text.h"
+#include "engine/scene/types/codec.h"
 
 namespace qh {
 

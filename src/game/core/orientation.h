@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/base/math.h"
-#include "game/core/fast_list.h"
+#include "engine/base/math/math.h"
+#include "game/core/lists/fast_list.h"
 
 namespace qh {
 

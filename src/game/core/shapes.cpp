@@ -1,6 +1,6 @@
 #include "game/core/shapes.h"
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/scene/object.h"
 
 namespace qh {

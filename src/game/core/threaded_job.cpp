@@ -1,6 +1,6 @@
 #include "game/core/threaded_job.h"
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 
 namespace qh {
 

@@ -1,8 +1,8 @@
 #include "game/flow/action_flow.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/graph/blackboard.h"
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
 #include "engine/scene/frame.h"
 #include "game/app/game_settings.h"
 #include "game/flow/action_node.h"

@@ -1,6 +1,6 @@
 #include "game/flow/action_node.h"
 
-#include "engine/scene/tween.h"
+#include "engine/scene/tween/tween.h"
 #include "game/app/game_settings.h"
 
 namespace qh::ActionFlowData {

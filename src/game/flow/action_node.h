@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "game/flow/action_flow.h"
 
 namespace qh {

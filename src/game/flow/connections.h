@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/app/game_settings.h"
-#include "game/core/game_types.h"
+#include "game/core/types/game_types.h"
 #include "game/flow/action_node.h"
 
 namespace qh {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/tween.h"
+#include "engine/scene/tween/tween.h"
 #include "game/flow/action_node.h"
 
 namespace qh::ActionFlowData {

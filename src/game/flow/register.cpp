@@ -1,5 +1,5 @@
 #include "engine/graph/blackboard.h"
-#include "game/core/game_types.h"
+#include "game/core/types/game_types.h"
 #include "game/flow/action_flow.h"
 #include "game/flow/general/registration.h"
 #include "game/flow/nodes/registration.h"

@@ -2,7 +2,7 @@
 
 #include "engine/audio/sound.h"
 #include "engine/net/net_stream.h"
-#include "engine/scene/tween.h"
+#include "engine/scene/tween/tween.h"
 #include "game/hands/attach_point.h"
 #include "game/net/base_network_object.h"
 

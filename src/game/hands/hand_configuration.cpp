@@ -1,4 +1,4 @@
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
 #include "engine/xr/headset.h"
 #include "game/avatar/avatar_player.h"
 #include "game/body/avatar_body.h"

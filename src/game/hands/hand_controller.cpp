@@ -12,7 +12,7 @@
 #include "game/hands/holster.h"
 #include "game/hands/pointers/laser_pointer.h"
 #include "game/match/game_mode.h"
-#include "game/weapons/guns/menu_gun.h"
+#include "game/weapons/guns/utility/menu_gun.h"
 
 namespace qh {
 namespace {

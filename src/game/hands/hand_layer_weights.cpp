@@ -1,7 +1,7 @@
 #include "game/hands/hand_layer_weights.h"
 
 #include "engine/animation/animator.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "game/hands/hand_types.h"
 
 namespace qh {

@@ -1,11 +1,11 @@
 #include "engine/animation/animator.h"
-#include "engine/base/text.h"
-#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/base/text/text.h"
+#include "engine/render/components/skinned_mesh_renderer.h"
 #include "engine/scene/object_log.h"
 #include "game/avatar/avatar_player.h"
 #include "game/hands/hand.h"
 #include "game/hands/haptics_manager.h"
-#include "game/weapons/guns/menu_gun.h"
+#include "game/weapons/guns/utility/menu_gun.h"
 
 namespace qh {
 namespace {

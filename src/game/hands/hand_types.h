@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/base/enum.h"
-#include "game/core/game_types.h"
+#include "game/core/types/game_types.h"
 
 namespace qh {
 

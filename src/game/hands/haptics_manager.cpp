@@ -1,7 +1,7 @@
 #include "game/hands/haptics_manager.h"
 
 #include "engine/audio/audio_clip.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/xr/headset.h"
 
 namespace qh {

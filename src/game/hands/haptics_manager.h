@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/scene/component.h"
 #include "engine/xr/haptics.h"
 

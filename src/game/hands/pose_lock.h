@@ -5,7 +5,7 @@
 
 #include "engine/scene/component.h"
 #include "game/body/ik_lock_mode.h"
-#include "game/core/game_types.h"
+#include "game/core/types/game_types.h"
 
 namespace qh {
 

@@ -1,7 +1,7 @@
 #include "game/match/game_mode.h"
 
-#include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/log.h"
 #include "engine/graph/blackboard.h"
 #include "engine/net/network.h"
 #include "engine/scene/object_log.h"
@@ -11,7 +11,7 @@
 #include "game/flow/action_flow.h"
 #include "game/hands/hand_controller.h"
 #include "game/match/game_mode_stats.h"
-#include "game/match/score_counter_manager.h"
+#include "game/match/score/score_counter_manager.h"
 #include "game/net/net_manager.h"
 
 namespace qh {

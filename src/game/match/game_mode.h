@@ -3,15 +3,14 @@
 #include <map>
 
 #include "engine/audio/sound.h"
-#include "engine/base/color.h"
-#include "engine/base/unbuilt.h"
+#include "engine/base/math/color.h"
 #include "engine/scene/routine.h"
-#include "game/core/fast_list.h"
-#include "game/core/game_types.h"
-#include "game/core/online_types.h"
-#include "game/core/weapon_type.h"
+#include "game/core/lists/fast_list.h"
+#include "game/core/types/game_types.h"
+#include "game/core/types/online_types.h"
+#include "game/core/types/weapon_type.h"
 #include "game/hands/hand_types.h"
-#include "game/match/spawn_manager.h"
+#include "game/match/spawning/spawn_manager.h"
 #include "game/net/base_network_object.h"
 #include "game/net/network_type.h"
 

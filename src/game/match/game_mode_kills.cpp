@@ -1,20 +1,20 @@
 // Which damage counts, how a kill is counted on every client, respawn requests
 // and advances, and what a match earns.
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/net/network.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/app/game_manager.h"
 #include "game/app/profile/player_profile.h"
 #include "game/avatar/avatar_player.h"
-#include "game/core/online_types.h"
+#include "game/core/types/online_types.h"
 #include "game/flow/action_flow.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_mode_stats.h"
 #include "game/match/game_variables_manager.h"
-#include "game/match/score_counter_manager.h"
-#include "game/match/spawn_manager.h"
-#include "game/match/spawn_point.h"
+#include "game/match/score/score_counter_manager.h"
+#include "game/match/spawning/spawn_manager.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/presentation/effects/fx_manager.h"
 #include "game/ui/hud/ui_kill_notification.h"
 

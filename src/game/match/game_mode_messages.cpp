@@ -1,7 +1,7 @@
 // The message channel between the copies of the mode, the record that a late
 // joiner asks for, and the hand-off.
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/net/network.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/avatar/avatar_player.h"

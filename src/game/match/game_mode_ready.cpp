@@ -1,8 +1,8 @@
 // Who takes part in the match: the ready list on every client, the teams and
 // the bots that the master fills in.
 
-#include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/log.h"
 #include "engine/net/network.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/avatar/avatar_player.h"

@@ -1,8 +1,8 @@
 // The round's state machine: the master decides each transition, and every
 // client runs the same handlers.
 
-#include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/log.h"
 #include "engine/net/network.h"
 #include "engine/scene/time.h"
 #include "game/app/game_manager.h"
@@ -11,7 +11,7 @@
 #include "game/match/game_mode.h"
 #include "game/match/game_mode_stats.h"
 #include "game/match/game_variables_manager.h"
-#include "game/match/score_counter_manager.h"
+#include "game/match/score/score_counter_manager.h"
 
 namespace qh {
 

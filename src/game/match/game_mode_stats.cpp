@@ -1,6 +1,6 @@
 #include "game/match/game_mode_stats.h"
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/net/network.h"
 #include "engine/scene/time.h"
 #include "game/avatar/avatar_base.h"

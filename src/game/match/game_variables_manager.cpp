@@ -1,13 +1,13 @@
 #include "game/match/game_variables_manager.h"
 
-#include "engine/base/format.h"
-#include "engine/base/log.h"
+#include "engine/base/text/format.h"
+#include "engine/base/text/log.h"
 #include "engine/net/network.h"
 #include "game/app/game_manager.h"
 #include "game/app/game_settings.h"
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_mode.h"
-#include "game/match/score_counter_manager.h"
+#include "game/match/score/score_counter_manager.h"
 #include "game/platform/platform.h"
 
 namespace qh {

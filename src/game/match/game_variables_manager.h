@@ -2,7 +2,7 @@
 
 #include "engine/graph/blackboard.h"
 #include "engine/net/net_listener.h"
-#include "game/core/game_types.h"
+#include "game/core/types/game_types.h"
 
 namespace qh {
 

@@ -1,9 +1,9 @@
 #include "game/match/minecart.h"
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
 #include "game/flow/action_flow.h"
 #include "game/weapons/props/shootable_popup.h"
 

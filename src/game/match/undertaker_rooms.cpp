@@ -2,7 +2,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_clip.h"
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
 #include "engine/scene/time.h"
 #include "engine/xr/tracked_rig.h"
 

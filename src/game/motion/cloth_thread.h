@@ -6,8 +6,8 @@
 #include <mutex>
 #include <random>
 
-#include "engine/base/math.h"
-#include "engine/base/stopwatch.h"
+#include "engine/base/math/math.h"
+#include "engine/base/system/stopwatch.h"
 #include "game/core/threaded_job.h"
 
 namespace qh {

@@ -4,9 +4,9 @@
 
 #include "engine/net/net_view.h"
 #include "engine/physics/mesh_collider.h"
-#include "engine/render/material.h"
-#include "engine/render/renderer.h"
-#include "engine/render/texture.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/texture.h"
+#include "engine/render/components/renderer.h"
 #include "engine/scene/time.h"
 #include "game/motion/cloth_thread.h"
 #include "game/weapons/props/reactive_surfaces.h"

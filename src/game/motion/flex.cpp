@@ -1,8 +1,8 @@
 #include "game/motion/flex.h"
 
 #include "engine/animation/ik/rotation_limit.h"
+#include "engine/scene/loading/scenes.h"
 #include "engine/scene/object_log.h"
-#include "engine/scene/scenes.h"
 #include "game/body/tracked/tracked_body.h"
 #include "game/motion/multiflex_scheduler.h"
 

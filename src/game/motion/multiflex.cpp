@@ -1,6 +1,6 @@
 #include "game/motion/multiflex.h"
 
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "engine/scene/time.h"
 #include "game/motion/multiflex_scheduler.h"
 

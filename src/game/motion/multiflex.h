@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/jobs.h"
+#include "engine/base/system/jobs.h"
 #include "engine/scene/component.h"
 
 namespace qh {

@@ -1,7 +1,7 @@
 #include "game/motion/multiflex_scheduler.h"
 
-#include "engine/base/format.h"
-#include "engine/base/stopwatch.h"
+#include "engine/base/system/stopwatch.h"
+#include "engine/base/text/format.h"
 #include "engine/render/text/text_mesh.h"
 #include "engine/scene/time.h"
 #include "game/motion/flex.h"

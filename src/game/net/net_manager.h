@@ -3,8 +3,8 @@
 #include "engine/net/room_client.h"
 #include "engine/online/online.h"
 #include "engine/scene/component.h"
-#include "game/core/characters.h"
-#include "game/core/game_types.h"
+#include "game/core/types/characters.h"
+#include "game/core/types/game_types.h"
 
 namespace qh {
 

@@ -1,7 +1,7 @@
 #include "game/net/network_type.h"
 
-#include "engine/base/fault.h"
-#include "engine/base/log.h"
+#include "engine/base/system/fault.h"
+#include "engine/base/text/log.h"
 
 namespace qh::NetworkTypes {
 namespace {

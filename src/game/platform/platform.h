@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/graph/bindable.h"
 #include "engine/online/online.h"
 #include "engine/scene/component.h"
-#include "game/core/game_types.h"
-#include "game/core/online_types.h"
+#include "game/core/types/game_types.h"
+#include "game/core/types/online_types.h"
 
 namespace qh {
 

@@ -1,5 +1,5 @@
-#include "engine/base/format.h"
-#include "engine/base/text.h"
+#include "engine/base/text/format.h"
+#include "engine/base/text/text.h"
 #include "game/app/game_versions.h"
 #include "game/platform/platform.h"
 

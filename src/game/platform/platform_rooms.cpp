@@ -1,4 +1,4 @@
-#include "engine/base/format.h"
+#include "engine/base/text/format.h"
 #include "engine/net/network.h"
 #include "game/app/game_versions.h"
 #include "game/net/net_manager.h"

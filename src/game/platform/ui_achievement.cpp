@@ -1,7 +1,7 @@
 #include "game/platform/ui_achievement.h"
 
-#include "engine/base/format.h"
-#include "engine/scene/tween.h"
+#include "engine/base/text/format.h"
+#include "engine/scene/tween/tween.h"
 #include "game/core/game_utils.h"
 #include "game/ui/menus/ui_radial_gauge.h"
 

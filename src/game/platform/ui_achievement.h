@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/scene/component.h"
-#include "game/core/online_types.h"
+#include "game/core/types/online_types.h"
 
 namespace qh {
 

@@ -1,7 +1,7 @@
 #include "game/platform/ui_achievements_board.h"
 
 #include "engine/base/enum.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace qh {
 

@@ -2,7 +2,7 @@
 
 #include "engine/base/callback.h"
 #include "engine/scene/component.h"
-#include "game/core/fast_list.h"
+#include "game/core/lists/fast_list.h"
 #include "game/platform/platform.h"
 #include "game/platform/ui_achievement.h"
 

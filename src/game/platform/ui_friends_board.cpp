@@ -1,7 +1,7 @@
 #include "game/platform/ui_friends_board.h"
 
-#include "engine/base/random.h"
-#include "engine/base/text.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/text.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/app/game_manager.h"
 #include "game/core/game_utils.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/core/fast_list.h"
+#include "game/core/lists/fast_list.h"
 #include "game/platform/platform.h"
 
 namespace qh {

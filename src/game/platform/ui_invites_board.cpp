@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/enum.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "game/app/game_manager.h"
 #include "game/app/game_metrics.h"
 #include "game/flow/action_flow.h"

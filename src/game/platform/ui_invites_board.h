@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "engine/audio/sound.h"
-#include "game/core/fast_list.h"
+#include "game/core/lists/fast_list.h"
 #include "game/platform/platform.h"
 
 namespace qh {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/base/color.h"
-#include "engine/render/texture.h"
+#include "engine/base/math/color.h"
+#include "engine/render/assets/texture.h"
 #include "engine/scene/component.h"
-#include "game/core/fast_list.h"
+#include "game/core/lists/fast_list.h"
 
 namespace qh {
 

@@ -2,7 +2,7 @@
 
 #include "engine/audio/sound.h"
 #include "engine/scene/component.h"
-#include "game/core/surface_type.h"
+#include "game/core/types/surface_type.h"
 
 namespace qh {
 

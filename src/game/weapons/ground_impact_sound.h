@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/audio/sound.h"
-#include "engine/scene/type.h"
+#include "engine/scene/types/type.h"
 
 namespace qh {
 

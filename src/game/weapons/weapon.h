@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/base/curve.h"
-#include "game/core/weapon_type.h"
+#include "engine/base/math/curve.h"
+#include "game/core/types/weapon_type.h"
 #include "game/hands/grabbable.h"
 
 namespace qh {

@@ -1,5 +1,5 @@
 #include "engine/physics/collider.h"
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
 #include "game/app/game_switch.h"
 #include "game/avatar/avatar_base.h"
 #include "game/core/game_utils.h"

@@ -1,8 +1,8 @@
 #include "server/online/catalog.h"
 
 #include "engine/base/data.h"
-#include "engine/base/fault.h"
-#include "engine/base/files.h"
+#include "engine/base/system/fault.h"
+#include "engine/base/system/files.h"
 #include "server/quotas.h"
 
 namespace qh::server {

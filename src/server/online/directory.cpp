@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "server/online/refusal.h"
 
 namespace qh::server {

@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "engine/base/format.h"
+#include "engine/base/text/format.h"
 #include "server/online/refusal.h"
 
 namespace qh::server {

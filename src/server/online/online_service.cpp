@@ -1,7 +1,7 @@
 #include "server/online/online_service.h"
 
-#include "engine/base/files.h"
-#include "engine/base/log.h"
+#include "engine/base/system/files.h"
+#include "engine/base/text/log.h"
 #include "server/online/refusal.h"
 
 namespace qh::server {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "protocol/quoted.h"
 
 namespace qh::server {

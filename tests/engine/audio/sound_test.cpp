@@ -2,7 +2,7 @@
 #include "engine/audio/lip_sync_player.h"
 #include "engine/audio/microphone.h"
 #include "engine/audio/sound_emitter.h"
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "sound_stage.h"
 
 namespace qh {

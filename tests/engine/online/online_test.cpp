@@ -1,9 +1,9 @@
 #include "engine/online/online.h"
 
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "engine/net/backend.h"
 #include "engine/online/picture_download.h"
-#include "engine/render/texture.h"
+#include "engine/render/assets/texture.h"
 #include "protocol/connection.h"
 #include "support/stage.h"
 

@@ -1,6 +1,6 @@
 #include "engine/base/hash.h"
-#include "engine/render/material.h"
-#include "engine/render/mesh.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/mesh.h"
 #include "support/stage.h"
 
 namespace qh {

@@ -1,12 +1,12 @@
 #include "engine/base/hash.h"
-#include "engine/render/camera.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/components/lighting.h"
+#include "engine/render/components/lod_group.h"
+#include "engine/render/components/skinned_mesh_renderer.h"
+#include "engine/render/effects/image_effects.h"
 #include "engine/render/effects/ribbon_renderer.h"
 #include "engine/render/graphics.h"
-#include "engine/render/image_effects.h"
-#include "engine/render/lighting.h"
-#include "engine/render/lod_group.h"
 #include "engine/render/render.h"
-#include "engine/render/skinned_mesh_renderer.h"
 #include "support/stage.h"
 
 namespace qh {

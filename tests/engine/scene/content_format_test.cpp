@@ -1,4 +1,4 @@
-#include "engine/base/curve.h"
+#include "engine/base/math/curve.h"
 #include "support/stage.h"
 
 namespace qh {

@@ -1,6 +1,6 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/microphone.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/voice/voice_connection.h"
 #include "support/room.h"
 #include "support/speech.h"

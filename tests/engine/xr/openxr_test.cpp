@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "engine/host/station.h"
 #include "engine/window/window.h"
 #include "engine/xr/haptics.h"

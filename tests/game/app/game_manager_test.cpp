@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/sound.h"
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "engine/net/network.h"
 #include "engine/render/text/text_mesh.h"
 #include "engine/scene/frame.h"

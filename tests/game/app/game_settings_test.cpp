@@ -1,4 +1,4 @@
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "game/app/settings_table.h"
 #include "support/stage.h"
 

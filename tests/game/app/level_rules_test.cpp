@@ -1,4 +1,4 @@
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "engine/graph/blackboard.h"
 #include "game/app/performance_monitor.h"
 #include "game/app/profile/player_unlocks.h"

@@ -6,8 +6,8 @@
 
 #include <csignal>
 
-#include "engine/base/files.h"
 #include "engine/base/hash.h"
+#include "engine/base/system/files.h"
 #include "engine/terms/terms.h"
 #include "game/app/profile/player_profile.h"
 #include "support/stage.h"

@@ -1,4 +1,4 @@
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "game/app/profile/player_profile.h"
 #include "game/app/profile/save_game.h"
 #include "support/program.h"

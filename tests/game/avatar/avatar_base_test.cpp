@@ -6,8 +6,8 @@
 #include "game/body/avatar_body.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_mode_stats.h"
-#include "game/match/spawn_manager.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_manager.h"
+#include "game/match/spawning/spawn_point.h"
 #include "support/hands.h"
 
 namespace qh {

@@ -5,8 +5,8 @@
 #include "game/body/avatar_body.h"
 #include "game/body/props/hat.h"
 #include "game/match/game_mode.h"
-#include "game/match/spawn_manager.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_manager.h"
+#include "game/match/spawning/spawn_point.h"
 #include "support/hands.h"
 #include "support/room.h"
 

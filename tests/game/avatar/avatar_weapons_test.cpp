@@ -1,6 +1,6 @@
 #include "engine/net/network.h"
-#include "engine/scene/scenes.h"
-#include "engine/scene/templates.h"
+#include "engine/scene/loading/scenes.h"
+#include "engine/scene/loading/templates.h"
 #include "game/app/game_manager.h"
 #include "game/app/profile/player_profile.h"
 #include "game/avatar/avatar_player.h"

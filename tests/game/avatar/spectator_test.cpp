@@ -3,7 +3,7 @@
 #include "game/avatar/avatar_spectator.h"
 #include "game/avatar/spectator_camera_manager.h"
 #include "game/avatar/spectator_extensions.h"
-#include "game/match/spawn_manager.h"
+#include "game/match/spawning/spawn_manager.h"
 #include "game/weapons/damage/damage_params.h"
 #include "support/hands.h"
 #include "support/room.h"

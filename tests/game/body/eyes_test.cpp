@@ -1,5 +1,5 @@
 #include "game/body/eyes.h"
-#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/render/components/skinned_mesh_renderer.h"
 #include "engine/scene/time.h"
 #include "support/stage.h"
 

@@ -1,8 +1,8 @@
 #include <random>
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/net/net_view.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/ai/monsters/monster_base.h"
 #include "game/avatar/avatar_player.h"
 #include "game/bosses/bartender/bartender_boss_behavior.h"

@@ -1,8 +1,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/render/material.h"
-#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/components/skinned_mesh_renderer.h"
 #include "game/ai/monsters/monster_base.h"
 #include "game/bosses/bartender/bartender_boss_behavior.h"
 #include "game/bosses/bartender/enraged_monster.h"

@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "engine/base/log.h"
-#include "engine/scene/scenes.h"
-#include "engine/scene/templates.h"
+#include "engine/base/text/log.h"
+#include "engine/scene/loading/scenes.h"
+#include "engine/scene/loading/templates.h"
 #include "engine/scene/time.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/ai/bots/target_manager.h"

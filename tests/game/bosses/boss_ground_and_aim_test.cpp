@@ -129,7 +129,6 @@ TEST_F(BossFrame, TheAimPoserBlendsItsWeightAndMovesTheAimByProfile) {
     EXPECT_EQ(poser.IKWeight(), 0.0f);
     EXPECT_THAT(satellite->Position(), IsNear(Vec3(-4, 1, 6)));
     EXPECT_TRUE(satellite->IsWithin(boss.GetObject())) << "back under the boss";
-    stage.ExpectNothingUnbuilt();
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/scene/content.h"
+#include "engine/scene/loading/content.h"
 #include "game/bosses/boss.h"
 
 namespace qh {

@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/net/net_view.h"
 #include "engine/net/network.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/ai/paths/spline_path.h"
 #include "game/avatar/avatar_player.h"
 #include "game/bosses/boss_rig.h"
@@ -12,7 +12,7 @@
 #include "game/core/entity_manager.h"
 #include "game/core/pools/scene_pool.h"
 #include "game/match/modes/horde_survival_base.h"
-#include "game/match/spawn_manager.h"
+#include "game/match/spawning/spawn_manager.h"
 #include "game/weapons/bullets/projectile.h"
 #include "support/room.h"
 

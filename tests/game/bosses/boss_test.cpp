@@ -2,8 +2,8 @@
 #include <limits>
 
 #include "engine/physics/collider.h"
-#include "engine/scene/scenes.h"
-#include "engine/scene/templates.h"
+#include "engine/scene/loading/scenes.h"
+#include "engine/scene/loading/templates.h"
 #include "engine/scene/time.h"
 #include "game/ai/paths/spline_occupant.h"
 #include "game/ai/paths/spline_path.h"

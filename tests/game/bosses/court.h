@@ -2,8 +2,8 @@
 
 #include "engine/net/network.h"
 #include "engine/physics/collider.h"
-#include "engine/scene/scenes.h"
-#include "engine/scene/templates.h"
+#include "engine/scene/loading/scenes.h"
+#include "engine/scene/loading/templates.h"
 #include "game/ai/monsters/monster_spawn.h"
 #include "game/avatar/avatar_base.h"
 #include "game/bosses/judge/judge_boss_behavior.h"

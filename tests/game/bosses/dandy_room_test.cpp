@@ -3,7 +3,7 @@
 
 #include "engine/net/net_view.h"
 #include "engine/net/network.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/ai/monsters/monster_base.h"
 #include "game/avatar/avatar_player.h"
 #include "game/bosses/dandy_fight.h"

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "engine/base/random.h"
-#include "engine/scene/scenes.h"
+#include "engine/base/math/random.h"
+#include "engine/scene/loading/scenes.h"
 #include "engine/scene/time.h"
 #include "game/ai/director/horde_spawn_point.h"
 #include "game/ai/monsters/monster_base.h"

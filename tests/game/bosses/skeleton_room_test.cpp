@@ -1,10 +1,10 @@
 #include <algorithm>
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/net/net_view.h"
 #include "engine/net/network.h"
-#include "engine/scene/scenes.h"
-#include "engine/scene/templates.h"
+#include "engine/scene/loading/scenes.h"
+#include "engine/scene/loading/templates.h"
 #include "engine/scene/time.h"
 #include "game/ai/director/horde_spawn_point.h"
 #include "game/avatar/avatar_base.h"

@@ -1,7 +1,7 @@
 #include "engine/base/hash.h"
 #include "game/core/binary_stream.h"
 #include "game/core/game_utils.h"
-#include "game/core/list_stats.h"
+#include "game/core/lists/list_stats.h"
 #include "game/core/markers.h"
 #include "game/core/orientation.h"
 #include "game/core/shapes.h"

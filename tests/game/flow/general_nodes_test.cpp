@@ -1,5 +1,5 @@
-#include "engine/base/files.h"
-#include "engine/base/format.h"
+#include "engine/base/system/files.h"
+#include "engine/base/text/format.h"
 #include "engine/console/console.h"
 #include "engine/graph/blackboard.h"
 #include "engine/physics/collider.h"

@@ -1,5 +1,5 @@
 #include "game/hands/attach_point.h"
-#include "engine/base/format.h"
+#include "engine/base/text/format.h"
 #include "game/hands/grabbable.h"
 #include "support/stage.h"
 

@@ -1,7 +1,7 @@
 #include "engine/net/network.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
 #include "engine/scene/frame.h"
 #include "engine/xr/desk_simulator.h"
 #include "engine/xr/haptics.h"

@@ -8,7 +8,7 @@
 #include "game/match/game_mode.h"
 #include "game/match/game_mode_stats.h"
 #include "game/match/game_variables_manager.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/net/net_manager.h"
 
 namespace qh {

@@ -1,4 +1,4 @@
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "engine/host/launch_options.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/ai/bots/avatar_bot.h"

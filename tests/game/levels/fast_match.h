@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "engine/graph/blackboard.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/match/game_mode.h"

@@ -1,5 +1,5 @@
 #include "engine/graph/blackboard.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
 #include "game/hands/hand_controller.h"

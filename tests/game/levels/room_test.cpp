@@ -1,5 +1,5 @@
 #include "support/room.h"
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "engine/console/console.h"
 #include "engine/host/launch_options.h"
 #include "engine/net/network.h"

@@ -1,13 +1,13 @@
 #include <map>
 #include <set>
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/graph/blackboard.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/avatar/avatar_player.h"
 #include "game/levels/fast_match.h"
 #include "game/match/game_mode.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/net/net_manager.h"
 
 namespace qh {

@@ -1,4 +1,4 @@
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "game/ai/director/monster_soul_lock.h"
 #include "game/avatar/auto_player.h"
 #include "game/avatar/avatar_player.h"

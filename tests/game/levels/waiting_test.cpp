@@ -1,5 +1,4 @@
-#include "engine/base/files.h"
-#include "engine/base/unbuilt.h"
+#include "engine/base/system/files.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_mode.h"
@@ -71,7 +70,6 @@ TEST_P(AStart, SkipsTheLobbyOnlyOnTheFastPath) {
     ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 4.0f));
     EXPECT_TRUE(GameMode::Get()->IsAvatarReady(player)) << "the second round's toggle took the player out";
     EXPECT_TRUE(stage.RunUntil([] { return ReadyBots() == 7; }, 2.0f));
-    EXPECT_EQ(UnbuiltCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AStart,

@@ -1,6 +1,6 @@
 #include "game/match/undertaker_rooms.h"
 
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
 #include "engine/xr/tracked_rig.h"
 #include "support/hands.h"
 

@@ -2,12 +2,12 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include "engine/base/stopwatch.h"
+#include "engine/base/system/stopwatch.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics.h"
-#include "engine/render/mesh.h"
-#include "engine/render/texture.h"
+#include "engine/render/assets/mesh.h"
+#include "engine/render/assets/texture.h"
 #include "engine/window/keys.h"
 #include "game/motion/cloth_thread.h"
 #include "game/weapons/damage/damage_params.h"

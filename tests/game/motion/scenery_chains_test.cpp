@@ -1,4 +1,4 @@
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 #include "game/motion/flex.h"
 #include "support/stage.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "game/app/game_manager.h"
 #include "game/flow/action_flow.h"
 #include "game/hands/grabbable.h"

@@ -1,7 +1,7 @@
 #include <sys/wait.h>
 
-#include "engine/base/files.h"
-#include "engine/base/format.h"
+#include "engine/base/system/files.h"
+#include "engine/base/text/format.h"
 #include "engine/console/console.h"
 #include "engine/host/launch_options.h"
 #include "engine/net/network.h"

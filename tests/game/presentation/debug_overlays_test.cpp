@@ -1,9 +1,9 @@
 #include <map>
 
 #include "engine/audio/audio_source.h"
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "engine/net/network.h"
-#include "engine/render/camera.h"
+#include "engine/render/components/camera.h"
 #include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
 #include "engine/window/keys.h"

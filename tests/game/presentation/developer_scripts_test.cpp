@@ -1,7 +1,7 @@
 #include "engine/animation/ragdoll/ragdoll_controller.h"
 #include "engine/audio/audio_source.h"
 #include "engine/graph/blackboard.h"
-#include "engine/render/camera.h"
+#include "engine/render/components/camera.h"
 #include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
 #include "engine/window/keys.h"

@@ -1,4 +1,4 @@
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/render/effects/particle_system.h"
 #include "engine/render/effects/ribbon_renderer.h"
 #include "game/app/game_manager.h"

@@ -1,6 +1,6 @@
 #include "engine/audio/audio.h"
-#include "engine/render/image_effects.h"
-#include "engine/render/lighting.h"
+#include "engine/render/components/lighting.h"
+#include "engine/render/effects/image_effects.h"
 #include "engine/render/render.h"
 #include "game/app/game_manager.h"
 #include "game/presentation/screen/screen_fader.h"

@@ -1,6 +1,6 @@
 #include "engine/physics/rigid_body.h"
-#include "engine/render/image_effects.h"
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
+#include "engine/render/effects/image_effects.h"
 #include "game/weapons/addons/magazine.h"
 #include "game/weapons/addons/scope.h"
 #include "game/weapons/aiming/crosshair.h"

@@ -1,4 +1,4 @@
-#include "game/weapons/guns/blaster.h"
+#include "game/weapons/guns/special/blaster.h"
 
 #include "ordnance.h"
 #include "support/room.h"

@@ -1,4 +1,4 @@
-#include "game/weapons/guns/ghost_skull_launcher.h"
+#include "game/weapons/guns/special/ghost_skull_launcher.h"
 
 #include "game/weapons/bullets/bullet_grenade.h"
 #include "ordnance.h"

@@ -1,4 +1,4 @@
-#include "game/weapons/guns/grenade_launcher.h"
+#include "game/weapons/guns/special/grenade_launcher.h"
 
 #include "game/weapons/bullet_casing.h"
 #include "game/weapons/bullets/bullet_grenade.h"

@@ -1,4 +1,4 @@
-#include "game/weapons/guns/light_gun.h"
+#include "game/weapons/guns/utility/light_gun.h"
 
 #include "ordnance.h"
 #include "support/room.h"

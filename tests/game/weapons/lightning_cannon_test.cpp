@@ -1,4 +1,4 @@
-#include "game/weapons/guns/lightning_cannon.h"
+#include "game/weapons/guns/special/lightning_cannon.h"
 
 #include "engine/render/effects/ribbon_renderer.h"
 #include "game/weapons/bullets/lightning_beam.h"

@@ -1,11 +1,11 @@
-#include "game/weapons/guns/menu_gun.h"
+#include "game/weapons/guns/utility/menu_gun.h"
 
-#include "engine/render/material.h"
-#include "engine/render/renderer.h"
-#include "engine/scene/templates.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/components/renderer.h"
+#include "engine/scene/loading/templates.h"
 #include "game/flow/action_flow.h"
 #include "game/hands/hand_controller.h"
-#include "game/weapons/guns/tutorial_weapon.h"
+#include "game/weapons/guns/utility/tutorial_weapon.h"
 #include "game/weapons/props/shootable_trigger.h"
 #include "range.h"
 

@@ -1,5 +1,5 @@
 #include "engine/physics/collider.h"
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
 #include "game/weapons/props/breakable.h"
 #include "game/weapons/props/destructible_cover.h"
 #include "game/weapons/props/dissolve.h"

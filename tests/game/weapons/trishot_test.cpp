@@ -1,4 +1,4 @@
-#include "game/weapons/guns/trishot.h"
+#include "game/weapons/guns/special/trishot.h"
 
 #include "ordnance.h"
 #include "support/room.h"

@@ -1,6 +1,6 @@
 #include "engine/physics/physics.h"
-#include "engine/render/camera.h"
-#include "engine/render/renderer.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/components/renderer.h"
 #include "engine/xr/headset.h"
 #include "game/hands/hand_controller.h"
 #include "game/weapons/bullets/bullet_grenade.h"

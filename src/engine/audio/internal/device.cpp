@@ -12,7 +12,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_clip.h"
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 
 namespace qh {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 
 namespace qh {
 

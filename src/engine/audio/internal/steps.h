@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 
 namespace qh {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "engine/navigation/bake_settings.h"
 #include "engine/physics/triangle.h"
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 #include "engine/navigation/navigation.h"
 
 namespace qh {

@@ -1,6 +1,6 @@
 #include "engine/net/internal/replicator.h"
 
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 
 namespace qh {
 

@@ -2,7 +2,7 @@
 
 #include <LinearMath/btTransform.h>
 
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 
 namespace qh::physics {
 

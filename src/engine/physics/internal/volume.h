@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "engine/base/recycler.h"
 #include "engine/physics/internal/probe.h"
 #include "engine/physics/triangle.h"

@@ -1,8 +1,8 @@
 #include "engine/render/effects/particle_system.h"
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/scene/time.h"
-#include "engine/scene/type.h"
+#include "engine/scene/types/type.h"
 
 namespace qh {
 namespace {

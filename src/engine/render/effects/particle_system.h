@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "engine/base/curve.h"
-#include "engine/render/generated_renderer.h"
+#include "engine/base/math/curve.h"
+#include "engine/render/components/generated_renderer.h"
 
 namespace qh {
 

@@ -1,7 +1,7 @@
 #include "engine/render/effects/ribbon_renderer.h"
 
 #include "engine/scene/time.h"
-#include "engine/scene/type.h"
+#include "engine/scene/types/type.h"
 
 namespace qh {
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "engine/scene/content.h"
+#include "engine/scene/loading/content.h"
 
 namespace qh {
 

@@ -1,9 +1,9 @@
 #include "engine/render/internal/camera_pass.h"
 
+#include "engine/render/components/lighting.h"
+#include "engine/render/components/lod_group.h"
 #include "engine/render/graphics.h"
 #include "engine/render/internal/gl/device.h"
-#include "engine/render/lighting.h"
-#include "engine/render/lod_group.h"
 
 namespace qh {
 namespace {

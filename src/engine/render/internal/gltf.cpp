@@ -3,10 +3,10 @@
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/texture.h"
 #include "engine/render/internal/mesh_sources.h"
-#include "engine/render/material.h"
-#include "engine/render/texture.h"
-#include "engine/scene/content.h"
+#include "engine/scene/loading/content.h"
 
 namespace qh {
 namespace {

@@ -1,5 +1,5 @@
-#include "engine/base/random.h"
-#include "engine/base/text.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/text.h"
 #include "engine/render/internal/asset_cache.h"
 #include "engine/render/internal/mesh_sources.h"
 #include "engine/render/internal/shapes.h"

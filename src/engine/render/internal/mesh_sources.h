@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/render/mesh.h"
-#include "engine/scene/reader.h"
+#include "engine/render/assets/mesh.h"
+#include "engine/scene/types/reader.h"
 
 namespace qh {
 

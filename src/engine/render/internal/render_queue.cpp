@@ -1,7 +1,7 @@
 #include "engine/render/internal/render_queue.h"
 
+#include "engine/render/components/lighting.h"
 #include "engine/render/internal/renderers.h"
-#include "engine/render/lighting.h"
 
 namespace qh {
 namespace {

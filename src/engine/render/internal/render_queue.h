@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/render/camera.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/components/renderer.h"
 #include "engine/render/internal/draw_list.h"
-#include "engine/render/renderer.h"
 
 namespace qh {
 

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "engine/render/mesh.h"
+#include "engine/render/assets/mesh.h"
 
 /// The primitives of mesh recipes: flat shaded, and centred on the origin unless given as points.
 namespace qh::Shapes {

@@ -7,7 +7,7 @@
 #include FT_FREETYPE_H
 #include FT_MODULE_H
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 
 namespace qh {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "engine/render/shader.h"
-#include "engine/render/texture.h"
+#include "engine/render/assets/shader.h"
+#include "engine/render/assets/texture.h"
 
 namespace qh::GlyphAtlas {
 namespace {

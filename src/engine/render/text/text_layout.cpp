@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/render/text/font.h"
 
 namespace qh {

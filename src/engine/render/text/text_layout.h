@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 
 namespace qh {
 

@@ -1,7 +1,7 @@
 #include "engine/render/text/text_mesh.h"
 
 #include "engine/render/text/glyph_atlas.h"
-#include "engine/scene/type.h"
+#include "engine/scene/types/type.h"
 
 namespace qh {
 

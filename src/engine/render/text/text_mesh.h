@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/inline_list.h"
-#include "engine/render/generated_renderer.h"
+#include "engine/render/components/generated_renderer.h"
 #include "engine/render/text/text_layout.h"
 
 namespace qh {

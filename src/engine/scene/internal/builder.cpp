@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/scene/content.h"
 #include "engine/scene/internal/lifecycle.h"
+#include "engine/scene/loading/content.h"
 
 namespace qh {
 

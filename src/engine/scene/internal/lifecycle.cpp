@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/internal/hook_list.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 
 namespace qh {
 namespace {

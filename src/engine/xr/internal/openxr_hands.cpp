@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 
 namespace qh::openxr {
 namespace {

@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/xr/headset.h"
 #include "engine/xr/internal/openxr_graphics.h"
 #include "engine/xr/internal/openxr_hands.h"

@@ -4,9 +4,9 @@
 #include <map>
 
 #include "engine/scene/component.h"
-#include "engine/scene/scenes.h"
-#include "game/core/bot_aware.h"
-#include "game/core/fast_list.h"
+#include "engine/scene/loading/scenes.h"
+#include "game/core/lists/fast_list.h"
+#include "game/core/types/bot_aware.h"
 
 namespace qh {
 

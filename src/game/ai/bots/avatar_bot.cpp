@@ -1,6 +1,6 @@
 #include "game/ai/bots/avatar_bot.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/net/network.h"
 #include "game/ai/monsters/monster_base.h"
@@ -13,8 +13,8 @@
 #include "game/core/game_utils.h"
 #include "game/core/pools/scene_pool.h"
 #include "game/match/game_mode.h"
-#include "game/match/spawn_manager.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_manager.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/net/net_manager.h"
 #include "game/weapons/weapon.h"
 

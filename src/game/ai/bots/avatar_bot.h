@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "engine/audio/sound.h"
-#include "engine/base/curve.h"
+#include "engine/base/math/curve.h"
 #include "game/ai/bots/ai_sector_grid.h"
 #include "game/ai/bots/avatar_target.h"
 #include "game/ai/bots/bot_goals.h"
 #include "game/avatar/avatar_base.h"
 #include "game/avatar/avatar_recorder.h"
-#include "game/core/bot_aware.h"
+#include "game/core/types/bot_aware.h"
 
 namespace qh {
 

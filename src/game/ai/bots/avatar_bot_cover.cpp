@@ -1,7 +1,7 @@
 #include "game/ai/bots/avatar_bot.h"
 #include "game/ai/bots/avatar_target.h"
 #include "game/body/avatar_body.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 
 namespace qh {
 namespace {

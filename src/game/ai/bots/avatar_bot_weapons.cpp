@@ -1,7 +1,7 @@
 #include "engine/net/network.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/hands/attach_point.h"
-#include "game/match/item_spawner.h"
+#include "game/match/spawning/item_spawner.h"
 #include "game/weapons/weapon.h"
 
 namespace qh {

@@ -1,6 +1,6 @@
 #include "game/ai/bots/avatar_target.h"
 
-#include "engine/base/format.h"
+#include "engine/base/text/format.h"
 #include "engine/scene/time.h"
 #include "game/ai/monsters/monster_base.h"
 #include "game/avatar/avatar_player.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/scene/component.h"
-#include "game/core/bot_aware.h"
-#include "game/core/fast_list.h"
+#include "game/core/lists/fast_list.h"
+#include "game/core/types/bot_aware.h"
 
 namespace qh {
 

@@ -10,7 +10,7 @@
 #include "game/body/avatar_body.h"
 #include "game/core/game_utils.h"
 #include "game/match/game_mode.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/net/net_manager.h"
 #include "game/weapons/weapon.h"
 

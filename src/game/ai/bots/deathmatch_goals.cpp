@@ -1,7 +1,7 @@
 #include "game/ai/bots/deathmatch_goals.h"
 
 #include "game/ai/bots/avatar_bot.h"
-#include "game/match/item_spawner.h"
+#include "game/match/spawning/item_spawner.h"
 
 namespace qh {
 namespace {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <climits>
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "game/ai/director/pressure_manager.h"
 #include "game/ai/paths/spline_path.h"
 #include "game/avatar/avatar_base.h"
 #include "game/bosses/boss.h"
 #include "game/core/entity_manager.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 
 namespace qh {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 #include "engine/scene/component.h"
-#include "game/core/fast_list.h"
+#include "game/core/lists/fast_list.h"
 
 namespace qh {
 

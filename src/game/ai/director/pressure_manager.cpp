@@ -11,7 +11,7 @@
 #include "game/avatar/avatar_player.h"
 #include "game/bosses/boss_spline_branch_node.h"
 #include "game/core/entity_manager.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 
 namespace qh {
 

@@ -2,14 +2,14 @@
 
 #include <limits>
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/navigation/navigation.h"
 #include "game/ai/monsters/monster_base.h"
 #include "game/ai/monsters/monster_spawn.h"
 #include "game/avatar/avatar_base.h"
 #include "game/core/game_utils.h"
 #include "game/match/game_mode.h"
-#include "game/match/spawn_manager.h"
+#include "game/match/spawning/spawn_manager.h"
 
 namespace qh {
 namespace {

@@ -1,14 +1,14 @@
 #include "engine/animation/animator.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/physics/collider.h"
-#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/render/components/skinned_mesh_renderer.h"
 #include "game/ai/monsters/monster_base.h"
 #include "game/ai/monsters/monster_traversal.h"
 #include "game/avatar/avatar_player.h"
 #include "game/core/entity_manager.h"
 #include "game/core/game_utils.h"
 #include "game/match/game_mode.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/weapons/props/destructible_cover.h"
 
 namespace qh {

@@ -3,7 +3,7 @@
 #include "engine/base/guid.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/physics/collider.h"
-#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/render/components/skinned_mesh_renderer.h"
 #include "engine/scene/object_log.h"
 #include "game/ai/monsters/monster_base.h"
 #include "game/core/pools/object_pool.h"

@@ -9,11 +9,11 @@
 #include "engine/console/console.h"
 #include "engine/navigation/off_mesh_link.h"
 #include "engine/net/net_stream.h"
-#include "engine/render/shader.h"
+#include "engine/render/assets/shader.h"
 #include "game/ai/monsters/combat_manager.h"
 #include "game/ai/monsters/monster_modifiers.h"
 #include "game/avatar/anim_effect.h"
-#include "game/core/fast_list.h"
+#include "game/core/lists/fast_list.h"
 #include "game/match/modes/horde_survival_base.h"
 #include "game/weapons/damage/damageable.h"
 

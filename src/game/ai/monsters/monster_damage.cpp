@@ -1,14 +1,14 @@
 #include <cmath>
 
 #include "engine/animation/animator.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/net/network.h"
 #include "engine/physics/collider.h"
-#include "engine/render/camera.h"
-#include "engine/render/material.h"
-#include "engine/render/skinned_mesh_renderer.h"
-#include "engine/scene/tween.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/components/skinned_mesh_renderer.h"
+#include "engine/scene/tween/tween.h"
 #include "game/ai/monsters/monster_base.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
@@ -16,7 +16,7 @@
 #include "game/core/pools/object_pool.h"
 #include "game/core/pools/scene_pool.h"
 #include "game/match/game_mode.h"
-#include "game/match/score_bonus.h"
+#include "game/match/score/score_bonus.h"
 #include "game/presentation/effects/fx_manager.h"
 
 namespace qh {

@@ -1,9 +1,9 @@
 #include "game/ai/monsters/monster_lobber.h"
 
 #include "engine/animation/animator.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/net/network.h"
-#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/render/components/skinned_mesh_renderer.h"
 #include "game/app/game_manager.h"
 #include "game/core/game_utils.h"
 #include "game/hands/attach_point.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/base/curve.h"
+#include "engine/base/math/curve.h"
 #include "engine/scene/layers.h"
-#include "engine/scene/tween.h"
+#include "engine/scene/tween/tween.h"
 #include "game/ai/monsters/monster_base.h"
 
 namespace qh {

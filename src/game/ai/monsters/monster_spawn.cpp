@@ -1,6 +1,6 @@
 #include "game/ai/monsters/monster_spawn.h"
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "game/flow/action_flow.h"
 
 namespace qh {

@@ -1,5 +1,5 @@
 #include "engine/animation/animator.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/net/network.h"
 #include "game/ai/monsters/monster_base.h"

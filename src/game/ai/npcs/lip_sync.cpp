@@ -1,9 +1,9 @@
 #include "game/ai/npcs/lip_sync.h"
 
 #include "engine/audio/lip_sync_player.h"
-#include "engine/base/text.h"
-#include "engine/render/mesh.h"
-#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/base/text/text.h"
+#include "engine/render/assets/mesh.h"
+#include "engine/render/components/skinned_mesh_renderer.h"
 #include "engine/scene/object_log.h"
 #include "game/ui/hud/ui_subtitle.h"
 

@@ -3,9 +3,9 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/ik/aim_ik.h"
 #include "engine/animation/ik/look_at_ik.h"
-#include "engine/base/random.h"
-#include "engine/render/mesh.h"
-#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/base/math/random.h"
+#include "engine/render/assets/mesh.h"
+#include "engine/render/components/skinned_mesh_renderer.h"
 #include "game/core/game_utils.h"
 #include "game/hands/grabbable.h"
 

@@ -2,8 +2,8 @@
 
 #include "engine/animation/ik/look_at_ik.h"
 #include "engine/audio/lip_sync_player.h"
-#include "engine/base/random.h"
-#include "engine/base/text.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/text.h"
 #include "engine/net/network.h"
 #include "engine/physics/collider.h"
 #include "game/ai/npcs/lip_sync.h"

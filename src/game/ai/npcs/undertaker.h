@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/audio/sound.h"
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "game/ai/npcs/npc.h"
 
 namespace qh {

@@ -1,7 +1,7 @@
 #include "game/ai/paths/path_group.h"
 
-#include "engine/base/random.h"
-#include "engine/base/text.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/text.h"
 
 namespace qh {
 

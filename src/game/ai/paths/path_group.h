@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/base/callback.h"
-#include "engine/base/curve.h"
+#include "engine/base/math/curve.h"
 #include "engine/scene/component.h"
 #include "game/ai/paths/spline_path.h"
 

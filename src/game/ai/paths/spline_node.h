@@ -3,9 +3,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 #include "engine/scene/component.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 
 namespace qh {
 

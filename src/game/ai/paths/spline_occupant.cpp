@@ -4,7 +4,7 @@
 
 #include "game/ai/paths/spline_path.h"
 #include "game/avatar/avatar_player.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 
 namespace qh {
 

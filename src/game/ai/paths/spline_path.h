@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/base/callback.h"
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 #include "engine/scene/component.h"
 
 namespace qh {

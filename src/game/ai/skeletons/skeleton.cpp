@@ -7,7 +7,7 @@
 #include "engine/animation/ragdoll/ragdoll_behaviour.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/render/camera.h"
+#include "engine/render/components/camera.h"
 #include "game/ai/skeletons/skeleton_manager.h"
 
 namespace qh {

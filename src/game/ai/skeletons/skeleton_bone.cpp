@@ -2,7 +2,7 @@
 
 #include "engine/animation/ragdoll/muscle.h"
 #include "engine/animation/ragdoll/ragdoll_controller.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
 #include "game/ai/skeletons/skeleton_manager.h"

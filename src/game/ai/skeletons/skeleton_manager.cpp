@@ -1,6 +1,6 @@
 #include "game/ai/skeletons/skeleton_manager.h"
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/render/effects/particle_system.h"
 #include "game/avatar/avatar_player.h"
 #include "game/body/tracked/tracked_body_melee.h"

@@ -1,4 +1,4 @@
-#include "engine/scene/tween.h"
+#include "engine/scene/tween/tween.h"
 #include "engine/window/keys.h"
 #include "engine/xr/controllers.h"
 #include "engine/xr/headset.h"

@@ -1,5 +1,5 @@
-#include "engine/render/camera.h"
-#include "engine/render/lighting.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/components/lighting.h"
 #include "engine/render/render.h"
 #include "engine/window/keys.h"
 #include "engine/xr/headset.h"

@@ -1,8 +1,8 @@
 #include "game/app/profile/crypto.h"
 
-#include "engine/base/format.h"
 #include "engine/base/hash.h"
-#include "engine/base/log.h"
+#include "engine/base/text/format.h"
+#include "engine/base/text/log.h"
 
 namespace qh::Crypto {
 

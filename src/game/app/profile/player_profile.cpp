@@ -1,6 +1,6 @@
 #include "game/app/profile/player_profile.h"
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/online/online.h"
 #include "engine/terms/terms.h"
 #include "game/app/profile/crypto.h"

@@ -5,11 +5,11 @@
 #include <span>
 
 #include "engine/base/event.h"
-#include "engine/base/math.h"
+#include "engine/base/math/math.h"
 #include "engine/scene/routine.h"
 #include "game/app/profile/serialization_base.h"
-#include "game/core/characters.h"
-#include "game/core/online_types.h"
+#include "game/core/types/characters.h"
+#include "game/core/types/online_types.h"
 
 namespace qh {
 

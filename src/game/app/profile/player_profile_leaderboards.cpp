@@ -1,4 +1,4 @@
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "game/app/profile/crypto.h"
 #include "game/app/profile/player_profile.h"
 #include "game/platform/platform.h"

@@ -2,7 +2,7 @@
 
 #include "engine/scene/component.h"
 #include "game/app/profile/player_profile.h"
-#include "game/core/fast_list.h"
+#include "game/core/lists/fast_list.h"
 
 namespace qh {
 

@@ -1,8 +1,8 @@
 #include "game/app/profile/save_game.h"
 
-#include "engine/base/files.h"
 #include "engine/base/hash.h"
-#include "engine/base/log.h"
+#include "engine/base/system/files.h"
+#include "engine/base/text/log.h"
 #include "game/app/profile/player_profile.h"
 
 namespace qh::SaveGame {

@@ -2,8 +2,8 @@
 
 #include <bit>
 
-#include "engine/base/fault.h"
-#include "engine/base/log.h"
+#include "engine/base/system/fault.h"
+#include "engine/base/text/log.h"
 
 namespace qh {
 namespace {

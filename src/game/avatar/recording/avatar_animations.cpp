@@ -1,6 +1,6 @@
 #include "game/avatar/recording/avatar_animations.h"
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 
 namespace qh {
 namespace {

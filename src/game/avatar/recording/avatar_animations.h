@@ -3,10 +3,10 @@
 #include <map>
 
 #include "engine/scene/component.h"
-#include "engine/scene/text_asset.h"
+#include "engine/scene/loading/text_asset.h"
 #include "game/avatar/avatar_recorder.h"
-#include "game/core/fast_list.h"
-#include "game/core/reorderable_list.h"
+#include "game/core/lists/fast_list.h"
+#include "game/core/lists/reorderable_list.h"
 
 namespace qh {
 

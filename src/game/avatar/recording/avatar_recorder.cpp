@@ -1,12 +1,12 @@
 #include "game/avatar/avatar_recorder.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/net/network.h"
 #include "engine/xr/controllers.h"
 #include "engine/xr/headset.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/avatar/avatar_player.h"
-#include "game/match/spawn_manager.h"
+#include "game/match/spawning/spawn_manager.h"
 #include "game/weapons/weapon.h"
 
 namespace qh {

@@ -1,8 +1,8 @@
 #include "engine/base/data.h"
-#include "engine/base/fault.h"
-#include "engine/base/format.h"
-#include "engine/base/text.h"
-#include "engine/scene/reader.h"
+#include "engine/base/system/fault.h"
+#include "engine/base/text/format.h"
+#include "engine/base/text/text.h"
+#include "engine/scene/types/reader.h"
 #include "game/avatar/avatar_recorder.h"
 
 namespace qh {

@@ -1,6 +1,6 @@
 #include "game/avatar/recording/performance_recipe.h"
 
-#include "engine/scene/reader.h"
+#include "engine/scene/types/reader.h"
 #include "game/avatar/avatar_recorder.h"
 
 namespace qh {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/graph/variable.h"
-#include "game/core/fast_list.h"
+#include "game/core/lists/fast_list.h"
 #include "game/net/base_network_object.h"
 
 namespace qh {

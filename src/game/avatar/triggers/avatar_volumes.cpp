@@ -2,7 +2,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/physics/collider.h"
-#include "engine/render/shader.h"
+#include "engine/render/assets/shader.h"
 #include "game/avatar/avatar_player.h"
 #include "game/body/builders/avatar_builder.h"
 #include "game/body/builders/character_builder.h"

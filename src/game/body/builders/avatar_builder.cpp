@@ -1,7 +1,7 @@
 #include "game/body/builders/avatar_builder.h"
 
-#include "engine/base/text.h"
-#include "engine/render/renderer.h"
+#include "engine/base/text/text.h"
+#include "engine/render/components/renderer.h"
 #include "game/avatar/avatar_base.h"
 
 namespace qh {

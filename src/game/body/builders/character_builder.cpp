@@ -1,8 +1,8 @@
 #include "game/body/builders/character_builder.h"
 
-#include "engine/base/random.h"
-#include "engine/base/text.h"
-#include "engine/render/renderer.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/text.h"
+#include "engine/render/components/renderer.h"
 #include "game/avatar/avatar_base.h"
 #include "game/presentation/visibility/cullable_object.h"
 #include "game/presentation/visibility/lod_tools.h"

@@ -1,6 +1,6 @@
 #include "game/body/builders/character_flex.h"
 
-#include "engine/scene/reader.h"
+#include "engine/scene/types/reader.h"
 
 namespace qh {
 

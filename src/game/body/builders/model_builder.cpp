@@ -1,8 +1,8 @@
 #include "game/body/builders/model_builder.h"
 
 #include "engine/animation/animator.h"
-#include "engine/base/text.h"
-#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/base/text/text.h"
+#include "engine/render/components/skinned_mesh_renderer.h"
 #include "game/app/profile/player_profile.h"
 #include "game/avatar/avatar_base.h"
 #include "game/ui/hud/ui_name_tag.h"

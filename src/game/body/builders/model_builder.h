@@ -2,11 +2,11 @@
 
 #include <map>
 
-#include "engine/render/material.h"
+#include "engine/render/assets/material.h"
 #include "engine/scene/component.h"
-#include "engine/scene/tween.h"
-#include "game/core/characters.h"
-#include "game/core/game_types.h"
+#include "engine/scene/tween/tween.h"
+#include "game/core/types/characters.h"
+#include "game/core/types/game_types.h"
 #include "game/hands/hand_types.h"
 
 namespace qh {

@@ -7,7 +7,7 @@
 #include "game/body/avatar_body.h"
 #include "game/body/legs/body_param.h"
 #include "game/match/game_mode.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 
 namespace qh {
 namespace {

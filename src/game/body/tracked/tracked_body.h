@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "engine/animation/humanoid.h"
-#include "engine/base/curve.h"
-#include "engine/base/unbuilt.h"
+#include "engine/base/math/curve.h"
 #include "engine/scene/component.h"
 #include "game/body/body_types.h"
 #include "game/body/ik_controller_hand.h"

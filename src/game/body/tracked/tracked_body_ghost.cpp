@@ -2,7 +2,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/animation/ik/full_body_ik.h"
-#include "engine/scene/templates.h"
+#include "engine/scene/loading/templates.h"
 
 namespace qh {
 namespace {

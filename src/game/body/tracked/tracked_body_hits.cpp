@@ -3,7 +3,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/ik/hit_reaction_ik.h"
 #include "engine/base/enum.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/raycast_hit.h"

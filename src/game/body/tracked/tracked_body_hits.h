@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "game/body/tracked/tracked_body.h"
 
 namespace qh {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/curve.h"
+#include "engine/base/math/curve.h"
 #include "game/body/tracked/tracked_body.h"
 
 namespace qh {

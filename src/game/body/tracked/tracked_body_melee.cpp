@@ -3,7 +3,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/render/camera.h"
+#include "engine/render/components/camera.h"
 #include "game/body/first_person/rigidbone.h"
 #include "game/presentation/camera/scene_camera.h"
 

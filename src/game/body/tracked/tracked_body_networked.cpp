@@ -10,7 +10,7 @@
 #include "game/body/eyes.h"
 #include "game/body/legs/body_animated_locomotion.h"
 #include "game/body/prop.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/motion/flex.h"
 
 namespace qh {

@@ -1,6 +1,6 @@
 #include "game/body/tracked/tracked_pose_extensions.h"
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 
 namespace qh {
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/log.h"
 #include "engine/net/net_view.h"
 #include "engine/scene/time.h"
 #include "game/ai/director/horde_spawn_point.h"

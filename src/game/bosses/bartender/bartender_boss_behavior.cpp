@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <ranges>
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/net/net_view.h"
 #include "engine/net/network.h"
-#include "engine/render/material.h"
-#include "engine/render/shader.h"
-#include "engine/render/skinned_mesh_renderer.h"
-#include "engine/scene/scenes.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/shader.h"
+#include "engine/render/components/skinned_mesh_renderer.h"
+#include "engine/scene/loading/scenes.h"
 #include "engine/scene/time.h"
 #include "game/ai/director/horde_spawn_point.h"
 #include "game/app/game_manager.h"

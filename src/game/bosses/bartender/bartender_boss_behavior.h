@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "game/bosses/boss_behavior.h"
 #include "game/bosses/boss_state_machine.h"
 #include "game/weapons/damage/damage_type.h"

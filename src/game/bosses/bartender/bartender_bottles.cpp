@@ -1,5 +1,5 @@
-#include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/log.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/time.h"
 #include "game/ai/bots/avatar_bot.h"

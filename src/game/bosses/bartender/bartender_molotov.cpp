@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics/collider.h"
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/avatar/avatar_player.h"
 #include "game/bosses/bartender/bartender_boss_behavior.h"

@@ -1,8 +1,8 @@
 #include "game/bosses/bartender/enraged_monster.h"
 
-#include "engine/render/material.h"
-#include "engine/render/renderer.h"
-#include "engine/render/shader.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/shader.h"
+#include "engine/render/components/renderer.h"
 #include "engine/scene/time.h"
 #include "game/ai/monsters/monster_base.h"
 #include "game/weapons/damage/damageable.h"

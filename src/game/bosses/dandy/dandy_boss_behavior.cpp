@@ -3,18 +3,18 @@
 #include <algorithm>
 
 #include "engine/base/enum.h"
-#include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/log.h"
 #include "engine/net/net_view.h"
 #include "engine/net/network.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "engine/scene/time.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/ai/director/horde_spawn_point.h"
 #include "game/avatar/avatar_base.h"
 #include "game/bosses/boss.h"
 #include "game/core/game_utils.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/presentation/effects/effect_definitions.h"
 #include "game/weapons/bullets/projectile.h"
 

@@ -1,5 +1,5 @@
-#include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/log.h"
 #include "game/avatar/avatar_base.h"
 #include "game/bosses/boss.h"
 #include "game/bosses/dandy/dandy_boss_behavior.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "engine/base/enum.h"
-#include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/render/skinned_mesh_renderer.h"
-#include "engine/scene/scenes.h"
+#include "engine/render/components/skinned_mesh_renderer.h"
+#include "engine/scene/loading/scenes.h"
 #include "engine/scene/time.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/ai/director/horde_spawn_point.h"
@@ -17,7 +17,7 @@
 #include "game/avatar/avatar_player.h"
 #include "game/bosses/boss.h"
 #include "game/core/game_utils.h"
-#include "game/match/spawn_manager.h"
+#include "game/match/spawning/spawn_manager.h"
 #include "game/presentation/camera/scene_camera.h"
 
 namespace qh {

@@ -10,7 +10,7 @@
 #include "engine/scene/routine.h"
 #include "game/bosses/boss.h"
 #include "game/bosses/boss_state_machine.h"
-#include "game/core/spawn_types.h"
+#include "game/core/types/spawn_types.h"
 #include "game/presentation/effects/effect_definitions.h"
 
 namespace qh {

@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "engine/base/log.h"
-#include "engine/base/random.h"
-#include "engine/scene/scenes.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/log.h"
+#include "engine/scene/loading/scenes.h"
 #include "engine/scene/time.h"
 #include "game/ai/director/horde_spawn_point.h"
 #include "game/ai/monsters/monster_base.h"
@@ -12,7 +12,7 @@
 #include "game/bosses/judge/judge_boss_behavior.h"
 #include "game/core/game_utils.h"
 #include "game/match/modes/horde_survival_base.h"
-#include "game/match/spawn_manager.h"
+#include "game/match/spawning/spawn_manager.h"
 #include "game/presentation/camera/scene_camera.h"
 
 namespace qh {

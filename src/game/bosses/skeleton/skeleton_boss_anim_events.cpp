@@ -1,6 +1,6 @@
 #include "game/bosses/skeleton/skeleton_boss_anim_events.h"
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "game/bosses/skeleton/skeleton_boss_behavior.h"
 
 namespace qh {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/scene/component.h"
-#include "engine/scene/tween.h"
+#include "engine/scene/tween/tween.h"
 #include "game/presentation/effects/effect_definitions.h"
 
 namespace qh {

@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "engine/base/enum.h"
-#include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/log.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/time.h"
 #include "game/avatar/avatar_base.h"
@@ -12,7 +12,7 @@
 #include "game/core/game_utils.h"
 #include "game/core/pools/scene_pool.h"
 #include "game/match/modes/horde_survival_base.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/weapons/bullets/damageable_projectile.h"
 #include "game/weapons/props/destructible_cover.h"
 

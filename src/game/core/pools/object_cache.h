@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "engine/scene/component.h"
-#include "game/core/reorderable_list.h"
+#include "game/core/lists/reorderable_list.h"
 
 namespace qh {
 

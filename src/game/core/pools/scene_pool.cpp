@@ -1,9 +1,9 @@
 #include "game/core/pools/scene_pool.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/net/network.h"
+#include "engine/scene/loading/templates.h"
 #include "engine/scene/object_log.h"
-#include "engine/scene/templates.h"
 #include "game/app/game_manager.h"
 
 namespace qh {

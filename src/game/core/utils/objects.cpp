@@ -1,7 +1,7 @@
 #include "engine/animation/animator.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/net/network.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/core/game_utils.h"
 
 namespace qh {

@@ -1,5 +1,5 @@
 #include "engine/audio/sound.h"
-#include "engine/base/format.h"
+#include "engine/base/text/format.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/core/tween_extension.h"
 #include "game/flow/general/registration.h"

@@ -1,4 +1,4 @@
-#include "engine/base/format.h"
+#include "engine/base/text/format.h"
 #include "engine/physics/collider.h"
 #include "engine/window/keys.h"
 #include "engine/xr/controllers.h"

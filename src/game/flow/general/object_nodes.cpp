@@ -1,6 +1,6 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/clip_player.h"
-#include "engine/base/curve.h"
+#include "engine/base/math/curve.h"
 #include "engine/physics/collider.h"
 #include "engine/xr/haptics.h"
 #include "game/core/game_utils.h"

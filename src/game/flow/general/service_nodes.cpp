@@ -1,7 +1,7 @@
 #include <fmt/chrono.h>
 
-#include "engine/base/files.h"
-#include "engine/scene/content.h"
+#include "engine/base/system/files.h"
+#include "engine/scene/loading/content.h"
 #include "game/app/game_manager.h"
 #include "game/app/localization.h"
 #include "game/flow/general/registration.h"

@@ -1,6 +1,6 @@
 #include "engine/net/network.h"
+#include "engine/scene/loading/scenes.h"
 #include "engine/scene/object_log.h"
-#include "engine/scene/scenes.h"
 #include "game/app/game_manager.h"
 #include "game/flow/general/registration.h"
 #include "game/flow/node_kinds.h"

@@ -1,5 +1,5 @@
-#include "engine/base/format.h"
-#include "engine/base/text.h"
+#include "engine/base/text/format.h"
+#include "engine/base/text/text.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/app/localization.h"
 #include "game/core/game_utils.h"

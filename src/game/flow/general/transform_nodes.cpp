@@ -1,5 +1,5 @@
-#include "engine/base/format.h"
-#include "engine/render/camera.h"
+#include "engine/base/text/format.h"
+#include "engine/render/components/camera.h"
 #include "game/flow/general/registration.h"
 #include "game/flow/node_kinds.h"
 #include "game/presentation/camera/camera_tracker.h"

@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "engine/base/format.h"
+#include "engine/base/text/format.h"
 #include "game/flow/action_node.h"
 #include "game/flow/general/registration.h"
 

@@ -1,5 +1,5 @@
 #include "engine/audio/lip_sync_player.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/xr/controllers.h"
 #include "game/ai/npcs/lip_sync.h"
 #include "game/ai/npcs/undertaker.h"

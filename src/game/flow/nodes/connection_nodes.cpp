@@ -12,7 +12,7 @@
 #include "game/flow/node_kinds.h"
 #include "game/flow/nodes/registration.h"
 #include "game/match/game_variables_manager.h"
-#include "game/match/spawn_manager.h"
+#include "game/match/spawning/spawn_manager.h"
 #include "game/match/triggers/event_launcher.h"
 #include "game/net/net_manager.h"
 #include "game/platform/platform.h"

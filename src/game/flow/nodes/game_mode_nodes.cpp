@@ -4,7 +4,7 @@
 #include "game/ai/monsters/monster_spawn.h"
 #include "game/avatar/avatar_player.h"
 #include "game/core/pools/scene_pool.h"
-#include "game/core/spawn_types.h"
+#include "game/core/types/spawn_types.h"
 #include "game/flow/connections.h"
 #include "game/flow/node_kinds.h"
 #include "game/flow/nodes/registration.h"

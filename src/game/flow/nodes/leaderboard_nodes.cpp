@@ -1,8 +1,8 @@
 #include <set>
 
 #include "engine/base/enum.h"
-#include "engine/base/fault.h"
-#include "engine/base/format.h"
+#include "engine/base/system/fault.h"
+#include "engine/base/text/format.h"
 #include "engine/graph/blackboard.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/app/game_manager.h"

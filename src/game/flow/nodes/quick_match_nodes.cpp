@@ -1,7 +1,7 @@
 #include <charconv>
 
 #include "engine/base/enum.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/scene/time.h"
 #include "game/app/game_manager.h"
 #include "game/app/game_metrics.h"

@@ -1,10 +1,10 @@
 #include "engine/net/network.h"
 #include "game/avatar/avatar_player.h"
-#include "game/core/spawn_types.h"
+#include "game/core/types/spawn_types.h"
 #include "game/flow/node_kinds.h"
 #include "game/flow/nodes/registration.h"
 #include "game/match/game_mode.h"
-#include "game/match/spawn_manager.h"
+#include "game/match/spawning/spawn_manager.h"
 #include "game/weapons/props/breakable.h"
 
 // Nodes that move another player act on the master only; those that move the local player act where they run,

@@ -1,8 +1,8 @@
 #include "game/flow/nodes/room_monitor_nodes.h"
 
 #include "engine/net/network.h"
+#include "engine/render/components/renderer.h"
 #include "engine/render/effects/particle_system.h"
-#include "engine/render/renderer.h"
 #include "engine/render/text/text_mesh.h"
 #include "engine/scene/time.h"
 #include "game/flow/nodes/registration.h"

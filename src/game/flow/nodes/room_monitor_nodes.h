@@ -2,7 +2,7 @@
 
 #include "engine/audio/sound.h"
 #include "engine/scene/routine.h"
-#include "game/core/game_types.h"
+#include "game/core/types/game_types.h"
 #include "game/flow/action_node.h"
 
 namespace qh {

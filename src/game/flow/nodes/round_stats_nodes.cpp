@@ -1,6 +1,6 @@
 #include <charconv>
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/net/network.h"
 #include "engine/render/text/text_mesh.h"
 #include "engine/scene/time.h"

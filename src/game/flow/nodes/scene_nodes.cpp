@@ -1,5 +1,5 @@
 #include "engine/net/network.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/app/game_manager.h"
 #include "game/app/game_settings.h"
 #include "game/app/startup.h"

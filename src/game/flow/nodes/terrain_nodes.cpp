@@ -2,10 +2,10 @@
 // its pivot to where the next piece's pivot goes; the chain grows along -tail from the first piece, and the landscape
 // moves along +tail. Each client scrolls its own copy.
 
-#include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/log.h"
 #include "engine/scene/time.h"
-#include "game/core/fast_list.h"
+#include "game/core/lists/fast_list.h"
 #include "game/core/pools/scene_pool.h"
 #include "game/flow/action_node.h"
 #include "game/flow/nodes/registration.h"

@@ -1,6 +1,6 @@
 #include "game/hands/handles/crank.h"
 
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
 #include "game/core/game_utils.h"
 #include "game/flow/optional_flow.h"
 #include "game/hands/handles/moving_handle.h"

@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/scene/component.h"
-#include "game/core/game_types.h"
+#include "game/core/types/game_types.h"
 
 namespace qh {
 

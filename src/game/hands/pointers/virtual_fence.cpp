@@ -1,13 +1,13 @@
 #include "game/hands/pointers/virtual_fence.h"
 
 #include "engine/physics/mesh_collider.h"
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
 #include "engine/xr/controllers.h"
 #include "game/app/game_manager.h"
 #include "game/app/game_settings.h"
 #include "game/avatar/avatar_base.h"
 #include "game/hands/hand_controller.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/presentation/camera/camera_tracker.h"
 #include "game/presentation/screen/screen_fader.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/audio/mixer.h"
-#include "engine/base/curve.h"
-#include "engine/base/geometry.h"
+#include "engine/base/math/curve.h"
+#include "engine/base/math/geometry.h"
 #include "engine/scene/component.h"
 
 namespace qh {

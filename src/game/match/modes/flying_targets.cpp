@@ -1,12 +1,12 @@
 #include "game/match/modes/flying_targets.h"
 
-#include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/log.h"
 #include "engine/net/network.h"
 #include "engine/scene/time.h"
 #include "game/avatar/avatar_player.h"
 #include "game/flow/action_flow.h"
-#include "game/match/spawn_manager.h"
+#include "game/match/spawning/spawn_manager.h"
 
 namespace qh {
 namespace {

@@ -1,7 +1,7 @@
 #include "game/match/modes/horde_survival_base.h"
 
-#include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/log.h"
 #include "engine/net/net_view.h"
 #include "engine/net/network.h"
 #include "engine/scene/time.h"

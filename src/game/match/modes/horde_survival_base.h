@@ -6,7 +6,7 @@
 
 #include "engine/base/event.h"
 #include "game/ai/monsters/monster_modifiers.h"
-#include "game/core/fast_list.h"
+#include "game/core/lists/fast_list.h"
 #include "game/match/game_mode.h"
 #include "game/presentation/audio/music_manager.h"
 

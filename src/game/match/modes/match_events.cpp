@@ -1,8 +1,8 @@
 #include "game/match/modes/match_events.h"
 
-#include "engine/base/log.h"
-#include "engine/base/random.h"
-#include "engine/base/text.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/log.h"
+#include "engine/base/text/text.h"
 #include "engine/net/network.h"
 #include "engine/scene/object_log.h"
 #include "game/avatar/avatar_player.h"
@@ -10,7 +10,7 @@
 #include "game/match/game_mode.h"
 #include "game/match/modes/deathmatch_events.h"
 #include "game/match/modes/shootout_events.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 
 namespace qh {
 namespace {

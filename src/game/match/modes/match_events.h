@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/core/game_types.h"
+#include "game/core/types/game_types.h"
 #include "game/net/base_network_object.h"
 
 namespace qh {

@@ -1,6 +1,6 @@
 #include "game/match/modes/quick_draw.h"
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/net/network.h"
 #include "engine/scene/time.h"
 #include "game/app/game_manager.h"
@@ -10,7 +10,7 @@
 #include "game/hands/hand_controller.h"
 #include "game/match/game_mode_stats.h"
 #include "game/match/game_variables_manager.h"
-#include "game/match/spawn_manager.h"
+#include "game/match/spawning/spawn_manager.h"
 #include "game/ui/match/ui_quick_draw.h"
 
 namespace qh {

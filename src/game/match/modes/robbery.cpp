@@ -1,7 +1,7 @@
 #include "game/match/modes/robbery.h"
 
-#include "engine/base/log.h"
-#include "engine/base/text.h"
+#include "engine/base/text/log.h"
+#include "engine/base/text/text.h"
 #include "engine/graph/blackboard.h"
 #include "engine/net/network.h"
 #include "game/app/game_manager.h"
@@ -11,7 +11,7 @@
 #include "game/avatar/avatar_player.h"
 #include "game/flow/action_flow.h"
 #include "game/match/game_variables_manager.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 
 namespace qh {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/base/event.h"
-#include "game/core/reorderable_list.h"
+#include "game/core/lists/reorderable_list.h"
 #include "game/match/game_mode.h"
 
 namespace qh {

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/audio/sound.h"
-#include "engine/base/color.h"
-#include "game/core/fast_list.h"
+#include "engine/base/math/color.h"
+#include "game/core/lists/fast_list.h"
 #include "game/net/base_network_object.h"
 
 namespace qh {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/log.h"
 #include "engine/net/network.h"
-#include "engine/scene/templates.h"
+#include "engine/scene/loading/templates.h"
 #include "game/ai/director/monster_soul.h"
 #include "game/ai/director/monster_soul_lock.h"
 #include "game/ai/monsters/monster_sniper.h"

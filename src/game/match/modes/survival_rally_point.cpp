@@ -1,6 +1,6 @@
 #include "game/match/modes/survival_rally_point.h"
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/net/network.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/layers.h"
@@ -8,7 +8,7 @@
 #include "game/avatar/avatar_base.h"
 #include "game/core/entity_manager.h"
 #include "game/match/modes/horde_survival_base.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 
 namespace qh {
 

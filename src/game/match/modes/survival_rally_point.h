@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/scene/component.h"
-#include "game/core/fast_list.h"
+#include "game/core/lists/fast_list.h"
 #include "game/flow/action_flow.h"
 
 namespace qh {

@@ -1,12 +1,12 @@
 #include "game/match/triggers/dynamite_trigger.h"
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/time.h"
 #include "game/app/game_manager.h"
 #include "game/flow/action_flow.h"
-#include "game/match/score_counter_manager.h"
+#include "game/match/score/score_counter_manager.h"
 #include "game/weapons/throwables/dynamite.h"
 
 namespace qh {

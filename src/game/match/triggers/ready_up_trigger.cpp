@@ -1,6 +1,6 @@
 #include "game/match/triggers/ready_up_trigger.h"
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/net/network.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/layers.h"

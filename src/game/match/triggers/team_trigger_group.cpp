@@ -1,6 +1,6 @@
 #include "game/match/triggers/team_trigger_group.h"
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/graph/blackboard.h"
 #include "engine/net/network.h"
 #include "engine/scene/time.h"

@@ -1,4 +1,4 @@
-#include "engine/base/format.h"
+#include "engine/base/text/format.h"
 #include "engine/net/network.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"

@@ -1,5 +1,5 @@
-#include "engine/base/format.h"
-#include "engine/base/text.h"
+#include "engine/base/text/format.h"
+#include "engine/base/text/text.h"
 #include "engine/net/network.h"
 #include "game/app/game_manager.h"
 #include "game/app/game_settings.h"

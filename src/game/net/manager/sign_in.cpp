@@ -1,4 +1,4 @@
-#include "engine/base/machine.h"
+#include "engine/base/system/machine.h"
 #include "engine/net/network.h"
 #include "game/net/net_manager.h"
 #include "game/platform/platform.h"

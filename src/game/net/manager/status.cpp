@@ -1,4 +1,4 @@
-#include "engine/base/format.h"
+#include "engine/base/text/format.h"
 #include "engine/net/network.h"
 #include "engine/render/text/text_layout.h"
 #include "game/net/net_manager.h"

@@ -1,6 +1,6 @@
 #include "game/net/voice/peer_name.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace qh {
 

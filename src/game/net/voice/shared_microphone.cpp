@@ -1,7 +1,7 @@
 #include "game/net/voice/shared_microphone.h"
 
 #include "engine/audio/microphone.h"
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "game/app/game_settings.h"
 
 namespace qh {

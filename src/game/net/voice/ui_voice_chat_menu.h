@@ -4,7 +4,7 @@
 
 #include "engine/audio/sound.h"
 #include "engine/scene/component.h"
-#include "game/core/fast_list.h"
+#include "game/core/lists/fast_list.h"
 
 namespace qh {
 

@@ -1,6 +1,6 @@
 #include "game/net/voice/voip_manager.h"
 
-#include "engine/base/format.h"
+#include "engine/base/text/format.h"
 #include "engine/voice/voice_connection.h"
 #include "game/app/game_settings.h"
 #include "game/net/net_manager.h"

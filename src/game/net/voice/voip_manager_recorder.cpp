@@ -1,5 +1,5 @@
 #include "engine/audio/microphone.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/voice/recorder.h"
 #include "engine/xr/headset.h"
 #include "game/app/game_manager.h"

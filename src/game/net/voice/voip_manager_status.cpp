@@ -1,5 +1,5 @@
 #include "engine/audio/microphone.h"
-#include "engine/base/format.h"
+#include "engine/base/text/format.h"
 #include "engine/voice/voice_connection.h"
 #include "game/net/voice/shared_microphone.h"
 #include "game/net/voice/voip_manager.h"

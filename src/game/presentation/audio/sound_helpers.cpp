@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/physics/collider.h"
 #include "game/avatar/avatar_base.h"
 

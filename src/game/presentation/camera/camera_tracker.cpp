@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
-#include "engine/render/camera.h"
+#include "engine/render/components/camera.h"
 
 namespace qh {
 namespace {

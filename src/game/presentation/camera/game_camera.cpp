@@ -1,6 +1,6 @@
 #include "game/presentation/camera/game_camera.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 
 namespace qh {
 

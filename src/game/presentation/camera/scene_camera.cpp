@@ -1,6 +1,6 @@
 #include "game/presentation/camera/scene_camera.h"
 
-#include "engine/render/camera.h"
+#include "engine/render/components/camera.h"
 #include "game/presentation/camera/camera_tracker.h"
 
 namespace qh {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/base/log.h"
-#include "engine/base/text_builder.h"
+#include "engine/base/text/log.h"
+#include "engine/base/text/text_builder.h"
 #include "engine/net/net_listener.h"
 #include "game/flow/action_button.h"
 #include "game/net/base_network_object.h"

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "engine/audio/audio_source.h"
-#include "engine/base/memory_stats.h"
-#include "engine/render/camera.h"
+#include "engine/base/system/memory_stats.h"
+#include "engine/render/components/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/scene/routine.h"
 #include "engine/scene/time.h"

@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "engine/render/material.h"
-#include "engine/render/mesh.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/mesh.h"
 #include "engine/scene/component.h"
 
 namespace qh {

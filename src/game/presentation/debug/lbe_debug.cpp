@@ -6,7 +6,7 @@
 #include "game/app/game_versions.h"
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_mode.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 
 namespace qh {
 namespace {

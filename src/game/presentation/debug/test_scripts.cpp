@@ -2,7 +2,7 @@
 
 #include "engine/base/enum.h"
 #include "engine/graph/blackboard.h"
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
 #include "engine/render/text/text_mesh.h"
 #include "engine/window/keys.h"
 #include "engine/xr/controllers.h"

@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "engine/render/camera.h"
-#include "engine/render/mesh.h"
+#include "engine/render/assets/mesh.h"
+#include "engine/render/components/camera.h"
 #include "engine/scene/component.h"
 #include "game/hands/hand_types.h"
 

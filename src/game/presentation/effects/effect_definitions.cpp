@@ -1,6 +1,6 @@
 #include "game/presentation/effects/effect_definitions.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "game/core/pools/scene_pool.h"
 #include "game/presentation/effects/fx_manager.h"
 #include "game/ui/hud/ui_subtitle.h"

@@ -1,7 +1,7 @@
 #include "game/presentation/effects/fx_emissive_pulse.h"
 
-#include "engine/render/material.h"
-#include "engine/render/renderer.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/components/renderer.h"
 #include "game/core/gamma.h"
 
 namespace qh {

@@ -1,6 +1,6 @@
 #include "game/presentation/effects/fx_manager.h"
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/render/effects/particle_system.h"
 #include "engine/render/effects/ribbon_renderer.h"
 #include "game/app/game_manager.h"

@@ -3,9 +3,9 @@
 #include <map>
 
 #include "engine/audio/sound.h"
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 #include "engine/scene/component.h"
-#include "game/core/surface_type.h"
+#include "game/core/types/surface_type.h"
 #include "game/presentation/effects/deadlines.h"
 
 namespace qh {

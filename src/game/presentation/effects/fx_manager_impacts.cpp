@@ -1,4 +1,4 @@
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "game/avatar/avatar_player.h"
 #include "game/presentation/effects/fx_manager.h"
 

@@ -1,4 +1,4 @@
-#include "engine/render/material.h"
+#include "engine/render/assets/material.h"
 #include "game/presentation/effects/fx_manager.h"
 
 namespace qh {

@@ -1,6 +1,6 @@
 #include "game/presentation/effects/fx_motions.h"
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 
 namespace qh {
 namespace {

@@ -1,6 +1,6 @@
 #include "game/presentation/effects/item_highlight.h"
 
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
 #include "game/flow/action_flow.h"
 #include "game/presentation/camera/camera_tracker.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/geometry.h"
+#include "engine/base/math/geometry.h"
 #include "game/presentation/effects/item_highlight_effect.h"
 
 namespace qh {

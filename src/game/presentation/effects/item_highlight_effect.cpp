@@ -1,8 +1,8 @@
 #include "game/presentation/effects/item_highlight_effect.h"
 
+#include "engine/render/assets/material.h"
+#include "engine/render/components/renderer.h"
 #include "engine/render/graphics.h"
-#include "engine/render/material.h"
-#include "engine/render/renderer.h"
 
 namespace qh {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/base/color.h"
-#include "engine/render/camera.h"
-#include "game/core/fast_list.h"
+#include "engine/base/math/color.h"
+#include "engine/render/components/camera.h"
+#include "game/core/lists/fast_list.h"
 
 namespace qh {
 

@@ -1,7 +1,7 @@
 #include "game/presentation/effects/visual_states.h"
 
-#include "engine/render/material.h"
-#include "engine/render/renderer.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/components/renderer.h"
 #include "game/core/game_utils.h"
 #include "game/core/pools/scene_pool.h"
 

@@ -1,6 +1,6 @@
 #include "game/presentation/light/dynamic_lighting.h"
 
-#include "engine/render/shader.h"
+#include "engine/render/assets/shader.h"
 #include "game/avatar/avatar_player.h"
 
 namespace qh {

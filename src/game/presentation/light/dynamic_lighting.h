@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/base/curve.h"
-#include "game/core/fast_list.h"
+#include "engine/base/math/curve.h"
+#include "game/core/lists/fast_list.h"
 #include "game/presentation/light/flicker.h"
 
 namespace qh {

@@ -1,8 +1,8 @@
 #include "game/presentation/light/flicker.h"
 
-#include "engine/base/noise.h"
-#include "engine/base/random.h"
-#include "engine/render/lighting.h"
+#include "engine/base/math/noise.h"
+#include "engine/base/math/random.h"
+#include "engine/render/components/lighting.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
 

@@ -1,9 +1,9 @@
 #include "game/presentation/light/time_of_day.h"
 
 #include "engine/animation/clip_player.h"
-#include "engine/render/camera.h"
-#include "engine/render/lighting.h"
-#include "engine/render/renderer.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/components/lighting.h"
+#include "engine/render/components/renderer.h"
 #include "game/presentation/camera/camera_tracker.h"
 #include "game/presentation/light/time_of_day_helpers.h"
 

@@ -2,10 +2,10 @@
 
 #include "engine/animation/clip_player.h"
 #include "engine/audio/ambience_emitter.h"
+#include "engine/render/components/lighting.h"
+#include "engine/render/components/skinned_mesh_renderer.h"
 #include "engine/render/effects/particle_system.h"
-#include "engine/render/lighting.h"
-#include "engine/render/skinned_mesh_renderer.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/presentation/light/time_of_day.h"
 
 namespace qh {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/audio/audio.h"
-#include "engine/render/camera.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/components/lighting.h"
 #include "engine/render/graphics.h"
-#include "engine/render/lighting.h"
 #include "game/app/game_manager.h"
 #include "game/presentation/effects/item_highlight_effect.h"
 

@@ -1,6 +1,6 @@
 #include "game/presentation/screen/screen_flash.h"
 
-#include "engine/render/camera.h"
+#include "engine/render/components/camera.h"
 #include "engine/render/graphics.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"

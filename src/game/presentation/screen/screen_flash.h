@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/base/curve.h"
-#include "engine/render/material.h"
-#include "engine/render/mesh.h"
-#include "engine/scene/tween.h"
+#include "engine/base/math/curve.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/mesh.h"
+#include "engine/scene/tween/tween.h"
 
 namespace qh {
 

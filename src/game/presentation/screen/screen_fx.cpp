@@ -1,7 +1,7 @@
 #include "game/presentation/screen/screen_fx.h"
 
-#include "engine/render/lighting.h"
-#include "engine/scene/tween.h"
+#include "engine/render/components/lighting.h"
+#include "engine/scene/tween/tween.h"
 #include "game/avatar/avatar_base.h"
 
 namespace qh {

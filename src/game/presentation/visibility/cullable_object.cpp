@@ -1,7 +1,7 @@
 #include "game/presentation/visibility/cullable_object.h"
 
+#include "engine/render/components/renderer.h"
 #include "engine/render/effects/particle_system.h"
-#include "engine/render/renderer.h"
 #include "game/avatar/avatar_base.h"
 #include "game/motion/flex.h"
 #include "game/presentation/visibility/occlusion_system.h"

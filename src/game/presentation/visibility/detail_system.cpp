@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/base/log.h"
-#include "engine/render/camera.h"
+#include "engine/base/text/log.h"
+#include "engine/render/assets/shader.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/components/renderer.h"
 #include "engine/render/graphics.h"
-#include "engine/render/renderer.h"
-#include "engine/render/shader.h"
 #include "game/presentation/camera/camera_tracker.h"
 
 namespace qh {

@@ -4,9 +4,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/base/color.h"
-#include "engine/render/material.h"
-#include "engine/render/mesh.h"
+#include "engine/base/math/color.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/mesh.h"
 #include "engine/scene/component.h"
 
 namespace qh {

@@ -1,6 +1,6 @@
 #include "game/presentation/visibility/lod_tools.h"
 
-#include "engine/render/lod_group.h"
+#include "engine/render/components/lod_group.h"
 #include "game/weapons/weapon.h"
 
 namespace qh {

@@ -2,10 +2,10 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/base/enum.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/net/net_view.h"
 #include "engine/render/gui.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "engine/scene/time.h"
 #include "engine/window/keys.h"
 #include "engine/xr/controllers.h"
@@ -16,8 +16,8 @@
 #include "game/core/game_utils.h"
 #include "game/hands/attach_point.h"
 #include "game/hands/hand_controller.h"
-#include "game/match/card.h"
-#include "game/match/spawn_point.h"
+#include "game/match/score/card.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/weapons/weapon.h"
 
 namespace qh {

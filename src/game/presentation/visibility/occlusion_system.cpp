@@ -1,8 +1,8 @@
 #include "game/presentation/visibility/occlusion_system.h"
 
-#include "engine/base/log.h"
-#include "engine/render/shader.h"
-#include "engine/scene/content.h"
+#include "engine/base/text/log.h"
+#include "engine/render/assets/shader.h"
+#include "engine/scene/loading/content.h"
 #include "engine/scene/object_log.h"
 #include "engine/scene/time.h"
 #include "engine/xr/headset.h"

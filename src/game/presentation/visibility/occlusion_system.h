@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "engine/audio/sound.h"
+#include "engine/render/components/renderer.h"
 #include "engine/render/frustum.h"
-#include "engine/render/renderer.h"
 #include "engine/scene/component.h"
 
 namespace qh {

@@ -1,8 +1,8 @@
-#include "engine/base/log.h"
-#include "engine/base/text.h"
-#include "engine/scene/scenes.h"
+#include "engine/base/text/log.h"
+#include "engine/base/text/text.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/avatar/avatar_base.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/presentation/visibility/occlusion_manager.h"
 #include "game/presentation/visibility/occlusion_zone.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/base/log.h"
-#include "engine/render/camera.h"
+#include "engine/base/text/log.h"
+#include "engine/render/components/camera.h"
 #include "engine/render/graphics.h"
 
 namespace qh {

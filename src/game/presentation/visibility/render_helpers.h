@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
 #include "engine/scene/component.h"
 
 namespace qh {

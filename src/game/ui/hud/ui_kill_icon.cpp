@@ -1,6 +1,6 @@
 #include "game/ui/hud/ui_kill_icon.h"
 
-#include "engine/base/format.h"
+#include "engine/base/text/format.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/app/localization.h"
 #include "game/avatar/avatar_base.h"

@@ -1,6 +1,6 @@
 #include "game/ui/hud/ui_kill_notification.h"
 
-#include "engine/base/format.h"
+#include "engine/base/text/format.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/avatar/avatar_player.h"
 #include "game/flow/action_flow.h"

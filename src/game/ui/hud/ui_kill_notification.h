@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/scene/component.h"
-#include "game/core/weapon_type.h"
+#include "game/core/types/weapon_type.h"
 
 namespace qh {
 

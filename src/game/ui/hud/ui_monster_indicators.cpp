@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/render/material.h"
-#include "engine/render/renderer.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/components/renderer.h"
 #include "game/ai/monsters/monster_base.h"
 #include "game/avatar/avatar_player.h"
 #include "game/core/game_utils.h"

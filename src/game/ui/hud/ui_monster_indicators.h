@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "engine/base/color.h"
-#include "engine/base/curve.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/curve.h"
 #include "engine/scene/component.h"
-#include "game/core/fast_list.h"
+#include "game/core/lists/fast_list.h"
 
 namespace qh {
 

@@ -1,12 +1,12 @@
 #include "game/ui/hud/ui_name_tag.h"
 
-#include "engine/render/material.h"
-#include "engine/render/renderer.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/components/renderer.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/avatar/avatar_player.h"
 #include "game/core/game_utils.h"
 #include "game/match/game_mode.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/net/voice/ui_avatar_voice_speaker.h"
 #include "game/presentation/camera/camera_tracker.h"
 

@@ -1,7 +1,7 @@
 #include "game/ui/hud/ui_player_level.h"
 
 #include "engine/render/text/text_mesh.h"
-#include "engine/scene/tween.h"
+#include "engine/scene/tween/tween.h"
 #include "game/app/profile/player_unlocks.h"
 #include "game/core/game_utils.h"
 #include "game/presentation/effects/fx_manager.h"

@@ -1,6 +1,6 @@
 #include "game/ui/hud/ui_respawn_now.h"
 
-#include "engine/base/format.h"
+#include "engine/base/text/format.h"
 #include "engine/net/network.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/app/game_manager.h"

@@ -6,8 +6,8 @@
 #include "engine/audio/sound.h"
 #include "engine/scene/component.h"
 #include "engine/scene/routine.h"
-#include "game/core/game_types.h"
-#include "game/core/reorderable_list.h"
+#include "game/core/lists/reorderable_list.h"
+#include "game/core/types/game_types.h"
 
 namespace qh {
 

@@ -1,6 +1,6 @@
 #include "game/ui/hud/ui_subtitle.h"
 
-#include "engine/render/camera.h"
+#include "engine/render/components/camera.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/app/game_manager.h"
 #include "game/app/localization.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/avatar/avatar_base.h"
 #include "game/flow/action_flow.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/text_builder.h"
+#include "engine/base/text/text_builder.h"
 #include "engine/scene/component.h"
 
 namespace qh {

@@ -1,9 +1,9 @@
 #include "game/ui/match/ui_next_map.h"
 
 #include "engine/base/enum.h"
-#include "engine/base/format.h"
-#include "engine/base/random.h"
-#include "engine/base/text.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/format.h"
+#include "engine/base/text/text.h"
 #include "engine/net/network.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/match/game_mode.h"

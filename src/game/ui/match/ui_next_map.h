@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/audio/sound.h"
-#include "game/core/game_types.h"
+#include "game/core/types/game_types.h"
 #include "game/net/base_network_object.h"
 
 namespace qh {

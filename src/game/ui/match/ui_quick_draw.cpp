@@ -1,8 +1,8 @@
 #include "game/ui/match/ui_quick_draw.h"
 
-#include "engine/base/fault.h"
-#include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
+#include "engine/base/system/fault.h"
+#include "engine/base/text/log.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/app/game_manager.h"
 #include "game/app/localization.h"
@@ -12,7 +12,7 @@
 #include "game/flow/action_flow.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_mode_stats.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/presentation/camera/camera_tracker.h"
 #include "game/ui/match/ui_scoreboard_in_world.h"
 

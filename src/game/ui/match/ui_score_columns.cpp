@@ -8,7 +8,7 @@
 #include "game/core/game_utils.h"
 #include "game/match/game_mode.h"
 #include "game/match/modes/horde_survival_base.h"
-#include "game/match/player_score.h"
+#include "game/match/score/player_score.h"
 
 namespace qh {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/core/fast_list.h"
+#include "game/core/lists/fast_list.h"
 #include "game/ui/match/ui_client_state.h"
 
 namespace qh {

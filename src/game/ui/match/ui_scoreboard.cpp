@@ -9,7 +9,7 @@
 #include "game/match/game_mode.h"
 #include "game/match/game_mode_stats.h"
 #include "game/match/modes/survival.h"
-#include "game/match/player_score.h"
+#include "game/match/score/player_score.h"
 
 namespace qh {
 namespace {

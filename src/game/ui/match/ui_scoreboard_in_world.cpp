@@ -6,7 +6,7 @@
 #include "game/flow/action_flow.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_variables_manager.h"
-#include "game/match/score_counter.h"
+#include "game/match/score/score_counter.h"
 #include "game/presentation/visibility/occlusion_zone.h"
 
 namespace qh {

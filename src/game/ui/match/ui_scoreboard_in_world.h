@@ -2,8 +2,8 @@
 
 #include "engine/audio/sound.h"
 #include "engine/scene/component.h"
-#include "game/core/fast_list.h"
-#include "game/core/game_types.h"
+#include "game/core/lists/fast_list.h"
+#include "game/core/types/game_types.h"
 
 namespace qh {
 

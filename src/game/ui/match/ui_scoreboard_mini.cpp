@@ -1,6 +1,6 @@
 #include "game/ui/match/ui_scoreboard_mini.h"
 
-#include "engine/render/camera.h"
+#include "engine/render/components/camera.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/ai/monsters/monster_soul_sink.h"
 #include "game/app/game_manager.h"
@@ -9,7 +9,7 @@
 #include "game/flow/general/on_button.h"
 #include "game/match/game_mode.h"
 #include "game/match/modes/survival.h"
-#include "game/match/player_score.h"
+#include "game/match/score/player_score.h"
 #include "game/presentation/camera/camera_tracker.h"
 
 namespace qh {

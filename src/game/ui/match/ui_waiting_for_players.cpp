@@ -13,7 +13,7 @@
 #include "game/match/game_mode.h"
 #include "game/match/game_variables_manager.h"
 #include "game/match/modes/horde_survival_base.h"
-#include "game/match/player_score.h"
+#include "game/match/score/player_score.h"
 #include "game/ui/menus/ui_radial_button.h"
 
 namespace qh {

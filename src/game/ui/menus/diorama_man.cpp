@@ -2,7 +2,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/base/enum.h"
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
 #include "game/app/game_manager.h"
 #include "game/app/profile/player_profile.h"
 

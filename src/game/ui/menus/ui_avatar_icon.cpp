@@ -1,10 +1,10 @@
 #include "game/ui/menus/ui_avatar_icon.h"
 
 #include "engine/base/enum.h"
-#include "engine/base/random.h"
-#include "engine/render/renderer.h"
+#include "engine/base/math/random.h"
+#include "engine/render/components/renderer.h"
 #include "engine/render/text/text_mesh.h"
-#include "engine/scene/tween.h"
+#include "engine/scene/tween/tween.h"
 #include "game/core/game_utils.h"
 #include "game/presentation/camera/camera_tracker.h"
 #include "game/ui/menus/ui_avatar_loader.h"

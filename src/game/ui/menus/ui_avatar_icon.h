@@ -2,7 +2,7 @@
 
 #include "engine/audio/sound.h"
 #include "engine/scene/component.h"
-#include "game/core/characters.h"
+#include "game/core/types/characters.h"
 
 namespace qh {
 

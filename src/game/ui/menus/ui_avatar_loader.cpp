@@ -1,6 +1,6 @@
 #include "game/ui/menus/ui_avatar_loader.h"
 
-#include "engine/render/texture.h"
+#include "engine/render/assets/texture.h"
 #include "game/app/game_manager.h"
 #include "game/body/builders/avatar_builder.h"
 #include "game/body/builders/character_builder.h"

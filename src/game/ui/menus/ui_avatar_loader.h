@@ -3,8 +3,8 @@
 #include "engine/audio/sound.h"
 #include "engine/scene/component.h"
 #include "game/app/profile/player_profile.h"
-#include "game/core/characters.h"
-#include "game/core/fast_list.h"
+#include "game/core/lists/fast_list.h"
+#include "game/core/types/characters.h"
 
 namespace qh {
 

@@ -4,8 +4,8 @@
 
 #include "engine/audio/sound.h"
 #include "engine/scene/routine.h"
-#include "engine/scene/tween.h"
-#include "game/core/characters.h"
+#include "engine/scene/tween/tween.h"
+#include "game/core/types/characters.h"
 #include "game/ui/menus/ui_event_state.h"
 
 namespace qh {

@@ -1,10 +1,10 @@
 #include "game/ui/menus/ui_keyboard.h"
 
 #include "engine/base/enum.h"
-#include "engine/base/text.h"
+#include "engine/base/text/text.h"
 #include "engine/physics/collider.h"
 #include "engine/render/text/text_mesh.h"
-#include "engine/scene/tween.h"
+#include "engine/scene/tween/tween.h"
 #include "game/hands/hand.h"
 #include "game/hands/hand_controller.h"
 #include "game/hands/haptics_manager.h"

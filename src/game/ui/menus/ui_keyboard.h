@@ -4,7 +4,7 @@
 #include "engine/graph/bindable.h"
 #include "engine/scene/component.h"
 #include "engine/window/keys.h"
-#include "game/core/fast_list.h"
+#include "game/core/lists/fast_list.h"
 
 namespace qh {
 

@@ -1,6 +1,6 @@
 #include "game/ui/menus/ui_menu_loader.h"
 
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "engine/scene/time.h"
 
 namespace qh {

@@ -1,7 +1,7 @@
 #include "game/ui/menus/ui_radial_button.h"
 
 #include "engine/physics/collider.h"
-#include "engine/render/camera.h"
+#include "engine/render/components/camera.h"
 #include "engine/render/text/text_mesh.h"
 #include "engine/xr/controllers.h"
 #include "game/app/localization.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/audio/sound.h"
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 #include "engine/scene/component.h"
-#include "game/core/game_types.h"
+#include "game/core/types/game_types.h"
 #include "game/flow/action_button.h"
 
 namespace qh {

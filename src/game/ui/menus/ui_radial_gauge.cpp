@@ -1,8 +1,8 @@
 #include "game/ui/menus/ui_radial_gauge.h"
 
-#include "engine/render/material.h"
-#include "engine/render/mesh.h"
-#include "engine/render/renderer.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/mesh.h"
+#include "engine/render/components/renderer.h"
 
 namespace qh {
 

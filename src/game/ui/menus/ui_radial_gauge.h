@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 #include "engine/scene/component.h"
-#include "game/core/fast_list.h"
+#include "game/core/lists/fast_list.h"
 
 namespace qh {
 

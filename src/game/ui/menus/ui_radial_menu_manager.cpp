@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/render/camera.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/texture.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/components/renderer.h"
 #include "engine/render/effects/ribbon_renderer.h"
-#include "engine/render/material.h"
-#include "engine/render/renderer.h"
 #include "engine/render/text/text_mesh.h"
-#include "engine/render/texture.h"
 #include "engine/xr/controllers.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_base.h"

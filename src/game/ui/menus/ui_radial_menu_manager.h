@@ -3,10 +3,10 @@
 #include <array>
 
 #include "engine/audio/sound.h"
-#include "engine/base/color.h"
+#include "engine/base/math/color.h"
 #include "engine/scene/component.h"
-#include "engine/scene/scenes.h"
-#include "game/core/fast_list.h"
+#include "engine/scene/loading/scenes.h"
+#include "game/core/lists/fast_list.h"
 
 namespace qh {
 

@@ -1,7 +1,7 @@
 #include "game/weapons/addons/scope.h"
 
-#include "engine/render/image_effects.h"
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
+#include "engine/render/effects/image_effects.h"
 #include "game/core/game_utils.h"
 #include "game/weapons/guns/rifle.h"
 

@@ -1,6 +1,6 @@
 #include "game/weapons/aiming/crosshair.h"
 
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
 #include "game/weapons/damage/damageable.h"
 
 namespace qh {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/tween.h"
+#include "engine/scene/tween/tween.h"
 
 namespace qh {
 

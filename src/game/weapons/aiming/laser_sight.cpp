@@ -1,6 +1,6 @@
 #include "game/weapons/aiming/laser_sight.h"
 
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
 #include "game/app/game_manager.h"
 #include "game/match/game_mode.h"
 

@@ -1,6 +1,6 @@
 #include "game/weapons/bullets/damageable_projectile.h"
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "game/ai/paths/spline_path.h"
 #include "game/ai/paths/spline_path_agent.h"
 #include "game/avatar/avatar_player.h"

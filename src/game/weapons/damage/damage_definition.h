@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/type.h"
+#include "engine/scene/types/type.h"
 #include "game/weapons/damage/damage_type.h"
 
 namespace qh {

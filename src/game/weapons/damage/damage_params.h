@@ -2,8 +2,8 @@
 
 #include "engine/base/ref.h"
 #include "game/core/binary_stream.h"
-#include "game/core/surface_type.h"
-#include "game/core/weapon_type.h"
+#include "game/core/types/surface_type.h"
+#include "game/core/types/weapon_type.h"
 #include "game/weapons/damage/damage_type.h"
 
 namespace qh {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/codec.h"
+#include "engine/scene/types/codec.h"
 
 namespace qh {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "engine/base/curve.h"
+#include "engine/base/math/curve.h"
 #include "engine/physics/physics.h"
 #include "game/weapons/damage/damage_params.h"
 

@@ -1,6 +1,6 @@
 #include "game/weapons/damage/impact_def.h"
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "game/app/game_manager.h"
 #include "game/core/pools/object_pool.h"
 #include "game/presentation/camera/camera_tracker.h"

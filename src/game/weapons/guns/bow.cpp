@@ -2,8 +2,8 @@
 
 #include "engine/animation/ik/limb_ik.h"
 #include "engine/physics/collision.h"
-#include "engine/render/camera.h"
-#include "engine/render/renderer.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/components/renderer.h"
 #include "game/avatar/avatar_player.h"
 #include "game/body/body_types.h"
 #include "game/core/game_utils.h"

@@ -2,8 +2,8 @@
 
 #include "engine/net/network.h"
 #include "engine/physics/collision.h"
-#include "engine/render/camera.h"
-#include "engine/render/renderer.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/components/renderer.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_base.h"
 #include "game/body/body_types.h"

@@ -1,11 +1,11 @@
 #include "game/weapons/props/breakable.h"
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/net/network.h"
 #include "game/app/game_manager.h"
 #include "game/core/pools/object_pool.h"
 #include "game/flow/optional_flow.h"
-#include "game/match/score_counter_manager.h"
+#include "game/match/score/score_counter_manager.h"
 #include "game/presentation/camera/camera_tracker.h"
 #include "game/presentation/effects/fx_manager.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/core/fast_list.h"
+#include "game/core/lists/fast_list.h"
 #include "game/flow/action_flow.h"
 #include "game/weapons/damage/damageable.h"
 #include "game/weapons/damage/impact_def.h"

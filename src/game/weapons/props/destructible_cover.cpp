@@ -1,7 +1,7 @@
 #include "game/weapons/props/destructible_cover.h"
 
 #include "engine/physics/collider.h"
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
 #include "game/core/entity_manager.h"
 #include "game/weapons/props/dissolve.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/weapons/damage/damageable.h"
 
 namespace qh {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/render/material.h"
-#include "engine/scene/tween.h"
+#include "engine/render/assets/material.h"
+#include "engine/scene/tween/tween.h"
 
 /// A material's "_Dissolve" runs from 0, whole, to 1, gone.
 namespace qh::Dissolve {

@@ -1,6 +1,6 @@
 #include "game/weapons/props/explodable.h"
 
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/physics/rigid_body.h"
 #include "game/flow/optional_flow.h"
 

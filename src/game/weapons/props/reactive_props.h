@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/core/min_max_pair.h"
+#include "game/core/lists/min_max_pair.h"
 #include "game/weapons/props/shootable.h"
 
 namespace qh {

@@ -2,11 +2,11 @@
 
 #include "engine/physics/collision.h"
 #include "engine/physics/mesh_collider.h"
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
 #include "game/core/tween_extension.h"
 #include "game/motion/dynamic_cloth.h"
 #include "game/presentation/effects/fx_manager.h"
-#include "game/weapons/guns/torch.h"
+#include "game/weapons/guns/utility/torch.h"
 #include "game/weapons/props/dissolve.h"
 
 namespace qh {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/audio/sound.h"
-#include "engine/scene/tween.h"
-#include "game/core/min_max_pair.h"
+#include "engine/scene/tween/tween.h"
+#include "game/core/lists/min_max_pair.h"
 #include "game/weapons/damage/damageable.h"
 
 namespace qh {

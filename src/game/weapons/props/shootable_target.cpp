@@ -2,8 +2,8 @@
 
 #include "engine/animation/animator.h"
 #include "engine/net/network.h"
-#include "engine/render/skinned_mesh_renderer.h"
-#include "engine/scene/tween_spline.h"
+#include "engine/render/components/skinned_mesh_renderer.h"
+#include "engine/scene/tween/tween_spline.h"
 #include "game/ai/paths/path_group.h"
 #include "game/ai/paths/spline_path.h"
 #include "game/avatar/avatar_base.h"

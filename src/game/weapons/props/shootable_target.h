@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/base/curve.h"
-#include "game/core/min_max_pair.h"
+#include "engine/base/math/curve.h"
+#include "game/core/lists/min_max_pair.h"
 #include "game/weapons/props/shootable.h"
 
 namespace qh {

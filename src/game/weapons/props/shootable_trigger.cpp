@@ -5,7 +5,7 @@
 #include "game/hands/hand.h"
 #include "game/hands/haptics_manager.h"
 #include "game/presentation/effects/item_highlight.h"
-#include "game/weapons/guns/menu_gun.h"
+#include "game/weapons/guns/utility/menu_gun.h"
 
 namespace qh {
 

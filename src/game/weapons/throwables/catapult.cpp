@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/animation/animator.h"
-#include "engine/base/random.h"
+#include "engine/base/math/random.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/window/keys.h"

@@ -2,10 +2,10 @@
 
 #include <span>
 
-#include "engine/base/curve.h"
+#include "engine/base/math/curve.h"
 #include "engine/physics/physics.h"
-#include "game/core/fast_list.h"
-#include "game/core/weapon_type.h"
+#include "game/core/lists/fast_list.h"
+#include "game/core/types/weapon_type.h"
 #include "game/hands/grabbable.h"
 #include "game/weapons/damage/impact_def.h"
 

@@ -6,7 +6,7 @@
 #include "engine/net/net_stream.h"
 #include "game/ai/bots/bot_rig.h"
 #include "game/match/game_mode.h"
-#include "game/match/spawn_manager.h"
+#include "game/match/spawning/spawn_manager.h"
 
 namespace qh {
 namespace {

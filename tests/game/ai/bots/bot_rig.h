@@ -7,8 +7,8 @@
 #include "game/ai/monsters/monster_base.h"
 #include "game/avatar/recording/avatar_animations.h"
 #include "game/body/avatar_body.h"
-#include "game/match/spawn_manager.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_manager.h"
+#include "game/match/spawning/spawn_point.h"
 #include "support/stage.h"
 
 namespace qh {

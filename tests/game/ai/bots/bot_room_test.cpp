@@ -1,6 +1,6 @@
 #include "engine/net/network.h"
 #include "game/ai/bots/deathmatch_bot.h"
-#include "game/match/spawn_manager.h"
+#include "game/match/spawning/spawn_manager.h"
 #include "support/room.h"
 
 namespace qh {

@@ -1,11 +1,11 @@
 #include "game/ai/bots/avatar_bot.h"
 
 #include "game/ai/bots/bot_rig.h"
-#include "game/match/item_spawner.h"
+#include "game/match/spawning/item_spawner.h"
 #include "game/weapons/bullets/bullet.h"
 #include "game/weapons/bullets/bullet_grenade.h"
-#include "game/weapons/guns/ghost_skull_launcher.h"
-#include "game/weapons/guns/lightning_cannon.h"
+#include "game/weapons/guns/special/ghost_skull_launcher.h"
+#include "game/weapons/guns/special/lightning_cannon.h"
 #include "game/weapons/weapon.h"
 
 namespace qh {

@@ -7,7 +7,7 @@
 #include "game/ai/bots/bot_rig.h"
 #include "game/ai/bots/combat_goal.h"
 #include "game/body/avatar_body.h"
-#include "game/match/item_spawner.h"
+#include "game/match/spawning/item_spawner.h"
 #include "support/hands.h"
 
 namespace qh {

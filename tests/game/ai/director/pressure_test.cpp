@@ -7,7 +7,7 @@
 #include "game/ai/paths/spline_path.h"
 #include "game/avatar/avatar_base.h"
 #include "game/flow/action_flow.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 #include "support/hands.h"
 #include "support/stage.h"
 

@@ -1,7 +1,7 @@
 #include "game/ai/monsters/combat_manager.h"
 #include "engine/navigation/navigation.h"
 #include "engine/net/network.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/ai/monsters/monster_rig.h"
 #include "game/ai/monsters/monster_spawn.h"
 #include "game/avatar/avatar_base.h"

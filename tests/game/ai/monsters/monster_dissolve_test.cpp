@@ -1,12 +1,12 @@
 #include <array>
 
 #include "engine/net/network.h"
-#include "engine/render/material.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/texture.h"
+#include "engine/render/components/renderer.h"
+#include "engine/render/components/skinned_mesh_renderer.h"
 #include "engine/render/render.h"
-#include "engine/render/renderer.h"
-#include "engine/render/skinned_mesh_renderer.h"
-#include "engine/render/texture.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/ai/monsters/monster_base.h"
 #include "support/stage.h"
 

@@ -2,9 +2,9 @@
 
 #include "engine/navigation/nav_agent.h"
 #include "engine/net/network.h"
+#include "engine/render/components/renderer.h"
 #include "engine/render/render.h"
-#include "engine/render/renderer.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/ai/monsters/combat_manager.h"
 #include "game/ai/monsters/monster_lobber.h"
 #include "game/ai/monsters/monster_rig.h"
@@ -13,7 +13,7 @@
 #include "game/avatar/avatar_base.h"
 #include "game/flow/action_flow.h"
 #include "game/match/modes/horde.h"
-#include "game/match/spawn_manager.h"
+#include "game/match/spawning/spawn_manager.h"
 #include "game/weapons/throwables/throwable.h"
 #include "support/room.h"
 

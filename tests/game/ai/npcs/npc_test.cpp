@@ -3,7 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/lip_sync_player.h"
 #include "engine/physics/collider.h"
-#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/render/components/skinned_mesh_renderer.h"
 #include "game/ai/npcs/lip_sync.h"
 #include "game/ai/npcs/undertaker.h"
 #include "game/weapons/weapon.h"

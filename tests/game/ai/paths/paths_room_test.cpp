@@ -1,5 +1,5 @@
-#include "engine/base/text.h"
-#include "engine/scene/scenes.h"
+#include "engine/base/text/text.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/ai/paths/spline_node.h"
 #include "game/ai/paths/spline_path.h"
 #include "game/ai/paths/spline_path_agent.h"

@@ -3,7 +3,7 @@
 #include "engine/animation/ragdoll/ragdoll_behaviour.h"
 #include "engine/animation/ragdoll/ragdoll_controller.h"
 #include "engine/physics/collision.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/ai/skeletons/skeleton_bone.h"
 #include "game/ai/skeletons/skeleton_manager.h"
 #include "game/weapons/damage/damage_params.h"

@@ -1,5 +1,5 @@
 #include "game/body/builders/avatar_builder.h"
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
 #include "support/hands.h"
 #include "support/stage.h"
 

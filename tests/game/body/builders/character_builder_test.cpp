@@ -1,6 +1,6 @@
 #include "game/body/builders/character_builder.h"
-#include "engine/render/renderer.h"
-#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/render/components/renderer.h"
+#include "engine/render/components/skinned_mesh_renderer.h"
 #include "support/stage.h"
 
 namespace qh {

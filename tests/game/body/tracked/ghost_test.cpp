@@ -1,5 +1,5 @@
 #include "engine/net/network.h"
-#include "engine/scene/templates.h"
+#include "engine/scene/loading/templates.h"
 #include "game/body/body.h"
 
 namespace qh {

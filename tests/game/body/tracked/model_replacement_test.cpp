@@ -5,7 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/scene/templates.h"
+#include "engine/scene/loading/templates.h"
 #include "game/avatar/avatar_player_events.h"
 #include "game/body/avatar_body.h"
 #include "game/body/body.h"

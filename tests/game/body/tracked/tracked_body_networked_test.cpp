@@ -4,7 +4,7 @@
 #include "engine/xr/tracked_rig.h"
 #include "game/body/body.h"
 #include "game/body/eyes.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 
 namespace qh {
 namespace {

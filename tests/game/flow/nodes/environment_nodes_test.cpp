@@ -1,5 +1,5 @@
-#include "engine/render/image_effects.h"
-#include "engine/render/lighting.h"
+#include "engine/render/components/lighting.h"
+#include "engine/render/effects/image_effects.h"
 #include "game/flow/action_flow.h"
 #include "game/presentation/camera/camera_tracker.h"
 #include "game/presentation/screen/screen_fader.h"

@@ -1,4 +1,3 @@
-#include "engine/base/unbuilt.h"
 #include "engine/graph/blackboard.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/flow/action_flow.h"
@@ -32,7 +31,6 @@ protected:
         stage.Step();
         local = AvatarPlayer::GetLocalAvatar();
         local->SpawnAt(0, true);
-        unbuiltBefore = UnbuiltCount();
     }
 
     /// Starts the nodes in a flow whose blackboard holds the ints l0 to l3, n and score, and runs a few frames.
@@ -71,7 +69,6 @@ protected:
     Ref<KillRace> mode;
     Ref<AvatarPlayer> local;
     Ref<ActionFlow> flow;
-    int unbuiltBefore = 0;
 };
 
 TEST_F(ModeNodes, QuestionsFollowTheirLinks) {
@@ -110,7 +107,6 @@ TEST_F(ModeNodes, QuestionsFollowTheirLinks) {
         {"gameMode": "Deathmatch", "active": false, "to": [{"IncrementInt": {"variable": "$l3"}}]}]})");
     EXPECT_EQ(std::vector({Var("l0"), Var("l1"), Var("l2"), Var("l3")}), std::vector({1, 0, 1, 0}));
 
-    EXPECT_EQ(UnbuiltCount(), unbuiltBefore) << "nothing here reaches the modes yet to come";
     mode->SyncServerState(State::RoundStarted);
     stage.Step();
     EXPECT_EQ(Taken(R"("CheckRoundStarted": {})", 2), "0");
@@ -261,7 +257,6 @@ TEST_F(ModeNodes, NodesWithNothingToDoGoOn) {
         EXPECT_TRUE(GotPast(node)) << node;
     }
     EXPECT_FALSE(GotPast(R"({"StartWave": {"waveDescription": "first"}})")) << "there is no wave mode to start it";
-    EXPECT_EQ(UnbuiltCount(), unbuiltBefore);
 
     // A room of one has a seating order of its own to move on to.
     const int row = ActionFlowData::RoomInfoUpdate::SortIdx();

@@ -1,6 +1,6 @@
 #include "engine/graph/blackboard.h"
 #include "engine/render/text/text_mesh.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/app/game_manager.h"
 #include "game/flow/action_flow.h"
 #include "game/ui/menus/ui_radial_gauge.h"

@@ -1,4 +1,4 @@
-#include "engine/base/files.h"
+#include "engine/base/system/files.h"
 #include "engine/graph/blackboard.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/app/game_manager.h"

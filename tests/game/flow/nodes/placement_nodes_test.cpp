@@ -1,9 +1,9 @@
 #include "engine/graph/blackboard.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/flow/action_flow.h"
 #include "game/hands/hand_controller.h"
-#include "game/match/spawn_manager.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_manager.h"
+#include "game/match/spawning/spawn_point.h"
 #include "support/hands.h"
 #include "support/player.h"
 

@@ -1,7 +1,7 @@
 #include "engine/graph/blackboard.h"
 #include "engine/net/network.h"
 #include "game/avatar/avatar_base.h"
-#include "game/core/characters.h"
+#include "game/core/types/characters.h"
 #include "game/flow/action_flow.h"
 #include "game/weapons/props/breakable.h"
 #include "support/hands.h"

@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "engine/base/memory_stats.h"
+#include "engine/base/system/memory_stats.h"
 #include "engine/graph/blackboard.h"
-#include "engine/render/lighting.h"
+#include "engine/render/components/lighting.h"
 #include "engine/scene/time.h"
 #include "game/core/pools/scene_pool.h"
 #include "game/flow/action_flow.h"

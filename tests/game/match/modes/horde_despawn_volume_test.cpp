@@ -1,6 +1,6 @@
 #include "game/match/modes/horde_despawn_volume.h"
 
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/bosses/boss_rig.h"
 #include "game/hands/grabbable.h"
 #include "support/stage.h"

@@ -1,6 +1,6 @@
 #include "engine/net/network.h"
-#include "engine/scene/scenes.h"
-#include "engine/scene/templates.h"
+#include "engine/scene/loading/scenes.h"
+#include "engine/scene/loading/templates.h"
 #include "game/ai/monsters/combat_manager.h"
 #include "game/ai/monsters/monster_base.h"
 #include "game/ai/monsters/monster_spawn.h"

@@ -1,8 +1,8 @@
 #include "game/match/modes/quick_draw.h"
 
 #include "game/match/match_fixture.h"
-#include "game/match/spawn_manager.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_manager.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/weapons/damage/damage_params.h"
 #include "support/hands.h"
 #include "support/room.h"

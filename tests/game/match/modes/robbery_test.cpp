@@ -1,10 +1,10 @@
 #include "game/match/modes/robbery.h"
 
 #include "engine/graph/blackboard.h"
-#include "engine/scene/type_info.h"
+#include "engine/scene/types/type_info.h"
 #include "game/flow/action_flow.h"
 #include "game/match/match_fixture.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 #include "support/hands.h"
 #include "support/room.h"
 

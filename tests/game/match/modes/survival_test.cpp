@@ -1,7 +1,7 @@
 #include "game/match/modes/survival.h"
 
 #include "engine/net/network.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/ai/director/monster_soul.h"
 #include "game/ai/director/monster_soul_lock.h"
 #include "game/ai/monsters/monster_soul_sink.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/flow/action_flow.h"
 #include "game/match/modes/horde.h"
 

@@ -1,5 +1,5 @@
 #include "game/avatar/avatar_base.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/net/voice/ui_avatar_voice_speaker.h"
 #include "game/ui/hud/ui_name_tag.h"
 #include "support/stage.h"

@@ -2,7 +2,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/microphone.h"
 #include "engine/scene/frame.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "engine/voice/speaker.h"
 #include "engine/voice/voice_connection.h"
 #include "engine/xr/simulated_devices.h"

@@ -1,7 +1,7 @@
 #include "game/ui/match/ui_quick_draw.h"
 
-#include "game/match/spawn_manager.h"
-#include "game/match/spawn_point.h"
+#include "game/match/spawning/spawn_manager.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/ui/match/ui_scoreboard_in_world.h"
 #include "game/ui/panel_fixture.h"
 

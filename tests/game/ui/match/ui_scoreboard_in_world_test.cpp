@@ -1,6 +1,6 @@
 #include "game/ui/match/ui_scoreboard_in_world.h"
 
-#include "game/match/score_counter.h"
+#include "game/match/score/score_counter.h"
 #include "game/ui/panel_fixture.h"
 
 namespace qh {

@@ -1,5 +1,5 @@
 #include "game/ui/menus/ui_character_select.h"
-#include "engine/scene/scenes.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/app/game_manager.h"
 #include "game/app/profile/player_profile.h"
 #include "support/hands.h"

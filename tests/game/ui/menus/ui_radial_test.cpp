@@ -1,7 +1,7 @@
 #include "game/ui/menus/ui_radial_button.h"
 
-#include "engine/render/mesh.h"
-#include "engine/render/renderer.h"
+#include "engine/render/assets/mesh.h"
+#include "engine/render/components/renderer.h"
 #include "engine/render/text/text_mesh.h"
 #include "engine/xr/haptics.h"
 #include "game/flow/action_flow.h"

@@ -1,7 +1,7 @@
 #include "game/weapons/guns/rifle.h"
 
-#include "engine/render/material.h"
-#include "engine/render/renderer.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/components/renderer.h"
 #include "game/body/avatar_body.h"
 #include "game/hands/handles/immobile_grabbable.h"
 #include "game/weapons/addons/magazine.h"

@@ -3,7 +3,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "game/flow/action_flow.h"
-#include "game/weapons/guns/torch.h"
+#include "game/weapons/guns/utility/torch.h"
 #include "game/weapons/throwables/bottle.h"
 #include "game/weapons/throwables/catapult.h"
 #include "game/weapons/throwables/hammer.h"

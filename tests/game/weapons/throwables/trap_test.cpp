@@ -3,7 +3,7 @@
 #include "bench.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/render/renderer.h"
+#include "engine/render/components/renderer.h"
 #include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"

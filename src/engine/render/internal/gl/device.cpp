@@ -1,6 +1,6 @@
 #include "engine/render/internal/gl/device.h"
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/render/internal/gl/program.h"
 #include "engine/render/internal/gl/resources.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/render/assets/texture.h"
 #include "engine/render/internal/draw_list.h"
-#include "engine/render/texture.h"
 
 /// The OpenGL back end. Until it has started, everything here does nothing.
 namespace qh::Gl {

@@ -1,7 +1,7 @@
 #define EGL_NO_X11
 #include <epoxy/egl.h>
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/render/internal/gl/device.h"
 
 namespace qh::Gl {

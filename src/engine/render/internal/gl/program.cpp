@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/base/log.h"
+#include "engine/base/text/log.h"
 #include "engine/render/internal/gl/resources.h"
 
 namespace qh::Gl {

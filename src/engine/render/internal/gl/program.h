@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/render/material.h"
-#include "engine/render/texture.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/assets/texture.h"
 
 namespace qh::Gl {
 

@@ -2,8 +2,8 @@
 
 #include <epoxy/gl.h>
 
-#include "engine/render/mesh.h"
-#include "engine/render/texture.h"
+#include "engine/render/assets/mesh.h"
+#include "engine/render/assets/texture.h"
 
 namespace qh::Gl {
 

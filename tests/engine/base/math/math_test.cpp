@@ -1,0 +1,70 @@
+#include "engine/base/math/curve.h"
+#include "engine/base/math/noise.h"
+#include "engine/base/math/random.h"
+#include "engine/base/text/text.h"
+#include "support/stage.h"
+
+namespace qh {
+namespace {
+
+TEST(Math, RotationsFollowTheGamesAxes) {
+    EXPECT_THAT(Euler(0, 90, 0) * kForward, IsNear(kRight));
+    EXPECT_THAT(Euler(90, 0, 0) * kForward, IsNear(kDown));
+    EXPECT_THAT(Euler(90, 90, 90) * kRight, IsNear(kRight)) << "z, then x, then y";
+    EXPECT_THAT(EulerAngles(Euler(-10, -20, 30)), IsNear({350, 340, 30}, 0.01f));
+    EXPECT_NEAR(ToAngleAxis(AngleAxis(350, kUp)).angle, 10.0f, 0.01f);
+
+    RandomGenerator random(1);
+    for (int i = 0; i < 200; ++i) {
+        const Vec3 from = i < 2 ? (i ? kUp : kRight) : random.OnUnitSphere();
+        const Vec3 to = i % 4 < 2 ? -from : random.OnUnitSphere();
+        ASSERT_THAT(FromToRotation(from, to) * from, IsNear(to));
+        ASSERT_THAT(LookRotation(to) * kForward, IsNear(to));
+        const Quat rotation = i < 2 ? Euler(i ? 90 : -90, 40, 10) : random.Rotation();
+        ASSERT_LT(Angle(Euler(EulerAngles(rotation)), rotation), 0.2f);
+    }
+}
+
+TEST(Math, DegenerateInputGivesPlainAnswers) {
+    EXPECT_EQ(Normalized(Vec3(1e-6f, 0, 0)), kZero);
+    EXPECT_EQ(LookRotation(kZero), kIdentity);
+    EXPECT_EQ(ToInt(NAN), 0);
+    EXPECT_EQ(ToInt(1e30f), INT_MAX);
+    EXPECT_EQ(RoundToInt(2.5f), 2);
+    EXPECT_THAT(Slerp(kRight, kForward * 3.0f, 0.5f), IsNear(Normalized(kRight + kForward) * 2.0f));
+    EXPECT_NEAR(Length(Slerp(kRight, kLeft, 0.5f)), 1.0f, 1e-4f);
+    float velocity = 0.0f;
+    EXPECT_EQ(SmoothDamp(1.0f, 1.0f, velocity, 0.3f, 0.0f), 1.0f);
+    EXPECT_EQ(velocity, 0.0f);
+}
+
+TEST(Curve, IsHermiteAndHoldsItsEnds) {
+    const Curve curve = Curve::EaseInOut(1, 2, 3, 4);
+    EXPECT_FLOAT_EQ(curve.Evaluate(1.5f), 2.3125f);
+    EXPECT_EQ(curve.Evaluate(-9.0f), 2.0f);
+    EXPECT_EQ(curve.Evaluate(9.0f), 4.0f);
+    EXPECT_EQ(Curve().Evaluate(1.0f), 0.0f);
+}
+
+TEST(Random, RepeatsFromASavedStateAndKeepsItsRanges) {
+    Random::Seed(7);
+    RandomGenerator saved = Random::Shared();
+    std::set<int> seen;
+    for (int i = 0; i < 500; ++i) {
+        const int number = Random::Range(-1, 2);
+        ASSERT_EQ(number, saved.Range(-1, 2));
+        seen.insert(number);
+        const float noise = PerlinNoise(i * 0.37f, i * -0.11f);
+        ASSERT_TRUE(noise >= 0.0f && noise <= 1.0f);
+    }
+    EXPECT_EQ(seen, (std::set{-1, 0, 1}));
+}
+
+TEST(Text, CountsCharactersAndSurvivesBrokenOnes) {
+    EXPECT_EQ(Utf8Left("añ😀b", 3), "añ😀");
+    EXPECT_EQ(DecodeUtf8("a\xF0\x9F"), U"a\uFFFD\uFFFD");
+    EXPECT_FALSE(IsValidUtf8("\xC0\x80"));
+}
+
+}  // namespace
+}  // namespace qh
