@@ -232,12 +232,12 @@ struct StopCurrentWave : ActionNode {
     }
 };
 
-/// The wave's number counting from 1; the variable keeps its value outside a wave mode.
+/// The wave's number counting from 1, and 0 outside a wave mode.
 struct GetCurrentWave : ActionNode {
     static void Describe(Type<GetCurrentWave>& type) { QH_FIELDS(type.Base<ActionNode>(), waveCount); }
 
     Status OnExecute() override {
-        if (HordeSurvivalBase::GetHordeMode()) waveCount.Set(HordeSurvivalBase::WaveID());
+        waveCount.Set(HordeSurvivalBase::WaveID());
         return MarkCompleted();
     }
 

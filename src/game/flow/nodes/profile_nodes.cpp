@@ -1,3 +1,4 @@
+#include "engine/render/effects/image_effects.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/app/game_manager.h"
@@ -14,6 +15,7 @@
 #include "game/platform/ui_achievements_board.h"
 #include "game/platform/ui_friends_board.h"
 #include "game/platform/ui_invites_board.h"
+#include "game/presentation/camera/camera_tracker.h"
 #include "game/presentation/screen/screen_flash.h"
 #include "game/ui/menus/ui_avatar_loader.h"
 
@@ -392,6 +394,40 @@ struct CheckTutorialGunHand : ActionBranchedNode {
     }
 };
 
+/// Gives the main camera's picture effects those of a profile: an object, usually a template, that carries the effects
+/// as they should be. An effect that the profile lacks, or that it has switched off, is switched off; no profile
+/// switches them all off.
+struct SetProfile : ActionNode {
+    static void Describe(Type<SetProfile>& type) { QH_FIELDS(type.Base<ActionNode>(), profile); }
+
+    Status OnExecute() override {
+        const Ref<Camera> camera = CameraTracker::main();
+        const Ref<ColorLookup> lookup = camera ? camera->GetComponent<ColorLookup>() : nullptr;
+        const Ref<DepthOfField> depth = camera ? camera->GetComponent<DepthOfField>() : nullptr;
+        if (!lookup && !depth) return FailWith("[SetProfile] No picture effects found on the main camera!");
+        const Ref<Object> source = profile.Get();
+        Take(lookup, source, [](ColorLookup& to, const ColorLookup& from) {
+            to.table = from.table;
+            to.contribution = from.contribution;
+        });
+        Take(depth, source, [](DepthOfField& to, const DepthOfField& from) {
+            to.focusDistance = from.focusDistance;
+            to.blur = from.blur;
+        });
+        return MarkCompleted();
+    }
+
+    template <class Effect, class Copy>
+    static void Take(const Ref<Effect>& effect, const Ref<Object>& source, Copy copy) {
+        if (!effect) return;
+        const Ref<Effect> wanted = source ? source->GetComponent<Effect>() : nullptr;
+        if (wanted) copy(*effect, *wanted);
+        effect->SetEnabled(wanted && wanted->IsEnabled());
+    }
+
+    Bindable<Ref<Object>> profile;
+};
+
 // Bots and voice.
 
 struct SetFollowMode : ActionNode {
@@ -502,7 +538,7 @@ void RegisterProfileNodes() {
                   SetCharacterSelectionSettings, IsDefaultCharacter, SetAvatarPrefab, ResetAvatarPrefab,
                   SetCharacterShader, GetCoins, AddCoins, CanAfford, SpendCoins, IsCasualMode, HasFinishedTutorial,
                   IsNewUser, SetTutorialFinished, ClearNewUser, SaveGame, StoreHandConfiguration,
-                  RestoreHandConfiguration, ChangeHandConfiguration, CheckTutorialGunHand, SetFollowMode,
+                  RestoreHandConfiguration, ChangeHandConfiguration, CheckTutorialGunHand, SetProfile, SetFollowMode,
                   SetVoiceChannel, ShowFriends, HideFriends, NextFriendsPage, PrevFriendsPage, ShowInvites, HideInvites,
                   QueryFriends, UpdateAchievements, UpdateAchievementIcon, SetAchievementProgress,
                   PostAchievementProgress>();

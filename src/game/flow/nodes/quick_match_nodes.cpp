@@ -187,7 +187,8 @@ struct GetPreferredGameMode : ActionNode {
         if (saveToGameMode.IsUnset()) return;
         const std::string name = ToLower(EnumName(preferredMode));
         saveToGameMode.Set(name);
-        Log::Info("[GetPreferredGameMode] Setting {} to '{}'", saveToGameMode.Get(), name);
+        Log::Info("[GetPreferredGameMode] Setting {} to '{}'", saveToGameMode.IsBound() ? saveToGameMode.Text() : name,
+                  name);
     }
 
     void EnumerateExecutableConnections(NodeList& nodes) override {

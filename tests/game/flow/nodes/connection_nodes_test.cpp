@@ -74,6 +74,31 @@ TEST_F(Connection, AGameThatIsNeverCreatedIsReportedOnceAndTheHubGoesOn) {
     EXPECT_EQ(Runs(), 2);
 }
 
+// Nothing to connect to: the player hears of it once, after the node's time-out; the node tries to connect once more
+// after half a minute of waiting and gives up, stopping its flow, half a minute after that.
+TEST_F(Connection, AConnectionThatNeverComesIsToldOnceRetriedOnceAndGivenUp) {
+    stage.Add(R"({"GameVariablesManager": {}, "Blackboard": {}})");
+    Start(R"({"WaitForConnect": {"connectType": "InRoom", "timeOutSecs": 5, "timeOutActions": "#count"}},
+             {"IncrementInt": {"variable": "$runs"}})");
+    stage.Run(4.5f);
+    EXPECT_EQ(Runs(), 0);
+    stage.Run(1.0f);
+    EXPECT_EQ(Runs(), 1);
+    EXPECT_EQ(GameVariablesManager::RoomJoinError(),
+              "Timed out connecting to the room.\n\nPlease check your internet connection and try again later!");
+
+    stage.Run(26.0f);
+    EXPECT_EQ(stage.log.Count("[WaitForConnect] Try reconnect."), 1);
+    EXPECT_EQ(stage.log.Count("[WaitForConnect] Force timeout."), 0);
+    stage.Run(30.0f);
+    EXPECT_EQ(stage.log.Count("[WaitForConnect] Try reconnect."), 1);
+    EXPECT_EQ(stage.log.Count("[WaitForConnect] Force timeout."), 1);
+    const int waits = stage.log.Count("[WaitForConnect] Waiting for InRoom");
+    stage.Run(5.0f);
+    EXPECT_EQ(stage.log.Count("[WaitForConnect] Waiting for InRoom"), waits) << "the flow has stopped";
+    EXPECT_EQ(Runs(), 1) << "told once, and the node never went on";
+}
+
 TEST_F(Connection, AGameIsCreatedForTheModeWithItsPlacesAndPrivacy) {
     stage.Add(kPlatformAlone);
     ASSERT_TRUE(stage.RunUntil(Platform::IsLoggedIn));

@@ -257,6 +257,8 @@ TEST_F(ModeNodes, NodesWithNothingToDoGoOn) {
         EXPECT_TRUE(GotPast(node)) << node;
     }
     EXPECT_FALSE(GotPast(R"({"StartWave": {"waveDescription": "first"}})")) << "there is no wave mode to start it";
+    Play(R"({"GetCurrentWave": {"waveCount": "$n"}})");
+    EXPECT_EQ(Var("n"), 0) << "no wave has begun outside a wave mode";
 
     // A room of one has a seating order of its own to move on to.
     const int row = ActionFlowData::RoomInfoUpdate::SortIdx();

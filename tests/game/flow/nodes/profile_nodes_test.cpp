@@ -1,10 +1,12 @@
 #include "engine/graph/blackboard.h"
+#include "engine/render/effects/image_effects.h"
 #include "game/app/game_manager.h"
 #include "game/app/profile/save_game.h"
 #include "game/flow/action_flow.h"
 #include "game/hands/items.h"
 #include "game/net/voice/voip_manager.h"
 #include "game/platform/platform.h"
+#include "game/presentation/camera/camera_tracker.h"
 #include "game/presentation/screen/screen_flash.h"
 #include "support/stage.h"
 
@@ -174,6 +176,35 @@ TEST_F(ProfileNodes, MissingPartsFailOrAreSkipped) {
            {"StoreHandConfiguration": {}}, {"ChangeHandConfiguration": {"change": "DestroyItems"}},
            {"RestoreHandConfiguration": {}}, "PostAchievementProgress")");
     EXPECT_FALSE(flow->IsRunning()) << "the achievement answer comes on the next frame";
+}
+
+// A profile is an object that carries the picture effects as they should be; the camera takes their settings, and
+// switches off what the profile lacks or has off.
+TEST_F(ProfileNodes, AProfileGivesTheMainCameraItsPictureEffects) {
+    EXPECT_TRUE(Run(R"({"SetProfile": {}})").IsRunning());
+    EXPECT_TRUE(stage.log.Contains("[SetProfile] No picture effects found on the main camera!"));
+
+    stage.Add(R"({"template": "Player/DefaultPlayerCamera", "overrides": {
+        "TrackingSpace/CenterEyeAnchor": {"ColorLookup": {"enabled": false}, "DepthOfField": {}}}})");
+    stage.Step();
+    const ColorLookup& lookup = *CameraTracker::main()->GetComponent<ColorLookup>();
+    const DepthOfField& depth = *CameraTracker::main()->GetComponent<DepthOfField>();
+
+    ActionFlow& dusk = stage.Add<ActionFlow>(R"({"ActionFlow": {"nodes": [{"SetProfile": {"profile": "Dusk"}}]},
+        "children": [{"name": "Dusk", "ColorLookup": {"contribution": 0.4},
+                      "DepthOfField": {"enabled": false, "focusDistance": 3, "blur": 0.01}}]})");
+    dusk.StartActions();
+    stage.Step();
+    EXPECT_FALSE(dusk.IsRunning());
+    EXPECT_TRUE(lookup.IsEnabled());
+    EXPECT_FLOAT_EQ(lookup.contribution, 0.4f);
+    EXPECT_FALSE(depth.IsEnabled());
+    EXPECT_FLOAT_EQ(depth.focusDistance, 3.0f);
+    EXPECT_FLOAT_EQ(depth.blur, 0.01f);
+
+    EXPECT_FALSE(Run(R"({"SetProfile": {"profile": null}})").IsRunning());
+    EXPECT_FALSE(lookup.IsEnabled()) << "no profile, no effects";
+    EXPECT_FALSE(depth.IsEnabled());
 }
 
 TEST_F(ProfileNodes, TheTutorialSeesWhichHandTookTheGun) {

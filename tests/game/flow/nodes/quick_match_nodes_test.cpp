@@ -85,6 +85,9 @@ TEST_F(QuickMatch, PlayersWhoFindEachOtherAgreeOnTheModeAndTheOwnerWaitsForItsOw
     EXPECT_TRUE(users.Until(owner, [&] { return !flow->GetBlackboard()->GetValue<std::string>("pick").empty(); }));
     EXPECT_EQ(Text(owner, "pick"), "Shootout");
     EXPECT_EQ(Text(owner, "saved"), "shootout");
+    EXPECT_TRUE(users.On(owner, [](Stage& stage) {
+        return stage.log.Contains("[GetPreferredGameMode] Setting $saved to 'shootout'");
+    })) << "the log names the variable";
     EXPECT_EQ(Rerun(owner), Outcome("", "Shootout"));
 
     Start(owner, Picks(R"({"GetPreferredGameMode": {})", {"Shootout", "Horde"}));
