@@ -318,6 +318,25 @@ TEST_F(Shots, ArcsReachTheirTarget) {
     EXPECT_THAT(lob({10, 0, 0}, 3.0f, 0.0f)->Velocity, IsNear(Vec3(5, 0, 0)));
 }
 
+TEST_F(Shots, ProjectilesShowNoImpactOnABossThatRefusesHitsYetStillHitWhatTheyStrike) {
+    RegisterBossRig();
+    Load(R"({"Projectile": {"ImpactSound": "throwables/zap"}})");
+    Boss& boss = stage.Add<Boss>(BruteJson("", R"("Warden": {},)"));
+    boss.GetObject().SetPosition(kForward * 10.0f);
+    stage.DefineTemplate("Plate", R"({"BoxCollider": {}, "Victim": {}})");
+    Victim& plate = *Instantiate(*Templates::Find("Plate"), &boss.GetObject()).GetComponent<Victim>();
+    plate.GetObject().SetPosition(kForward * 5.0f);
+    const SoundRef zap = SoundRef::Find("throwables/zap");
+    for (const bool refused : {false, true}) {
+        boss.GetCurrentBehavior<Warden>()->refuseHits = refused;
+        const Ref<Projectile> orb = Projectile::Launch(Templates::Find("Shot"), kZero, kIdentity, kForward, 10.0f);
+        EXPECT_EQ(zap.Emitter() >= 0, !refused) << refused;
+        zap.Stop();
+        Finish(orb);
+        EXPECT_EQ(plate.hits.size(), refused ? 2u : 1u);
+    }
+}
+
 TEST_F(Shots, ProjectilesWithoutATargetFlyStraightAndLaunchOnlyOnce) {
     for (const std::string_view type : {"Projectile", "SplineProjectile"}) {
         auto& orb = stage.Add<Projectile>(fmt::format(R"({{"{}": {{}}}})", type));
