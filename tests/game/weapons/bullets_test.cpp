@@ -1,10 +1,12 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "game/ai/monsters/monster_base.h"
+#include "game/bosses/boss_rig.h"
 #include "game/core/pools/object_pool.h"
 #include "game/weapons/bullets/bullet.h"
 #include "game/weapons/bullets/damageable_projectile.h"
 #include "game/weapons/damage/weapon_phantom.h"
+#include "support/hands.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -133,6 +135,39 @@ TEST_F(Shots, RecalledInFlightGiveTheirTrailBack) {
     for (int i = 0; i < 40; ++i) {
         EXPECT_EQ(Fire()->GetObject().ChildCount(), 1);
         stage.Step();
+    }
+}
+
+// A practice target adds to the shooter's streak and nothing else does; a shot that ends on no receiver ends it, and
+// a blast counts as a hit once it touches anything at all.
+TEST_F(Shots, APlayersStreakGrowsOnPracticeTargetsAndEndsOnAMiss) {
+    stage.DefineTemplate("Plain", R"({"Bullet": {}})");
+    stage.DefineTemplate("Burst", R"({"BulletOneShot": {"gravityScalar": 0, "layerMask": "Stone"}})");
+    stage.Add(R"({"ObjectPool": {"objectCaches": [{"template": "@Plain", "cacheSize": 1},
+                                                   {"template": "@Burst", "cacheSize": 1}]}})");
+    AddHands(stage);
+    AvatarPlayer& shooter = SpawnBareAvatar(stage);
+    shooter.GetObject().SetPosition(kBack * 3.0f);
+    std::string told;
+    AvatarBase::OnBulletsHit.Subscribe(&stage, [&](Ref<AvatarBase>, int) { told += "hit"; });
+    AvatarBase::OnBulletsMissed.Subscribe(&stage, [&](Ref<AvatarBase>, int) { told += "miss"; });
+
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"Plain", R"("Victim": {"entType": "Breakable"})", "hit"},
+        {"Plain", R"("Victim": {"entType": "Shootable"})", "hit"},
+        {"Plain", R"("Victim": {"entType": "Player"})", ""},
+        {"Plain", R"("layer": "Wood")", "miss"},
+        {"Plain", nullptr, "miss"},
+        {"Burst", R"("layer": "Stone")", "hit"},
+        {"Burst", R"("layer": "Wood")", "miss"}};
+    for (const auto& [shot, target, expected] : cases) {
+        const Ref<Object> box = target ? Ref<Object>(Box(5.0f, target)) : nullptr;
+        told.clear();
+        const Ref<Bullet> bullet = ObjectPool::Instantiate<Bullet>(Templates::Find(shot));
+        bullet->Launch({&shooter, WeaponType::LightGun, 40.0f, kZero, kForward});
+        Finish(bullet);
+        EXPECT_EQ(told, expected) << shot << " at " << (target ? target : "nothing");
+        if (box) DestroyImmediate(box);
     }
 }
 
@@ -283,6 +318,25 @@ TEST_F(Shots, ArcsReachTheirTarget) {
     EXPECT_THAT(lob({10, 0, 0}, 3.0f, 0.0f)->Velocity, IsNear(Vec3(5, 0, 0)));
 }
 
+TEST_F(Shots, ProjectilesShowNoImpactOnABossThatRefusesHitsYetStillHitWhatTheyStrike) {
+    RegisterBossRig();
+    Load(R"({"Projectile": {"ImpactSound": "throwables/zap"}})");
+    Boss& boss = stage.Add<Boss>(BruteJson("", R"("Warden": {},)"));
+    boss.GetObject().SetPosition(kForward * 10.0f);
+    stage.DefineTemplate("Plate", R"({"BoxCollider": {}, "Victim": {}})");
+    Victim& plate = *Instantiate(*Templates::Find("Plate"), &boss.GetObject()).GetComponent<Victim>();
+    plate.GetObject().SetPosition(kForward * 5.0f);
+    const SoundRef zap = SoundRef::Find("throwables/zap");
+    for (const bool refused : {false, true}) {
+        boss.GetCurrentBehavior<Warden>()->refuseHits = refused;
+        const Ref<Projectile> orb = Projectile::Launch(Templates::Find("Shot"), kZero, kIdentity, kForward, 10.0f);
+        EXPECT_EQ(zap.Emitter() >= 0, !refused) << refused;
+        zap.Stop();
+        Finish(orb);
+        EXPECT_EQ(plate.hits.size(), refused ? 2u : 1u);
+    }
+}
+
 TEST_F(Shots, ProjectilesWithoutATargetFlyStraightAndLaunchOnlyOnce) {
     for (const std::string_view type : {"Projectile", "SplineProjectile"}) {
         auto& orb = stage.Add<Projectile>(fmt::format(R"({{"{}": {{}}}})", type));
@@ -334,6 +388,27 @@ TEST_F(Shots, ASwingHitsAVictimOnceAndNeverItsOwner) {
     touch(2.85f);
     EXPECT_EQ(At(victim.hits, 1).damage, 9.0f);
     EXPECT_FALSE(fist.GetComponent<Collider>()->IsEnabled());
+}
+
+TEST_F(Shots, ABossSwingHurtsOnlyTheOneItAimsAt) {
+    RegisterBossRig();
+    Boss& boss = stage.Add<Boss>(BruteJson("", R"("Warden": {},)"));
+    Victim& aimedAt = Target(3.0f);
+    Victim& bystander = stage.Add<Victim>(R"({"position": [3, 0, 3.5], "Victim": {}, "BoxCollider": {}})");
+    boss.GetCurrentBehavior<Warden>()->candidates = {&aimedAt};
+    stage.Step();
+    ASSERT_EQ(boss.GetTarget(), Ref<Damageable>(&aimedAt));
+
+    stage.DefineTemplate("Fist", R"({"SphereCollider": {"radius": 0.2}, "RigidBody": {"useGravity": false},
+        "WeaponPhantom": {"DefaultDamage": {"Amount": 7}, "StartEnabled": true}})");
+    Object& fist = Instantiate(*Templates::Find("Fist"), &boss.GetObject());
+    for (const Vec3 place : {Vec3(3, 0, 2.85f), Vec3(0, 0, 2.85f)}) {
+        fist.SetPosition(place);
+        stage.Step(3);
+    }
+    EXPECT_TRUE(bystander.hits.empty());
+    ASSERT_EQ(aimedAt.hits.size(), 1u);
+    EXPECT_TRUE(aimedAt.hits[0].damage == 7.0f && aimedAt.hits[0].cause == &boss);
 }
 
 }  // namespace

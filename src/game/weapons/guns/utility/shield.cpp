@@ -1,7 +1,6 @@
 #include "game/weapons/guns/utility/shield.h"
 
 #include "engine/animation/animator.h"
-#include "engine/net/network.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
@@ -24,7 +23,7 @@ void Shield::Describe(Type<Shield>& type) {
     QH_FIELDS(type.Base<Grabbable>(), defaultHealth, triggerPullToExpand, impactHaptics, contractHaptics, expandHaptics,
               autoDestroySecs, expandingSound, retractingSound, pickupSound, dropSound, impactSound, dissolveSound,
               animator);
-    type.Remote("OnShieldMessage", &Shield::OnShieldMessage, Sender::Anyone);  // each message checks its sender
+    type.Remote("OnShieldMessage", &Shield::OnShieldMessage, Sender::Owner);
     GroundImpactSound::DescribeFields(type);
 }
 
@@ -156,20 +155,11 @@ void Shield::SendShieldMessage(ShieldMsg msg, int parm) {
 }
 
 void Shield::OnShieldMessage(int msg, int parm) {
-    // Anyone may end a shield that lies about; only its owner decides its health and whether it is open.
-    const bool fromOwner = netView && netView->IsControlledBy(Network::CurrentCall());
     switch (ShieldMsg(msg)) {
+        case ShieldMsg::SetHealth: return SetHealth(parm);
         case ShieldMsg::Despawn: return DissolveShield();
-        case ShieldMsg::SetHealth:
-            if (fromOwner) SetHealth(parm);
-            return;
-        case ShieldMsg::Destroy:
-            if (!fromOwner) return;
-            health = 0;
-            return DissolveShield();
-        case ShieldMsg::Expand:
-            if (fromOwner) ExpandShield(parm > 0);
-            return;
+        case ShieldMsg::Destroy: health = 0; return DissolveShield();
+        case ShieldMsg::Expand: return ExpandShield(parm > 0);
         default: return;
     }
 }

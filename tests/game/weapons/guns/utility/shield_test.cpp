@@ -214,15 +214,23 @@ TEST_F(TwoWithAShield, OnlyTheOwnersCopyCountsHitsAndLettingGoShutsItEverywhere)
     EXPECT_TRUE(room.Until([&] { return !ShowsExpanded(); }));
 }
 
-TEST_F(TwoWithAShield, OthersMayEndALooseShieldButNotDecideItsHealth) {
+TEST_F(TwoWithAShield, OnlyItsOwnerDecidesItsHealthAndItsEnd) {
     room.On(0, [&] {
-        shield->netView->CallByName("OnShieldMessage", To::All, {int(Shield::ShieldMsg::SetHealth), 3});
-        shield->netView->CallByName("OnShieldMessage", To::All, {int(Shield::ShieldMsg::Destroy), 0});
-        shield->netView->CallByName("OnShieldMessage", To::All, {99, 0});
+        for (const int msg : {int(Shield::ShieldMsg::SetHealth), int(Shield::ShieldMsg::Destroy),
+                              int(Shield::ShieldMsg::Despawn), 99}) {
+            shield->netView->CallByName("OnShieldMessage", To::All, {msg, 3});
+        }
     });
-    room.Run(0.3f);
-    room.Each([&] { EXPECT_EQ(shield->Health(), 2000); });
-    room.On(0, [&] { shield->netView->CallByName("OnShieldMessage", To::All, {int(Shield::ShieldMsg::Despawn), 0}); });
+    room.Run(1.5f);
+    room.Each([&] {
+        ASSERT_TRUE(shield);
+        EXPECT_EQ(shield->Health(), 2000);
+        EXPECT_EQ(shield->Dissolve(), 0.0f);
+    });
+    room.On(1, [&] {
+        shield->autoDestroySecs = 0.5f;
+        player.Release(Left);
+    });
     EXPECT_TRUE(room.Until([&] { return !shield; }, 3.0f));
 }
 
