@@ -33,7 +33,6 @@ void AvatarBase::Describe(Type<AvatarBase>& type) {
               deathSounds, painSounds, deathModeSounds, headShotSound, defaultProjectileSpeed);
     type
         // Only the senders that each names: the hand poses of a bot come from any of its copies, and a hit is
-
         // decided by whoever runs the attacker.
         .Remote("OnUpdateHandPoses", &AvatarBase::OnUpdateHandPoses, Sender::Anyone)
         .Remote("OnSetIKMode", &AvatarBase::OnSetIKMode, Sender::Owner)

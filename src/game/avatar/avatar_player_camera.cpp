@@ -142,7 +142,7 @@ void AvatarPlayer::OnLateFrame() {
     if (spawnPositionIdx == -1) return;
     if (IsLocalPlayer()) {
         FollowHead();
-        if (!isLocomotionInitialized && !Body()) return;
+        if (!isLocomotionInitialized || !Body()) return;
     } else if (Body()) {
         FollowRemoteBody();
     }

@@ -159,8 +159,10 @@ void AvatarPlayer::MoveFirstPerson() {
         snapTurnCooldown = snapTurnDelay;
     }
     if (legs) {
+        // The stream carries the weight, so that the other clients' legs run as these do.
+        cachedRunningWeight = Length(move) * speedFactor;
         legs->thumbstickMove = isMoving;
-        legs->SetRunningWeight(Length(move) * speedFactor);
+        legs->SetRunningWeight(cachedRunningWeight);
     }
 
     const Vec3 target =

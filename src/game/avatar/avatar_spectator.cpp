@@ -171,7 +171,13 @@ void AvatarSpectator::OnLateFrame() {
         root.SetPose(Lerp(root.Position(), desiredPos, kFollowRate * dt),
                      Lerp(root.Rotation(), desiredRot, kFollowRate * dt));
     }
-    if (pivot) pivot->SetLocalScale(MoveTowards(pivot->LocalScale(), targetScale, kScaleRate * dt));
+    if (pivot) {
+        // Each axis on its own, so that a hidden figure has shrunk away before it is switched off.
+        const Vec3 scale = pivot->LocalScale();
+        const float step = kScaleRate * dt;
+        pivot->SetLocalScale({MoveTowards(scale.x, targetScale.x, step), MoveTowards(scale.y, targetScale.y, step),
+                              MoveTowards(scale.z, targetScale.z, step)});
+    }
 }
 
 // Spawning.

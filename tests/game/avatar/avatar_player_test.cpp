@@ -1,5 +1,6 @@
 #include "game/avatar/avatar_player.h"
 #include "engine/animation/ik/full_body_ik.h"
+#include "engine/audio/sound.h"
 #include "engine/base/enum.h"
 #include "engine/net/network.h"
 #include "engine/physics/collider.h"
@@ -69,6 +70,26 @@ TEST_F(Locomotion, AFullStickWalksAtFiveAndAHalfMetresASecondAndACrouchSlowsItDo
     for (const auto [eyes, speed] : {std::pair{1.15f, 2.75f}, {0.8f, 1.375f}, {0.5f, 1.375f}}) {
         player.State().head.position.y = head + eyes - standing;
         EXPECT_NEAR(GroundSpeed({0, 1}), speed, 0.1f) << eyes;
+    }
+}
+
+TEST_F(Locomotion, TheStreamTellsTheOtherClientsHowTheLegsRun) {
+    ASSERT_TRUE(avatar->Body()->locomotion);
+    // What the next update says of the legs: whether the stick moves them, and how much they run.
+    const auto sent = [&] {
+        NetStream stream;
+        avatar->OnStream(stream);
+        const int bits = FromValue<int>(stream.Values().at(1)).value_or(0);
+        EXPECT_NE(bits & int(AvatarBase::NetworkBits::HasBodyLocomotion), 0);
+        return std::pair{(bits & int(AvatarBase::NetworkBits::ThumbstickMove)) != 0,
+                         FromValue<float>(stream.Values().at(3)).value_or(-1.0f)};
+    };
+    for (const auto [stick, weight] : {std::pair{1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}}) {
+        player.State()[Left].stick = {0, stick};
+        stage.Run(0.2f);
+        const auto [moving, running] = sent();
+        EXPECT_EQ(moving, stick > 0.0f) << stick;
+        EXPECT_NEAR(running, weight, 0.01f) << stick;
     }
 }
 
@@ -198,13 +219,19 @@ TEST_F(Players, ARigThatCannotWalkSaysSoOnceAndLeavesThePlayerStanding) {
     DestroyImmediate(rig->GetComponent<RigidBody>());
     int respawns = 0;
     AvatarBase::OnPlayerRespawned.Subscribe(&stage, [&](Ref<AvatarBase>, bool) { ++respawns; });
-    const AvatarPlayer& avatar = SpawnLocalPlayer(stage);
+    AvatarPlayer& avatar = SpawnLocalPlayer(stage);
     GameManager::Instance()->EnableLocomotion = true;
     stage.Run(3.0f);  // with no ground below, where a walking player would have fallen
     EXPECT_EQ(
         stage.log.Count("[AvatarPlayer] camera prefab NOT set up correctly for locomotion.  Disabling locomotion"), 1);
     EXPECT_FALSE(avatar.IsLocomotionInitialized());
     EXPECT_EQ(respawns, 0) << "no fall without locomotion";
+
+    avatar.stepSound = SoundRef::Find("hands/high_five");
+    ASSERT_TRUE(avatar.stepSound);
+    avatar.Teleport({0.0f, 0.0f, 5.0f});
+    stage.Step(2);
+    EXPECT_EQ(avatar.stepSound.Emitter(), -1) << "nor footsteps, however far it is carried";
 }
 
 TEST_F(Players, AnAvatarPlacedInASceneSwitchesItselfOff) {

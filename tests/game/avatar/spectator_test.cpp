@@ -100,6 +100,33 @@ TEST_F(Spectators, AWatcherTakesNoHarmAndShowsItselfWhenItSpawnsButNotAtAStrange
     EXPECT_TRUE(room.Until([&] { return !Spectator()->IsVisible(); }));
 }
 
+TEST(SpectatorFigures, GrowOnEveryAxisAtOnceAndHaveShrunkAwayBeforeTheyAreSwitchedOff) {
+    Stage stage;
+    AddHands(stage);
+    Network::Client().SetOffline(true);
+    Network::Client().JoinOrCreateRoom("alone", {});
+    AvatarSpectator& spectator = *Network::Instantiate("Spectator/Spectator_01", kZero, kIdentity,
+                                                       {int(CharacterVariation::Outlaw_01), true, false})
+                                      ->GetComponent<AvatarSpectator>();
+    stage.Step(2);
+    Object& figure = *spectator.GetObject().Find("Model");
+
+    spectator.PlayAnim(AvatarSpectator::AnimState::Show);
+    stage.Run(0.35f);
+    EXPECT_THAT(figure.LocalScale(), IsNear(Vec3(spectator.defaultScale), 0.001f)) << "5 a second on each axis";
+
+    spectator.PlayAnim(AvatarSpectator::AnimState::Hide);
+    Vec3 lastShown = figure.LocalScale();
+    ASSERT_TRUE(stage.RunUntil(
+        [&] {
+            if (!spectator.IsVisible()) return true;
+            lastShown = figure.LocalScale();
+            return false;
+        },
+        2.0f));
+    EXPECT_THAT(lastShown, IsNear(kZero, 0.001f));
+}
+
 /// Points at the world's origin, n of them, switched without fades.
 SpectatorCameraManager& CameraPoints(Stage& stage, int n) {
     std::vector<std::string> points;
