@@ -77,7 +77,8 @@ TEST(AvatarTriggers, AGroupFiresOnceWhenAllItsTriggersAreTakenAtOnce) {
     StepTo(stage, *walker, {2, 0, 0});
     EXPECT_EQ(Network::CallCounts().at("OnTriggersActivated"), 1) << "once per arming";
 
-    group.OnEnabled();
+    // A level re-arms it by name.
+    EXPECT_EQ(group.GetObject().SendMessage("OnEnabled"), 1);
     EXPECT_FALSE(group.Used());
     StepTo(stage, *walker, kAway);
     StepTo(stage, *walker, {2, 0, 0});

@@ -428,9 +428,9 @@ void AvatarBot::GotoNextState() {
 // The frame.
 
 void AvatarBot::OnFrame() {
+    // The base's frame ends with the walking update, once.
     AvatarBase::OnFrame();
     if (isInitialized && !IsDead()) UpdateBotFrame();
-    UpdateLocomotion();
 }
 
 void AvatarBot::UpdateBotFrame() {

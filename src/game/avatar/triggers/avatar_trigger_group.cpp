@@ -10,6 +10,8 @@ namespace qh {
 
 void AvatarTriggerGroup::Describe(Type<AvatarTriggerGroup>& type) {
     QH_FIELDS(type.Base<BaseNetworkObject>(), triggerActions, useLevelGlobalsNumPlayers, numAvatarsToActivate);
+    // Levels re-arm a group by name.
+    QH_METHODS(type, OnEnabled);
     type
         // Any client tells of its own local player, so anyone may send this one.
         .Remote("OnTriggerActivated", &AvatarTriggerGroup::OnTriggerActivated, Sender::Anyone)

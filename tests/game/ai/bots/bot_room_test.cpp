@@ -94,5 +94,35 @@ TEST(BotsInARoom, PoseTheirHandsFromEveryCopyAndCarryOnUnderTheNextMaster) {
         << "and the bots fight on";
 }
 
+TEST(BotsInARoom, ACopyGlidesOnceAFrameToTheRootItReceivesAndJumpsWhenFarOff) {
+    Room room(2);
+    room.Each([](Stage& stage) {
+        stage.Add(kYard);
+        // A bot that walks, but stands where it is put while no match gives it anything to do.
+        stage.DefineTemplate("WalkingBot", R"({"template": "Bots/Bot",
+            "AvatarBot": {"weaponPrefab": "@Weapons/SixShooter"}, "AvatarAnimations": {"avatarType": "ShootoutBot"}})");
+    });
+    room.Join();
+    const int id = room.On(0, [] {
+        const Ref<Object> bot = Network::InstantiateRoomObject("WalkingBot", {-10, 0, -10}, kIdentity);
+        return bot ? bot->GetComponent<NetView>()->ViewId() : 0;
+    });
+    ASSERT_NE(id, 0);
+    room.Run(3.0f);
+    room.On(1, [&](Stage& stage) {
+        const Ref<AvatarBot> copy = NetView::Find(id)->GetComponent<AvatarBot>();
+        ASSERT_TRUE(copy && !copy->IsMine() && copy->usesLocomotion);
+        const Vec3 received = copy->Position();
+        ASSERT_THAT(received, IsNear({-10, 0, -10}, 0.05f));
+        // Within a metre a frame takes 30 times its length of what is left; farther off the root jumps.
+        for (const float off : {0.5f, 1.5f}) {
+            copy->GetObject().SetPosition(received + Vec3(off, 0, 0));
+            stage.Step();
+            const float left = off < 1.0f ? off * (1.0f - Clamp01(30.0f * Time::Delta())) : 0.0f;
+            EXPECT_NEAR(Distance(copy->Position(), received), left, 0.01f) << off << " m off";
+        }
+    });
+}
+
 }  // namespace
 }  // namespace qh
