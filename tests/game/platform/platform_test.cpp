@@ -55,6 +55,27 @@ TEST(Platform, WithoutAFacadeNothingSucceeds) {
     EXPECT_THAT(outcomes.seen, ElementsAre(false, false, false));
 }
 
+TEST(Platform, TheFirstFacadeServesAndASecondStandsAside) {
+    Stage stage;
+    EXPECT_EQ(Platform::UserIDInfo(), "n/a");
+    EXPECT_EQ(Platform::AppID(), 0u);
+    Platform& first = stage.Add<Platform>(kPlatformAlone);
+    Platform& second = stage.Add<Platform>(kPlatformAlone);
+    EXPECT_EQ(stage.log.Count("[Platform] ERROR - multiple platform manager objects!"), 1);
+    EXPECT_FALSE(second.IsEnabled());
+    EXPECT_TRUE(Platform::Instance() == &first);
+    EXPECT_EQ(Platform::UserIDInfo(), "") << "before sign-in";
+
+    int signIns = 0;
+    Platform::OnUserLoggedIn.Subscribe(&stage, [&](Platform::UserPtr user) { signIns += user != nullptr; });
+    ASSERT_TRUE(stage.RunUntil(Platform::IsLoggedIn));
+    stage.Run(1.0f);
+    EXPECT_EQ(signIns, 1) << "one sign-in, by the first";
+    const Platform::UserPtr user = Platform::CurrentUser();
+    EXPECT_EQ(Platform::UserIDInfo(), fmt::format("{}|{}", user->name, user->id));
+    EXPECT_EQ(stage.log.Count("[Platform] User logged in: " + Platform::UserIDInfo()), 1);
+}
+
 TEST(Platform, GoesOnWithoutAUserWhenNoServerAnswers) {
     Stage stage;
     Backend::Configure({.server = "127.0.0.1:1"});

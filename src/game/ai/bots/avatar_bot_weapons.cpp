@@ -81,7 +81,13 @@ void AvatarBot::HolsterWeapon(Ref<Weapon> weapon, AttachPointType holsterType, b
             Log::Error("[AvatarBot] Could not find holster {} on character!", EnumName(holsterType));
         }
     }
-    if (wasPickup) currentPickupWeapon = nullptr;
+    if (wasPickup) {
+        // Back to its own guns: their performances draw them from the holsters again, and any stand is worth a look.
+        currentPickupWeapon = nullptr;
+        currentWeaponRating = ItemRating::Default;
+        currentWeaponAttackType = AnimType::Attack;
+        currentWeaponReloadType = AnimType::Reload;
+    }
     SetProjectileSpeed(nullptr);
 }
 

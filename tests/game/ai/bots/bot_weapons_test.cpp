@@ -86,6 +86,29 @@ TEST_F(BotWeapons, ABotHolstersTwoGunsAtMostAndTakesABetterOneIntoItsRightHand) 
     EXPECT_FALSE(bot.CurrentPickupWeapon());
 }
 
+TEST_F(BotWeapons, ABotThrowsAwayAPickedUpGunThatOverheatsAndGoesBackToItsOwn) {
+    const Ref<Weapon> held = Armed("Rifle");
+    ASSERT_TRUE(held);
+    ASSERT_EQ(bot->CurrentWeaponRating(), ItemRating::Good);
+    stage.Run(0.5f);
+    held->canOverheat = true;
+    held->shotsToOverheat = 1;
+    held->Fire();
+    stage.Step();
+    ASSERT_TRUE(held->IsOverheated());
+
+    EXPECT_FALSE(bot->WeaponsNeedReload(false)) << "a spent gun is no reason to reload";
+    stage.Step();
+    EXPECT_FALSE(held) << "it is thrown away at the test";
+    EXPECT_FALSE(bot->CurrentPickupWeapon());
+    EXPECT_EQ(bot->CurrentWeaponRating(), ItemRating::Default) << "any stand is worth a look again";
+    bot->ChangeCoverState(AvatarBot::CoverState::Standing, true);
+    ASSERT_TRUE(bot->StartAttack());
+    EXPECT_EQ(bot->CurrentRecording()->name.substr(0, 11), "bot_attack_");
+    EXPECT_TRUE(stage.RunUntil([&] { return bot->GetWeapon(AttachPointType::RightHandAnchor) != nullptr; }, 3.0f))
+        << "its own attack draws its own gun again";
+}
+
 TEST_F(BotWeapons, ABotFiresAndReloadsTheLongGunsThatItPicksUp) {
     struct Case {
         std::string_view gun;

@@ -6,6 +6,7 @@
 #include "engine/navigation/nav_agent.h"
 #include "game/ai/bots/bot_rig.h"
 #include "game/ai/bots/combat_goal.h"
+#include "game/app/game_manager.h"
 #include "game/body/avatar_body.h"
 #include "game/match/spawning/item_spawner.h"
 #include "support/hands.h"
@@ -99,6 +100,53 @@ TEST_F(Deathmatch, SeeTheEnemiesThatTheyFaceAndThatNoWallHides) {
     EXPECT_FALSE(bot.PotentialTargets().Contains(&behindWall)) << "the wall blocks the ray";
     EXPECT_FALSE(bot.PotentialTargets().Contains(&behindBot)) << "behind the bot";
     EXPECT_TRUE(bot.Target() == &inView);
+}
+
+// A ray that stops short of its enemy still sees it when it went nearly all the way: nine tenths, or seven tenths
+// and within a metre.
+TEST_F(Deathmatch, SeeAnEnemyBehindSomethingOnlyWhenTheRayStopsNearlyThere) {
+    stage.Add(
+        R"({"name": "Ground", "position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [60, 1, 60]}})");
+    struct Case {
+        float metres;  // to the enemy
+        float share;   // of the way to its chest that the ray gets
+        bool seen;
+    };
+    const Case cases[] = {{10.0f, 0.95f, true}, {10.0f, 0.8f, false}, {3.0f, 0.73f, true}, {2.0f, 0.6f, false}};
+    std::vector<std::pair<DeathmatchBot*, DeathmatchBot*>> pairs;
+    for (int i = 0; i < std::ssize(cases); ++i) {
+        const float z = -20.0f + 8.0f * float(i);
+        pairs.emplace_back(&Fighter({-12, 0, z}, 90.0f), &Fighter({-12 + cases[i].metres, 0, z}, 270.0f));
+    }
+    stage.Step(2);
+    for (int i = 0; i < std::ssize(cases); ++i) {
+        const auto [bot, enemy] = pairs[i];
+        // A board across the ray, square to it along x, so that the share along x is the share along the ray.
+        const float from = bot->Body()->cameraRigProxy->Position().x;
+        const Ref<Object> chest = enemy->GetVisTestTransform(false);
+        ASSERT_TRUE(chest);
+        const float to = chest->Position().x;
+        const float board = from + cases[i].share * (to - from);
+        stage.Add(fmt::format(
+            R"({{"position": [{}, 1.5, {}], "layer": "PlayerClip", "BoxCollider": {{"size": [0.1, 5, 2]}}}})",
+            board + 0.05f, enemy->Position().z));
+    }
+    stage.Run(0.3f);
+    for (int i = 0; i < std::ssize(cases); ++i) {
+        const auto [bot, enemy] = pairs[i];
+        EXPECT_EQ(bot->PotentialTargets().Contains(enemy), cases[i].seen)
+            << cases[i].share << " of the way to an enemy " << cases[i].metres << " m off";
+    }
+
+    // Nor does a bot see another while bots are hidden from bots.
+    GameManager::NoTargetBots = true;
+    DeathmatchBot& looker = Fighter({-12, 0, 16}, 90.0f);
+    DeathmatchBot& inClearView = Fighter({-6, 0, 16}, 270.0f);
+    stage.Run(0.5f);
+    EXPECT_FALSE(looker.PotentialTargets().Contains(&inClearView));
+    GameManager::NoTargetBots = false;
+    stage.Run(0.5f);
+    EXPECT_TRUE(looker.PotentialTargets().Contains(&inClearView));
 }
 
 TEST_F(Deathmatch, BotsRoamTheYardFetchABetterGunAndTakeEachOtherOnWithoutStickingAnywhere) {
