@@ -3,6 +3,7 @@
 #include "engine/base/math/random.h"
 #include "engine/base/system/fault.h"
 #include "engine/base/text/log.h"
+#include "engine/base/text/text.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/app/game_manager.h"
 #include "game/app/localization.h"
@@ -262,11 +263,7 @@ void UIQuickDrawOutcome::ShowOutcome(Ref<AvatarBase> winner, Ref<AvatarBase> los
         const std::vector<std::string>& labels = bothDied ? tieOutcomeLabels : killOutcomeLabels;
         key = labels.empty() ? std::string() : labels[size_t(Random::Range(0, int(labels.size())))];
     }
-    std::string outcome = Localization::GetLocalizedText(key);
-    for (char& c : outcome) {
-        if (c >= 'a' && c <= 'z') c = char(c - 32);
-    }
-    Show(winner, "ui/quickdraw/winner", loser, "ui/quickdraw/loser", outcome);
+    Show(winner, "ui/quickdraw/winner", loser, "ui/quickdraw/loser", ToUpper(Localization::GetLocalizedText(key)));
 }
 
 void UIQuickDrawOutcome::Show(Ref<AvatarBase> left, std::string_view leftKey, Ref<AvatarBase> right,

@@ -2,9 +2,68 @@
 
 #include "game/app/game_manager.h"
 #include "game/ui/panel_fixture.h"
+#include "support/player.h"
 
 namespace qh {
 namespace {
+
+/// A match with the game's manager, which waits 4 s before it lets a player respawn early, and the player's rig, for
+/// a panel that respawns on both index triggers.
+class ARespawnPanel : public APanelMatch {
+protected:
+    ARespawnPanel() {
+        stage.Add(R"({"name": "GameManager", "NetView": {}, "GameManager": {"inactivitySeconds": -1,
+            "delayBeforeRespawnAllowedSecs": 4}})");
+        stage.Add(R"({"template": "Player/DefaultPlayerCamera"})");
+        AddMatch("");
+        SpawnMe(true);
+        panel = &stage.Add<UIRespawnNow>(R"({"name": "Respawn", "UIRespawnNow": {
+            "respawnTrigger": "BothTriggersPressed", "countDownText": "parent/Count",
+            "showActions": "#show", "hideActions": "#hide"},
+            "ActionFlow#show": {"actionName": "show", "nodes": [{"EnableObject": {"actionTarget": "parent"}}]},
+            "ActionFlow#hide": {"actionName": "hide", "nodes": [{"DisableObject": {"actionTarget": "parent"}}]},
+            "children": [{"name": "parent", "active": false, "children": [{"name": "Count", "TextMesh": {}}]}]})");
+    }
+    /// Both index triggers go down in one frame, and come up in the next.
+    void PullBoth() {
+        for (Controller hand : {Controller::Left, Controller::Right}) player.State()[hand].trigger = 1.0f;
+        stage.Step();
+        for (Controller hand : {Controller::Left, Controller::Right}) player.State()[hand].trigger = 0.0f;
+        stage.Step();
+    }
+
+    Player player;
+    Ref<UIRespawnNow> panel;
+};
+
+TEST_F(ARespawnPanel, BothTriggersRespawnEarlyOnlyOnceTheWaitIsOver) {
+    GameManager::OnRespawnNow.Raise(true, Time::Now() + 10.0f);
+    stage.Run(3.0f);
+    PullBoth();
+    EXPECT_TRUE(panel->IsVisible()) << "3 s after the start is too soon";
+    stage.Run(1.1f);
+    PullBoth();
+    EXPECT_FALSE(panel->IsVisible()) << "after 4 s it respawns at once";
+    EXPECT_FALSE(GameManager::InhibitPausing);
+}
+
+TEST_F(ARespawnPanel, InHordeDeathShowsTheWaitAndNoHandCutsItShort) {
+    mode->currentType = GameModeType::Horde;
+    AvatarBase::OnLocalPlayerDied.Raise(AvatarPlayer::GetLocalAvatar(), kZero);
+    stage.Step();
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_EQ(Shown(panel->GetObject(), "parent/Count"), "Respawning in ... 4");
+    stage.Run(2.0f);
+    PullBoth();
+    EXPECT_TRUE(panel->IsVisible());
+    stage.Run(2.1f);
+    EXPECT_FALSE(panel->IsVisible()) << "closed when the wait ends";
+
+    mode->currentType = GameModeType::Deathmatch;
+    AvatarBase::OnLocalPlayerDied.Raise(AvatarPlayer::GetLocalAvatar(), kZero);
+    stage.Step();
+    EXPECT_FALSE(panel->IsVisible()) << "elsewhere a death alone opens nothing";
+}
 
 TEST_F(APanelMatch, TheRespawnPanelCountsDownAndClosesAtTheRespawn) {
     AddMatch("");

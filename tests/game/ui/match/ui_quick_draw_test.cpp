@@ -105,6 +105,9 @@ TEST_F(QuickDrawBoards, TheBannersNameThePairAndTheOutcome) {
         const std::string kill = Shown(outcome->GetObject(), "Banner/Middle");
         EXPECT_TRUE(kill == "KILLED" || kill == "DEFEATED" || kill == "FRAGGED" || kill == "OWNED") << kill;
     }
+    outcome->killOutcomeLabels = {"erledigt, für immer"};  // a label without a translation shows as it stands
+    outcome->ShowOutcome(one, one, false, false);
+    EXPECT_EQ(Shown(outcome->GetObject(), "Banner/Middle"), "ERLEDIGT, FÜR IMMER") << "accented letters are raised too";
 
     result->ShowDefeated(3);
     EXPECT_TRUE(stage.log.Contains("[UIQuickDrawWinLose] Lives left of 3 Not supported!"));

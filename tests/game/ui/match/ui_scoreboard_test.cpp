@@ -100,5 +100,19 @@ TEST_F(AScoreboard, CountsDownToTheNextRoundAfterTheRound) {
     EXPECT_EQ(Column("Time"), GameUtils::FormatTime(float(GameMode::WaitTimeRemaining())));
 }
 
+TEST_F(APanelMatch, TheHordeBoardRanksByScoreAndSumsTheRowsShown) {
+    AddMatch(R"({"template": "UI/ScoresHorde", "name": "Scores", "UIScoreBoardHorde": {"gameModeParent": ".."}})");
+    SpawnMe(true);
+    Enter("Ann", 9, 0).Count(9, 0, 30);
+    Enter("Bo", 1, 4).Count(1, 4, 50);
+    GameMode::OnShowScoreboardUI.Raise(mode, ScoreboardType::EndRound, true);
+    const Object& board = *mode->GetObject().Find("Scores/Board");
+    EXPECT_EQ(Shown(board, "Names"), "Bo\nAnn\n> Me\n-\n") << "by score, not by kills";
+    EXPECT_EQ(Shown(board, "Scores"), "50\n30\n0\n-\n");
+    EXPECT_EQ(Shown(board, "TeamScore"), "80");
+    EXPECT_EQ(Shown(board, "Waves"), "0") << "no wave without a wave mode";
+    EXPECT_EQ(Shown(board, "Heading"), "OVERRUN") << "the last wave did not fall";
+}
+
 }  // namespace
 }  // namespace qh

@@ -3,6 +3,7 @@
 #include "game/app/game_manager.h"
 #include "game/ui/menus/ui_radial_button.h"
 #include "game/ui/panel_fixture.h"
+#include "support/player.h"
 
 namespace qh {
 namespace {
@@ -85,6 +86,29 @@ TEST_F(ALobby, ShowingTwiceSubscribesOnceAndAHiddenPanelLiftsNoOtherBlock) {
     GameManager::InhibitPausing = true;
     lobby->Hide();
     EXPECT_TRUE(GameManager::InhibitPausing);
+}
+
+TEST_F(ALobby, ThePrivateRoomsHostSwitchesTheBotsWithALaserAndATrigger) {
+    stage.Add(R"({"template": "Player/DefaultPlayerCamera"})");
+    Player player;
+    Object& bots = Part("master");
+    mode->delayBeforeStartSecs = 9.1f;
+    stage.Step(2);
+    EXPECT_FALSE(bots.IsActiveSelf()) << "a public room has no switch";
+
+    Network::Client().SetRoomVisible(false);
+    lobby->Refresh();
+    ASSERT_TRUE(bots.IsActiveSelf());
+    const bool before = mode->allowBots;
+    EXPECT_EQ(bots.Find("checkmark")->IsActiveSelf(), before);
+    player.PullAt(Controller::Right, bots.Find("trigger")->Position());
+    EXPECT_NE(mode->allowBots, before);
+    EXPECT_EQ(bots.Find("checkmark")->IsActiveSelf(), !before) << "the panel re-fills with the new setting";
+
+    mode->delayBeforeStartSecs = 2.1f;
+    stage.Step(2);
+    player.PullAt(Controller::Right, bots.Find("trigger")->Position());
+    EXPECT_NE(mode->allowBots, before) << "too late to change it under 3 s";
 }
 
 TEST_F(APanelMatch, TheHordeLobbyFitsAMarkOrTwoBlanksBeforeEveryFullLengthName) {
