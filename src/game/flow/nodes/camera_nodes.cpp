@@ -141,7 +141,7 @@ struct QueryCameraHeight : ActionWaitNode {
 
     Status OnExecute() override {
         if (!IsRunning()) {
-            if (!centerEyeAnchor || !playerHeightVariable.IsBound() || playerHeightVariable.IsUnset())
+            if (!centerEyeAnchor || playerHeightVariable.IsUnset())
                 return FailWith("[QueryCameraHeight] Error - invalid set up");
             // Each measurement stands alone, even when an earlier one was broken off.
             samples.clear();
@@ -188,7 +188,7 @@ struct QueryCameraHeight : ActionWaitNode {
     float sampleTimeSecs = 2.0f;
     int numSamples = 6;
     bool throwOutHighestAndLowest = false;
-    Bindable<float> playerHeightVariable{1.78f};  ///< a variable: a constant would keep the result to itself
+    Bindable<float> playerHeightVariable{1.78f};  ///< meant to name a variable; a constant keeps the result
 
     std::vector<float> samples;   ///< metres, of this run
     float timeStep = 0.4f;        ///< seconds between samples

@@ -142,7 +142,7 @@ struct GiveItem : ActionNode {
 
     Status OnExecute() override {
         if (!itemPrefab) return FailWith("[GiveItem] Invalid GiveItem prefab");
-        // Nobody to hand it to yet: the flow takes the failure link, and may try again.
+        // Nobody to hand it to yet: it fails, and tries again on the flow's next pass.
         const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar();
         if (!local) return MarkFailure();
         local->GiveItem(itemPrefab, attachPoint);
@@ -295,7 +295,7 @@ struct FollowPathGroup : ActionWaitNode {
             return MarkCompleted();
         }
         const Ref<PathGroup> group = pathGroup.IsUnset() ? nullptr : pathGroup.Get();
-        if (follower.IsUnset() || !group || pathName.IsUnset() || pathName.Get().empty())
+        if (follower.IsUnset() || !group || pathName.IsUnset())
             return FailWith("[FollowPathGroup] Error - invalid set up");
         moving = follower.Get();
         if (autoEnable && moving) moving->SetActive(true);
@@ -307,7 +307,7 @@ struct FollowPathGroup : ActionWaitNode {
 
     Bindable<Ref<Object>> follower = Bindable<Ref<Object>>::Unset();
     Bindable<Ref<PathGroup>> pathGroup = Bindable<Ref<PathGroup>>::Unset();
-    Bindable<std::string> pathName = Bindable<std::string>::Unset();
+    Bindable<std::string> pathName;  ///< a name that the group lacks is the group's to report
     Bindable<float> moveTime{5.0f};
     bool autoEnable = true;
     bool autoDisable = true;

@@ -114,14 +114,20 @@ TEST_F(CameraNodes, AvatarHeightsAreSampledOverTheTimeEvenWithNobodyToMeasure) {
 }
 
 TEST_F(CameraNodes, HeightQueriesWithoutAnEyeOrAVariableFailEachPass) {
-    for (const char* fields : {R"("playerHeightVariable": "$height")", R"("centerEyeAnchor": "/Eye")",
-                               R"("centerEyeAnchor": "/Eye", "playerHeightVariable": "$")"}) {
+    for (const char* fields :
+         {R"("playerHeightVariable": "$height")", R"("centerEyeAnchor": "/Eye", "playerHeightVariable": "$")"}) {
         Start(std::string(R"({"QueryCameraHeight": {)") + fields + "}}");
         stage.Step();
         EXPECT_TRUE(flow->IsRunning()) << fields;
         flow->StopActions();
     }
-    EXPECT_EQ(stage.log.Count("[QueryCameraHeight] Error - invalid set up"), 6);
+    EXPECT_EQ(stage.log.Count("[QueryCameraHeight] Error - invalid set up"), 4);
+
+    // A result that names no variable at all is the node's own constant: nothing reads it, but it is no error.
+    Start(R"({"QueryCameraHeight": {"centerEyeAnchor": "/Eye"}})");
+    EXPECT_NEAR(RunToEnd(), 2.0f, 0.05f);
+    EXPECT_EQ(stage.log.Count("[QueryCameraHeight] Error - invalid set up"), 4);
+    EXPECT_EQ(stage.log.Count("[QueryCameraHeight] PLAYER HEIGHT = 1.9"), 1);
 }
 
 TEST_F(CameraNodes, TheEyeHeightStaysCurrentInMetresAndFeetWhileTheFlowGoesOn) {

@@ -1,7 +1,9 @@
+#include "engine/render/components/camera.h"
 #include "engine/render/components/lighting.h"
 #include "engine/render/effects/image_effects.h"
 #include "game/flow/action_flow.h"
 #include "game/presentation/camera/camera_tracker.h"
+#include "game/presentation/light/time_of_day.h"
 #include "game/presentation/screen/screen_fader.h"
 #include "support/stage.h"
 
@@ -124,6 +126,35 @@ TEST_F(APictureNode, FailsAndSaysWhyWithoutTheEffectsOrTheTable) {
     Run(R"({"ModifyLut": {"enableLut": true, "lutContributionStart": 0, "lutContributionEnd": 1}})", 0.1f);
     EXPECT_TRUE(stage.log.Contains("[ModifyLut] null lut texture"));
     EXPECT_FALSE(stage.log.Contains("[ModifyDof] profile must have a valid depth of field model"));
+}
+
+TEST_F(APictureNode, SetsTheClipPlanesOnlyOnceThereIsACameraRigAndTriesAgainUntilThen) {
+    const char* clip = R"({"SetClipPlanes": {"nearClipPlane": 0.3, "farClipPlane": 500}})";
+    const Ref<ActionFlow> early = Run(clip, 0.1f);
+    EXPECT_TRUE(early->IsRunning());
+    EXPECT_GE(stage.log.Count("[SetClipPlanes] Error missing the CameraTracker component on the camera rig!"), 2);
+    AddCamera();
+    stage.Step();
+    EXPECT_FALSE(early->IsRunning()) << "the same node, on a later pass";
+    EXPECT_FLOAT_EQ(CameraTracker::main()->nearClip, 0.3f);
+    EXPECT_FLOAT_EQ(CameraTracker::main()->farClip, 500.0f);
+}
+
+TEST(DayCycleNodes, TheHourBlendsStraightToItsTargetNeverAcrossMidnightAndThenHolds) {
+    Stage stage;
+    const TimeOfDay& day = stage.Add<TimeOfDay>(R"({"TimeOfDay": {}})");
+    const Ref<ActionFlow> flow = stage.Add<ActionFlow>(R"({"ActionFlow": {"nodes": [
+        {"EnableTimeOfDay": {"enable": false}}, {"SetTimeOfDay": {"currentTime": 23}},
+        {"LerpTimeOfDay": {"toTime": 1, "tweenTime": 1, "tweenType": "linear"}}]}})");
+    flow->StartActions();
+    stage.Run(0.5f);
+    EXPECT_NEAR(day.GetTimeOfDay(), 12.0f, 0.5f) << "back through the day";
+    EXPECT_TRUE(flow->IsRunning());
+    stage.Run(0.6f);
+    EXPECT_FALSE(flow->IsRunning());
+    EXPECT_FLOAT_EQ(day.GetTimeOfDay(), 1.0f);
+    stage.Run(1.0f);
+    EXPECT_FLOAT_EQ(day.GetTimeOfDay(), 1.0f) << "with updates off the clock stands";
 }
 
 }  // namespace

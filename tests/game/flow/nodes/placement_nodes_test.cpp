@@ -197,6 +197,19 @@ TEST_F(PlacementNodes, AGroupFollowerIsShownForItsWayAndAPathFollowerIsLeftAlone
     EXPECT_FALSE(rider.IsActiveSelf()) << "the plain path neither shows nor hides it";
 }
 
+TEST_F(PlacementNodes, AGroupFollowerWithANameTheGroupLacksIsShownAndHiddenInPlace) {
+    ActionFlow& flow =
+        Start(stage, R"({"FollowPathGroup": {"follower": "/Rider", "pathGroup": "/Paths", "moveTime": 1}})",
+              R"({"name": "Rider", "active": false}, {"name": "Paths", "PathGroup": {}})");
+    const Object& rider = *flow.GetObject().Find("Rider");
+    EXPECT_TRUE(rider.IsActiveSelf());
+    EXPECT_EQ(stage.log.Count("[FollowPathGroup] Error - invalid set up"), 0) << "an empty name is a name";
+    EXPECT_EQ(stage.log.Count("[PathGroup] Invalid path name specified: "), 1);
+    stage.Run(1.0f);
+    EXPECT_FALSE(flow.IsRunning());
+    EXPECT_FALSE(rider.IsActiveSelf());
+}
+
 TEST_F(PlacementNodes, AFallingCopyStartsAtThePlaceAndGoesWhenTheNodeEnds) {
     stage.DefineTemplate("Crate", R"({"name": "Crate"})");
     ActionFlow& flow = Start(stage, R"({"FallingObject": {"objectPrefabs": ["@Crate"], "spawnPoints": ["/Drop"],

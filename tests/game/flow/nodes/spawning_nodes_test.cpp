@@ -128,6 +128,7 @@ TEST_F(Spawning, WaitsWithNothingToWaitForFailEveryFrame) {
         {R"({"SpawnIdleTarget": {"targetPrefab": "@Crate"}})", "[SpawnIdleTarget] Error - invalid set up "},
         {R"({"SpawnFlyingTarget": {"targetPrefab": "@Crate", "pathName": "$"}})",
          "[SpawnFlyingTarget] Error - invalid set up "},
+        {R"({"SpawnFX": {"spawnPoint": "A"}})", "[SpawnFX] Invalid SpawnFX action"},
     };
     for (const auto& [nodes, complaint] : cases) {
         Start(nodes);
