@@ -1,8 +1,11 @@
 #include "engine/navigation/navigation.h"
 #include "engine/net/network.h"
 #include "engine/physics/physics.h"
+#include "engine/scene/loading/templates.h"
 #include "game/ai/bots/bot_node.h"
+#include "game/ai/monsters/monster_base.h"
 #include "game/avatar/avatar_player.h"
+#include "game/core/pools/scene_pool.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_variables_manager.h"
 #include "game/match/spawning/item_spawner.h"
@@ -62,6 +65,22 @@ protected:
             if (point && point->pointType == type) points.push_back(point);
         }
         return points;
+    }
+
+    /// Steps onto the ring nearest the local player and faces its sign; none when that did not ready the player.
+    Ref<ReadyUpTrigger> ReadyOnTheNearestRing() {
+        const Ref<AvatarPlayer> player = AvatarPlayer::GetLocalAvatar();
+        Ref<ReadyUpTrigger> ring;
+        for (const Ref<ReadyUpTrigger>& nearby : Scenes::FindAll<ReadyUpTrigger>()) {
+            if (!ring ||
+                Distance(nearby->Position(), player->Position()) < Distance(ring->Position(), player->Position()))
+                ring = nearby;
+        }
+        if (!ring) return nullptr;
+        Player().StepTo(ring->Position());
+        Player().Face(ring->Position() + ring->Forward() * 0.9f + Vec3(0.0f, 1.3f, 0.0f));  // its sign
+        if (!stage.RunUntil([&] { return GameMode::Get()->IsAvatarReady(player); }, 1.0f)) return nullptr;
+        return ring;
     }
 
     Stage stage;
@@ -176,15 +195,8 @@ TEST_P(ALevel, HidesACrouchingBotAndLetsItShootStandingUp) {
 TEST_P(ALevel, KeepsAPlayerWhoReadiedOnARingInTheMatchFromRoundToRound) {
     const Ref<AvatarPlayer> player = AvatarPlayer::GetLocalAvatar();
     ASSERT_TRUE(player);
-    Ref<ReadyUpTrigger> ring;
-    for (const Ref<ReadyUpTrigger>& nearby : Scenes::FindAll<ReadyUpTrigger>()) {
-        if (!ring || Distance(nearby->Position(), player->Position()) < Distance(ring->Position(), player->Position()))
-            ring = nearby;
-    }
+    const Ref<ReadyUpTrigger> ring = ReadyOnTheNearestRing();
     ASSERT_TRUE(ring);
-    Player().StepTo(ring->Position());
-    Player().Face(ring->Position() + ring->Forward() * 0.9f + Vec3(0.0f, 1.3f, 0.0f));  // its sign
-    ASSERT_TRUE(stage.RunUntil([&] { return GameMode::Get()->IsAvatarReady(player); }, 1.0f));
     EXPECT_TRUE(ring->IsTaken());
 
     ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 12.0f));
@@ -206,6 +218,42 @@ TEST_P(ALevel, KeepsAPlayerWhoReadiedOnARingInTheMatchFromRoundToRound) {
     EXPECT_TRUE(GameMode::Get()->IsAvatarReady(player)) << "the player is in the next round too";
     stage.Run(15.0f);
     EXPECT_EQ(Scenes::ActiveName(), GetParam().scene) << "the last round's board took the player away";
+}
+
+/// Whoever falls through the world goes no further: a player in the round dies below it and comes back on the ground,
+/// and a monster is taken back into its pool with no kill to count.
+TEST_P(ALevel, TakesBackWhateverFallsThroughTheWorld) {
+    const Ref<AvatarPlayer> player = AvatarPlayer::GetLocalAvatar();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(ReadyOnTheNearestRing());
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 12.0f));
+    ASSERT_TRUE(stage.RunUntil([&] { return !player->IsAvatarInvulnerable() && !player->IsInvulnerable(); }, 10.0f))
+        << "the round's places leave a player to take hits";
+    stage.Run(1.0f);
+    ASSERT_FALSE(player->IsDead());
+
+    const Vec3 below = player->Position() - Vec3(0.0f, 8.0f, 0.0f);
+    player->Teleport(below);
+    EXPECT_TRUE(stage.RunUntil([&] { return player->IsDead(); }, 1.0f)) << "nothing waits below the ground";
+    // Back where a place of the round stands; the head may lean over the cover beside it.
+    const auto backAtAPlace = [&] {
+        const Ref<SpawnPoint> place = player->GetSpawnPoint();
+        return !player->IsDead() && place && place->pointType == Type::Player &&
+               Distance(player->Position(), place->position()) < 2.0f;
+    };
+    EXPECT_TRUE(stage.RunUntil(backAtAPlace, 20.0f))
+        << "the player is still below the ground, at " << fmt::format("{}", player->Position());
+
+    const Ref<ScenePool> pool = ScenePool::Instance();
+    const GameModeType mode = GetParam().mode;
+    if (mode != GameModeType::Horde && mode != GameModeType::Survival) return;
+    ASSERT_TRUE(pool);
+    const Ref<MonsterBase> monster =
+        pool->Instantiate<MonsterBase>(Templates::Find("Monsters/Ghoul"), below, kIdentity);
+    ASSERT_TRUE(monster);
+    monster->GetObject().SetActive(true);
+    EXPECT_TRUE(stage.RunUntil([&] { return pool->IsReleased(monster->GetObject()); }, 1.0f))
+        << "a monster below the ground is still about";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ALevel,
