@@ -27,7 +27,10 @@ public:
     /// The file's name, without folder or extension.
     const std::string& Name() const { return name; }
     /// In seconds.
-    float Length() const { return float(samples.size() / channels) / float(sampleRate); }
+    float Length() const {
+        const size_t frames = samples.size() / size_t(channels);
+        return float(frames) / float(sampleRate);
+    }
     int SampleRate() const { return sampleRate; }
     int Channels() const { return channels; }
     /// The channels take turns.

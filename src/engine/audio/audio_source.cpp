@@ -71,7 +71,7 @@ void AudioSource::OnDisable() {
 void AudioSource::Step(float secs) {
     const Ref<AudioSource> joined = std::exchange(leader, nullptr);
     if (!IsPlaying()) return;
-    const Ref<SpatialAudioSource> placing = GetComponent<SpatialAudioSource>();
+    const SpatialAudioSource* const placing = GetComponent<SpatialAudioSource>().Get();
     playback.Step({.volume = mute ? 0.0f : volume,
                    .pitch = pitch,
                    .loop = loop,

@@ -58,7 +58,7 @@ public:
     void CallByName(std::string_view method, To target, std::span<const Value> arguments);
     /// A null player is the owner of what the room owns: the master.
     void CallByName(std::string_view method, Ref<NetPlayer> player, std::initializer_list<Value> arguments = {}) {
-        CallByName(method, std::move(player), std::span<const Value>(arguments.begin(), arguments.size()));
+        CallByName(method, player, std::span<const Value>(arguments.begin(), arguments.size()));
     }
     void CallByName(std::string_view method, Ref<NetPlayer> player, std::span<const Value> arguments);
     /// For the owner, also straight after TakeOver.

@@ -22,7 +22,7 @@ void AvatarPlayerEvents::AE_BodyFall() {
     if (theAvatar) theAvatar->OnHitGround();
 }
 
-void AvatarPlayerEvents::AE_PlayAnimFX(std::string fxName) {
+void AvatarPlayerEvents::AE_PlayAnimFX(const std::string& fxName) {
     if (theAvatar) theAvatar->OnPlayAnimEffect(fxName, nullptr);
 }
 

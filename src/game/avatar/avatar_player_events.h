@@ -13,7 +13,7 @@ public:
 
     void AE_Footstep();
     void AE_BodyFall();
-    void AE_PlayAnimFX(std::string fxName);
+    void AE_PlayAnimFX(const std::string& fxName);
     void AE_RespawnFinished();
     void AE_HolsterWeapon(int) {}
     void AE_EnableAiming(int) {}
@@ -33,7 +33,7 @@ public:
 
     void AE_HolsterWeapon(int) {}
     void AE_FireRound() {}
-    void AE_PlayAnimFX(std::string) {}
+    void AE_PlayAnimFX(const std::string&) {}
 };
 
 }  // namespace qh

@@ -110,8 +110,9 @@ public:
 protected:
     void OnCreate() override;
     void OnDestroy() override;
-    virtual void OnEnabled() {}
-    virtual void OnDisabled() {}
+    // The boss's own switching on and off, apart from the component's.
+    virtual void OnEnabled() {}   // NOLINT(bugprone-virtual-near-miss)
+    virtual void OnDisabled() {}  // NOLINT(bugprone-virtual-near-miss)
     /// Finds the health bar, reads the phase and scales the boss's health.
     virtual void OnSpawned();
     virtual void OnEnter() {}

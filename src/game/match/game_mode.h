@@ -273,7 +273,7 @@ public:
     virtual void ApplyMatchXP();
     virtual std::string GetOutcome() { return "Finished"; }
     virtual bool CheckTimeOut();
-    virtual void OnSyncKillCounts(int _redTeamKills, int _blueTeamKills);
+    virtual void OnSyncKillCounts(int red, int blue);
     virtual void OnReturnToLobby();
     virtual void OnStartLocalAvatarRespawn(int viewID);
     virtual void OnStartLocalAvatarAdvance(int viewID, SpawnDirection direction, float delaySecs);

@@ -231,11 +231,11 @@ bool GameMode::OnGameModeMessage(int msg, int parm0, int parm1, int parm2) {
     }
 }
 
-void GameMode::OnSyncKillCounts(int _redTeamKills, int _blueTeamKills) {
+void GameMode::OnSyncKillCounts(int red, int blue) {
     if (Network::IsMasterClient()) return;
-    data->redTeamKills = _redTeamKills;
-    data->blueTeamKills = _blueTeamKills;
-    data->totalKills = _redTeamKills + _blueTeamKills;
+    data->redTeamKills = red;
+    data->blueTeamKills = blue;
+    data->totalKills = red + blue;
 }
 
 void GameMode::OnReturnToLobby() {

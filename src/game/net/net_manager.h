@@ -28,7 +28,7 @@ public:
     /// Ends a connection, or makes one if there is none; so call it until it has worked.
     static void Reconnect();
     static void PauseNetworking(bool paused);
-    static void TakeOffline(Callback<bool> onCompleted = {});
+    static void TakeOffline(const Callback<bool>& onCompleted = {});
     static void TakeOnline(float timeOutSecs, Callback<bool> onCompleted = {});
     /// Whether the scene has asked for a whole run without a connection.
     static bool OfflineMode() { return theNetManager && theNetManager->offlineMode; }

@@ -78,7 +78,7 @@ public:
     /// Unlocking also puts the room back into matchmaking.
     static void SetRoomLockStatus2(bool locked, Completion onCompleted);
     static void SetRoomPrivacyMode(RoomPrivacy privacy, Completion onCompleted);
-    static void SetMatchStarted(bool started, Completion onCompleted);
+    static void SetMatchStarted(bool started, const Completion& onCompleted);
     static void GetUsersCurrentRoom(const Online::User& user, RoomHandler handler);
     /// False, with nothing sent and no reply, for a text that is no id.
     static bool GetJoinableRoomInfo(std::string_view roomId, RoomHandler handler);
@@ -91,7 +91,7 @@ public:
     void JoinNetworkRoom();
 
     /// For the owner. Adds this build's "gameversion".
-    static void SetCurrentRoomInfo(Online::DataStore entries, Completion onCompleted);
+    static void SetCurrentRoomInfo(Online::DataStore entries, const Completion& onCompleted);
     /// False, and `parameter` unchanged, unless the entry is there and `T` is its type.
     template <class T>
     static bool GetCurrentRoomInfo(std::string_view key, Bindable<T>& parameter) {

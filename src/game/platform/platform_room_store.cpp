@@ -18,7 +18,7 @@ bool HasMatchStarted(const Online::Room* room) {
 
 }  // namespace
 
-void Platform::SetCurrentRoomInfo(Online::DataStore entries, Completion onCompleted) {
+void Platform::SetCurrentRoomInfo(Online::DataStore entries, const Completion& onCompleted) {
     if (!IsRoomOwner()) {
         Log::Error("[Platform] SetCurrentRoomInfo called when not room owner or current room is empty");
         return onCompleted(false);
@@ -33,7 +33,7 @@ void Platform::OnRoomInfoUpdateResponse(const RoomReply& reply) {
                  "[Platform] Received room info update error: ", "[Platform] room info updated successfully");
 }
 
-void Platform::SetMatchStarted(bool started, Completion onCompleted) {
+void Platform::SetMatchStarted(bool started, const Completion& onCompleted) {
     if (!CurrentRoom() && VerboseLogging()) Log::Warning("[Platform] Can not set match started.  CurrentRoom is null");
     if (!IsRoomOwner()) return onCompleted(true);
     Verbose("[Platform] SetMatchStarted = {}", ToText(started));

@@ -65,6 +65,7 @@ void UIFriendsBoard::CreateFriendObjects() {
 
 void UIFriendsBoard::Show() {
     if (!theFriendsBoard) return;
+    // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): a live Ref always has its target
     theFriendsBoard->RefreshFriendsList({theFriendsBoard.Get(), &UIFriendsBoard::OnReadyToShow});
     UIFriend::ClearPendingJoinOrInvite();
 }
@@ -195,7 +196,8 @@ void UIFriendsBoard::UpdateFriends() {
     resetFriends = false;
 }
 
-void UIFriendsBoard::OnRoomCreatedOrJoined(Platform::RoomPtr /*room*/) {
+// The room event hands its handlers their own copy.
+void UIFriendsBoard::OnRoomCreatedOrJoined(Platform::RoomPtr /*room*/) {  // NOLINT(performance-unnecessary-value-param)
     RefreshFriendsList({this, &UIFriendsBoard::OnReadyToShow});
     resetFriends = true;
 }
@@ -250,7 +252,7 @@ void UIFriendsBoard::UpdatePageControls() {
     }
 }
 
-void UIFriendsBoard::JoinGame(Platform::RoomPtr room, Ref<UIFriend> card) {
+void UIFriendsBoard::JoinGame(const Platform::RoomPtr& room, Ref<UIFriend> card) {
     if (!room || !theFriendsBoard) return;
     if (cachedFriend) Log::Error("[UIFriendsBoard] player is joining too many rooms at one time!");
     cachedFriend = card;

@@ -35,7 +35,7 @@ public:
     static void NextPage();
     static void PrevPage();
     /// The cards' join callback.
-    static void JoinGame(Platform::RoomPtr room, Ref<UIFriend> card);
+    static void JoinGame(const Platform::RoomPtr& room, Ref<UIFriend> card);
     static void ShowWrongVersion();
     /// Positive when `a` belongs after `b`: friends in rooms come first, and of those the ones whose room can be
     /// joined.

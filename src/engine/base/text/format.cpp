@@ -117,6 +117,7 @@ std::string ToText(const Value& value) {
                 return fmt::format("(record {})", content.code);
             } else if constexpr (std::is_same_v<T, Value::List>) {
                 std::vector<std::string> items;
+                items.reserve(content.size());
                 for (const Value& item : content) items.push_back(ToText(item));
                 return "[" + Join(items, ", ") + "]";
             } else {

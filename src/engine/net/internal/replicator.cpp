@@ -125,6 +125,7 @@ void Replicator::OnLeftRoom() {
         if (view->IsSceneView()) {
             Assign(*view, viewId, nullptr);
         } else if (view->rootId == viewId) {
+            // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): a live Ref always has its target
             Guarded(view, [&] { Remove(*view); });
         } else if (view->rootId == 0) {
             Assign(*view, 0, nullptr);

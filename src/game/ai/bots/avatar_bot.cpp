@@ -294,7 +294,7 @@ void AvatarBot::ChangeState(BotState nextState, bool forced) {
     EnterState(previous);
 }
 
-void AvatarBot::PlayRecording(std::shared_ptr<const AvatarRecording> recording) {
+void AvatarBot::PlayRecording(const std::shared_ptr<const AvatarRecording>& recording) {
     StartAnim(recording);
 }
 
@@ -316,7 +316,7 @@ void AvatarBot::SetBotIK(bool enabled) {
 
 void AvatarBot::EnterState(BotState previous) {
     const CoverState current = coverState;
-    const auto playOrMiss = [this](std::shared_ptr<const AvatarRecording> recording) {
+    const auto playOrMiss = [this](const std::shared_ptr<const AvatarRecording>& recording) {
         if (recording) {
             PlayRecording(recording);
         } else {

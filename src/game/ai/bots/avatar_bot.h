@@ -94,7 +94,8 @@ public:
     virtual BotGoals& LongTermGoals() { return longTerm; }
     virtual BotGoals& NearTermGoals() { return nearTerm; }
     /// The brains that have evaluators register them here.
-    virtual void SetEvaluators(BotGoal /*goal*/, std::function<void()> /*ltEval*/, std::function<void()> /*ntEval*/) {}
+    virtual void SetEvaluators(BotGoal /*goal*/, const std::function<void()>& /*ltEval*/,
+                               const std::function<void()>& /*ntEval*/) {}
 
     /// Back to the fresh, idle state.
     virtual void ResetBot();
@@ -113,7 +114,7 @@ public:
     virtual void ChangeState(BotState nextState, bool forced = false);
     virtual bool StartAttack();
     virtual bool StartReload();
-    virtual void StartAnim(std::shared_ptr<const AvatarRecording> recording);
+    virtual void StartAnim(const std::shared_ptr<const AvatarRecording>& recording);
     virtual void StopAnim() {}
     /// The exit from a state whose recording has ended.
     virtual void GotoNextState();
@@ -338,7 +339,7 @@ protected:
     void UpdatePlayback();
     void UpdateFootsteps();
     void EnterState(BotState previous);
-    void PlayRecording(std::shared_ptr<const AvatarRecording> recording);
+    void PlayRecording(const std::shared_ptr<const AvatarRecording>& recording);
     void StayStill();
     void MissingRecording();
     void SetBotIK(bool enabled);

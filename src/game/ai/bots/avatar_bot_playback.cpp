@@ -81,7 +81,7 @@ bool AvatarBot::StartReload() {
     return true;
 }
 
-void AvatarBot::StartAnim(std::shared_ptr<const AvatarRecording> recording) {
+void AvatarBot::StartAnim(const std::shared_ptr<const AvatarRecording>& recording) {
     currentRecording = recording;
     recordingStartTime = Time::Now();
     nextFrameTime = 0.0f;

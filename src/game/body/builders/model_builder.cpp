@@ -65,7 +65,7 @@ void ModelBuilder::UpdatePose(float t) {
     }
 }
 
-void ModelBuilder::SetOverrideShader(std::shared_ptr<Shader> shader) {
+void ModelBuilder::SetOverrideShader(const std::shared_ptr<Shader>& shader) {
     if (!shader) return RestoreMaterials();
     static const PropertyId radiusScalar("_RadiusScalar");
     for (const Ref<Renderer>& renderer : cachedRenderers) {

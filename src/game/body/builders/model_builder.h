@@ -57,7 +57,7 @@ public:
     void SetHandPoses(HandPose left, HandPose right, float shotsPerSecond = 0.0f);
     /// Draws the model's active renderers, all but shadows, with copies of their materials that use this shader.
     /// None puts the model's saved materials back.
-    void SetOverrideShader(std::shared_ptr<Shader> shader);
+    void SetOverrideShader(const std::shared_ptr<Shader>& shader);
     virtual void StartDeathFX(Color dissolveColor) = 0;
     virtual void StartRespawnFX(Color dissolveColor) = 0;
     float DissolveTime() const { return dissolveTimeOverride != 0.0f ? dissolveTimeOverride : dissolveTimeSecs; }

@@ -43,15 +43,15 @@ void SkeletonBossAnimEvents::AE_HideMaceVisual_Skel() {
     m_Behavior->UpdateMaceVisual(true);
 }
 
-void SkeletonBossAnimEvents::AE_ThrowMace_Skel(AnimationEvent event) {
+void SkeletonBossAnimEvents::AE_ThrowMace_Skel(const AnimationEvent& event) {
     m_Behavior->ThrowMace(event.stringParameter);
 }
 
-void SkeletonBossAnimEvents::AE_ThrowMultiMace_Skel(AnimationEvent event) {
+void SkeletonBossAnimEvents::AE_ThrowMultiMace_Skel(const AnimationEvent& event) {
     m_Behavior->MultiMaceAttack(event.stringParameter);
 }
 
-void SkeletonBossAnimEvents::AE_CanBeDamaged_Skel(AnimationEvent event) {
+void SkeletonBossAnimEvents::AE_CanBeDamaged_Skel(const AnimationEvent& event) {
     m_Behavior->SetInvulnerable(event.intParameter == 0);
 }
 

@@ -20,10 +20,10 @@ public:
     void AE_SpawnCasket_Skel();
     void AE_UpdateMaceVisual_Skel();
     void AE_HideMaceVisual_Skel();
-    void AE_ThrowMace_Skel(AnimationEvent event);
-    void AE_ThrowMultiMace_Skel(AnimationEvent event);
+    void AE_ThrowMace_Skel(const AnimationEvent& event);
+    void AE_ThrowMultiMace_Skel(const AnimationEvent& event);
     /// An int of 0 makes the boss unhurtable, any other lets it be hurt.
-    void AE_CanBeDamaged_Skel(AnimationEvent event);
+    void AE_CanBeDamaged_Skel(const AnimationEvent& event);
 
     Ref<SkeletonBossBehavior> m_Behavior;
 

@@ -160,7 +160,7 @@ struct Lerp : ActionTweenNode {
     Status StartTween() override {
         if (variable.IsUnset()) return MarkFailure();
         using Carried = decltype(Carry(T{}));
-        const Callback<Carried> step{this, [this](Carried value) {
+        const Callback<Carried> step{this, [this](const Carried& value) {
                                          if constexpr (std::is_same_v<T, int>) {
                                              variable.Set(FloorToInt(value));
                                          } else {

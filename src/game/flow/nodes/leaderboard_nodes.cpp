@@ -177,7 +177,9 @@ struct AutoFillScores : ActionLeaderboardCallback {
             entriesToFill -= count;
             return StartQuery();
         }
-        ActionCallbackNode::OnCompleted(true);  // finished; a failed top query has been logged above
+        // Finished, past the board's own step, which would read the entries again; a failed top query has been
+        // logged above.
+        ActionCallbackNode::OnCompleted(true);  // NOLINT(bugprone-parent-virtual-call)
         wasSuccessful = success;
     }
 
@@ -221,7 +223,7 @@ struct LeaderboardDataset {
     }
 
     /// False, with no report, for a second fetch.
-    bool Fetch(Tracked* owner, Callback<> onReported) {
+    bool Fetch(Tracked* owner, const Callback<>& onReported) {
         if (isFetching || fetchSucceeded || fetchFailed) {
             Log::Error("[LeaderboardDataset] trying to fetch multiple times");
             return false;

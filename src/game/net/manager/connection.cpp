@@ -156,7 +156,7 @@ void NetManager::PauseNetworking(bool paused) {
     Network::Client().SetPaused(paused);
 }
 
-void NetManager::TakeOffline(Callback<bool> onCompleted) {
+void NetManager::TakeOffline(const Callback<bool>& onCompleted) {
     LogVerbose("[NetManager] Going OFFLINE: Offline = {}", OfflineFlag());
     Network::Client().Disconnect();
     if (VoipManager::Instance()) VoipManager::Instance()->Disconnect();

@@ -16,10 +16,10 @@ class Camera;
 /// A hexagon of the ground's grid, in axial coordinates; `y` is the row.
 struct GridSector {
     GridSector() = default;
-    GridSector(int x_, int y_) : x(x_), y(y_) {}
+    GridSector(int column, int row) : x(column), y(row) {}
 
     void Set(const GridSector& other) { *this = other; }
-    void Set(int x_, int y_) { x = x_, y = y_; }
+    void Set(int column, int row) { x = column, y = row; }
     bool operator==(const GridSector&) const = default;
 
     int x = -999;
