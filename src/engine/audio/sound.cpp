@@ -79,7 +79,8 @@ bool IsOutOfEarshot(const Playback::Settings& settings) {
     return listener && Distance(listener->Position(), settings.position) > settings.fallOffDistance;
 }
 
-int Start(Playing wanted, std::shared_ptr<AudioClip> clip, std::optional<Vec3> position, const PlayOptions& options) {
+int Start(Playing wanted, std::shared_ptr<AudioClip> clip, const std::optional<Vec3>& position,
+          const PlayOptions& options) {
     Playback::Settings& settings = wanted.settings;
     settings.spatial = position.has_value();
     settings.position = position.value_or(kZero);
@@ -98,7 +99,7 @@ int Start(Playing wanted, std::shared_ptr<AudioClip> clip, std::optional<Vec3> p
     return emitter->index;
 }
 
-int Start(SoundDefinition* sound, std::optional<Vec3> position, const PlayOptions& options) {
+int Start(SoundDefinition* sound, const std::optional<Vec3>& position, const PlayOptions& options) {
     if (!sound) return -1;
     Playing wanted = {.sound = sound, .settings = sound->settings, .priority = sound->priority};
     wanted.settings.pitch = SoundRandom().Range(sound->pitchRange.x, sound->pitchRange.y);

@@ -63,7 +63,7 @@ void BossAnimEvents::AE_StopEffect(const std::string& effect) {
     }
 }
 
-void BossAnimEvents::AE_SpawnObject(AnimationEvent event) {
+void BossAnimEvents::AE_SpawnObject(const AnimationEvent& event) {
     const Ref<Object> original = event.ObjectParameter();
     if (!Has(original, "object to spawn", "AE_SpawnObject", GetObject())) return;
     const Vec3 at = GetObject().TransformPoint(Vec3(event.floatParameter, 0.0f, 0.0f));
@@ -96,11 +96,11 @@ void BossAnimEvents::AE_FootstepRight() {
     m_EventListener->SetPivot(EPivot::RightFoot);
 }
 
-void BossAnimEvents::AE_Dissolve(AnimationEvent event) {
+void BossAnimEvents::AE_Dissolve(const AnimationEvent& event) {
     m_EventListener->Dissolve(false, event.floatParameter, EDissolveDirection::Out, event.intParameter == 0);
 }
 
-void BossAnimEvents::AE_DissolveIn(AnimationEvent event) {
+void BossAnimEvents::AE_DissolveIn(const AnimationEvent& event) {
     m_EventListener->Dissolve(false, event.floatParameter, EDissolveDirection::In, false);
 }
 
@@ -115,13 +115,13 @@ void BossAnimEvents::AE_SetVisualState(const std::string& state) {
     m_EventListener->Visuals->SetVisualState(state);
 }
 
-void BossAnimEvents::AE_EnableAimPoser(AnimationEvent event) {
+void BossAnimEvents::AE_EnableAimPoser(const AnimationEvent& event) {
     if (Has(m_EventListener->AimPoser, "aim poser", "AE_EnableAimPoser", GetObject())) {
         m_EventListener->AimPoser->Enable(event.stringParameter);
     }
 }
 
-void BossAnimEvents::AE_DisableAimPoser(AnimationEvent /*event*/) {
+void BossAnimEvents::AE_DisableAimPoser(const AnimationEvent& /*event*/) {
     if (Has(m_EventListener->AimPoser, "aim poser", "AE_DisableAimPoser", GetObject())) {
         m_EventListener->AimPoser->Disable();
     }
@@ -136,19 +136,19 @@ void CombatAnimEvents::OnCreate() {
     if (!m_EventListener) m_EventListener = GetComponentInParent<Boss>();
 }
 
-void CombatAnimEvents::AE_LaunchProjectile(AnimationEvent event) {
+void CombatAnimEvents::AE_LaunchProjectile(const AnimationEvent& event) {
     if (Has(m_EventListener, "boss", "AE_LaunchProjectile", GetObject())) {
         m_EventListener->LaunchProjectile(event.stringParameter);
     }
 }
 
-void CombatAnimEvents::AE_EnableWeaponPhantom(AnimationEvent event) {
+void CombatAnimEvents::AE_EnableWeaponPhantom(const AnimationEvent& event) {
     if (Has(m_EventListener, "boss", "AE_EnableWeaponPhantom", GetObject())) {
         m_EventListener->EnableWeaponPhantom(event.stringParameter, true);
     }
 }
 
-void CombatAnimEvents::AE_DisableWeaponPhantom(AnimationEvent event) {
+void CombatAnimEvents::AE_DisableWeaponPhantom(const AnimationEvent& event) {
     if (Has(m_EventListener, "boss", "AE_DisableWeaponPhantom", GetObject())) {
         m_EventListener->EnableWeaponPhantom(event.stringParameter, false);
     }

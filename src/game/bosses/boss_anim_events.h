@@ -22,7 +22,7 @@ public:
     void AE_PlayEffect(const std::string& effect);
     void AE_StopEffect(const std::string& effect);
     /// Copies of the event's template, local to this client.
-    void AE_SpawnObject(AnimationEvent event);
+    void AE_SpawnObject(const AnimationEvent& event);
     void AE_BeginInvulnerability(float secs);
     void AE_Suicide();
     void AE_EnableWeaponPhantom(const std::string& phantom);
@@ -30,11 +30,11 @@ public:
     void AE_FootstepLeft();
     void AE_FootstepRight();
     /// Out over the event's seconds; destroyed afterwards unless its int is not 0.
-    void AE_Dissolve(AnimationEvent event);
-    void AE_DissolveIn(AnimationEvent event);
+    void AE_Dissolve(const AnimationEvent& event);
+    void AE_DissolveIn(const AnimationEvent& event);
     void AE_SetVisualState(const std::string& state);
-    void AE_EnableAimPoser(AnimationEvent event);
-    void AE_DisableAimPoser(AnimationEvent event);
+    void AE_EnableAimPoser(const AnimationEvent& event);
+    void AE_DisableAimPoser(const AnimationEvent& event);
 
     Ref<Boss> m_EventListener;
 
@@ -47,9 +47,9 @@ class CombatAnimEvents : public Component {
 public:
     static void Describe(Type<CombatAnimEvents>& type);
 
-    void AE_LaunchProjectile(AnimationEvent event);
-    void AE_EnableWeaponPhantom(AnimationEvent event);
-    void AE_DisableWeaponPhantom(AnimationEvent event);
+    void AE_LaunchProjectile(const AnimationEvent& event);
+    void AE_EnableWeaponPhantom(const AnimationEvent& event);
+    void AE_DisableWeaponPhantom(const AnimationEvent& event);
 
     Ref<Boss> m_EventListener;
 

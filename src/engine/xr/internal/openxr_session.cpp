@@ -36,6 +36,7 @@ XrInstance CreateInstance(std::span<const ProfileBindings> profiles) {
         if (!profile.extension.empty()) extensions.insert(profile.extension);
     }
     std::vector<const char*> names;
+    names.reserve(extensions.size());
     for (const std::string& name : extensions) names.push_back(name.c_str());
 
     const XrInstanceCreateInfo info{.type = XR_TYPE_INSTANCE_CREATE_INFO,

@@ -72,7 +72,7 @@ void MonsterAnimator::AE_BodyFall() {
 void MonsterAnimator::AE_TraversalFinished() {
     if (monster) monster->OnTraversalFinished();
 }
-void MonsterAnimator::AE_PlayEffect(std::string effect) {
+void MonsterAnimator::AE_PlayEffect(const std::string& effect) {
     if (monster) monster->OnPlayAnimEffect(effect);
 }
 void MonsterAnimator::AE_Dissolve() {
@@ -94,7 +94,7 @@ void MonsterAnimator::AE_PreAttack() {
     if (monster) monster->OnPreAttack();
 }
 
-void MonsterAnimator::AE_SpawnObject(AnimationEvent event) {
+void MonsterAnimator::AE_SpawnObject(const AnimationEvent& event) {
     const Ref<Object> original = event.ObjectParameter();
     if (!original) return;
     const Vec3 position = GetObject().TransformPoint(Vec3(event.floatParameter, 0.0f, 0.0f));

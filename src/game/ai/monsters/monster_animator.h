@@ -19,8 +19,8 @@ public:
     void AE_Footstep();
     void AE_BodyFall();
     void AE_TraversalFinished();
-    void AE_PlayEffect(std::string effect);
-    void AE_SpawnObject(AnimationEvent event);
+    void AE_PlayEffect(const std::string& effect);
+    void AE_SpawnObject(const AnimationEvent& event);
     void AE_Dissolve();
     void AE_DissolveIn();
     void AE_EnableAiming();
@@ -29,7 +29,7 @@ public:
     void AE_PreAttack();
     /// Accepted and ignored.
     void AE_Ignored() {}
-    void AE_IgnoredText(std::string /*value*/) {}
+    void AE_IgnoredText(const std::string& /*value*/) {}
     void AE_IgnoredNumber(float /*value*/) {}
 
     Ref<MonsterBase> monster;

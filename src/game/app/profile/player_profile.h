@@ -156,7 +156,7 @@ private:
     void StepLanguage(int step);
 
     void RequestGetLeaderboardScore(Leaderboard leaderboard);
-    void RequestSetLeaderboardScore(Leaderboard leaderboard, int score, Callback<bool> callback);
+    void RequestSetLeaderboardScore(Leaderboard leaderboard, int score, const Callback<bool>& callback);
     bool Enqueue(const LeaderboardRequest& request);
     void SendOldestRequest();
     void OnSaveLeaderboardScoreComplete(bool success);

@@ -73,7 +73,7 @@ void PlayerProfile::RequestGetLeaderboardScore(Leaderboard leaderboard) {
     OnSyncWithLeaderboardsComplete(leaderboard, std::nullopt);
 }
 
-void PlayerProfile::RequestSetLeaderboardScore(Leaderboard leaderboard, int score, Callback<bool> callback) {
+void PlayerProfile::RequestSetLeaderboardScore(Leaderboard leaderboard, int score, const Callback<bool>& callback) {
     if (!Enqueue({LeaderboardRequest::RequestType::SetRequest, leaderboard, score, callback})) callback(false);
 }
 

@@ -126,7 +126,7 @@ public:
     /// Each pass starts just before the first pair that the last pass found out of order: everything before that
     /// was in order and stayed untouched, so what moved down meets its neighbour at the next pass's first step.
     template <class CompareFunc>
-    void Sort(CompareFunc compare) {
+    void Sort(const CompareFunc& compare) {
         const int last = size - 1;
         int start = 0;
         for (bool changed = true; changed;) {

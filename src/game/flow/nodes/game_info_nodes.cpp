@@ -373,7 +373,7 @@ struct CheckNextMapEnabled : ActionBranchedCallbackNode {
         switch (SettingOf(mode)) {
             case ModeSetting::KillCount: Platform::GetCurrentRoomInfo("killcount", killCount); break;
             case ModeSetting::KillsPerArea: Platform::GetCurrentRoomInfo("killsperarea", killsPerArea); break;
-            case ModeSetting::FriendlyFire: break;
+            case ModeSetting::FriendlyFire:
             case ModeSetting::None: break;
         }
         if (SettingOf(mode) != ModeSetting::None) Platform::GetCurrentRoomInfo("timelimit", timeLimit);

@@ -269,7 +269,8 @@ struct WaitForRoomInfoUpdate : ActionNode {
         return status;
     }
 
-    void OnRoomInfoUpdated(Platform::RoomPtr room) {
+    // The room event hands its handlers their own copy.
+    void OnRoomInfoUpdated(Platform::RoomPtr room) {  // NOLINT(performance-unnecessary-value-param)
         if (Platform::GetRoomGameMode(room.get()) == GameModeType::Undefined) return;
         infoUpdated = true;
         Unsubscribe();
