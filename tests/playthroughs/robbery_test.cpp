@@ -6,6 +6,7 @@
 #include "game/match/modes/safe.h"
 #include "game/match/spawning/spawn_point.h"
 #include "game/match/triggers/ready_up_trigger.h"
+#include "game/weapons/damage/damage_params.h"
 #include "playthroughs/station.h"
 #include "support/hands.h"
 #include "support/player.h"
@@ -74,9 +75,10 @@ protected:
         }
     }
 
-    /// The robbers win the zone they fight in, and both sides move one car towards the caboose.
-    void RobbersTakeTheCar(std::string_view next) {
-        RobberKills(room.On(0, [] { return GameVariablesManager::KillsPerArea(); }));
+    /// The robbers win the zone they fight in, with the kills that it still takes, and both sides move one car
+    /// towards the caboose.
+    void RobbersTakeTheCar(std::string_view next, int killedAlready = 0) {
+        RobberKills(room.On(0, [] { return GameVariablesManager::KillsPerArea(); }) - killedAlready);
         ASSERT_TRUE(room.Until([] { return Mode()->AdvancePending(); }, 1.0f)) << "the zone was not won";
         room.Each([] {
             EXPECT_FALSE(GameMode::EnableShooting(true, Me())) << "nobody fires during the advance";
@@ -85,6 +87,18 @@ protected:
         ASSERT_TRUE(room.Until([&] { return !Mode()->AdvancePending() && MyZone() == next; }, 10.0f))
             << "the sides did not move on to " << next;
         room.Each([] { EXPECT_TRUE(GameMode::EnableShooting(true, Me())); });
+    }
+
+    /// How many marks of each side the lives counter in front of the player's eyes shows.
+    static std::pair<int, int> LivesShown() {
+        const auto shown = [](std::string_view side) {
+            int count = 0;
+            const Ref<Object> row = Scenes::FindObject(fmt::format("Match/Panels/Lives/parent/{}", side));
+            if (!row) return -1;
+            for (const Ref<Object>& mark : row->Children()) count += mark->IsActive();
+            return count;
+        };
+        return {shown("Red"), shown("Blue")};
     }
 
     Room room{2};
@@ -106,7 +120,20 @@ TEST_F(ARobberyOnTheTrain, TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStarts
 
     RobbersTakeTheCar("mail");
     EachDraws("after an advance");
-    RobbersTakeTheCar("caboose");
+    // A new car: each side's lives are all back. The robber shoots the lawman down, and a moment after he falls his
+    // counter shows his side one life fewer.
+    const int perZone = room.On(0, [] { return GameVariablesManager::KillsPerArea(); });
+    room.Each([&] { EXPECT_EQ(LivesShown(), std::make_pair(perZone, perZone)) << "the counter of a new car"; });
+    room.Run(4.0f);  // past the arrivals' cover
+    room.On(0, [] {
+        const Ref<AvatarBase> lawman = AvatarBase::FindAvatar(Network::Client().FindPlayer(2));
+        DamageParams shot(Me(), WeaponType::Hellfire, 1000.0f, Me()->Position(), lawman->Position());
+        EXPECT_TRUE(lawman->OnDamaged(shot));
+    });
+    EXPECT_TRUE(room.Until(1, [&] { return LivesShown() == std::make_pair(perZone, perZone - 1); }, 10.0f))
+        << "the lawman's counter did not lose the life";
+    room.ExpectAllWell();
+    RobbersTakeTheCar("caboose", 1);
     ASSERT_TRUE(room.Until([] { return Mode()->GetFinalBattle() == Battle::Goal; }, 2.0f)) << "no battle at the safe";
     room.ExpectAllWell();
 
