@@ -6,6 +6,7 @@
 #include "game/match/modes/safe.h"
 #include "game/match/spawning/spawn_point.h"
 #include "game/match/triggers/ready_up_trigger.h"
+#include "game/ui/hud/ui_lives_counter.h"
 #include "game/weapons/damage/damage_params.h"
 #include "playthroughs/station.h"
 #include "support/hands.h"
@@ -75,10 +76,9 @@ protected:
         }
     }
 
-    /// The robbers win the zone they fight in, with the kills that it still takes, and both sides move one car
-    /// towards the caboose.
-    void RobbersTakeTheCar(std::string_view next, int killedAlready = 0) {
-        RobberKills(room.On(0, [] { return GameVariablesManager::KillsPerArea(); }) - killedAlready);
+    /// The robbers win the zone they fight in, and both sides move one car towards the caboose.
+    void RobbersTakeTheCar(std::string_view next) {
+        RobberKills(room.On(0, [] { return GameVariablesManager::KillsPerArea(); }));
         ASSERT_TRUE(room.Until([] { return Mode()->AdvancePending(); }, 1.0f)) << "the zone was not won";
         room.Each([] {
             EXPECT_FALSE(GameMode::EnableShooting(true, Me())) << "nobody fires during the advance";
@@ -89,11 +89,12 @@ protected:
         room.Each([] { EXPECT_TRUE(GameMode::EnableShooting(true, Me())); });
     }
 
-    /// How many marks of each side the lives counter in front of the player's eyes shows.
+    /// How many marks of each side the lives counter in front of the player's eyes shows; it hangs from the eyes.
     static std::pair<int, int> LivesShown() {
         const auto shown = [](std::string_view side) {
             int count = 0;
-            const Ref<Object> row = Scenes::FindObject(fmt::format("Match/Panels/Lives/parent/{}", side));
+            const Ref<UILivesCounter> counter = Scenes::Find<UILivesCounter>();
+            const Ref<Object> row = counter ? counter->GetObject().Find(fmt::format("parent/{}", side)) : nullptr;
             if (!row) return -1;
             for (const Ref<Object>& mark : row->Children()) count += mark->IsActive();
             return count;
@@ -120,20 +121,7 @@ TEST_F(ARobberyOnTheTrain, TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStarts
 
     RobbersTakeTheCar("mail");
     EachDraws("after an advance");
-    // A new car: each side's lives are all back. The robber shoots the lawman down, and a moment after he falls his
-    // counter shows his side one life fewer.
-    const int perZone = room.On(0, [] { return GameVariablesManager::KillsPerArea(); });
-    room.Each([&] { EXPECT_EQ(LivesShown(), std::make_pair(perZone, perZone)) << "the counter of a new car"; });
-    room.Run(4.0f);  // past the arrivals' cover
-    room.On(0, [] {
-        const Ref<AvatarBase> lawman = AvatarBase::FindAvatar(Network::Client().FindPlayer(2));
-        DamageParams shot(Me(), WeaponType::Hellfire, 1000.0f, Me()->Position(), lawman->Position());
-        EXPECT_TRUE(lawman->OnDamaged(shot));
-    });
-    EXPECT_TRUE(room.Until(1, [&] { return LivesShown() == std::make_pair(perZone, perZone - 1); }, 10.0f))
-        << "the lawman's counter did not lose the life";
-    room.ExpectAllWell();
-    RobbersTakeTheCar("caboose", 1);
+    RobbersTakeTheCar("caboose");
     ASSERT_TRUE(room.Until([] { return Mode()->GetFinalBattle() == Battle::Goal; }, 2.0f)) << "no battle at the safe";
     room.ExpectAllWell();
 
@@ -171,8 +159,8 @@ TEST_F(ARobberyOnTheTrain, TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStarts
     room.ExpectAllWell();
 }
 
-// From the hub's station to the train, where neither side takes a car before the time runs out (the two hold their
-// fire, and no bots fight for them): the round ends without an ending, and each side gets the stalemate's share.
+// From the hub's station to the train, where neither side takes a car before the time runs out (the robber fires
+// once, and no bots fight for them): the round ends without an ending, and each side gets the stalemate's share.
 TEST_F(ARobberyOnTheTrain, TwoGoFromTheHubToTheTrainAndTheTimeRunsOutOnBothSides) {
     room.Boot();
     playthrough::LaunchFromTheStation(room, playthrough::kRobberyStation, "trainheist");
@@ -184,6 +172,21 @@ TEST_F(ARobberyOnTheTrain, TwoGoFromTheHubToTheTrainAndTheTimeRunsOutOnBothSides
     ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 15.0f)) << "the round has not started";
     ASSERT_TRUE(room.Until([] { return MyZone() == "express"; }, 6.0f)) << "the round did not start on the express car";
     EachDraws("on the train");
+    room.ExpectAllWell();
+
+    // Each sees both sides' lives in front of the eyes. The robber shoots the lawman down, once, and a moment after
+    // he falls his counter shows his side one life fewer, though the master counts the kills.
+    const int perZone = room.On(0, [] { return GameVariablesManager::KillsPerArea(); });
+    room.Each([&] { EXPECT_EQ(LivesShown(), std::make_pair(perZone, perZone)) << "the counter of the first car"; });
+    room.Run(3.0f);  // past the arrivals' cover
+    room.On(0, [] {
+        const Ref<AvatarBase> lawman = AvatarBase::FindAvatar(Network::Client().FindPlayer(2));
+        DamageParams shot(Me(), WeaponType::Hellfire, 1000.0f, Me()->Position(), lawman->Position());
+        EXPECT_TRUE(lawman->OnDamaged(shot));
+    });
+    EXPECT_TRUE(room.Until(
+        1, [&] { return LivesShown() == std::make_pair(perZone, perZone - 1); }, 10.0f))
+        << "the lawman's counter did not lose the life";
     room.ExpectAllWell();
 
     ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 35.0f)) << "the time limit did not end the round";

@@ -248,6 +248,12 @@ TEST_F(SmallGames, TwoGoFromTheHubToMainStreetAndDuelUntilLivesRunOut) {
     DuelToTheEnd(2);
     room.On(1, [](Stage& stage) {
         Player player([&] { stage.Step(); });
+        player.WaitUntil(
+            [] {
+                const Ref<SpawnPoint> place = Me()->GetSpawnPoint();
+                return !Me()->IsDead() && place && place->pointType == SpawnPoint::SpawnType::Lobby;
+            },
+            10.0f);
         player.Face(Scenes::FindObject("Match/Panels/Results")->Position());
         stage.Run(0.3f);
         Keep("streets-results");

@@ -1,8 +1,8 @@
 #include "engine/base/system/files.h"
 #include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
-#include "game/ai/monsters/monster_soul_sink.h"
 #include "game/ai/director/monster_soul_lock.h"
+#include "game/ai/monsters/monster_soul_sink.h"
 #include "game/avatar/auto_player.h"
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_mode.h"
@@ -107,8 +107,9 @@ TEST_F(SurvivalAtTheSaloon, ShutsTheGatesWithTheirLocksWhenTheRoundStartsAgain) 
     stage.ExpectFaults(0);
 }
 
-// The Survival's own boards: held open in the round (X, with locomotion on the left hand), the mini lists the souls that the player carries; at the round's
-// end the board shows the gates opened on the way and the player's score on a marked row.
+// The Survival's own boards: held open in the round (X, with locomotion on the left hand), the mini lists the souls
+// that the player carries; at the round's end the board shows the gates opened on the way and the player's score on a
+// marked row.
 TEST_F(SurvivalAtTheSaloon, ShowsTheSoulsInTheMiniAndTheGatesAndScoresOnTheEndBoard) {
     GameMode::Get()->SyncServerState(GameMode::ServerState::RoundStarted);
     ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 2.0f));
