@@ -10,10 +10,12 @@
 #include "game/app/profile/save_game.h"
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_mode.h"
+#include "game/match/game_variables_manager.h"
 #include "game/match/triggers/event_launcher.h"
 #include "game/match/triggers/ready_up_trigger.h"
 #include "game/ui/match/ui_next_map.h"
 #include "game/ui/match/ui_scoreboard.h"
+#include "game/ui/match/ui_scoreboard_in_world.h"
 #include "game/ui/match/ui_waiting_for_players.h"
 #include "game/ui/menus/ui_radial_button.h"
 #include "playthroughs/station.h"
@@ -170,11 +172,31 @@ protected:
             };
             EXPECT_TRUE(stage.RunUntil(respawned, kRoundSecs)) << "no player died and came back in the round";
         });
+        // The tally in the level keeps each reader's kills, and the sides' or the goal, up with the round.
+        room.Each([](Stage& stage) {
+            // The Deathmatch's tally is a kind of the sides' one.
+            const Ref<UIScoreBoardInWorld> tally = Scenes::Find<UIScoreBoardInWorld>();
+            ASSERT_TRUE(tally) << "the level shows no tally in the round";
+            const bool sides = !tally.As<UIScoreBoardInWorldDeathmatch>();
+            const auto shows = [&](std::string_view text, int value) {
+                return tally->GetObject().Find(text)->GetComponent<TextMesh>()->Text() == std::to_string(value);
+            };
+            EXPECT_TRUE(stage.RunUntil(
+                [&] {
+                    return shows("Board/Mine", Me()->Kills()) &&
+                           (sides ? shows("Board/Red", GameMode::RedTeamKills()) &&
+                                        shows("Board/Blue", GameMode::BlueTeamKills())
+                                  : shows("Board/Goal", GameVariablesManager::KillCount()));
+                },
+                1.0f))
+                << "the tally is behind the round";
+        });
         ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, kRoundSecs + 5.0f));
         room.Each([](Stage& stage) {
             const Ref<UIScoreBoardBase> board = Scenes::Find<UIScoreBoardBase>();
             ASSERT_TRUE(board);
             EXPECT_TRUE(stage.RunUntil([&] { return board->IsVisible(); }, 4.0f)) << "no scoreboard at the round's end";
+            EXPECT_FALSE(Scenes::Find<UIScoreBoardInWorld>()) << "the round's tally is still up beside its board";
             std::string shown;
             for (const Ref<TextMesh>& text : board->GetObject().GetComponentsInChildren<TextMesh>()) {
                 shown += text->Text() + "\n";

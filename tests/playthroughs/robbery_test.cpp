@@ -6,6 +6,8 @@
 #include "game/match/modes/safe.h"
 #include "game/match/spawning/spawn_point.h"
 #include "game/match/triggers/ready_up_trigger.h"
+#include "game/ui/hud/ui_lives_counter.h"
+#include "game/weapons/damage/damage_params.h"
 #include "playthroughs/station.h"
 #include "support/hands.h"
 #include "support/player.h"
@@ -87,6 +89,19 @@ protected:
         room.Each([] { EXPECT_TRUE(GameMode::EnableShooting(true, Me())); });
     }
 
+    /// How many marks of each side the lives counter in front of the player's eyes shows; it hangs from the eyes.
+    static std::pair<int, int> LivesShown() {
+        const auto shown = [](std::string_view side) {
+            int count = 0;
+            const Ref<UILivesCounter> counter = Scenes::Find<UILivesCounter>();
+            const Ref<Object> row = counter ? counter->GetObject().Find(fmt::format("parent/{}", side)) : nullptr;
+            if (!row) return -1;
+            for (const Ref<Object>& mark : row->Children()) count += mark->IsActive();
+            return count;
+        };
+        return {shown("Red"), shown("Blue")};
+    }
+
     Room room{2};
 };
 
@@ -144,8 +159,8 @@ TEST_F(ARobberyOnTheTrain, TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStarts
     room.ExpectAllWell();
 }
 
-// From the hub's station to the train, where neither side takes a car before the time runs out (the two hold their
-// fire, and no bots fight for them): the round ends without an ending, and each side gets the stalemate's share.
+// From the hub's station to the train, where neither side takes a car before the time runs out (the robber fires
+// once, and no bots fight for them): the round ends without an ending, and each side gets the stalemate's share.
 TEST_F(ARobberyOnTheTrain, TwoGoFromTheHubToTheTrainAndTheTimeRunsOutOnBothSides) {
     room.Boot();
     playthrough::LaunchFromTheStation(room, playthrough::kRobberyStation, "trainheist");
@@ -157,6 +172,21 @@ TEST_F(ARobberyOnTheTrain, TwoGoFromTheHubToTheTrainAndTheTimeRunsOutOnBothSides
     ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 15.0f)) << "the round has not started";
     ASSERT_TRUE(room.Until([] { return MyZone() == "express"; }, 6.0f)) << "the round did not start on the express car";
     EachDraws("on the train");
+    room.ExpectAllWell();
+
+    // Each sees both sides' lives in front of the eyes. The robber shoots the lawman down, once, and a moment after
+    // he falls his counter shows his side one life fewer, though the master counts the kills.
+    const int perZone = room.On(0, [] { return GameVariablesManager::KillsPerArea(); });
+    room.Each([&] { EXPECT_EQ(LivesShown(), std::make_pair(perZone, perZone)) << "the counter of the first car"; });
+    room.Run(3.0f);  // past the arrivals' cover
+    room.On(0, [] {
+        const Ref<AvatarBase> lawman = AvatarBase::FindAvatar(Network::Client().FindPlayer(2));
+        DamageParams shot(Me(), WeaponType::Hellfire, 1000.0f, Me()->Position(), lawman->Position());
+        EXPECT_TRUE(lawman->OnDamaged(shot));
+    });
+    EXPECT_TRUE(room.Until(
+        1, [&] { return LivesShown() == std::make_pair(perZone, perZone - 1); }, 10.0f))
+        << "the lawman's counter did not lose the life";
     room.ExpectAllWell();
 
     ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 35.0f)) << "the time limit did not end the round";

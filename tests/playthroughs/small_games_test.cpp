@@ -1,5 +1,6 @@
 #include "engine/net/network.h"
 #include "engine/render/render.h"
+#include "engine/render/text/text_mesh.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_mode.h"
@@ -11,6 +12,7 @@
 #include "game/match/score/score_counter_manager.h"
 #include "game/match/spawning/spawn_point.h"
 #include "game/match/triggers/ready_up_trigger.h"
+#include "game/ui/match/ui_scoreboard.h"
 #include "game/weapons/props/shootable_popup.h"
 #include "game/weapons/props/shootable_target.h"
 #include "playthroughs/station.h"
@@ -127,6 +129,36 @@ protected:
         ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 10.0f)) << "the last life ends the series";
         EXPECT_EQ(room.Each([] { return QuickDraw::CheckLocalPlayerWonMatch(); }), (std::vector<bool>{true, false}));
         room.ExpectAllWell();
+        ExpectTheBoards();
+    }
+
+    /// Back in the lobby after the series, each sees the round's board and the results: the winner first, with the
+    /// three kills' score and the coins that it earned, the loser after.
+    void ExpectTheBoards() {
+        room.Each([](Stage& stage) {
+            const Ref<UIScoreBoardQuickdraw> board = Scenes::Find<UIScoreBoardQuickdraw>();
+            ASSERT_TRUE(board) << "the level has no QuickDraw board";
+            const Ref<Object> results = Scenes::FindObject("Match/Panels/Results/Board", Inactive::Include);
+            ASSERT_TRUE(results) << "the level has no QuickDraw results";
+            EXPECT_TRUE(stage.RunUntil([&] { return board->IsVisible() && results->IsActive(); }, 8.0f))
+                << "no board or no results after the series";
+            const auto text = [&](std::string_view path) {
+                const Ref<Object> object = results->Find(path);
+                return object ? object->GetComponent<TextMesh>()->Text() : "";
+            };
+            EXPECT_EQ(text("Row1/Name"), PlayerOf(0)->PlayerName());
+            EXPECT_EQ(text("Row1/Kills"), "3");
+            EXPECT_EQ(text("Row1/Score"), "300");
+            EXPECT_EQ(text("Row1/Coins"), "30") << "a tenth of the score, in coins";
+            EXPECT_EQ(text("Row2/Name"), PlayerOf(1)->PlayerName());
+            EXPECT_EQ(text("Row2/Coins"), "0");
+            EXPECT_EQ(text("Row3/Rank"), "-");
+            const std::string names = board->GetObject().Find("Board/Names")->GetComponent<TextMesh>()->Text();
+            for (const int client : {0, 1}) {
+                EXPECT_NE(names.find(PlayerOf(client)->PlayerName()), std::string::npos) << names;
+            }
+        });
+        room.ExpectAllWell();
     }
 
     Room room{2};
@@ -214,6 +246,21 @@ TEST_F(SmallGames, TwoGoFromTheHubToMainStreetAndDuelUntilLivesRunOut) {
     room.On(1, [] { Keep("streets-outcome"); });
     room.ExpectAllWell();
     DuelToTheEnd(2);
+    room.On(1, [](Stage& stage) {
+        Player player([&] { stage.Step(); });
+        player.WaitUntil(
+            [] {
+                const Ref<SpawnPoint> place = Me()->GetSpawnPoint();
+                return !Me()->IsDead() && place && place->pointType == SpawnPoint::SpawnType::Lobby;
+            },
+            10.0f);
+        player.Face(Scenes::FindObject("Match/Panels/Results")->Position());
+        stage.Run(0.3f);
+        Keep("streets-results");
+        player.Face(Scenes::FindObject("Match/Panels/Scores")->Position());
+        stage.Run(0.3f);
+        Keep("streets-board");
+    });
 }
 
 // On the fast path each of two players readies by itself, the series starts once both are in, and its duels run to

@@ -1,12 +1,19 @@
 #include "engine/base/system/files.h"
+#include "engine/render/render.h"
+#include "engine/render/text/text_mesh.h"
 #include "game/ai/director/monster_soul_lock.h"
+#include "game/ai/monsters/monster_soul_sink.h"
 #include "game/avatar/auto_player.h"
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_mode.h"
+#include "game/match/game_mode_stats.h"
 #include "game/match/game_variables_manager.h"
 #include "game/match/modes/horde_survival_base.h"
+#include "game/match/modes/survival.h"
 #include "game/match/modes/survival_rally_point.h"
 #include "game/net/net_manager.h"
+#include "game/ui/match/ui_scoreboard.h"
+#include "game/ui/match/ui_scoreboard_mini.h"
 #include "game/weapons/weapon.h"
 #include "support/player.h"
 #include "support/stage.h"
@@ -97,6 +104,62 @@ TEST_F(SurvivalAtTheSaloon, ShutsTheGatesWithTheirLocksWhenTheRoundStartsAgain) 
     stage.Run(0.5f);
     EXPECT_TRUE(lock->GetObject().IsActive() && lock->IsLocked()) << "the lock was not reset";
     EXPECT_TRUE(isShut()) << "the gate stayed open though its lock was reset";
+    stage.ExpectFaults(0);
+}
+
+// The Survival's own boards: held open in the round (X, with locomotion on the left hand), the mini lists the souls
+// that the player carries; at the round's end the board shows the gates opened on the way and the player's score on a
+// marked row.
+TEST_F(SurvivalAtTheSaloon, ShowsTheSoulsInTheMiniAndTheGatesAndScoresOnTheEndBoard) {
+    GameMode::Get()->SyncServerState(GameMode::ServerState::RoundStarted);
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 2.0f));
+    stage.Run(1.0f);
+    const Ref<AvatarPlayer> me = AvatarPlayer::GetLocalAvatar();
+    // A text of a board, which hangs from the eyes while it is held open.
+    const auto text = [](const Component& board, std::string_view path) {
+        const Ref<Object> object = board.GetObject().Find(path);
+        return object ? object->GetComponent<TextMesh>()->Text() : "(none at " + std::string(path) + ")";
+    };
+    me->GetComponent<MonsterSoulSink>()->SetNumSouls(7);
+    me->GetProps<GameModeStats>()->SetScore(240);
+
+    const Ref<UIScoreBoardSurvivalMini> mini = Scenes::Find<UIScoreBoardSurvivalMini>();
+    ASSERT_TRUE(mini) << "the Survival has no mini board of its own";
+    Player player;
+    player.State()[Controller::Left].buttons.Set(Button::One, true);
+    ASSERT_TRUE(stage.RunUntil([&] { return mini->visibleInGame; }, 2.0f)) << "holding A did not open the mini board";
+    stage.Run(1.1f);
+    EXPECT_EQ(text(*mini, "Board/Name1"), me->PlayerName());
+    EXPECT_EQ(text(*mini, "Board/Souls1"), "7") << "the mini shows the souls carried";
+    EXPECT_EQ(text(*mini, "Board/Name2"), "-");
+    EXPECT_EQ(text(*mini, "Board/TeamScore"), "240");
+    player.State()[Controller::Left].buttons.Set(Button::One, false);
+    stage.Run(0.2f);
+    EXPECT_FALSE(mini->visibleInGame);
+
+    // Two gates opened on the way to the bar.
+    Survival::AddGateOpened();
+    Survival::AddGateOpened();
+    GameMode::Get()->SyncServerState(GameMode::ServerState::RoundOver);
+    const Ref<UIScoreBoardSurvival> board = Scenes::Find<UIScoreBoardSurvival>();
+    ASSERT_TRUE(board) << "the Survival has no end board of its own";
+    ASSERT_TRUE(stage.RunUntil([&] { return board->IsVisible(); }, 5.0f)) << "no board at the round's end";
+    stage.Run(0.5f);
+    EXPECT_EQ(text(*board, "Board/Gates"), "1") << "the gates opened past the first";
+    EXPECT_EQ(text(*board, "Board/Name1"), me->PlayerName());
+    EXPECT_EQ(text(*board, "Board/Score1"), "240");
+    EXPECT_EQ(text(*board, "Board/Score2"), "-");
+    EXPECT_EQ(text(*board, "Board/TeamScore"), "240");
+    const Ref<Object> marker = board->GetObject().Find("Board/Marker");
+    ASSERT_TRUE(marker);
+    EXPECT_TRUE(marker->IsActive()) << "the reader's row is not marked";
+    EXPECT_FLOAT_EQ(marker->LocalPosition().y, board->GetObject().Find("Board/Name1")->LocalPosition().y);
+    if (const char* file = std::getenv("QUILLHAVEN_PICTURE")) {
+        Render::StartOffScreen();
+        Player().Face(board->GetObject().Position());
+        stage.Run(0.5f);
+        Render::SaveScreenshot(file);
+    }
     stage.ExpectFaults(0);
 }
 

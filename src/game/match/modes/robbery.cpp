@@ -297,10 +297,13 @@ void Robbery::OnRegisterKill(Ref<Damageable> killer, Ref<Damageable> /*target*/,
     const Ref<AvatarBase> killerAvatar = killer.As<AvatarBase>();
     // After an ending the round is over, though its state follows later: the sides' kills have been given out.
     const bool ended = RoundOver() || finalBattle == FinalBattle::Completed;
-    if (!Network::IsMasterClient() || ended || advancePending || !killerAvatar) return;
+    if (ended || advancePending || !killerAvatar) return;
     GameModeData& counts = Data();
     if (killerAvatar->CurrentTeam() == Team::Red) ++counts.redTeamKills;
     if (killerAvatar->CurrentTeam() == Team::Blue) ++counts.blueTeamKills;
+    // Every client counts the zone's kills, as every client registers every kill, so that its own lives counter
+    // follows them; the master's count decides the zone, and an ending gives everyone the master's.
+    if (!Network::IsMasterClient()) return;
     const bool redAtQuota = counts.redTeamKills >= killsPerZone;
     const bool blueAtQuota = counts.blueTeamKills >= killsPerZone;
     switch (finalBattle) {
