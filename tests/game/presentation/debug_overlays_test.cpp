@@ -317,6 +317,24 @@ protected:
     Stage stage;
 };
 
+TEST(HarnessScene, StandsTheCopyBeforeThePlayerFacingIt) {
+    Stage stage;
+    stage.Load("harness");
+    stage.Run(4.0f);
+    const std::vector<Ref<NetworkEmulation>> harnesses = Scenes::FindAll<NetworkEmulation>();
+    ASSERT_EQ(harnesses.size(), 1u);
+    const NetworkEmulation& harness = *harnesses.front();
+    ASSERT_TRUE(harness.spawned && harness.trackedBodyRemote && Camera::Main());
+    // The player's own spawn must not take the copy's place, or the copy stands inside the player.
+    const Object& eye = Camera::Main()->GetObject();
+    const Vec3 toCopy = harness.trackedBodyRemote->GetObject().Position() - eye.Position();
+    EXPECT_GT(Length(Flattened(toCopy)), 2.0f);
+    EXPECT_GT(Dot(Normalized(Flattened(toCopy)), Normalized(Flattened(eye.Forward()))), 0.9f)
+        << "in front of the player";
+    EXPECT_LT(Dot(harness.trackedBodyRemote->GetObject().Forward(), Normalized(Flattened(toCopy))), -0.9f)
+        << "facing the player";
+}
+
 TEST_F(Harness, TheRemoteCopySpawnsAndFollowsTheHandsOneDelayLate) {
     NetworkEmulation& harness = AddHarness();
     stage.Step();
