@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 
 #include "engine/base/system/fault.h"
 #include "engine/base/system/memory_stats.h"
@@ -14,6 +15,7 @@
 #include "engine/console/console.h"
 #include "engine/net/network.h"
 #include "game/app/game_manager.h"
+#include "game/app/startup.h"
 #include "game/avatar/avatar_player.h"
 #include "game/flow/action_flow.h"
 #include "game/match/game_mode.h"
@@ -59,6 +61,8 @@ struct Status {
     std::string room;
     std::string name;  ///< of the local player
     bool arrived = false;
+    /// Why the client has not arrived, when it has not: still loading, out of a room, or with no place yet.
+    std::string notYet;
     bool master = false;
     bool menu = false;
     bool duelling = false;  ///< in a QuickDraw duel after the DRAW, with an opponent standing
@@ -70,11 +74,13 @@ struct Status {
     int64_t heapBytes = 0;
     int faults = 0;
     std::vector<std::string> errors;
-    std::optional<std::vector<std::string>> endScore;  ///< once, when a round has ended and its statistics settled
+    /// From when a round has ended and its statistics have settled, at every look until the next round.
+    std::optional<std::vector<std::string>> endScore;
+    std::vector<std::string> members;  ///< the names of the players in the room, as this client has them
 
     auto Fields() {
-        return std::tie(client, secs, scene, room, name, arrived, master, menu, duelling, state, roundLimitSecs,
-                        roundSecsLeft, roundStartedAt, residentBytes, heapBytes, faults, errors, endScore);
+        return std::tie(client, secs, scene, room, name, arrived, notYet, master, menu, duelling, state, roundLimitSecs,
+                        roundSecsLeft, roundStartedAt, residentBytes, heapBytes, faults, errors, endScore, members);
     }
 };
 
@@ -116,19 +122,24 @@ std::vector<std::string> Scores() {
     return lines;
 }
 
-/// The scores once per round's end, when they have had time to reach this client.
+/// The scores after a round's end, once they have had time to reach this client.
 std::optional<std::vector<std::string>> ScoresOnceSettled() {
     static double overSince = -1;
-    static bool taken = false;
     if (ServerState() != int(GameMode::ServerState::RoundOver)) {
         overSince = -1;
-        taken = false;
         return std::nullopt;
     }
     if (overSince < 0) overSince = Time::Real();
-    if (taken || Time::Real() - overSince < kSettleSecs) return std::nullopt;
-    taken = true;
+    if (Time::Real() - overSince < kSettleSecs) return std::nullopt;
     return Scores();
+}
+
+std::vector<std::string> Members() {
+    std::vector<std::string> names;
+    if (!Network::InRoom()) return names;
+    for (const Ref<NetPlayer>& player : Network::Client().Players()) names.push_back(player->Nickname());
+    std::ranges::sort(names);
+    return names;
 }
 
 /// The other duelist, while the local player may shoot at them: the automatic player fights only the dead.
@@ -170,6 +181,13 @@ void Duel(uint32_t seed) {
 Status Look(Stage& stage, int client) {
     Status status{.client = client, .secs = Time::Real(), .scene = std::string(Scenes::ActiveName())};
     status.arrived = Stage::Arrived(status.scene);
+    if (!status.arrived) {
+        std::vector<std::string_view> missing;
+        if (Startup::IsLoading()) missing.push_back("loading");
+        if (!Network::InRoom()) missing.push_back("in no room");
+        if (!AvatarPlayer::LocalPlayerHasSpawned()) missing.push_back("no place yet");
+        status.notYet = fmt::format("{}", fmt::join(missing, ", "));
+    }
     if (const Ref<AvatarPlayer> me = AvatarPlayer::GetLocalAvatar()) status.name = me->PlayerName();
     if (Network::InRoom()) {
         status.room = Network::Client().Room().name;
@@ -204,6 +222,7 @@ Status Look(Stage& stage, int client) {
     faultLines.resize(std::min<size_t>(faultLines.size(), 16));
     status.errors.insert(status.errors.end(), faultLines.begin(), faultLines.end());
     status.endScore = ScoresOnceSettled();
+    status.members = Members();
     return status;
 }
 
@@ -230,6 +249,10 @@ bool InTheMatch(const Status& status) {
 std::string Clock(double secs) {
     const int whole = int(secs);
     return fmt::format("{:02}:{:02}:{:02}", whole / 3600, whole / 60 % 60, whole % 60);
+}
+
+std::string NotYet(const std::optional<Status>& status) {
+    return status && !status->notYet.empty() ? ": " + status->notYet : "";
 }
 
 std::string Megabytes(int64_t bytes) {
@@ -431,21 +454,39 @@ private:
         }
     }
 
-    /// Each client's scores at a round's end, compared once all who play have reported or the time is up.
+    /// Each client's scores at a round's end, compared once all who play have reported or the time is up. A player
+    /// who leaves the room, or comes into it, reaches each client's news at its own moment: while the clients do not
+    /// yet agree on who is in the room, they are asked again at the next look, until the time is up.
     void GatherScores(const std::vector<Status>& statuses) {
+        std::map<int, std::vector<std::string>> members;
+        bool settling = false;
         for (const Status& status : statuses) {
-            if (!status.endScore || !InTheMatch(status) || status.room != mainRoom) continue;
+            if (!InTheMatch(status) || status.room != mainRoom) continue;
+            members[status.client] = status.members;
+            if (!status.endScore) continue;
+            settling = true;
+            if (judged) continue;
             if (endScores.empty()) endsAt = now + kGatherSecs;
             endScores[status.client] = *status.endScore;
         }
-        if (endScores.empty()) return;
-        const bool allIn = std::ranges::all_of(statuses, [&](const Status& status) {
-            return !InTheMatch(status) || status.room != mainRoom || endScores.contains(status.client);
+        if (!settling) judged = false;  // the next round's end is another
+        // A client that has died since it reported is not compared: the others see it leave.
+        std::erase_if(endScores, [&](const auto& entry) {
+            return std::ranges::none_of(statuses, [&](const Status& status) { return status.client == entry.first; });
         });
+        if (endScores.empty() || judged) return;
+        const bool allIn =
+            std::ranges::all_of(members, [&](const auto& entry) { return endScores.contains(entry.first); });
         if (!allIn && now < endsAt) return;
-        ++summary.rounds;
         std::map<std::vector<std::string>, std::vector<int>> seen;
         for (const auto& [client, scores] : endScores) seen[scores].push_back(client);
+        std::set<std::vector<std::string>> rosters;
+        for (const auto& [client, names] : members) {
+            if (endScores.contains(client)) rosters.insert(names);
+        }
+        if (seen.size() > 1 && rosters.size() > 1 && now < endsAt) return;
+        ++summary.rounds;
+        judged = true;
         if (seen.size() == 1) {
             Tell("round {} ended: clients {} agree: {}", summary.rounds, fmt::join(seen.begin()->second, " "),
                  fmt::join(seen.begin()->first, ", "));
@@ -454,6 +495,8 @@ private:
             Tell("round {} ended, and the clients disagree:", summary.rounds);
             for (const auto& [scores, clients] : seen)
                 Tell("  clients {}: {}", fmt::join(clients, " "), fmt::join(scores, ", "));
+            for (const auto& [client, names] : members)
+                Tell("  client {} has in the room: {}", client, fmt::join(names, ", "));
         }
         endScores.clear();
     }
@@ -468,8 +511,8 @@ private:
             case Seat::Returning:
                 if (last && InTheMatch(*last)) return Arrive(client, *last);
                 if (now - seat.since > kArriveSecs) {
-                    Fault("client {} has not arrived in the match after {:.0f} s (in {}, room \"{}\"); it is killed",
-                          client, now - seat.since, last ? last->scene : "?", last ? last->room : "");
+                    Fault("client {} has not arrived in the match after {:.0f} s (in {}, room \"{}\"{}); it is killed",
+                          client, now - seat.since, last ? last->scene : "?", last ? last->room : "", NotYet(last));
                     Kill(client);
                 }
                 return;
@@ -491,8 +534,8 @@ private:
                     return Take(client, Seat::Away, Between(5, 30));
                 }
                 if (now - seat.since > kArriveSecs) {
-                    Fault("client {} has not reached the hub after {:.0f} s (in {}); it is killed", client,
-                          now - seat.since, last ? last->scene : "?");
+                    Fault("client {} has not reached the hub after {:.0f} s (in {}, room \"{}\"{}); it is killed",
+                          client, now - seat.since, last ? last->scene : "?", last ? last->room : "", NotYet(last));
                     Kill(client);
                 }
                 return;
@@ -682,9 +725,10 @@ private:
     double stateSince = 0;
     double roundLimitSecs = 0;
     bool stalled = false;
-    std::string mainRoom;  ///< where most of the clients in a match are
-    std::map<int, std::vector<std::string>> endScores;
+    std::string mainRoom;                               ///< where most of the clients in a match are
+    std::map<int, std::vector<std::string>> endScores;  ///< the latest of each client at the round's end
     double endsAt = 0;
+    bool judged = false;  ///< the scores at this round's end have been compared
 };
 
 }  // namespace

@@ -391,6 +391,8 @@ protected:
     bool SentByMaster(std::string_view what) const;
     /// Removes entries whose avatars have gone.
     void RemoveGoneReadyPlayers();
+    /// A master who goes takes our unanswered request for the match with it, so it is made again of the next.
+    void AskTheNewMasterForTheMatch(NetPlayer& newMasterClient);
 
     int maxTotalAvatars = 1;  ///< humans and bots together
     std::shared_ptr<GameModeData> data;

@@ -288,7 +288,15 @@ void GameMode::OnGameModeData(std::shared_ptr<GameModeData> serverData) {
     }
 }
 
+void GameMode::AskTheNewMasterForTheMatch(NetPlayer& newMasterClient) {
+    if (!readyChangesSinceRequest || newMasterClient.IsLocal() || !HasView()) return;
+    // The changes heard since the first request stay: the new master heard them too before it answers.
+    Log::Info("[GameMode] Asking the new master {} for the match", newMasterClient.Nickname());
+    netView->Call(&GameMode::RequestingModeData, To::Master, Network::LocalPlayer().ActorNumber());
+}
+
 void GameMode::OnMasterClientSwitched(NetPlayer& newMasterClient) {
+    AskTheNewMasterForTheMatch(newMasterClient);
     if (!newMasterClient.IsLocal() || data->serverState == ServerState::RoundOver) return;
     const FastList<Ref<AvatarBase>> ready = data->readyPlayers;
     for (const Ref<AvatarBase>& avatar : ready) {

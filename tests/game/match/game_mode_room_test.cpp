@@ -233,6 +233,23 @@ TEST_F(MatchInARoom, WhenTheMasterGoesTheRoundStillEndsOnTime) {
     });
 }
 
+// The master falls silent as a player comes in: the server forwards the newcomer's request for the match to it until it
+// takes it for gone, and the next master must be asked again.
+TEST_F(MatchInARoom, ALateJoinerWhoseMasterVanishesBeforeAnsweringHasTheMatchFromTheNext) {
+    ASSERT_TRUE(StartRound());
+    Kill(0, 1);
+    room.Kill(0);
+    entered[0] = false;
+    Arrive(2);
+    ASSERT_TRUE(room.Until(1, [] { return Network::IsMasterClient(); }, 10.0f)) << "the server kept the old master";
+    EXPECT_TRUE(room.Until(2, [&] { return GameMode::RoundStarted(); }, 3.0f)) << "the newcomer never had the match";
+    EXPECT_TRUE(AllEntered([&] { return mode->ReadyPlayers().Count() == 4; }, 5.0f));
+    room.On(2, [&] {
+        EXPECT_EQ(GameMode::RedTeamKills(), 1);
+        EXPECT_EQ(PlayerOf(1)->CurrentTeam(), Team::Blue);
+    });
+}
+
 /// As a level has it: the lobby's all-ready flow starts the round, once the players and the bots fill every place.
 class ALobbyInARoom : public RoomMatch {
 protected:
