@@ -146,12 +146,12 @@ struct QueryCameraHeight : ActionWaitNode {
             // Each measurement stands alone, even when an earlier one was broken off.
             samples.clear();
             timeStep = sampleTimeSecs / float(std::max(numSamples, kMinSpacedSamples));
-            finishTime = Time::Now() + sampleTimeSecs;
+            finishTime = GameTime() + sampleTimeSecs;
             SampleHeight();
             return MarkRunning();
         }
         if (!IsFinished()) {
-            if (Time::Now() > nextSampleTime) SampleHeight();
+            if (GameTime() > nextSampleTime) SampleHeight();
             return status;
         }
         const float height = CalculateAverage();
@@ -166,7 +166,7 @@ struct QueryCameraHeight : ActionWaitNode {
         const float height = centerEyeAnchor->Position().y - floorHeight;
         samples.push_back(height);
         Log::Info("[QueryCameraHeight] Sample height = {:.2f}", height);
-        nextSampleTime = Time::Now() + timeStep;
+        nextSampleTime = GameTime() + timeStep;
     }
 
     float CalculateAverage() {
@@ -206,12 +206,12 @@ struct QueryCameraHeight::SampleAvatarHeights : ActionWaitNode {
         if (!IsRunning()) {
             ForEachAvatar([](AvatarPlayer& avatar) { avatar.ClearAvatarHeightSamples(); });
             timeStep = sampleTimeSecs / float(std::max(numSamples, kMinSpacedSamples));
-            finishTime = Time::Now() + sampleTimeSecs;
+            finishTime = GameTime() + sampleTimeSecs;
             SampleHeight();
             return MarkRunning();
         }
         if (!IsFinished()) {
-            if (Time::Now() > nextSampleTime) SampleHeight();
+            if (GameTime() > nextSampleTime) SampleHeight();
             return status;
         }
         ForEachAvatar(
@@ -221,7 +221,7 @@ struct QueryCameraHeight::SampleAvatarHeights : ActionWaitNode {
 
     void SampleHeight() {
         ForEachAvatar([this](AvatarPlayer& avatar) { avatar.SampleAvatarHeight(minimumHeight, maximumHeight); });
-        nextSampleTime = Time::Now() + timeStep;
+        nextSampleTime = GameTime() + timeStep;
     }
 
     template <class F>
@@ -275,8 +275,7 @@ struct ScreenFade : ActionWaitNode {
         if (IsRunning()) return CompleteIfFinished();
         const float secs = fadeTime.Get();
         ScreenFader::StartFade(direction, fadeColor.Get(), secs, 0.0f, fadeAudio);
-        finishTime = Time::Now() + secs;
-        return MarkRunning();
+        return WaitFor(secs);
     }
 
     Bindable<Color> fadeColor{kBlack};
@@ -297,8 +296,7 @@ struct FlashScreen : ActionWaitNode {
         if (IsRunning()) return CompleteIfFinished();
         const float secs = flashTime.Get();
         GameManager::FlashScreen(flashColor.Get(), secs);
-        finishTime = Time::Now() + secs;
-        return MarkRunning();
+        return WaitFor(secs);
     }
 
     Bindable<Color> flashColor{kWhite};

@@ -110,8 +110,7 @@ struct RespawnAllPlayers : ActionWaitNode {
                 if (player.avatar) player.avatar->ForceRespawnPlayer(delaySecs, false, false, SpawnGroup::Undefined);
             }
         }
-        finishTime = Time::Now() + delaySecs + 0.5f;
-        return MarkRunning();
+        return WaitFor(delaySecs + 0.5f);
     }
 
     /// Only logs, and once the teams are even it stops checking.

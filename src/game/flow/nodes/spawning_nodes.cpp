@@ -366,8 +366,7 @@ protected:
     Status StartWaiting(Ref<ShootableTarget> target) {
         spawnedTarget = target;
         ShootableTarget::lastTargetSpawned = target;
-        finishTime = Time::Now() + moveTime.Get();
-        return MarkRunning();
+        return WaitFor(moveTime.Get());
     }
 
     bool TargetGone() const { return !spawnedTarget || !spawnedTarget->GetObject().IsActiveSelf(); }

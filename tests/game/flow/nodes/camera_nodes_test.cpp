@@ -1,5 +1,7 @@
 #include "engine/audio/audio.h"
 #include "engine/graph/blackboard.h"
+#include "engine/scene/time.h"
+#include "engine/scene/tween/tween.h"
 #include "engine/xr/simulated_devices.h"
 #include "engine/xr/tracked_rig.h"
 #include "game/app/game_manager.h"
@@ -200,6 +202,25 @@ TEST_F(CameraNodes, AFadeOutAndInTakeThePictureAndTheVolumeDownAndBackUp) {
     Start(R"({"FlashScreen": {"flashTime": 0.25}})");
     EXPECT_NEAR(RunToEnd(), 0.25f, 0.03f);
     EXPECT_EQ(flashes, std::vector<float>{0.25f});
+}
+
+// In slow motion the flow reads real time, so a wait set on game time would be over before it began.
+TEST_F(CameraNodes, InSlowMotionAFadeAndAFlashLastTheirTime) {
+    stage.Add(R"({"template": "Player/DefaultPlayerCamera"})");
+    stage.Step();
+    Time::SetScale(0.5f);
+    Tweens::SetUsesRealTime(true);
+    stage.Run(1.0f);
+    ASSERT_GT(Time::Real() - Time::Now(), 0.5f);
+
+    for (const char* node : {R"({"FadeOut": {"fadeTime": 0.5}})", R"({"FlashScreen": {"flashTime": 0.5}})"}) {
+        Start(node);
+        const float start = Time::Real();
+        EXPECT_TRUE(stage.RunUntil([&] { return !flow->IsRunning(); }));
+        EXPECT_NEAR(Time::Real() - start, 0.5f, 0.05f) << node;
+    }
+    Time::SetScale(1.0f);
+    Tweens::SetUsesRealTime(false);
 }
 
 TEST_F(CameraNodes, WithoutAnAvatarTheCameraNodesDoWhatTheyCanAndComplete) {
