@@ -300,8 +300,12 @@ public:
              options.clients, options.seed, options.delayMs, options.loss * 100.0f, options.minutes);
         const double end = double(options.minutes) * 60.0;
         while (now < end) {
-            room.Run(kPollSecs);
-            Observe();
+            if (AnyoneLives()) {
+                room.Run(kPollSecs);
+                Observe();
+            } else {
+                now += kPollSecs;  // every process has ended: the clock goes on until they start again
+            }
             for (int client = 0; client < options.clients; ++client) Act(client);
         }
         for (int client = 0; client < options.clients; ++client) EndLife(client);
@@ -345,6 +349,10 @@ private:
     void Fault(fmt::format_string<Args...> format, Args&&... args) {
         ++summary.faults;
         Tell(format, std::forward<Args>(args)...);
+    }
+
+    bool AnyoneLives() const {
+        return std::ranges::any_of(seats, [](const Client& seat) { return seat.seat != Seat::Dead; });
     }
 
     double Between(double low, double high) { return std::uniform_real_distribution<double>(low, high)(chance); }
