@@ -16,21 +16,23 @@ struct PoseKey {
     PoseRecipe pose;
 };
 
-/// One channel of one track, through its keys.
+/// One channel of one track, through its keys, sampled at times that never go back: the search for the keys around a
+/// time goes on from where the last one stopped, and each key's slope is worked out once.
 class Spline {
 public:
-    Spline(const AnimationClip& clip, Easing easing) : length(clip.length), loop(clip.loop), easing(easing) {}
+    Spline(const AnimationClip& clip, Easing easing)
+        : index(clip.loop ? -1 : 0), length(clip.length), loop(clip.loop), easing(easing) {}
 
     void Add(float time, Vec3 value) { points.push_back({time, value}); }
 
-    Vec3 At(float time) const {
-        int index = loop ? -1 : 0;
+    Vec3 Next(float time) {
         const int last = int(points.size()) - 1;
         while (index < last && PointAt(index + 1).time < time) ++index;
         const Point from = PointAt(index);
         const Point to = PointAt(index + 1);
         const float t = InverseLerp(from.time, to.time, time);
         if (easing == Easing::Linear) return Lerp(from.value, to.value, t);
+        if (slopes.empty()) WorkOutSlopes();
         const Vec3 bulge = ((1.0f - t) * SlopeAt(index) - t * SlopeAt(index + 1)) * t * (1.0f - t);
         return Lerp(from.value, to.value, SmoothStep(0.0f, 1.0f, t)) + bulge * (to.time - from.time);
     }
@@ -41,25 +43,32 @@ private:
         Vec3 value;
     };
 
+    // The search starts before the first key of a loop, whose last key comes round again there.
+    int First() const { return loop ? -1 : 0; }
+
+    void WorkOutSlopes() {
+        for (int at = First(); at <= int(points.size()); ++at) slopes.push_back(SlopeAround(at));
+    }
+
     // A loop's keys repeat in both directions; any other clip's hold their ends.
-    Point PointAt(int index) const {
+    Point PointAt(int at) const {
         const int count = int(points.size());
-        if (!loop) return points[Clamp(index, 0, count - 1)];
-        const int lap = FloorToInt(float(index) / float(count));
-        const Point& point = points[index - lap * count];
+        if (!loop) return points[Clamp(at, 0, count - 1)];
+        const int lap = FloorToInt(float(at) / float(count));
+        const Point& point = points[at - lap * count];
         return {point.time + float(lap) * length, point.value};
     }
 
-    Vec3 SlopeAfter(int index) const {
-        const Point from = PointAt(index);
-        const Point to = PointAt(index + 1);
+    Vec3 SlopeAfter(int at) const {
+        const Point from = PointAt(at);
+        const Point to = PointAt(at + 1);
         return to.time > from.time ? (to.value - from.value) / (to.time - from.time) : kZero;
     }
 
     // The harmonic mean is flat at a turning point and never overshoots a key.
-    Vec3 SlopeAt(int index) const {
-        const Vec3 in = SlopeAfter(index - 1);
-        const Vec3 out = SlopeAfter(index);
+    Vec3 SlopeAround(int at) const {
+        const Vec3 in = SlopeAfter(at - 1);
+        const Vec3 out = SlopeAfter(at);
         Vec3 slope = kZero;
         for (int axis = 0; axis < 3; ++axis) {
             if (in[axis] * out[axis] > 0.0f) slope[axis] = 2.0f * in[axis] * out[axis] / (in[axis] + out[axis]);
@@ -67,7 +76,11 @@ private:
         return slope;
     }
 
+    Vec3 SlopeAt(int at) const { return slopes[size_t(at - First())]; }
+
+    int index;  ///< where the last search stopped
     std::vector<Point> points;
+    std::vector<Vec3> slopes;  ///< from the key where a search starts to the one after the last
     float length;
     bool loop;
     Easing easing;
@@ -103,7 +116,8 @@ void BakeTrack(AnimationClip& clip, size_t index, std::vector<PoseKey>& keys, Ea
     }
     for (int frame = 0; frame < clip.frameCount; ++frame) {
         const float time = clip.length * float(frame) / float(clip.frameCount - 1);
-        clip.frames[frame * clip.tracks.size() + index] = {position.At(time), Euler(angles.At(time)), scale.At(time)};
+        clip.frames[frame * clip.tracks.size() + index] = {position.Next(time), Euler(angles.Next(time)),
+                                                           scale.Next(time)};
     }
 }
 
