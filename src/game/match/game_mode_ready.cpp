@@ -124,7 +124,9 @@ void GameMode::AddAvatarToGame(Ref<AvatarBase> avatar, bool validate) {
     if (!avatar) return;
     const bool running = data->serverState == ServerState::RoundStarted;
     if (Network::IsMasterClient()) {
-        if (avatar->IsPlayerType() && validate) ValidateTeams();
+        // A ready that comes after the round's end takes no bot off the board of the round that bot played; the bots
+        // go between rounds, and the next round's filling leaves the newcomer a place.
+        if (avatar->IsPlayerType() && validate && data->serverState != ServerState::RoundOver) ValidateTeams();
         if (running) avatar->OnStartRound(true, false, Team::Undefined, 0.0f);
     }
     if (running && avatar->IsLocalPlayer()) {

@@ -401,6 +401,36 @@ TEST_F(ADeathmatchWithBots, ALateJoinerHasTeamsScoresAndClockWithinASecond) {
     EXPECT_TRUE(AllEntered([] { return GameMode::RoundOver(); }, 0.5f));
 }
 
+// A newcomer readies as the round ends: the ready, sent while the round ran there, reaches the others after its end.
+// The round's board keeps the bots that played it, and the newcomer has a bot's place in the next round.
+TEST_F(ADeathmatchWithBots, AReadyThatArrivesAfterTheRoundsEndTakesNoBotOffItsBoard) {
+    ASSERT_TRUE(RoundStartsWithBots());
+    ASSERT_EQ(bots.size(), 2u);
+    room.Run(4.0f);
+    Enter(2);
+    ASSERT_TRUE(room.Until(2, [&] { return GameMode::RoundStarted() && mode->ReadyPlayers().Count() == 4; }, 2.0f));
+    Kill(bots[0], avatars[1]);
+    Kill(bots[0], avatars[1]);
+    Kill(bots[0], avatars[0]);
+    ASSERT_TRUE(AllEntered([] { return GameMode::RoundOver(); }, 1.0f));
+
+    room.On(2,
+            [&] { mode->netView->Call(&GameMode::SetAvatarReady, To::All, avatars[2], true, Team::Undefined, false); });
+    room.Run(1.0f);
+    Entered([&] {
+        EXPECT_TRUE(GameMode::RoundOver());
+        EXPECT_EQ(mode->ReadyPlayers().Count(), 5) << "the newcomer is on the board too";
+        for (const int bot : bots)
+            EXPECT_TRUE(mode->IsAvatarReady(AvatarBase::FindAvatar(bot))) << "a bot left the board";
+        EXPECT_EQ(KillsOf(bots[0]), 3);
+    });
+
+    ASSERT_TRUE(AllEntered([] { return GameMode::WaitingForPlayers(); }, 5.0f));
+    ASSERT_TRUE(RoundStartsWithBots());
+    Entered([&] { EXPECT_EQ(GameMode::NumReadyHumanPlayers(), 3); });
+    EXPECT_EQ(bots.size(), 1u);
+}
+
 TEST_F(ADeathmatchWithBots, WhenTheMasterIsKilledTheBotsFightOnAndTheRoundEndsOnTime) {
     Enter(2);
     room.Run(0.5f);
