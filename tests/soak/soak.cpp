@@ -140,8 +140,9 @@ std::vector<std::string> Scores() {
     std::sort(lines.begin(), lines.end());
     lines.push_back(fmt::format("sides {}-{}", GameMode::RedTeamKills(), GameMode::BlueTeamKills()));
     if (HordeSurvivalBase::GetHordeMode()) {
+        // One who came after the last wave, or after the round's end, has seen none of the round's waves.
         const int reached = WaveReached();
-        lines.push_back(reached == kNoWaveSeen ? std::string(kWaveUnseen) : fmt::format("wave {}", reached));
+        lines.push_back(reached <= 0 ? std::string(kWaveUnseen) : fmt::format("wave {}", reached));
     }
     return lines;
 }
@@ -535,8 +536,8 @@ private:
         endScores.clear();
     }
 
-    /// A client who came only after the round's end has seen none of its waves, and agrees with those who saw the
-    /// round run when the rest of its scores are theirs.
+    /// A client who came only after the round's last wave, or after its end, has seen none of its waves, and agrees
+    /// with those who saw them when the rest of its scores are theirs.
     static void AgreeOnUnseenWaves(std::map<std::vector<std::string>, std::vector<int>>& seen) {
         const auto waveless = [](std::vector<std::string> lines) {
             std::erase_if(lines, [](const std::string& line) { return line.starts_with("wave "); });
