@@ -24,6 +24,7 @@
 #include "game/match/triggers/event_launcher.h"
 #include "game/ui/menus/ui_radial_button.h"
 #include "game/weapons/weapon.h"
+#include "soak/memory.h"
 #include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"
@@ -70,8 +71,10 @@ struct Status {
     float roundLimitSecs = 0;
     float roundSecsLeft = 0;   ///< as this client's round clock has it
     float roundStartedAt = 0;  ///< on the room's clock, as this client has it
+    int waveReached = 0;       ///< in the wave modes, in this round
     int64_t residentBytes = 0;
-    int64_t heapBytes = 0;
+    int64_t heapBytes = 0;          ///< handed out by the allocator and not freed
+    int64_t heapReservedBytes = 0;  ///< taken by the allocator from the system, in use or kept for later
     int faults = 0;
     std::vector<std::string> errors;
     /// From when a round has ended and its statistics have settled, at every look until the next round.
@@ -80,7 +83,8 @@ struct Status {
 
     auto Fields() {
         return std::tie(client, secs, scene, room, name, arrived, notYet, master, menu, duelling, state, roundLimitSecs,
-                        roundSecsLeft, roundStartedAt, residentBytes, heapBytes, faults, errors, endScore, members);
+                        roundSecsLeft, roundStartedAt, waveReached, residentBytes, heapBytes, heapReservedBytes, faults,
+                        errors, endScore, members);
     }
 };
 
@@ -99,8 +103,25 @@ int ServerState() {
     return int(GameMode::ServerState::Undefined);
 }
 
-/// The scores as this client has them: each avatar of the round, the sides, and the wave. The tally of the dead is left
-/// out, because each client counts the kills that it sees, and one who came late has seen fewer.
+constexpr int kNoWaveSeen = -1;
+constexpr std::string_view kWaveUnseen = "wave unseen";
+
+/// The highest wave number that this client has seen under way in the round that runs or has just ended: 0 when it has
+/// seen the round run but no wave, `kNoWaveSeen` when it came only after the round's end. Every wave has ended by the
+/// round's end, so the wave of that moment tells nothing of how far the round came.
+int WaveReached() {
+    static int reached = kNoWaveSeen;
+    static bool running = false;
+    const bool started = GameMode::IsValid() && GameMode::RoundStarted() && !GameMode::RoundOver();
+    if (started && !running) reached = 0;  // a new round, or the first that this client sees
+    running = started;
+    if (!GameMode::IsValid() || GameMode::WaitingForPlayers()) reached = kNoWaveSeen;
+    if (started) reached = std::max(reached, HordeSurvivalBase::WaveID());
+    return reached;
+}
+
+/// The scores as this client has them: each avatar of the round, the sides, and the wave reached. The tally of the dead
+/// is left out, because each client counts the kills that it sees, and one who came late has seen fewer.
 std::vector<std::string> Scores() {
     std::vector<std::string> lines;
     for (const Ref<AvatarBase>& avatar : GameMode::Get()->ReadyPlayers()) {
@@ -118,7 +139,11 @@ std::vector<std::string> Scores() {
     }
     std::sort(lines.begin(), lines.end());
     lines.push_back(fmt::format("sides {}-{}", GameMode::RedTeamKills(), GameMode::BlueTeamKills()));
-    if (HordeSurvivalBase::GetHordeMode()) lines.push_back(fmt::format("wave {}", HordeSurvivalBase::WaveIndex() + 1));
+    if (HordeSurvivalBase::GetHordeMode()) {
+        // One who came after the last wave, or after the round's end, has seen none of the round's waves.
+        const int reached = WaveReached();
+        lines.push_back(reached <= 0 ? std::string(kWaveUnseen) : fmt::format("wave {}", reached));
+    }
     return lines;
 }
 
@@ -204,8 +229,10 @@ Status Look(Stage& stage, int client) {
         status.roundSecsLeft = GameMode::RoundTimerRemaining();
         status.roundStartedAt = GameMode::Get()->Data().startTime;
     }
+    status.waveReached = WaveReached();
     status.residentBytes = ResidentBytes();
     status.heapBytes = int64_t(MemoryStats::AllocatedBytes());
+    status.heapReservedBytes = int64_t(MemoryStats::ReservedBytes());
     status.faults = FaultCount();
     std::vector<std::string> faultLines;
     for (const Log::Capture::Line& line : stage.log.Take()) {  // taking them keeps the capture from growing
@@ -261,16 +288,11 @@ std::string Megabytes(int64_t bytes) {
 
 /// The memory of one client process, from its start to its end.
 struct Life {
-    struct Sample {
-        double at;  ///< soak seconds
-        int64_t residentBytes;
-        bool settled;  ///< a minute or more after the scene was entered
-    };
     double startedAt = 0;
     std::string scene;
     double sceneSince = 0;
     /// Each level holds its own amount, so growth is judged level by level.
-    std::map<std::string, std::vector<Sample>> samples;
+    std::map<std::string, std::vector<MemorySample>> samples;
     int64_t firstBytes = 0, mostBytes = 0;
     int64_t heapAtEnd = 0;  ///< bytes that the allocator has handed out
     double lastAt = 0;
@@ -312,10 +334,11 @@ public:
         summary.simulatedSecs = now;
         summary.realSecs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         Tell(
-            "{}: {} rounds, {} disagreements, {} stalls, {} crashes, {} faults, {} growths, {} splits; {} simulated in "
-            "{} real",
+            "{}: {} rounds, {} disagreements, {} stalls, {} crashes, {} faults, {} growths, {} splits, {} hand-overs, "
+            "wave {} reached; {} simulated in {} real",
             options.mode, summary.rounds, summary.disagreements, summary.stalls, summary.crashes, summary.faults,
-            summary.growths, summary.splits, Clock(summary.simulatedSecs), Clock(summary.realSecs));
+            summary.growths, summary.splits, summary.handOvers, summary.wavesReached, Clock(summary.simulatedSecs),
+            Clock(summary.realSecs));
         return summary;
     }
 
@@ -390,13 +413,15 @@ private:
                 for (const std::string& error : status.errors) Tell("  client {} logged: {}", status.client, error);
             }
             seat.faults = status.faults;
+            summary.wavesReached = std::max(summary.wavesReached, status.waveReached);
             Life& life = seat.life;
             if (life.scene != status.scene) {
                 life.scene = status.scene;
                 life.sceneSince = now;
             }
             life.samples[status.scene].push_back(
-                {now, status.residentBytes, now - life.sceneSince >= kSettleInSceneSecs});
+                {now, InUseBytes(status.residentBytes, status.heapBytes, status.heapReservedBytes),
+                 now - life.sceneSince >= kSettleInSceneSecs});
             if (!life.firstBytes) life.firstBytes = status.residentBytes;
             life.mostBytes = std::max(life.mostBytes, status.residentBytes);
             life.heapAtEnd = status.heapBytes;
@@ -431,6 +456,7 @@ private:
         });
         if (master == statuses.end()) return;
         if (master->client != roundMaster) {
+            if (roundMaster >= 0) ++summary.handOvers;
             roundMaster = master->client;
             Say("client {} is master, in state {}, its round started at {:.1f}, {:.0f} s left", master->client,
                 master->state, master->roundStartedAt, master->roundSecsLeft);
@@ -488,6 +514,7 @@ private:
         if (!allIn && now < endsAt) return;
         std::map<std::vector<std::string>, std::vector<int>> seen;
         for (const auto& [client, scores] : endScores) seen[scores].push_back(client);
+        AgreeOnUnseenWaves(seen);
         std::set<std::vector<std::string>> rosters;
         for (const auto& [client, names] : members) {
             if (endScores.contains(client)) rosters.insert(names);
@@ -507,6 +534,29 @@ private:
                 Tell("  client {} has in the room: {}", client, fmt::join(names, ", "));
         }
         endScores.clear();
+    }
+
+    /// A client who came only after the round's last wave, or after its end, has seen none of its waves, and agrees
+    /// with those who saw them when the rest of its scores are theirs.
+    static void AgreeOnUnseenWaves(std::map<std::vector<std::string>, std::vector<int>>& seen) {
+        const auto waveless = [](std::vector<std::string> lines) {
+            std::erase_if(lines, [](const std::string& line) { return line.starts_with("wave "); });
+            return lines;
+        };
+        for (auto unseen = seen.begin(); unseen != seen.end();) {
+            const bool sawNone = std::ranges::find(unseen->first, kWaveUnseen) != unseen->first.end();
+            const auto match = std::ranges::find_if(seen, [&](const auto& entry) {
+                return &entry != &*unseen && std::ranges::find(entry.first, kWaveUnseen) == entry.first.end() &&
+                       waveless(entry.first) == waveless(unseen->first);
+            });
+            if (!sawNone || match == seen.end()) {
+                ++unseen;
+                continue;
+            }
+            match->second.insert(match->second.end(), unseen->second.begin(), unseen->second.end());
+            std::ranges::sort(match->second);
+            unseen = seen.erase(unseen);
+        }
     }
 
     void Act(int client) {
@@ -684,29 +734,23 @@ private:
         seats[client].last.reset();
     }
 
-    /// Reports a process's memory at its end. In each level where it spent long enough, the least resident size of
-    /// its first settled minutes there and of its last may not differ by much.
+    /// Reports a process's memory at its end. In each level where it spent long enough, the least memory in use of its
+    /// first settled minutes there and of its last may not differ by much.
     void EndLife(int client) {
         const Life& life = seats[client].life;
         if (!life.firstBytes) return;
         std::vector<std::string> levels;
         bool grew = false;
         for (const auto& [scene, samples] : life.samples) {
-            std::vector<Life::Sample> settled;
-            std::ranges::copy_if(samples, std::back_inserter(settled), &Life::Sample::settled);
-            if (settled.empty() || settled.back().at - settled.front().at < 2 * kMemoryWindowSecs) continue;
-            int64_t first = INT64_MAX, last = INT64_MAX;
-            for (const Life::Sample& sample : settled) {
-                if (sample.at < settled.front().at + kMemoryWindowSecs) first = std::min(first, sample.residentBytes);
-                if (sample.at > settled.back().at - kMemoryWindowSecs) last = std::min(last, sample.residentBytes);
-            }
-            const bool more = last - first > std::max<int64_t>(24 << 20, first * 15 / 100);
-            grew = grew || more;
-            levels.push_back(fmt::format("{} {} to {} in {}{}", scene, Megabytes(first), Megabytes(last),
-                                         Clock(settled.back().at - settled.front().at), more ? " (grows)" : ""));
+            const std::optional<LevelMemory> judged = JudgeLevelMemory(samples, kMemoryWindowSecs);
+            if (!judged) continue;
+            grew = grew || judged->grows;
+            levels.push_back(fmt::format("{} {} to {} in use in {}{}", scene, Megabytes(judged->firstBytes),
+                                         Megabytes(judged->lastBytes), Clock(judged->spanSecs),
+                                         judged->grows ? " (grows)" : ""));
         }
         const std::string text =
-            fmt::format("client {} lived {}: memory {} at start, {} at most, heap {} at the end; {}", client,
+            fmt::format("client {} lived {}: resident {} at start, {} at most, heap {} at the end; {}", client,
                         Clock(life.lastAt - life.startedAt), Megabytes(life.firstBytes), Megabytes(life.mostBytes),
                         Megabytes(life.heapAtEnd),
                         levels.empty() ? "no level long enough to judge" : fmt::format("{}", fmt::join(levels, ", ")));

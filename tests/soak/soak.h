@@ -31,10 +31,12 @@ struct Summary {
     int rounds = 0;
     int disagreements = 0;  ///< rounds at whose end clients saw different scores
     int stalls = 0;
-    int crashes = 0;  ///< client processes that ended without being killed, sanitizer reports among them
-    int faults = 0;   ///< the game's own, and expectations of the soak that failed
-    int growths = 0;  ///< client processes whose resident memory grew
-    int splits = 0;   ///< clients who came back through a station into another room than the others
+    int crashes = 0;       ///< client processes that ended without being killed, sanitizer reports among them
+    int faults = 0;        ///< the game's own, and expectations of the soak that failed
+    int growths = 0;       ///< client processes whose resident memory grew
+    int splits = 0;        ///< clients who came back through a station into another room than the others
+    int handOvers = 0;     ///< times that another client became master of the match
+    int wavesReached = 0;  ///< the highest wave that a client saw under way, in the wave modes
     double simulatedSecs = 0;
     double realSecs = 0;
 

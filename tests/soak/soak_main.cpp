@@ -42,7 +42,6 @@ std::string Clock(double secs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
     qh::soak::Options options;
     std::vector<std::string> modes{"all"};
     std::vector<uint32_t> seeds{1};
@@ -64,6 +63,9 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_flag("--quiet", options.quiet, "print only the rounds' scores and what went wrong");
     CLI11_PARSE(app, argc, argv);
+    // The runs are tests only so that the rigs' failures count: the test framework takes nothing from the command line.
+    int testArgc = 1;
+    testing::InitGoogleTest(&testArgc, argv);
 
     if (modes == std::vector<std::string>{"all"}) modes = qh::soak::Modes();
     for (const std::string& mode : modes) {
@@ -86,12 +88,13 @@ int main(int argc, char** argv) {
     const int result = RUN_ALL_TESTS();
 
     std::cout
-        << "\nmode        seed  simulated  real       rounds  disagree  stalls  crashes  faults  growths  splits\n";
+        << "\nmode        seed  simulated  real       rounds  disagree  stalls  crashes  faults  growths  splits  "
+           "hand-overs  wave\n";
     for (const Outcome& outcome : outcomes) {
         const qh::soak::Summary& s = outcome.summary;
-        std::printf("%-11s %4u  %-9s  %-9s  %6d  %8d  %6d  %7d  %6d  %7d  %6d\n", outcome.mode.c_str(), outcome.seed,
-                    Clock(s.simulatedSecs).c_str(), Clock(s.realSecs).c_str(), s.rounds, s.disagreements, s.stalls,
-                    s.crashes, s.faults, s.growths, s.splits);
+        std::printf("%-11s %4u  %-9s  %-9s  %6d  %8d  %6d  %7d  %6d  %7d  %6d  %10d  %4d\n", outcome.mode.c_str(),
+                    outcome.seed, Clock(s.simulatedSecs).c_str(), Clock(s.realSecs).c_str(), s.rounds, s.disagreements,
+                    s.stalls, s.crashes, s.faults, s.growths, s.splits, s.handOvers, s.wavesReached);
     }
     return result;
 }

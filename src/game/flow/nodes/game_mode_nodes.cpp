@@ -203,13 +203,19 @@ struct CheckTimeoutEnabled : ActionBranchedNode {
 
 // Waves of the co-operative modes, the master's to run.
 
-/// Fails, and so tries again, until the master has a wave of that description under way.
+/// On the master, starts the wave of that description. Elsewhere it fails, and so tries again, until the master's wave
+/// of that description is under way here: every client's flow keeps pace with the master's, so that one who takes the
+/// room over goes on from the wave that runs, not from the first.
 struct StartWave : ActionNode {
     static void Describe(Type<StartWave>& type) { QH_FIELDS(type.Base<ActionNode>(), waveDescription); }
 
     Status OnExecute() override {
         const Ref<HordeSurvivalBase> mode = HordeSurvivalBase::GetHordeMode();
-        if (!mode || !Network::IsMasterClient()) return MarkFailure();
+        if (!mode) return MarkFailure();
+        if (!Network::IsMasterClient()) {
+            const HordeSurvivalBase::Wave* current = mode->CurrentWave();
+            return CompleteIf(current && current->description == waveDescription.Get());
+        }
         return CompleteIf(mode->StartWaveByDescription(waveDescription.Get()));
     }
 

@@ -308,6 +308,8 @@ void HordeSurvivalBase::OnWaveStart(int waveIdx) {
             return;
         }
         HData().waveIdx = waveIdx;
+        // As the master's start of a wave clears it: the end of this wave runs the end actions again.
+        bWaitingOnEndActions = false;
         CacheWaveStartTime();
         CacheWaveModifier();
         CacheActiveSpawnPoints(waveIdx);
