@@ -741,7 +741,7 @@ private:
     std::map<int, std::vector<std::string>> endScores;  ///< the latest of each client at the round's end
     double endsAt = 0;
     double differedSince = -1;  ///< soak seconds when the scores of this round's end were first seen to differ
-    bool judged = false;  ///< the scores at this round's end have been compared
+    bool judged = false;        ///< the scores at this round's end have been compared
 };
 
 }  // namespace

@@ -20,6 +20,8 @@ constexpr std::string_view kPlace = R"({"active": false, "BoxCollider": {"size":
 /// later.
 class RoomMatch : public testing::Test {
 protected:
+    explicit RoomMatch(LinkQuality quality = {.delayMs = 30}) : room(3, quality) {}
+
     void SetUp() override {
         room.Each([&](Stage& stage) {
             DefineMatch(stage);
@@ -82,7 +84,7 @@ protected:
         return room.Until([&] { return !In() || done(); }, limitSecs);
     }
 
-    Room room{3, {.delayMs = 30}};
+    Room room;
     std::string_view modeJson = R"({"template": "KillRace"})";
     Ref<KillRace> mode;
     Ref<ReadyUpTrigger> red;
@@ -120,6 +122,8 @@ TEST_F(RoomMatch, PlayersReadyUpAtThePlacesWhichEveryoneSeesTakenUntilTheyLeave)
 /// Clients 0 and 1 have readied up on red and blue, and bots will take the other two places.
 class MatchInARoom : public RoomMatch {
 protected:
+    using RoomMatch::RoomMatch;
+
     void SetUp() override {
         RoomMatch::SetUp();
         Enter(0);
@@ -137,6 +141,19 @@ protected:
     /// The same death, as every client that sees it registers it.
     void Kill(int killer, int target) {
         Entered([&] { mode->RegisterKill(PlayerOf(killer), PlayerOf(target), WeaponType::Hellfire, 1.0f); });
+    }
+    /// The view id of a bot of the round, the same on every client.
+    int ABot() {
+        return room.On(0, [&] {
+            const Ref<AvatarBase> bot =
+                mode->ReadyPlayers().Find([](const Ref<AvatarBase>& avatar) { return avatar && avatar->IsBot(); });
+            return bot ? bot->ViewID() : 0;
+        });
+    }
+    void KillBy(int killerViewID, int target) {
+        Entered([&] {
+            mode->RegisterKill(AvatarBase::FindAvatar(killerViewID), PlayerOf(target), WeaponType::Hellfire, 1.0f);
+        });
     }
 };
 
@@ -231,6 +248,28 @@ TEST_F(MatchInARoom, WhenTheMasterGoesTheRoundStillEndsOnTime) {
         EXPECT_EQ(mode->ReadyPlayers().Count(), 4) << "and a bot has taken the place";
         EXPECT_EQ(mode->GetPlayers(Team::Red).Count(), 2);
     });
+}
+
+/// Over links that lose a tenth of what they carry, each way.
+class ALossyMatchInARoom : public MatchInARoom {
+protected:
+    ALossyMatchInARoom() : MatchInARoom({.delayMs = 150, .loss = 0.1f}) {}
+};
+
+// The kill that ends the round is the last change of a record. Its news goes out after the round's end, and over a
+// lossy link it waits for its resends, each later than the last: seconds, but it comes to every client.
+TEST_F(ALossyMatchInARoom, EveryClientComesToHaveTheKillThatEndedTheRound) {
+    Enter(2);
+    ASSERT_TRUE(StartRound());
+    room.Run(4.0f);
+    const int bot = ABot();
+    for (int kill = 0; kill < 3; ++kill) {
+        KillBy(bot, 1);
+        room.Run(1.0f);
+    }
+    ASSERT_TRUE(AllEntered([] { return GameMode::RoundOver(); }, 5.0f));
+    EXPECT_TRUE(
+        AllEntered([&] { return AvatarBase::FindAvatar(bot)->Kills() == 3 && PlayerOf(1)->Deaths() == 3; }, 20.0f));
 }
 
 // The master falls silent as a player comes in: the server forwards the newcomer's request for the match to it until it
