@@ -1,3 +1,4 @@
+#include "game/flow/action_flow.h"
 #include "game/match/triggers/ready_up_trigger.h"
 #include "match_fixture.h"
 #include "support/room.h"
@@ -328,6 +329,31 @@ TEST_F(ALobbyInARoom, WhereALateJoinerTakesTheRoundOverItEndsOnItsOwnTimeAndStar
         EXPECT_NEAR(GameMode::SystemTime(), end, kWholeSecond);
         EXPECT_EQ(mode->allReady, room.Me() == 2 ? 0 : 1) << "the round was started again";
     });
+}
+
+/// As a level has it on the fast path: the lobby's flow waits a moment and starts the round.
+class AQuickLobbyInARoom : public RoomMatch {
+protected:
+    AQuickLobbyInARoom() {
+        modeJson = R"({"template": "KillRace", "KillRace": {"waitingForPlayersActions": "#waiting"},
+            "ActionFlow#waiting": {"actionName": "waiting", "nodes": [
+                {"WaitForSeconds": {"seconds": 3}},
+                {"AdvanceGameMode": {"gameMode": ".", "state": "RoundStarted"}}]}})";
+    }
+};
+
+// The master vanishes before its lobby's flow starts the round, and the other's flow has had its moment while it was
+// not the master: the next master's flow must start it.
+TEST_F(AQuickLobbyInARoom, WhoseMasterVanishesBeforeTheStartHasItFromTheNext) {
+    Enter(0);
+    Enter(1);
+    room.On(0, [&] { mode->waitingForPlayersActions->StopActions(); });
+    room.Run(4.0f);
+    ASSERT_TRUE(room.On(1, [] { return GameMode::WaitingForPlayers(); }));
+    room.Kill(0);
+    entered[0] = false;
+    ASSERT_TRUE(room.Until(1, [] { return Network::IsMasterClient(); }, 10.0f)) << "the server kept the old master";
+    EXPECT_TRUE(room.Until(1, [] { return GameMode::RoundStarted(); }, 5.0f)) << "the lobby waits for ever";
 }
 
 TEST_F(MatchInARoom, ALateJoinerWithAnotherTimeLimitSeesTheMastersTimeLeftAndEndsTheRoundOnIt) {
