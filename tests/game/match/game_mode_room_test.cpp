@@ -388,6 +388,43 @@ TEST_P(AStartDuringTheJoin, GivesTheJoinerTheRoundsWholeTime) {
 
 INSTANTIATE_TEST_SUITE_P(FramesLater, AStartDuringTheJoin, testing::Values(0, 2, 4, 6));
 
+// Records that change while a late joiner comes in: a player's, which its owner sends, and a bot's, which the master
+// sends. Whatever the joiner heard before the master's answer, it ends with every record as the room has it.
+class AChangeDuringTheJoin : public MatchInARoom, public testing::WithParamInterface<int> {
+protected:
+    /// Each ready avatar's view id, kills and deaths, in the order of the view ids, as this client has them.
+    static std::vector<int> Records() {
+        std::vector<std::array<int, 3>> rows;
+        for (const Ref<AvatarBase>& avatar : GameMode::Get()->ReadyPlayers()) {
+            if (avatar) rows.push_back({avatar->ViewID(), avatar->Kills(), avatar->Deaths()});
+        }
+        std::ranges::sort(rows);
+        std::vector<int> flat;
+        for (const auto& row : rows) flat.insert(flat.end(), row.begin(), row.end());
+        return flat;
+    }
+};
+
+TEST_P(AChangeDuringTheJoin, LeavesTheJoinerWithEveryRecordAsTheRoomHasIt) {
+    ASSERT_TRUE(StartRound());
+    room.Run(4.0f);
+    const int bot = ABot();
+    KillBy(bot, 1);
+    Kill(1, 0);
+    room.Run(1.0f);
+    Arrive(2);
+    room.Step(GetParam());
+    KillBy(bot, 0);
+    Kill(0, 1);
+    ASSERT_TRUE(room.Until(2, [&] { return mode->ReadyPlayers().Count() == 4; }));
+    room.Run(2.0f);
+    const std::vector<std::vector<int>> seen = room.Each([] { return Records(); });
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_EQ(seen[2], seen[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesLater, AChangeDuringTheJoin, testing::Values(0, 3, 8, 16, 30));
+
 TEST_F(MatchInARoom, WhatOnlyTheMasterSendsIsTakenFromNoOneElse) {
     ASSERT_TRUE(StartRound());
     const std::vector<int> allReady = room.Each([&] { return mode->allReady; });
