@@ -7,7 +7,6 @@
 #include <fstream>
 #include <map>
 #include <random>
-#include <set>
 
 #include "engine/base/system/fault.h"
 #include "engine/base/system/memory_stats.h"
