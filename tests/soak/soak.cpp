@@ -7,7 +7,6 @@
 #include <fstream>
 #include <map>
 #include <random>
-#include <set>
 
 #include "engine/base/system/fault.h"
 #include "engine/base/system/memory_stats.h"
@@ -488,9 +487,11 @@ private:
         }
     }
 
-    /// Each client's scores at a round's end, compared once all who play have reported or the time is up. A player
-    /// who leaves the room, or comes into it, reaches each client's news at its own moment: while the clients do not
-    /// yet agree on who is in the room, they are asked again at the next look, until the time is up.
+    /// Each client's scores at a round's end, compared once all who play have reported or the time is up. While they
+    /// differ, they are asked again at the next look, until the time is up: a player who leaves the room, or comes
+    /// into it, reaches each client's news at its own moment, and so may the round's last change of a record. Over a
+    /// lossy link a reliable message waits for its resends, each later than the last, and the kill that ends a round
+    /// is sent last. A change that is lost stays lost, and the scores still differ when the time is up.
     void GatherScores(const std::vector<Status>& statuses) {
         std::map<int, std::vector<std::string>> members;
         bool settling = false;
@@ -515,16 +516,18 @@ private:
         std::map<std::vector<std::string>, std::vector<int>> seen;
         for (const auto& [client, scores] : endScores) seen[scores].push_back(client);
         AgreeOnUnseenWaves(seen);
-        std::set<std::vector<std::string>> rosters;
-        for (const auto& [client, names] : members) {
-            if (endScores.contains(client)) rosters.insert(names);
+        if (seen.size() > 1 && settling && now < endsAt) {
+            if (differedSince < 0) differedSince = now;
+            return;
         }
-        if (seen.size() > 1 && rosters.size() > 1 && now < endsAt) return;
         ++summary.rounds;
         judged = true;
+        // How much longer the clients took to agree than to report.
+        const double waited = differedSince < 0 ? 0 : now - differedSince;
+        differedSince = -1;
         if (seen.size() == 1) {
-            Tell("round {} ended: clients {} agree: {}", summary.rounds, fmt::join(seen.begin()->second, " "),
-                 fmt::join(seen.begin()->first, ", "));
+            Tell("round {} ended: clients {} agree{}: {}", summary.rounds, fmt::join(seen.begin()->second, " "),
+                 waited > 0 ? fmt::format(" {:.0f} s later", waited) : "", fmt::join(seen.begin()->first, ", "));
         } else {
             ++summary.disagreements;
             Tell("round {} ended, and the clients disagree:", summary.rounds);
@@ -780,7 +783,8 @@ private:
     std::string mainRoom;                               ///< where most of the clients in a match are
     std::map<int, std::vector<std::string>> endScores;  ///< the latest of each client at the round's end
     double endsAt = 0;
-    bool judged = false;  ///< the scores at this round's end have been compared
+    double differedSince = -1;  ///< soak seconds when the scores of this round's end were first seen to differ
+    bool judged = false;        ///< the scores at this round's end have been compared
 };
 
 }  // namespace

@@ -297,7 +297,11 @@ void GameMode::AskTheNewMasterForTheMatch(NetPlayer& newMasterClient) {
 
 void GameMode::OnMasterClientSwitched(NetPlayer& newMasterClient) {
     AskTheNewMasterForTheMatch(newMasterClient);
-    if (!newMasterClient.IsLocal() || data->serverState == ServerState::RoundOver) return;
+    if (!newMasterClient.IsLocal()) return;
+    // The lobby's flow starts the round, and only the master's can: what it did here before this client was master
+    // started nothing, so it runs again.
+    if (data->serverState == ServerState::WaitingForPlayers) RunFlow(waitingForPlayersActions, true);
+    if (data->serverState == ServerState::RoundOver) return;
     const FastList<Ref<AvatarBase>> ready = data->readyPlayers;
     for (const Ref<AvatarBase>& avatar : ready) {
         const Ref<AvatarBot> bot = avatar.As<AvatarBot>();

@@ -1,3 +1,4 @@
+#include "game/flow/action_flow.h"
 #include "game/match/triggers/ready_up_trigger.h"
 #include "match_fixture.h"
 #include "support/room.h"
@@ -20,6 +21,8 @@ constexpr std::string_view kPlace = R"({"active": false, "BoxCollider": {"size":
 /// later.
 class RoomMatch : public testing::Test {
 protected:
+    explicit RoomMatch(LinkQuality quality = {.delayMs = 30}) : room(3, quality) {}
+
     void SetUp() override {
         room.Each([&](Stage& stage) {
             DefineMatch(stage);
@@ -82,7 +85,7 @@ protected:
         return room.Until([&] { return !In() || done(); }, limitSecs);
     }
 
-    Room room{3, {.delayMs = 30}};
+    Room room;
     std::string_view modeJson = R"({"template": "KillRace"})";
     Ref<KillRace> mode;
     Ref<ReadyUpTrigger> red;
@@ -120,6 +123,8 @@ TEST_F(RoomMatch, PlayersReadyUpAtThePlacesWhichEveryoneSeesTakenUntilTheyLeave)
 /// Clients 0 and 1 have readied up on red and blue, and bots will take the other two places.
 class MatchInARoom : public RoomMatch {
 protected:
+    using RoomMatch::RoomMatch;
+
     void SetUp() override {
         RoomMatch::SetUp();
         Enter(0);
@@ -137,6 +142,19 @@ protected:
     /// The same death, as every client that sees it registers it.
     void Kill(int killer, int target) {
         Entered([&] { mode->RegisterKill(PlayerOf(killer), PlayerOf(target), WeaponType::Hellfire, 1.0f); });
+    }
+    /// The view id of a bot of the round, the same on every client.
+    int ABot() {
+        return room.On(0, [&] {
+            const Ref<AvatarBase> bot =
+                mode->ReadyPlayers().Find([](const Ref<AvatarBase>& avatar) { return avatar && avatar->IsBot(); });
+            return bot ? bot->ViewID() : 0;
+        });
+    }
+    void KillBy(int killerViewID, int target) {
+        Entered([&] {
+            mode->RegisterKill(AvatarBase::FindAvatar(killerViewID), PlayerOf(target), WeaponType::Hellfire, 1.0f);
+        });
     }
 };
 
@@ -233,6 +251,28 @@ TEST_F(MatchInARoom, WhenTheMasterGoesTheRoundStillEndsOnTime) {
     });
 }
 
+/// Over links that lose a tenth of what they carry, each way.
+class ALossyMatchInARoom : public MatchInARoom {
+protected:
+    ALossyMatchInARoom() : MatchInARoom({.delayMs = 150, .loss = 0.1f}) {}
+};
+
+// The kill that ends the round is the last change of a record. Its news goes out after the round's end, and over a
+// lossy link it waits for its resends, each later than the last: seconds, but it comes to every client.
+TEST_F(ALossyMatchInARoom, EveryClientComesToHaveTheKillThatEndedTheRound) {
+    Enter(2);
+    ASSERT_TRUE(StartRound());
+    room.Run(4.0f);
+    const int bot = ABot();
+    for (int kill = 0; kill < 3; ++kill) {
+        KillBy(bot, 1);
+        room.Run(1.0f);
+    }
+    ASSERT_TRUE(AllEntered([] { return GameMode::RoundOver(); }, 5.0f));
+    EXPECT_TRUE(
+        AllEntered([&] { return AvatarBase::FindAvatar(bot)->Kills() == 3 && PlayerOf(1)->Deaths() == 3; }, 20.0f));
+}
+
 // The master falls silent as a player comes in: the server forwards the newcomer's request for the match to it until it
 // takes it for gone, and the next master must be asked again.
 TEST_F(MatchInARoom, ALateJoinerWhoseMasterVanishesBeforeAnsweringHasTheMatchFromTheNext) {
@@ -291,6 +331,31 @@ TEST_F(ALobbyInARoom, WhereALateJoinerTakesTheRoundOverItEndsOnItsOwnTimeAndStar
     });
 }
 
+/// As a level has it on the fast path: the lobby's flow waits a moment and starts the round.
+class AQuickLobbyInARoom : public RoomMatch {
+protected:
+    AQuickLobbyInARoom() {
+        modeJson = R"({"template": "KillRace", "KillRace": {"waitingForPlayersActions": "#waiting"},
+            "ActionFlow#waiting": {"actionName": "waiting", "nodes": [
+                {"WaitForSeconds": {"seconds": 3}},
+                {"AdvanceGameMode": {"gameMode": ".", "state": "RoundStarted"}}]}})";
+    }
+};
+
+// The master vanishes before its lobby's flow starts the round, and the other's flow has had its moment while it was
+// not the master: the next master's flow must start it.
+TEST_F(AQuickLobbyInARoom, WhoseMasterVanishesBeforeTheStartHasItFromTheNext) {
+    Enter(0);
+    Enter(1);
+    room.On(0, [&] { mode->waitingForPlayersActions->StopActions(); });
+    room.Run(4.0f);
+    ASSERT_TRUE(room.On(1, [] { return GameMode::WaitingForPlayers(); }));
+    room.Kill(0);
+    entered[0] = false;
+    ASSERT_TRUE(room.Until(1, [] { return Network::IsMasterClient(); }, 10.0f)) << "the server kept the old master";
+    EXPECT_TRUE(room.Until(1, [] { return GameMode::RoundStarted(); }, 5.0f)) << "the lobby waits for ever";
+}
+
 TEST_F(MatchInARoom, ALateJoinerWithAnotherTimeLimitSeesTheMastersTimeLeftAndEndsTheRoundOnIt) {
     room.On(0, [&] { mode->defaultRoundTimeoutSecs = 12.0f; });  // as the developer's console sets it, here alone
     ASSERT_TRUE(StartRound());
@@ -322,6 +387,43 @@ TEST_P(AStartDuringTheJoin, GivesTheJoinerTheRoundsWholeTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FramesLater, AStartDuringTheJoin, testing::Values(0, 2, 4, 6));
+
+// Records that change while a late joiner comes in: a player's, which its owner sends, and a bot's, which the master
+// sends. Whatever the joiner heard before the master's answer, it ends with every record as the room has it.
+class AChangeDuringTheJoin : public MatchInARoom, public testing::WithParamInterface<int> {
+protected:
+    /// Each ready avatar's view id, kills and deaths, in the order of the view ids, as this client has them.
+    static std::vector<int> Records() {
+        std::vector<std::array<int, 3>> rows;
+        for (const Ref<AvatarBase>& avatar : GameMode::Get()->ReadyPlayers()) {
+            if (avatar) rows.push_back({avatar->ViewID(), avatar->Kills(), avatar->Deaths()});
+        }
+        std::ranges::sort(rows);
+        std::vector<int> flat;
+        for (const auto& row : rows) flat.insert(flat.end(), row.begin(), row.end());
+        return flat;
+    }
+};
+
+TEST_P(AChangeDuringTheJoin, LeavesTheJoinerWithEveryRecordAsTheRoomHasIt) {
+    ASSERT_TRUE(StartRound());
+    room.Run(4.0f);
+    const int bot = ABot();
+    KillBy(bot, 1);
+    Kill(1, 0);
+    room.Run(1.0f);
+    Arrive(2);
+    room.Step(GetParam());
+    KillBy(bot, 0);
+    Kill(0, 1);
+    ASSERT_TRUE(room.Until(2, [&] { return mode->ReadyPlayers().Count() == 4; }));
+    room.Run(2.0f);
+    const std::vector<std::vector<int>> seen = room.Each([] { return Records(); });
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_EQ(seen[2], seen[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesLater, AChangeDuringTheJoin, testing::Values(0, 3, 8, 16, 30));
 
 TEST_F(MatchInARoom, WhatOnlyTheMasterSendsIsTakenFromNoOneElse) {
     ASSERT_TRUE(StartRound());
