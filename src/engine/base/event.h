@@ -49,7 +49,7 @@ public:
         return false;
     }
 
-    void Raise(Args... args) {
+    void Raise(Args... args) {  // NOLINT(performance-unnecessary-value-param): a handler may end what was raised
         if (!list) return;
         const std::shared_ptr<List> held = list;  // a handler may destroy the event
         ++held->raising;

@@ -50,6 +50,7 @@ bool Console::Run(std::string_view line) {
     const auto found = commands.find(ToLower(text.substr(0, gap)));
     if (found == commands.end()) {
         std::vector<std::string> names;
+        names.reserve(commands.size());
         for (const auto& [name, command] : commands) names.push_back(name);
         Log::Error("[Console] Unknown command \"{}\". There are: {}", text.substr(0, gap), Join(names, ", "));
         return false;

@@ -38,7 +38,9 @@ public:
     ConsoleVariable() : ConsoleVariable(T{}) {}
     explicit ConsoleVariable(T initial) : state(new State{std::move(initial)}) {}
     /// Keeps the value within the range, from the start.
-    ConsoleVariable(T initial, T min, T max) : state(new State{{}, std::pair(min, max)}) { Set(initial); }
+    ConsoleVariable(T initial, T min, T max) : state(new State{{}, std::pair(std::move(min), std::move(max))}) {
+        Set(std::move(initial));
+    }
 
     const T& Get() const { return state->value; }
     void Set(T value) const {

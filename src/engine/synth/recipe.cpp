@@ -93,7 +93,7 @@ float NotePitch(std::string_view name) {
     const size_t letter = name.empty() ? std::string_view::npos : std::string_view("C D EF G A B").find(name[0]);
     if (letter == std::string_view::npos || name.back() < '0' || name.back() > '8') return 0;
     const std::string_view accidental = name.substr(1, name.size() - 2);
-    if (accidental != "" && accidental != "#" && accidental != "b") return 0;
+    if (!accidental.empty() && accidental != "#" && accidental != "b") return 0;
     const int semitone = int(letter) + (accidental == "#") - (accidental == "b") + 12 * (name.back() - '4') - 9;
     return 440 * std::exp2(float(semitone) / 12);
 }

@@ -143,11 +143,11 @@ public:
     bool IsDead() const override { return m_HasDied || health <= 0.0f; }
     void SetInvulnerable(bool invulnerable) { m_InvulnerableDuration = invulnerable ? kAlways : 0.0f; }
     void SetInvulnerable(float duration);
-    virtual void net_DoDamage(Bytes buffer, int hitReactionID, int deathReactionID);
+    virtual void net_DoDamage(const Bytes& buffer, int hitReactionID, int deathReactionID);
     virtual void DoDamage(DamageParams& dmg, const std::optional<BossHitReaction>& hit,
                           const std::optional<BossHitReaction>& death);
     void rpc_OnDead(DamageParams& dmg, const std::optional<BossHitReaction>& reaction);
-    virtual void net_OnDead(Bytes buffer, int reactionID);
+    virtual void net_OnDead(const Bytes& buffer, int reactionID);
     virtual void OnDead(const DamageParams& dmg, const std::optional<BossHitReaction>& reaction);
     std::optional<BossHitReaction> GetHitReaction(int id) const;
     bool ResolveHitReaction(const DamageParams& dmg, std::optional<BossHitReaction>& reaction,
@@ -309,7 +309,7 @@ public:
     void OnProjectileImpact(Ref<Projectile> projectile);
     void OnProjectileDisabled(Ref<Projectile> projectile);
     void rpc_OnProjectileDamaged(Ref<DamageableProjectile> projectile, DamageParams& dmg);
-    virtual void net_OnProjectileDamaged(int projectileID, Bytes buffer);
+    virtual void net_OnProjectileDamaged(int projectileID, const Bytes& buffer);
     void OnProjectileDamaged(Ref<DamageableProjectile> projectile, DamageParams& dmg);
     void rpc_OnProjectileDead(Ref<DamageableProjectile> projectile);
     virtual void net_OnProjectileDead(int projectileID);

@@ -92,11 +92,11 @@ void Boss::SendDamage(DamageParams& dmg, const std::optional<BossHitReaction>& h
                       const std::optional<BossHitReaction>& death) {
     const int hitID = hit ? hit->ID : -1;
     const int deathID = death ? death->ID : -1;
-    Bytes bytes = dmg.ToBuffer();
+    const Bytes bytes = dmg.ToBuffer();
     if (netView && Network::InRoom()) {
         netView->Call(&Boss::net_DoDamage, To::All, bytes, hitID, deathID);
     } else {
-        net_DoDamage(std::move(bytes), hitID, deathID);
+        net_DoDamage(bytes, hitID, deathID);
     }
 }
 
@@ -115,7 +115,7 @@ void Boss::SetInvulnerable(float duration) {
 
 // Applying a hit.
 
-void Boss::net_DoDamage(Bytes buffer, int hitReactionID, int deathReactionID) {
+void Boss::net_DoDamage(const Bytes& buffer, int hitReactionID, int deathReactionID) {
     std::optional<DamageParams> dmg = ReadPeerDamage(buffer, *this);
     if (!dmg) return;
     DoDamage(*dmg, GetHitReaction(hitReactionID), GetHitReaction(deathReactionID));
@@ -202,15 +202,15 @@ void Boss::OnInterrupted() {
 
 void Boss::rpc_OnDead(DamageParams& dmg, const std::optional<BossHitReaction>& reaction) {
     const int reactionID = reaction ? reaction->ID : -1;
-    Bytes bytes = dmg.ToBuffer();
+    const Bytes bytes = dmg.ToBuffer();
     if (netView && Network::InRoom()) {
         netView->Call(&Boss::net_OnDead, To::All, bytes, reactionID);
     } else {
-        net_OnDead(std::move(bytes), reactionID);
+        net_OnDead(bytes, reactionID);
     }
 }
 
-void Boss::net_OnDead(Bytes buffer, int reactionID) {
+void Boss::net_OnDead(const Bytes& buffer, int reactionID) {
     const std::optional<DamageParams> dmg = ReadPeerDamage(buffer, *this);
     if (!dmg) return;
     OnDead(*dmg, GetHitReaction(reactionID));

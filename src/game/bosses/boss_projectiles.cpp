@@ -146,7 +146,7 @@ void Boss::rpc_OnProjectileDamaged(Ref<DamageableProjectile> projectile, DamageP
     netView->Call(&Boss::net_OnProjectileDamaged, To::Others, projectile->ID, dmg.ToBuffer());
 }
 
-void Boss::net_OnProjectileDamaged(int projectileID, Bytes buffer) {
+void Boss::net_OnProjectileDamaged(int projectileID, const Bytes& buffer) {
     if (!IsTrackingProjectile(projectileID)) return;
     std::optional<DamageParams> dmg = BinarySerializable::ConstructFromBuffer<DamageParams>(buffer);
     if (!dmg || dmg->damage < 0.0f) return;

@@ -11,19 +11,19 @@ void Require(const std::shared_ptr<Material>& material) {
 
 }  // namespace
 
-Tween setMaterial(Object& owner, std::shared_ptr<Material> material, float toAlpha, float secs) {
+Tween setMaterial(Object& owner, const std::shared_ptr<Material>& material, float toAlpha, float secs) {
     Require(material);
     const auto step = [material](float alpha) { material->SetColor(material->GetColor().WithAlpha(alpha)); };
     return Tweens::Value(owner, material->GetColor().a, toAlpha, secs, {&owner, step});
 }
 
-Tween setMaterial(Object& owner, std::shared_ptr<Material> material, Vec3 toColor, float secs) {
+Tween setMaterial(Object& owner, const std::shared_ptr<Material>& material, Vec3 toColor, float secs) {
     Require(material);
     const auto step = [material](Vec3 rgb) { material->SetColor({rgb.x, rgb.y, rgb.z, material->GetColor().a}); };
     return Tweens::Value(owner, Vec3(material->GetColor().ToVec4()), toColor, secs, {&owner, step});
 }
 
-Tween setAlphaMaterial(Object& owner, std::shared_ptr<Material> material, float toAlpha, float secs) {
+Tween setAlphaMaterial(Object& owner, const std::shared_ptr<Material>& material, float toAlpha, float secs) {
     Require(material);
     const auto step = [material](float alpha) { material->SetFloat("_Alpha", alpha); };
     return Tweens::Value(owner, material->GetFloat("_Alpha"), toAlpha, secs, {&owner, step});

@@ -11,10 +11,10 @@ class TextMesh;
 namespace TweenExtension {
 
 /// The material colour's alpha, or its red, green and blue.
-Tween setMaterial(Object& owner, std::shared_ptr<Material> material, float toAlpha, float secs);
-Tween setMaterial(Object& owner, std::shared_ptr<Material> material, Vec3 toColor, float secs);
+Tween setMaterial(Object& owner, const std::shared_ptr<Material>& material, float toAlpha, float secs);
+Tween setMaterial(Object& owner, const std::shared_ptr<Material>& material, Vec3 toColor, float secs);
 /// The material's "_Alpha".
-Tween setAlphaMaterial(Object& owner, std::shared_ptr<Material> material, float toAlpha, float secs);
+Tween setAlphaMaterial(Object& owner, const std::shared_ptr<Material>& material, float toAlpha, float secs);
 
 Tween setTextMesh(TextMesh& text, float toAlpha, float secs);
 Tween setTextMesh(TextMesh& text, Color toColor, float secs);

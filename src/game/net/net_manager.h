@@ -89,8 +89,8 @@ public:
     };
 
     /// The avatar's creation data are its variation, whether it is a spectator, and whether a location was given.
-    bool DropInPlayer(bool force, std::optional<SpawnLocation> customSpawn = {});
-    static bool DropInNetworkPlayer(bool force, std::optional<SpawnLocation> customSpawn = {});
+    bool DropInPlayer(bool force, const std::optional<SpawnLocation>& customSpawn = {});
+    static bool DropInNetworkPlayer(bool force, const std::optional<SpawnLocation>& customSpawn = {});
     /// For a player who only talks, from the menu.
     static bool DropInVoipPlayer();
 

@@ -65,7 +65,7 @@ public:
     static void JoinQuickMatch(GameModeType mode, Completion onCompleted);
     static void JoinQuickMatch2(const GameModes& modes, Completion onCompleted);
     /// Completes once the wider search is queued; the match still goes to the running quick match's completion.
-    static void ExpandQuickMatchSearch(const GameModes& modes, Completion onCompleted);
+    static void ExpandQuickMatchSearch(const GameModes& modes, const Completion& onCompleted);
     static void ReEnqueueQuickMatchSearch(const GameModes& modes, Completion onCompleted);
     static void CancelQuickMatchSearch(Completion onCompleted, bool displayErrors);
     static void CreateRoom(GameModeType mode, RoomPrivacy privacy, int maxPlayers, Completion onCompleted);
@@ -79,10 +79,10 @@ public:
     static void SetRoomLockStatus2(bool locked, Completion onCompleted);
     static void SetRoomPrivacyMode(RoomPrivacy privacy, Completion onCompleted);
     static void SetMatchStarted(bool started, const Completion& onCompleted);
-    static void GetUsersCurrentRoom(const Online::User& user, RoomHandler handler);
+    static void GetUsersCurrentRoom(const Online::User& user, const RoomHandler& handler);
     /// False, with nothing sent and no reply, for a text that is no id.
-    static bool GetJoinableRoomInfo(std::string_view roomId, RoomHandler handler);
-    static void GetJoinableRoomInfo(uint64_t roomId, RoomHandler handler);
+    static bool GetJoinableRoomInfo(std::string_view roomId, const RoomHandler& handler);
+    static void GetJoinableRoomInfo(uint64_t roomId, const RoomHandler& handler);
     static void LogRoomDetails(const Online::Room* room);
     static std::string GetRoomInfo(const Online::Room& room);
     void ResetRoomInfo();
@@ -235,7 +235,7 @@ private:
     static void OnClearRichPresenceComplete(const Reply& reply);
 
     static void ProcessScoreList(const ListReply<Online::LeaderboardEntry>& reply,
-                                 ListCompletion<Online::LeaderboardEntry> onCompleted);
+                                 const ListCompletion<Online::LeaderboardEntry>& onCompleted);
     void OnSaveScoreCallback(const Reply& reply);
     void OnGetScoresCallback(const ListReply<Online::LeaderboardEntry>& reply);
     void OnGetScoreRangeCallback(const ListReply<Online::LeaderboardEntry>& reply);

@@ -57,7 +57,7 @@ void Platform::JoinQuickMatch(GameModeType mode, Completion onCompleted) {
     platformManager->ResetRoomInfo();
     const auto pool = FindPool(mode);
     if (!pool) return onCompleted(false);
-    platformManager->StartSearch(mode, *pool, VersionCriteria(), onCompleted);
+    platformManager->StartSearch(mode, *pool, VersionCriteria(), std::move(onCompleted));
 }
 
 void Platform::JoinQuickMatch2(const GameModes& modes, Completion onCompleted) {
@@ -65,12 +65,12 @@ void Platform::JoinQuickMatch2(const GameModes& modes, Completion onCompleted) {
     platformManager->ResetRoomInfo();
     const auto pool = PoolFor(modes);
     if (!pool) return onCompleted(false);
-    platformManager->StartSearch(modes[0], *pool, CriteriaFor(modes), onCompleted);
+    platformManager->StartSearch(modes[0], *pool, CriteriaFor(modes), std::move(onCompleted));
 }
 
 void Platform::StartSearch(GameModeType mode, const MatchmakingPool& pool, Online::Criteria criteria,
                            Completion onCompleted) {
-    onCompletedJoinRoom = onCompleted;
+    onCompletedJoinRoom = std::move(onCompleted);
     cachedQuickMatchGameMode = mode;
     startingQuickMatchWaitTime = Time::Real();
     Send(Online::Enqueue{appIDValue, pool.name, std::move(criteria)}, &Platform::OnJoinQuickMatchResponse);
@@ -91,7 +91,7 @@ void Platform::OnMatchFoundCallback(const RoomReply& reply) {
     Send(Online::JoinRoom{reply.payload->id}, &Platform::OnJoinRoomCallback);
 }
 
-void Platform::ExpandQuickMatchSearch(const GameModes& modes, Completion onCompleted) {
+void Platform::ExpandQuickMatchSearch(const GameModes& modes, const Completion& onCompleted) {
     const auto pool = PoolFor(modes);
     if (!pool) return onCompleted(false);
     const auto onReply = [onCompleted](const Reply& reply) {
@@ -105,7 +105,7 @@ void Platform::ExpandQuickMatchSearch(const GameModes& modes, Completion onCompl
 
 void Platform::ReEnqueueQuickMatchSearch(const GameModes& modes, Completion onCompleted) {
     if (!PoolFor(modes) || !CurrentRoom()) return onCompleted(false);
-    platformManager->onCompletedReEnqueue = onCompleted;
+    platformManager->onCompletedReEnqueue = std::move(onCompleted);
     Send(Online::EnqueueRoom{CurrentRoom()->id, CriteriaFor(modes)}, &Platform::OnReEnqueueQuickMatchResponse);
 }
 
@@ -117,7 +117,7 @@ void Platform::OnReEnqueueQuickMatchResponse(const Reply& reply) {
 
 void Platform::CancelQuickMatchSearch(Completion onCompleted, bool displayErrors) {
     if (!platformManager) return onCompleted(false);
-    platformManager->onCompletedQuickMatchCancel = onCompleted;
+    platformManager->onCompletedQuickMatchCancel = std::move(onCompleted);
     Send(Online::CancelMatchmaking{}, displayErrors ? &Platform::OnCancelQuickMatchSearchResponse
                                                     : &Platform::OnCancelQuickMatchSearchNoErrorResponse);
 }

@@ -86,7 +86,7 @@ void Platform::CreateRoom(GameModeType mode, RoomPrivacy privacy, int maxPlayers
     platformManager->ResetRoomInfo();
     const auto pool = PoolFor({mode});
     if (!pool) return onCompleted(false);
-    platformManager->StartCreating(*pool, privacy, maxPlayers, VersionCriteria(), onCompleted);
+    platformManager->StartCreating(*pool, privacy, maxPlayers, VersionCriteria(), std::move(onCompleted));
 }
 
 void Platform::CreateRoom2(const GameModes& modes, RoomPrivacy privacy, int maxPlayers, Completion onCompleted) {
@@ -95,12 +95,12 @@ void Platform::CreateRoom2(const GameModes& modes, RoomPrivacy privacy, int maxP
     const auto pool = PoolFor(modes);
     if (!pool) return onCompleted(false);
     const Online::Criteria criteria = privacy == RoomPrivacy::Public ? CriteriaFor(modes) : Online::Criteria{};
-    platformManager->StartCreating(*pool, privacy, maxPlayers, criteria, onCompleted);
+    platformManager->StartCreating(*pool, privacy, maxPlayers, criteria, std::move(onCompleted));
 }
 
 void Platform::StartCreating(const MatchmakingPool& pool, RoomPrivacy privacy, int maxPlayers,
                              Online::Criteria criteria, Completion onCompleted) {
-    onCompletedCreateRoom = onCompleted;
+    onCompletedCreateRoom = std::move(onCompleted);
     const auto maxUsers = static_cast<uint32_t>(std::min(pool.maxPlayers, maxPlayers));
     if (privacy == RoomPrivacy::Public) {
         Send(Online::CreateAndEnqueueRoom{appIDValue, pool.name, std::move(criteria), maxUsers},
@@ -140,14 +140,14 @@ void Platform::OnCreateAndJoinPrivateRoomResponse(const RoomReply& reply) {
 
 bool Platform::JoinRoom(std::string_view roomId, Completion onCompleted) {
     const auto id = ParseUInt64(roomId);
-    if (id) JoinRoom(*id, onCompleted);
+    if (id) JoinRoom(*id, std::move(onCompleted));
     return id.has_value();
 }
 
 void Platform::JoinRoom(uint64_t roomId, Completion onCompleted) {
     if (!platformManager) return onCompleted(false);
     Verbose("[Platform] Joining room id: {}", roomId);
-    platformManager->onCompletedJoinRoom = onCompleted;
+    platformManager->onCompletedJoinRoom = std::move(onCompleted);
     Send(Online::JoinRoom{roomId}, &Platform::OnJoinRoomCallback);
 }
 
@@ -164,7 +164,7 @@ void Platform::LeaveRoom(Completion onCompleted) {
         if (VerboseLogging()) Log::Warning("[Platform] Can not LeaveRoom.  CurrentRoom is null");
         return onCompleted(true);
     }
-    platformManager->onCompletedLeaveRoom = onCompleted;
+    platformManager->onCompletedLeaveRoom = std::move(onCompleted);
     Send(Online::LeaveRoom{CurrentRoom()->id}, &Platform::OnLeaveRoomResponse);
 }
 
@@ -181,11 +181,11 @@ void Platform::OnLeaveRoomResponse(const RoomReply& reply) {
 }
 
 void Platform::SetRoomLockStatus(bool locked, Completion onCompleted) {
-    ChangeLock(locked, false, onCompleted);
+    ChangeLock(locked, false, std::move(onCompleted));
 }
 
 void Platform::SetRoomLockStatus2(bool locked, Completion onCompleted) {
-    ChangeLock(locked, true, onCompleted);
+    ChangeLock(locked, true, std::move(onCompleted));
 }
 
 void Platform::ChangeLock(bool locked, bool reEnqueue, Completion onCompleted) {
@@ -197,7 +197,7 @@ void Platform::ChangeLock(bool locked, bool reEnqueue, Completion onCompleted) {
     if (!IsRoomOwner()) return onCompleted(true);
 
     Verbose("[Platform] SetRoomLockStatus - locked = {}", ToText(locked));
-    platformManager->onCompletedLockRoomCancel = onCompleted;
+    platformManager->onCompletedLockRoomCancel = std::move(onCompleted);
     if (locked) return Send(Online::CancelMatchmaking{}, &Platform::OnLockRoomResponse);
     if (reEnqueue) {
         GameModeType mode = GetRoomGameMode(room.get());
@@ -230,7 +230,7 @@ void Platform::SetRoomPrivacyMode(RoomPrivacy privacy, Completion onCompleted) {
         Log::Error("[Platform] Unhandled privacy mode: {}", EnumName(privacy));
         return onCompleted(false);
     }
-    platformManager->onCompletedUpdateRoomPrivacy = onCompleted;
+    platformManager->onCompletedUpdateRoomPrivacy = std::move(onCompleted);
     Send(Online::SetJoinPolicy{CurrentRoom()->id, PolicyOf(privacy)}, &Platform::OnUpdateRoomPrivacyAndLockResponse);
 }
 
@@ -245,17 +245,17 @@ void Platform::OnUpdateRoomPrivacyAndLockResponse(const RoomReply& reply) {
     onCompleted(!reply.IsError());
 }
 
-void Platform::GetUsersCurrentRoom(const Online::User& user, RoomHandler handler) {
+void Platform::GetUsersCurrentRoom(const Online::User& user, const RoomHandler& handler) {
     if (!Online::Send(Online::GetRoomOfUser{user.id}, handler)) handler({"Core not initialized"});
 }
 
-bool Platform::GetJoinableRoomInfo(std::string_view roomId, RoomHandler handler) {
+bool Platform::GetJoinableRoomInfo(std::string_view roomId, const RoomHandler& handler) {
     const auto id = ParseUInt64(roomId);
     if (id) GetJoinableRoomInfo(*id, handler);
     return id.has_value();
 }
 
-void Platform::GetJoinableRoomInfo(uint64_t roomId, RoomHandler handler) {
+void Platform::GetJoinableRoomInfo(uint64_t roomId, const RoomHandler& handler) {
     if (!Online::Send(Online::GetRoom{roomId}, handler)) handler({"Core not initialized"});
 }
 

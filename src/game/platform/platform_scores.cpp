@@ -27,7 +27,7 @@ void Platform::SaveLeaderboardScore(Leaderboard leaderboard, int score, Completi
     }
     if (!MayStart("SaveLeaderboardScore", SaveScoreInProgress())) return onCompleted(false);
     platformManager->saveScoreInProgress = true;
-    platformManager->onCompletedSaveScore = onCompleted;
+    platformManager->onCompletedSaveScore = std::move(onCompleted);
     Send(Online::WriteScore{EnumMemberName(leaderboard), score}, &Platform::OnSaveScoreCallback);
 }
 
@@ -43,7 +43,7 @@ void Platform::GetLeaderboardScores(Leaderboard leaderboard, int count, Online::
                                     ListCompletion<Online::LeaderboardEntry> onCompleted) {
     if (!MayStart("GetLeaderboardScores", GetScoreInProgress())) return onCompleted(false, {});
     platformManager->getScoreInProgress = true;
-    platformManager->onCompletedGetScore = onCompleted;
+    platformManager->onCompletedGetScore = std::move(onCompleted);
     Send(Online::GetScores{EnumName(leaderboard), count, filter, start}, &Platform::OnGetScoresCallback);
 }
 
@@ -56,7 +56,7 @@ void Platform::GetLeaderboardScoreRange(Leaderboard leaderboard, int count, int 
                                         ListCompletion<Online::LeaderboardEntry> onCompleted) {
     if (!MayStart("GetLeaderboardScoreRange", GetScoreRangeInProgress())) return onCompleted(false, {});
     platformManager->getScoreRangeInProgress = true;
-    platformManager->onCompletedGetScoreRange = onCompleted;
+    platformManager->onCompletedGetScoreRange = std::move(onCompleted);
     Send(Online::GetScoresAfterRank{EnumName(leaderboard), count, afterRank}, &Platform::OnGetScoreRangeCallback);
 }
 
@@ -66,7 +66,7 @@ void Platform::OnGetScoreRangeCallback(const ListReply<Online::LeaderboardEntry>
 }
 
 void Platform::ProcessScoreList(const ListReply<Online::LeaderboardEntry>& reply,
-                                ListCompletion<Online::LeaderboardEntry> onCompleted) {
+                                const ListCompletion<Online::LeaderboardEntry>& onCompleted) {
     const bool success = Succeeded(reply, "[Platform] ERROR from GetLeaderboardScores: ");
     if (success) Verbose("[Platform] GetLeaderboardScores success!");
     for (const auto& entry : reply.payload)
@@ -77,7 +77,7 @@ void Platform::ProcessScoreList(const ListReply<Online::LeaderboardEntry>& reply
 void Platform::UnlockAchievement(Achievement achievement, Completion onCompleted) {
     if (!platformManager) return onCompleted(false);
     platformManager->cachedUnlockAchievement = achievement;
-    platformManager->onCompletedUnlockAchievement = onCompleted;
+    platformManager->onCompletedUnlockAchievement = std::move(onCompleted);
     GameMetrics::AchievementEarned(achievement);
     Send(Online::UnlockAchievement{EnumName(achievement)}, &Platform::OnAchievementUnlockedCallback);
 }
@@ -91,7 +91,7 @@ void Platform::OnAchievementUnlockedCallback(const Reply& reply) {
 void Platform::UnlockAchievementBits(Achievement achievement, int mask, Completion onCompleted) {
     if (!platformManager) return onCompleted(false);
     platformManager->cachedUnlockBitsAchievement = achievement;
-    platformManager->onCompletedUnlockBitfieldsAchievement = onCompleted;
+    platformManager->onCompletedUnlockBitfieldsAchievement = std::move(onCompleted);
     Send(Online::AddAchievementFields{EnumName(achievement), fmt::format("{:b}", static_cast<uint32_t>(mask))},
          &Platform::OnAchievementBitsUnlockedCallback);
 }
@@ -105,7 +105,7 @@ void Platform::OnAchievementBitsUnlockedCallback(const Reply& reply) {
 void Platform::UnlockAchievementCount(Achievement achievement, int count, Completion onCompleted) {
     if (!platformManager) return onCompleted(false);
     Verbose("[Platform] Achievement {} updated, count = {}", EnumName(achievement), count);
-    platformManager->onCompletedUnlockCountAchievement = onCompleted;
+    platformManager->onCompletedUnlockCountAchievement = std::move(onCompleted);
     Send(Online::AddAchievementCount{EnumName(achievement), count}, &Platform::OnAchievementCountUnlockedCallback);
 }
 
@@ -116,7 +116,7 @@ void Platform::OnAchievementCountUnlockedCallback(const Reply& reply) {
 void Platform::GetAchievementProgress(const std::vector<Achievement>& achievements,
                                       ListCompletion<Online::AchievementProgress> onCompleted) {
     if (!platformManager) return onCompleted(false, {});
-    platformManager->onCompletedGetAchievementProgress = onCompleted;
+    platformManager->onCompletedGetAchievementProgress = std::move(onCompleted);
     Send(Online::GetAchievementProgress{NamesOf(achievements)}, &Platform::OnGetAchievementProgressCallback);
 }
 
@@ -129,7 +129,7 @@ void Platform::OnGetAchievementProgressCallback(const ListReply<Online::Achievem
 void Platform::GetAchievementDefinitions(const std::vector<Achievement>& achievements,
                                          ListCompletion<Online::AchievementDefinition> onCompleted) {
     if (!platformManager) return onCompleted(false, {});
-    platformManager->onCompletedGetAchievementDefinitions = onCompleted;
+    platformManager->onCompletedGetAchievementDefinitions = std::move(onCompleted);
     Send(Online::GetAchievementDefinitions{NamesOf(achievements)}, &Platform::OnGetAchievementDefinitionsCallback);
 }
 

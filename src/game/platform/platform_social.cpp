@@ -30,7 +30,7 @@ Platform::UserPtr Platform::FindInvitableUser(uint64_t userId) {
 
 void Platform::QueryFriends(QueryType type, Completion onCompleted) {
     if (!platformManager) return onCompleted(false);
-    platformManager->onCompletedQueryFriends = onCompleted;
+    platformManager->onCompletedQueryFriends = std::move(onCompleted);
     if (type == QueryType::LoggedIn) return Send(Online::GetFriends{}, &Platform::OnLoggedInFriendsCallback);
     Send(Online::GetInvitableUsers{}, &Platform::OnInvitableFriendsCallback);
 }
@@ -61,7 +61,7 @@ void Platform::InviteFriend(uint64_t userId, Completion onCompleted) {
         return onCompleted(false);
     }
     Verbose("[Platform] InviteFriend {}|{} to {}", user->name, user->id, room->name);
-    platformManager->onCompletedInviteFriend = onCompleted;
+    platformManager->onCompletedInviteFriend = std::move(onCompleted);
     Send(Online::InviteUser{room->id, user->inviteToken}, &Platform::OnInviteFriendCallback);
 }
 
@@ -83,7 +83,7 @@ void Platform::OnCheckForInvitesResponse(const ListReply<Online::Invite>& reply)
 
 void Platform::QueryInvites(ListCompletion<Online::Invite> onCompleted) {
     if (!platformManager) return onCompleted(false, {});
-    platformManager->onCompletedQueryInvites = onCompleted;
+    platformManager->onCompletedQueryInvites = std::move(onCompleted);
     Send(Online::GetInvites{}, &Platform::OnQueryInvitesResponse);
 }
 
@@ -116,7 +116,7 @@ Online::InviteNotification Platform::CheckForAcceptedLaunchInvite() {
 bool Platform::CheckForGameLaunchingInvite(Completion onCompleted) {
     if (platformManager) {
         if (!platformManager->currentInviteRoomId.empty())
-            return JoinRoom(platformManager->currentInviteRoomId, onCompleted);
+            return JoinRoom(platformManager->currentInviteRoomId, std::move(onCompleted));
         platformManager->onCompletedJoinRoom = nullptr;
     }
     onCompleted(false);

@@ -126,8 +126,8 @@ std::shared_ptr<Texture> UIFriend::GetCachedProfileImage(uint64_t userId) {
     return userId != 0 && found != profileImageCache.end() ? found->second : nullptr;
 }
 
-void UIFriend::CacheProfileImage(uint64_t userId, std::shared_ptr<Texture> texture) {
-    if (userId != 0 && texture) profileImageCache.try_emplace(userId, std::move(texture));
+void UIFriend::CacheProfileImage(uint64_t userId, const std::shared_ptr<Texture>& texture) {
+    if (userId != 0 && texture) profileImageCache.try_emplace(userId, texture);
 }
 
 void UIFriend::SetUser(const UIFriendsBoard::VirtualFriend* listed) {

@@ -38,7 +38,7 @@ public:
                             const Callback<>& onWrongVersion, FastList<Ref<Object>>& points,
                             FastList<Ref<UIFriend>>& cards);
     static std::shared_ptr<Texture> GetCachedProfileImage(uint64_t userId);
-    static void CacheProfileImage(uint64_t userId, std::shared_ptr<Texture> texture);
+    static void CacheProfileImage(uint64_t userId, const std::shared_ptr<Texture>& texture);
     /// A join or invite from any card is running.
     static bool PendingJoinOrInvite() { return pendingJoinOrInvite; }
     static void ClearPendingJoinOrInvite() { pendingJoinOrInvite = false; }

@@ -203,7 +203,7 @@ void UIInvitesBoard::OnPreSceneLoad() {
     ++refreshCount;
 }
 
-void UIInvitesBoard::AcceptInvite(Platform::RoomPtr room, Ref<UIFriend> card) {
+void UIInvitesBoard::AcceptInvite(const Platform::RoomPtr& room, Ref<UIFriend> card) {
     if (!room || !theInvitesBoard) return;
     if (UIFriendsBoard::cachedFriend) Log::Error("[UIInvitesBoard] player is joining too many rooms at one time!");
     UIFriendsBoard::cachedFriend = card;

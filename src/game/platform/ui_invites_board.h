@@ -33,7 +33,7 @@ public:
     static void Show();
     static void Hide();
     /// The cards' join callback.
-    static void AcceptInvite(Platform::RoomPtr room, Ref<UIFriend> card);
+    static void AcceptInvite(const Platform::RoomPtr& room, Ref<UIFriend> card);
 
     void QueueRefresh() { nextRefreshTime = 0.0f; }
     void SubscribeToInvites(bool subscribe);

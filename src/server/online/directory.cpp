@@ -43,6 +43,7 @@ Client* Directory::ClientOf(UserId user) const {
 
 std::vector<UserId> Directory::OnlineUsers() const {
     std::vector<UserId> users;
+    users.reserve(sessions.size());
     for (const auto& [user, session] : sessions) users.push_back(user);
     return users;
 }

@@ -56,9 +56,10 @@ Lobby::Seat* Lobby::SeatOf(Room& room, UserId user) {
 }
 
 void Lobby::AddSeat(Room& room, Seat seat) {
-    Withdraw(seat.user);
-    room.seats.push_back(seat);
-    roomOfUser[seat.user] = room.id;
+    const UserId user = seat.user;
+    Withdraw(user);
+    room.seats.push_back(std::move(seat));
+    roomOfUser[user] = room.id;
 }
 
 void Lobby::Withdraw(UserId user) {

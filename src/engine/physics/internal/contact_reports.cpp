@@ -38,6 +38,7 @@ void ContactReports::Deliver() {
     triggers.clear();
 
     for (auto& [touch, collision, ownBody] : collisions) {
+        // NOLINTNEXTLINE(clang-analyzer-core.NullDereference): the analyzer cannot follow a member pointer's table
         const auto call = [&](Component& component) { (component.*kCollisionHooks[size_t(touch)])(collision); };
         Tell(collision.ownCollider, ownBody, collision.collider, call);
 

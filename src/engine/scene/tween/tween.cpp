@@ -85,7 +85,9 @@ void Advance(Running& tween, float delta) {
     Show(tween, Eased(tween.ease, tween.returning ? 1.0f - t : t));
     if (!legIsOver || tween.IsOver()) return;
 
-    if (tween.legsLeft < 0 || --tween.legsLeft > 0) {
+    const bool endless = tween.legsLeft < 0;
+    if (!endless) --tween.legsLeft;
+    if (endless || tween.legsLeft > 0) {
         tween.returning = !tween.returning;
         tween.elapsed = 0.0f;
         return;

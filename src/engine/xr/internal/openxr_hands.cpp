@@ -62,6 +62,7 @@ void Hands::CreateActions() {
 void Hands::Suggest(const ProfileBindings& profile) const {
     try {
         std::vector<XrActionSuggestedBinding> bindings;
+        bindings.reserve(profile.bindings.size());
         for (const auto& [action, path] : profile.bindings) bindings.push_back({Action(action), Path(path)});
         const XrInteractionProfileSuggestedBinding info{XR_TYPE_INTERACTION_PROFILE_SUGGESTED_BINDING, nullptr,
                                                         Path(profile.profile), uint32_t(bindings.size()),

@@ -19,9 +19,7 @@ void MonsterBase::OnFrame() {
         if (waitForCoolDown) {
             if (Time::Now() >= coolDownExpiresTime) {
                 TransitionToNextState();
-            } else if (!currentState) {
-                think = false;
-            } else if (IsAttacking() && !TargetInRange()) {
+            } else if (currentState && IsAttacking() && !TargetInRange()) {
                 waitForCoolDown = false;
             } else {
                 think = false;

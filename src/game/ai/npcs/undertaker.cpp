@@ -35,7 +35,7 @@ void Undertaker::Describe(Type<Undertaker>& type) {
               bonusVOComments, hitColliderOffset);
 }
 
-float Undertaker::PlayVO(const Sequence& sequence, std::shared_ptr<AudioClip> clip, Ref<Object> attachPoint) {
+float Undertaker::PlayVO(const Sequence& sequence, const std::shared_ptr<AudioClip>& clip, Ref<Object> attachPoint) {
     const Ref<Undertaker> host = theUndertaker;
     if (!host) return 0.0f;
     if (sequence) {

@@ -25,7 +25,7 @@ public:
 
     /// Seconds of the line: a sequence with the host's lips, else a bare clip at `attachPoint` or at the host. 0
     /// without a host, or with neither.
-    static float PlayVO(const Sequence& sequence, std::shared_ptr<AudioClip> clip = nullptr,
+    static float PlayVO(const Sequence& sequence, const std::shared_ptr<AudioClip>& clip = nullptr,
                         Ref<Object> attachPoint = nullptr);
     /// The next explosion line, a second from now.
     static void PlayKaboom();

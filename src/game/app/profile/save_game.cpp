@@ -99,7 +99,7 @@ std::shared_ptr<PlayerProfile> Decode(std::string_view text) {
     const std::optional<std::string> data = FromBase64(text.substr(0, kLongestFile));
     if (!data) return Refuse("[SaveGame] The save is not Base64 text");
 
-    const auto profile = std::make_shared<PlayerProfile>();
+    auto profile = std::make_shared<PlayerProfile>();
     ChunkReader reader(*data);
     if (!profile->Deserialize(reader)) return Refuse("[SaveGame] Failed to deserialize profile");
     if (!profile->IsValid()) return Refuse("[SaveGame] Invalid profile");

@@ -179,7 +179,7 @@ const DandyBossBehavior::SAttackRandomization& DandyBossBehavior::Tuning() const
 
 void DandyBossBehavior::ShowModel(bool visible) {
     if (m_ModelTransform) {
-        for (const Ref<Object>& child : m_ModelTransform->Children()) child->SetActive(visible);
+        for (Object& child : m_ModelTransform->Children()) child.SetActive(visible);
     }
     m_Owner->SetCanBeTargeted(visible);
 }

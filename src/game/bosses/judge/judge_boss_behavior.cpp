@@ -480,6 +480,7 @@ bool JudgeBossBehavior::AllowDissolve(EDissolveDirection /*dir*/) {
 
 std::vector<Ref<MonsterBase>> JudgeBossBehavior::FiringSquad() const {
     std::vector<Ref<MonsterBase>> squad;
+    squad.reserve(m_SpawnedFiringLine.size());
     for (const SquadMember& member : m_SpawnedFiringLine) squad.push_back(member.monster);
     return squad;
 }

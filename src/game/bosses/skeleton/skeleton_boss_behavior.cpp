@@ -381,7 +381,7 @@ void SkeletonBossBehavior::SendMace(Ref<Damageable> target, const std::string& p
     m_MaceAirborne = true;
 }
 
-void SkeletonBossBehavior::net_ThrowMace(int targetViewID, std::string projectileName) {
+void SkeletonBossBehavior::net_ThrowMace(int targetViewID, const std::string& projectileName) {
     Ref<Damageable> target;
     if (targetViewID == -2) {
         target = m_Owner->GetTarget();

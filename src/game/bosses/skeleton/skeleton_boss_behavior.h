@@ -75,7 +75,7 @@ public:
     void net_SetCurrentSpawnPoint(int index);
     void net_SetSpawnTransform(Vec3 position, Quat rotation);
     void net_SetTombRotPlayer(int viewID);
-    void net_ThrowMace(int targetViewID, std::string projectileName);
+    void net_ThrowMace(int targetViewID, const std::string& projectileName);
     void net_EnableCasket(bool enable);
     void net_SpawnLeechOrb(float scale, Vec3 position, float flightTime);
     /// What an orb gave back, applied to every copy alike.

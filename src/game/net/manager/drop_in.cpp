@@ -25,7 +25,7 @@ void NetManager::ChoosePlayerPrefab(bool isSpectator) {
     }
 }
 
-bool NetManager::DropInPlayer(bool force, std::optional<SpawnLocation> customSpawn) {
+bool NetManager::DropInPlayer(bool force, const std::optional<SpawnLocation>& customSpawn) {
     // Going offline joins within the frame, when the avatar of the last room has lost its view but is not yet gone.
     const Ref<AvatarPlayer> current = AvatarPlayer::GetLocalAvatar();
     if (!force && current && NetView::Find(current->ViewID()) == current->netView) return true;
@@ -67,7 +67,7 @@ Quat NetManager::MirorRotation(Quat rotation) {
     return LookRotation(MirrorPosition(rotation * kForward), MirrorPosition(rotation * kUp));
 }
 
-bool NetManager::DropInNetworkPlayer(bool force, std::optional<SpawnLocation> customSpawn) {
+bool NetManager::DropInNetworkPlayer(bool force, const std::optional<SpawnLocation>& customSpawn) {
     const bool hasSpawned = AvatarPlayer::LocalPlayerHasSpawned();
     if (theNetManager && Network::InRoom() && (force || !hasSpawned))
         return theNetManager->DropInPlayer(force, customSpawn);

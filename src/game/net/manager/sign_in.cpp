@@ -10,7 +10,8 @@ void NetManager::NamePlayer(const Online::User* user) {
     if (user) SetPlayerPlatformID(std::to_string(user->id));
 }
 
-void NetManager::OnPlatformUserLoggedIn(Platform::UserPtr user) {
+// The sign-in event hands its handlers their own copy.
+void NetManager::OnPlatformUserLoggedIn(Platform::UserPtr user) {  // NOLINT(performance-unnecessary-value-param)
     RefreshPlatformParty();
     RoomClient& net = Network::Client();
     if (!user) {

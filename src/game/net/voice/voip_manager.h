@@ -85,7 +85,7 @@ public:
     bool IsPlayerMuted(Ref<NetPlayer> player) const { return IsPlayerMuted(GetPlayerPlatformIDStr(player)); }
 
     template <class T>
-    static T GetPlayerProperty(Ref<NetPlayer> player, std::string_view key, T defaultValue) {
+    static T GetPlayerProperty(Ref<NetPlayer> player, std::string_view key, const T& defaultValue) {
         return player ? player->Property<T>(key).value_or(defaultValue) : defaultValue;
     }
     /// Empty when the player has none.

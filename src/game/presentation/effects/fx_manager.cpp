@@ -167,6 +167,7 @@ void FXManager::FillEffects() {
     for (size_t index = 0; index < fxPrespawn.size(); ++index) {
         const Prespawn entry = fxPrespawn[index];
         std::vector<Ref<Object>> started;
+        started.reserve(std::max(entry.count, 0));
         for (int i = 0; i < entry.count; ++i) started.push_back(StartFX(entry.prefab, kZero, kIdentity, nullptr, 0.0f));
         std::ranges::for_each(started, EndFX);
         pooled += started.size();

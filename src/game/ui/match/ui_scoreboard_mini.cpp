@@ -156,7 +156,7 @@ void UIScoreBoardShootoutMini::Refresh() {
     if (namesText || killsText || deathsText) {
         UIScoreBoardDeathmatchMini::Refresh();
     } else {
-        UIScoreBoardMiniBase::Refresh();
+        UIScoreBoardMiniBase::Refresh();  // NOLINT(bugprone-parent-virtual-call): no overall columns to fill
     }
     const Ref<GameMode> mode = GameMode::Get();
     if (!mode) return;
