@@ -288,15 +288,36 @@ void GameMode::OnGameModeData(std::shared_ptr<GameModeData> serverData) {
     }
 }
 
-void GameMode::AskTheNewMasterForTheMatch(NetPlayer& newMasterClient) {
-    if (!readyChangesSinceRequest || newMasterClient.IsLocal() || !HasView()) return;
-    // The changes heard since the first request stay: the new master heard them too before it answers.
-    Log::Info("[GameMode] Asking the new master {} for the match", newMasterClient.Nickname());
-    netView->Call(&GameMode::RequestingModeData, To::Master, Network::LocalPlayer().ActorNumber());
+void GameMode::FollowTheNewMaster(NetPlayer& newMasterClient) {
+    if (!HasView()) return;
+    if (!newMasterClient.IsLocal()) {
+        if (!readyChangesSinceRequest) return;
+        // The changes heard since the first request stay: the new master heard them too before it answers.
+        Log::Info("[GameMode] Asking the new master {} for the match", newMasterClient.Nickname());
+        netView->Call(&GameMode::RequestingModeData, To::Master, Network::LocalPlayer().ActorNumber());
+        return;
+    }
+    if (theGameMode != this) return;
+    if (readyChangesSinceRequest) {
+        // Only a master answers a request, and we are it now: who readied since we asked is all we know of the match.
+        ApplyReadyChangesSinceRequest();
+        if (data->serverState == ServerState::Undefined) {
+            // Nobody has told us of a lobby or a round, so we open the lobby, as a master does who switches the mode
+            // on.
+            Log::Info("[GameMode] The master went before it told us of the match; opening the lobby");
+            SetServerState(ServerState::WaitingForPlayers);
+            data->timeUntilStart = SystemTime() + delayBeforeStartSecs;
+            return;
+        }
+    }
+    if (data->serverState != ServerState::WaitingForPlayers) return;
+    // Ours has run as every client's does, but only the master's starts the round.
+    Log::Info("[GameMode] Taking the lobby over: its flow starts again here");
+    RunFlow(waitingForPlayersActions, true);
 }
 
 void GameMode::OnMasterClientSwitched(NetPlayer& newMasterClient) {
-    AskTheNewMasterForTheMatch(newMasterClient);
+    FollowTheNewMaster(newMasterClient);
     if (!newMasterClient.IsLocal() || data->serverState == ServerState::RoundOver) return;
     const FastList<Ref<AvatarBase>> ready = data->readyPlayers;
     for (const Ref<AvatarBase>& avatar : ready) {

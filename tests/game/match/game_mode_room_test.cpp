@@ -1,3 +1,4 @@
+#include "game/flow/action_flow.h"
 #include "game/match/triggers/ready_up_trigger.h"
 #include "match_fixture.h"
 #include "support/room.h"
@@ -289,6 +290,50 @@ TEST_F(ALobbyInARoom, WhereALateJoinerTakesTheRoundOverItEndsOnItsOwnTimeAndStar
         EXPECT_NEAR(GameMode::SystemTime(), end, kWholeSecond);
         EXPECT_EQ(mode->allReady, room.Me() == 2 ? 0 : 1) << "the round was started again";
     });
+}
+
+/// As a level's lobby has it: every client runs the lobby's flow as the lobby opens, and it starts the round a moment
+/// later, which only the master's can.
+class ALobbyWhoseMasterGoes : public RoomMatch {
+protected:
+    ALobbyWhoseMasterGoes() {
+        modeJson = R"({"template": "KillRace", "KillRace": {"waitingForPlayersActions": "#waiting"},
+            "ActionFlow#waiting": {"actionName": "waiting", "nodes": [
+                {"WaitForSeconds": {"seconds": 2}},
+                {"AdvanceGameMode": {"gameMode": ".", "state": "RoundStarted"}}]}})";
+    }
+};
+
+// The master falls silent before its flow starts the round; the others' flows have passed the start by the time the
+// server gives the room to the next.
+TEST_F(ALobbyWhoseMasterGoes, IsStartedByTheNextMasterWhoseFlowHadRunOut) {
+    Enter(0);
+    Enter(1);
+    Enter(2);
+    room.Kill(0);
+    entered[0] = false;
+    room.Run(2.5f);  // the server waits 3 s for a silent master
+    Entered([&] {
+        ASSERT_FALSE(Network::IsMasterClient());
+        EXPECT_TRUE(GameMode::WaitingForPlayers()) << "the old master started the round before it went";
+        EXPECT_FALSE(mode->waitingForPlayersActions->IsRunning()) << "the lobby's flow is still on its way";
+    });
+    ASSERT_TRUE(room.Until(1, [] { return Network::IsMasterClient(); }, 10.0f)) << "the server kept the old master";
+    EXPECT_TRUE(AllEntered([] { return GameMode::RoundStarted(); }, 5.0f)) << "the lobby waits for ever";
+    room.Run(3.0f);
+    Entered([&] { EXPECT_EQ(mode->ReadyPlayers().Count(), 4) << "the round has bots in every place"; });
+}
+
+// The master falls silent as two players come: nobody is left to tell the next master, one of them, of the lobby.
+TEST_F(ALobbyWhoseMasterGoes, WhoseNewcomersHadNoAnswerIsOpenedAgainByTheNextMaster) {
+    Enter(0);
+    room.Kill(0);
+    entered[0] = false;
+    Arrive(1);
+    Arrive(2);
+    ASSERT_TRUE(room.Until(1, [] { return Network::IsMasterClient(); }, 10.0f)) << "the server kept the old master";
+    EXPECT_TRUE(AllEntered([] { return GameMode::WaitingForPlayers(); }, 2.0f)) << "the new master has no lobby";
+    EXPECT_TRUE(AllEntered([] { return GameMode::RoundStarted(); }, 5.0f)) << "the new master's flow did not run";
 }
 
 TEST_F(MatchInARoom, ALateJoinerWithAnotherTimeLimitSeesTheMastersTimeLeftAndEndsTheRoundOnIt) {
