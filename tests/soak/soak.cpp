@@ -35,7 +35,7 @@ constexpr float kPollSecs = 1.0f;
 constexpr float kSettleSecs = 3.0f;          // after a round's end, for the last statistics to arrive
 constexpr float kGatherSecs = 20.0f;         // for every client to report the end of a round
 constexpr float kArriveSecs = 120.0f;        // from a start, or a station, to the match
-constexpr float kLobbySecs = 120.0f;         // on the fast path a round starts well before
+constexpr float kLobbySecs = 120.0f;         // in a lobby or at a round's end, each far shorter on the fast path
 constexpr float kSettleInSceneSecs = 60.0f;  // after a load, before its memory counts
 constexpr float kMemoryWindowSecs = 600.0f;
 constexpr float kMasterKillEverySecs = 900.0f;
@@ -448,12 +448,16 @@ private:
         }
         const bool playing = roundState == int(GameMode::ServerState::RoundStarted);
         const bool waiting = roundState == int(GameMode::ServerState::WaitingForPlayers);
-        const double limit = playing ? roundLimitSecs + options.marginSecs : waiting ? kLobbySecs : 0;
+        const bool over = roundState == int(GameMode::ServerState::RoundOver);
+        const double limit = playing ? roundLimitSecs + options.marginSecs : waiting || over ? kLobbySecs : 0;
         if (limit <= 0 || stalled || now - stateSince <= limit) return;
         stalled = true;
         ++summary.stalls;
         Tell("stall: the round on {} has been {} for {:.0f} s (client {} is master)", master->scene,
-             playing ? "running" : "waiting", now - stateSince, master->client);
+             playing   ? "running"
+             : waiting ? "waiting"
+                       : "over",
+             now - stateSince, master->client);
         // Each clock as its client has it: a master that shows the whole limit left has lost the round's start.
         for (const Status& status : statuses) {
             if (!InTheMatch(status) || status.room != mainRoom) continue;
