@@ -65,7 +65,8 @@ struct Status {
     std::string notYet;
     bool master = false;
     bool menu = false;
-    bool duelling = false;  ///< in a QuickDraw duel after the DRAW, with an opponent standing
+    bool duelling = false;       ///< in a QuickDraw duel after the DRAW, with an opponent standing
+    bool lobbyFlowRuns = false;  ///< the mode's flow of the lobby, which starts the round on the master
     int state = kNoMode;
     float roundLimitSecs = 0;
     float roundSecsLeft = 0;   ///< as this client's round clock has it
@@ -79,8 +80,9 @@ struct Status {
     std::vector<std::string> members;  ///< the names of the players in the room, as this client has them
 
     auto Fields() {
-        return std::tie(client, secs, scene, room, name, arrived, notYet, master, menu, duelling, state, roundLimitSecs,
-                        roundSecsLeft, roundStartedAt, residentBytes, heapBytes, faults, errors, endScore, members);
+        return std::tie(client, secs, scene, room, name, arrived, notYet, master, menu, duelling, lobbyFlowRuns, state,
+                        roundLimitSecs, roundSecsLeft, roundStartedAt, residentBytes, heapBytes, faults, errors,
+                        endScore, members);
     }
 };
 
@@ -201,6 +203,8 @@ Status Look(Stage& stage, int client) {
         status.roundLimitSecs = GameMode::Get()->defaultRoundTimeoutSecs;
     }
     if (GameMode::IsValid()) {
+        const Ref<ActionFlow> lobbyFlow = GameMode::Get()->waitingForPlayersActions;
+        status.lobbyFlowRuns = lobbyFlow && lobbyFlow->IsRunning();
         status.roundSecsLeft = GameMode::RoundTimerRemaining();
         status.roundStartedAt = GameMode::Get()->Data().startTime;
     }
@@ -461,8 +465,9 @@ private:
         // Each clock as its client has it: a master that shows the whole limit left has lost the round's start.
         for (const Status& status : statuses) {
             if (!InTheMatch(status) || status.room != mainRoom) continue;
-            Tell("  client {}: state {}, started at {:.1f}, {:.0f} of {:.0f} s left", status.client, status.state,
-                 status.roundStartedAt, status.roundSecsLeft, status.roundLimitSecs);
+            Tell("  client {}{}: state {}, started at {:.1f}, {:.0f} of {:.0f} s left, the lobby's flow {}",
+                 status.client, status.master ? " (master)" : "", status.state, status.roundStartedAt,
+                 status.roundSecsLeft, status.roundLimitSecs, status.lobbyFlowRuns ? "runs" : "does not run");
         }
     }
 
