@@ -7,7 +7,6 @@
 #include <fstream>
 #include <map>
 #include <random>
-#include <set>
 
 #include "engine/base/system/fault.h"
 #include "engine/base/system/memory_stats.h"
@@ -472,8 +471,9 @@ private:
     }
 
     /// Each client's scores at a round's end, compared once all who play have reported or the time is up. A player
-    /// who leaves the room, or comes into it, reaches each client's news at its own moment: while the clients do not
-    /// yet agree on who is in the room, they are asked again at the next look, until the time is up.
+    /// who leaves the room, or comes into it, reaches each client's news at its own moment, and so may the statistics
+    /// of the round's last death, which a lost datagram holds up: while the clients differ, they are asked again at
+    /// the next look, until the time is up.
     void GatherScores(const std::vector<Status>& statuses) {
         std::map<int, std::vector<std::string>> members;
         bool settling = false;
@@ -497,11 +497,7 @@ private:
         if (!allIn && now < endsAt) return;
         std::map<std::vector<std::string>, std::vector<int>> seen;
         for (const auto& [client, scores] : endScores) seen[scores].push_back(client);
-        std::set<std::vector<std::string>> rosters;
-        for (const auto& [client, names] : members) {
-            if (endScores.contains(client)) rosters.insert(names);
-        }
-        if (seen.size() > 1 && rosters.size() > 1 && now < endsAt) return;
+        if (seen.size() > 1 && now < endsAt) return;
         ++summary.rounds;
         judged = true;
         if (seen.size() == 1) {
