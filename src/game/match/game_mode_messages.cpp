@@ -5,6 +5,7 @@
 #include "engine/net/network.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/avatar/avatar_player.h"
+#include "game/flow/action_flow.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_mode_stats.h"
 
@@ -302,18 +303,22 @@ void GameMode::FollowTheNewMaster(NetPlayer& newMasterClient) {
         // Only a master answers a request, and we are it now: who readied since we asked is all we know of the match.
         ApplyReadyChangesSinceRequest();
         if (data->serverState == ServerState::Undefined) {
-            // Nobody has told us of a lobby or a round, so we open the lobby, as a master does who switches the mode
-            // on.
+            // Nobody told us of a lobby or a round: we open the lobby, as a master does on switching the mode on.
             Log::Info("[GameMode] The master went before it told us of the match; opening the lobby");
             SetServerState(ServerState::WaitingForPlayers);
             data->timeUntilStart = SystemTime() + delayBeforeStartSecs;
             return;
         }
     }
-    if (data->serverState != ServerState::WaitingForPlayers) return;
-    // Ours has run as every client's does, but only the master's starts the round.
-    Log::Info("[GameMode] Taking the lobby over: its flow starts again here");
-    RunFlow(waitingForPlayersActions, true);
+    // The level's flows of the lobby and of a round's end run on every client, but only the master's moves the match
+    // on: it starts the round, or loads the next level where no restart comes by itself. Ours may have run out
+    // before we were master.
+    Ref<ActionFlow> flow;
+    if (data->serverState == ServerState::WaitingForPlayers) flow = waitingForPlayersActions;
+    if (data->serverState == ServerState::RoundOver && !autoRestartRound) flow = roundOverActions;
+    if (!flow || flow->IsRunning()) return;
+    Log::Info("[GameMode] Taking the match over: \"{}\" starts again here", flow->actionName);
+    RunFlow(flow, true);
 }
 
 void GameMode::OnMasterClientSwitched(NetPlayer& newMasterClient) {

@@ -292,40 +292,58 @@ TEST_F(ALobbyInARoom, WhereALateJoinerTakesTheRoundOverItEndsOnItsOwnTimeAndStar
     });
 }
 
-/// As a level's lobby has it: every client runs the lobby's flow as the lobby opens, and it starts the round a moment
-/// later, which only the master's can.
-class ALobbyWhoseMasterGoes : public RoomMatch {
+/// As a level has it: every client runs the flows of the lobby and of a round's end, and a moment later they start the
+/// round and open the lobby again (where a level would load the next), which only the master's can.
+class AMatchWhoseMasterGoes : public RoomMatch {
 protected:
-    ALobbyWhoseMasterGoes() {
-        modeJson = R"({"template": "KillRace", "KillRace": {"waitingForPlayersActions": "#waiting"},
+    AMatchWhoseMasterGoes() {
+        modeJson = R"({"template": "KillRace",
+            "KillRace": {"waitingForPlayersActions": "#waiting", "roundOverActions": "#over"},
             "ActionFlow#waiting": {"actionName": "waiting", "nodes": [
                 {"WaitForSeconds": {"seconds": 2}},
-                {"AdvanceGameMode": {"gameMode": ".", "state": "RoundStarted"}}]}})";
+                {"AdvanceGameMode": {"gameMode": ".", "state": "RoundStarted"}}]},
+            "ActionFlow#over": {"actionName": "over", "nodes": [
+                {"WaitForSeconds": {"seconds": 2}},
+                {"AdvanceGameMode": {"gameMode": ".", "state": "WaitingForPlayers"}}]}})";
+    }
+    void EnterAll() {
+        for (int client = 0; client < 3; ++client) Enter(client);
+    }
+    /// The master falls silent, and the others' flows of the state run out before the server gives the room to the
+    /// next, who is client 1.
+    void MasterGoesIn(State state) {
+        room.Kill(0);
+        entered[0] = false;
+        room.Run(2.5f);  // the server waits 3 s for a silent master
+        Entered([&] {
+            ASSERT_FALSE(Network::IsMasterClient());
+            EXPECT_EQ(mode->serverState(), state) << "the old master moved the match on before it went";
+            EXPECT_FALSE(mode->waitingForPlayersActions->IsRunning() || mode->roundOverActions->IsRunning())
+                << "a flow is still on its way";
+        });
+        ASSERT_TRUE(room.Until(1, [] { return Network::IsMasterClient(); }, 10.0f)) << "the server kept the old master";
     }
 };
 
-// The master falls silent before its flow starts the round; the others' flows have passed the start by the time the
-// server gives the room to the next.
-TEST_F(ALobbyWhoseMasterGoes, IsStartedByTheNextMasterWhoseFlowHadRunOut) {
-    Enter(0);
-    Enter(1);
-    Enter(2);
-    room.Kill(0);
-    entered[0] = false;
-    room.Run(2.5f);  // the server waits 3 s for a silent master
-    Entered([&] {
-        ASSERT_FALSE(Network::IsMasterClient());
-        EXPECT_TRUE(GameMode::WaitingForPlayers()) << "the old master started the round before it went";
-        EXPECT_FALSE(mode->waitingForPlayersActions->IsRunning()) << "the lobby's flow is still on its way";
-    });
-    ASSERT_TRUE(room.Until(1, [] { return Network::IsMasterClient(); }, 10.0f)) << "the server kept the old master";
+TEST_F(AMatchWhoseMasterGoes, InTheLobbyHasTheRoundStartedByTheNext) {
+    EnterAll();
+    MasterGoesIn(State::WaitingForPlayers);
     EXPECT_TRUE(AllEntered([] { return GameMode::RoundStarted(); }, 5.0f)) << "the lobby waits for ever";
     room.Run(3.0f);
-    Entered([&] { EXPECT_EQ(mode->ReadyPlayers().Count(), 4) << "the round has bots in every place"; });
+    Entered([&] { EXPECT_EQ(mode->ReadyPlayers().Count(), 4) << "the new master's round has bots in every place"; });
+}
+
+TEST_F(AMatchWhoseMasterGoes, AtTheRoundsEndHasTheNextLobbyOpenedByTheNext) {
+    EnterAll();
+    ASSERT_TRUE(AllEntered([] { return GameMode::RoundStarted(); }, 5.0f));
+    room.On(0, [&] { mode->EndTheRound(); });
+    ASSERT_TRUE(AllEntered([] { return GameMode::RoundOver(); }, 1.0f));
+    MasterGoesIn(State::RoundOver);
+    EXPECT_TRUE(AllEntered([] { return GameMode::WaitingForPlayers(); }, 5.0f)) << "the scores show for ever";
 }
 
 // The master falls silent as two players come: nobody is left to tell the next master, one of them, of the lobby.
-TEST_F(ALobbyWhoseMasterGoes, WhoseNewcomersHadNoAnswerIsOpenedAgainByTheNextMaster) {
+TEST_F(AMatchWhoseMasterGoes, BeforeAnsweringNewcomersHasTheLobbyOpenedAgainByTheNext) {
     Enter(0);
     room.Kill(0);
     entered[0] = false;
