@@ -35,7 +35,7 @@ constexpr float kPollSecs = 1.0f;
 constexpr float kSettleSecs = 3.0f;          // after a round's end, for the last statistics to arrive
 constexpr float kGatherSecs = 20.0f;         // for every client to report the end of a round
 constexpr float kArriveSecs = 120.0f;        // from a start, or a station, to the match
-constexpr float kLobbySecs = 120.0f;         // on the fast path a round starts well before
+constexpr float kLobbySecs = 120.0f;         // in a lobby or at a round's end, each far shorter on the fast path
 constexpr float kSettleInSceneSecs = 60.0f;  // after a load, before its memory counts
 constexpr float kMemoryWindowSecs = 600.0f;
 constexpr float kMasterKillEverySecs = 900.0f;
@@ -65,7 +65,8 @@ struct Status {
     std::string notYet;
     bool master = false;
     bool menu = false;
-    bool duelling = false;  ///< in a QuickDraw duel after the DRAW, with an opponent standing
+    bool duelling = false;       ///< in a QuickDraw duel after the DRAW, with an opponent standing
+    bool lobbyFlowRuns = false;  ///< the mode's flow of the lobby, which starts the round on the master
     int state = kNoMode;
     float roundLimitSecs = 0;
     float roundSecsLeft = 0;   ///< as this client's round clock has it
@@ -81,9 +82,9 @@ struct Status {
     std::vector<std::string> members;  ///< the names of the players in the room, as this client has them
 
     auto Fields() {
-        return std::tie(client, secs, scene, room, name, arrived, notYet, master, menu, duelling, state, roundLimitSecs,
-                        roundSecsLeft, roundStartedAt, waveReached, residentBytes, heapBytes, heapReservedBytes, faults,
-                        errors, endScore, members);
+        return std::tie(client, secs, scene, room, name, arrived, notYet, master, menu, duelling, lobbyFlowRuns, state,
+                        roundLimitSecs, roundSecsLeft, roundStartedAt, waveReached, residentBytes, heapBytes,
+                        heapReservedBytes, faults, errors, endScore, members);
     }
 };
 
@@ -225,6 +226,8 @@ Status Look(Stage& stage, int client) {
         status.roundLimitSecs = GameMode::Get()->defaultRoundTimeoutSecs;
     }
     if (GameMode::IsValid()) {
+        const Ref<ActionFlow> lobbyFlow = GameMode::Get()->waitingForPlayersActions;
+        status.lobbyFlowRuns = lobbyFlow && lobbyFlow->IsRunning();
         status.roundSecsLeft = GameMode::RoundTimerRemaining();
         status.roundStartedAt = GameMode::Get()->Data().startTime;
     }
@@ -473,17 +476,22 @@ private:
         }
         const bool playing = roundState == int(GameMode::ServerState::RoundStarted);
         const bool waiting = roundState == int(GameMode::ServerState::WaitingForPlayers);
-        const double limit = playing ? roundLimitSecs + options.marginSecs : waiting ? kLobbySecs : 0;
+        const bool over = roundState == int(GameMode::ServerState::RoundOver);
+        const double limit = playing ? roundLimitSecs + options.marginSecs : waiting || over ? kLobbySecs : 0;
         if (limit <= 0 || stalled || now - stateSince <= limit) return;
         stalled = true;
         ++summary.stalls;
         Tell("stall: the round on {} has been {} for {:.0f} s (client {} is master)", master->scene,
-             playing ? "running" : "waiting", now - stateSince, master->client);
+             playing   ? "running"
+             : waiting ? "waiting"
+                       : "over",
+             now - stateSince, master->client);
         // Each clock as its client has it: a master that shows the whole limit left has lost the round's start.
         for (const Status& status : statuses) {
             if (!InTheMatch(status) || status.room != mainRoom) continue;
-            Tell("  client {}: state {}, started at {:.1f}, {:.0f} of {:.0f} s left", status.client, status.state,
-                 status.roundStartedAt, status.roundSecsLeft, status.roundLimitSecs);
+            Tell("  client {}{}: state {}, started at {:.1f}, {:.0f} of {:.0f} s left, the lobby's flow {}",
+                 status.client, status.master ? " (master)" : "", status.state, status.roundStartedAt,
+                 status.roundSecsLeft, status.roundLimitSecs, status.lobbyFlowRuns ? "runs" : "does not run");
         }
     }
 

@@ -391,8 +391,11 @@ protected:
     bool SentByMaster(std::string_view what) const;
     /// Removes entries whose avatars have gone.
     void RemoveGoneReadyPlayers();
-    /// A master who goes takes our unanswered request for the match with it, so it is made again of the next.
-    void AskTheNewMasterForTheMatch(NetPlayer& newMasterClient);
+    /// What every mode does first when the room's master changes. A master who goes takes our unanswered request for
+    /// the match with it, so it is made again of the next. A new master carries the match on: it may have no match to
+    /// ask anyone for, and the flow of the lobby or of the round's end, which moves the match on from the master
+    /// alone, may have run out on it while it was not master.
+    void FollowTheNewMaster(NetPlayer& newMasterClient);
 
     int maxTotalAvatars = 1;  ///< humans and bots together
     std::shared_ptr<GameModeData> data;

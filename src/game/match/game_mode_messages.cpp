@@ -5,6 +5,7 @@
 #include "engine/net/network.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/avatar/avatar_player.h"
+#include "game/flow/action_flow.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_mode_stats.h"
 
@@ -288,20 +289,41 @@ void GameMode::OnGameModeData(std::shared_ptr<GameModeData> serverData) {
     }
 }
 
-void GameMode::AskTheNewMasterForTheMatch(NetPlayer& newMasterClient) {
-    if (!readyChangesSinceRequest || newMasterClient.IsLocal() || !HasView()) return;
-    // The changes heard since the first request stay: the new master heard them too before it answers.
-    Log::Info("[GameMode] Asking the new master {} for the match", newMasterClient.Nickname());
-    netView->Call(&GameMode::RequestingModeData, To::Master, Network::LocalPlayer().ActorNumber());
+void GameMode::FollowTheNewMaster(NetPlayer& newMasterClient) {
+    if (!HasView()) return;
+    if (!newMasterClient.IsLocal()) {
+        if (!readyChangesSinceRequest) return;
+        // The changes heard since the first request stay: the new master heard them too before it answers.
+        Log::Info("[GameMode] Asking the new master {} for the match", newMasterClient.Nickname());
+        netView->Call(&GameMode::RequestingModeData, To::Master, Network::LocalPlayer().ActorNumber());
+        return;
+    }
+    if (theGameMode != this) return;
+    if (readyChangesSinceRequest) {
+        // Only a master answers a request, and we are it now: who readied since we asked is all we know of the match.
+        ApplyReadyChangesSinceRequest();
+        if (data->serverState == ServerState::Undefined) {
+            // Nobody told us of a lobby or a round: we open the lobby, as a master does on switching the mode on.
+            Log::Info("[GameMode] The master went before it told us of the match; opening the lobby");
+            SetServerState(ServerState::WaitingForPlayers);
+            data->timeUntilStart = SystemTime() + delayBeforeStartSecs;
+            return;
+        }
+    }
+    // The level's flows of the lobby and of a round's end run on every client, but only the master's moves the match
+    // on: it starts the round, or loads the next level where no restart comes by itself. Ours may have run out
+    // before we were master.
+    Ref<ActionFlow> flow;
+    if (data->serverState == ServerState::WaitingForPlayers) flow = waitingForPlayersActions;
+    if (data->serverState == ServerState::RoundOver && !autoRestartRound) flow = roundOverActions;
+    if (!flow || flow->IsRunning()) return;
+    Log::Info("[GameMode] Taking the match over: \"{}\" starts again here", flow->actionName);
+    RunFlow(flow, true);
 }
 
 void GameMode::OnMasterClientSwitched(NetPlayer& newMasterClient) {
-    AskTheNewMasterForTheMatch(newMasterClient);
-    if (!newMasterClient.IsLocal()) return;
-    // The lobby's flow starts the round, and only the master's can: what it did here before this client was master
-    // started nothing, so it runs again.
-    if (data->serverState == ServerState::WaitingForPlayers) RunFlow(waitingForPlayersActions, true);
-    if (data->serverState == ServerState::RoundOver) return;
+    FollowTheNewMaster(newMasterClient);
+    if (!newMasterClient.IsLocal() || data->serverState == ServerState::RoundOver) return;
     const FastList<Ref<AvatarBase>> ready = data->readyPlayers;
     for (const Ref<AvatarBase>& avatar : ready) {
         const Ref<AvatarBot> bot = avatar.As<AvatarBot>();

@@ -331,29 +331,66 @@ TEST_F(ALobbyInARoom, WhereALateJoinerTakesTheRoundOverItEndsOnItsOwnTimeAndStar
     });
 }
 
-/// As a level has it on the fast path: the lobby's flow waits a moment and starts the round.
-class AQuickLobbyInARoom : public RoomMatch {
+/// As a level has it: every client runs the flows of the lobby and of a round's end, and a moment later they start the
+/// round and open the lobby again (where a level would load the next), which only the master's can.
+class AMatchWhoseMasterGoes : public RoomMatch {
 protected:
-    AQuickLobbyInARoom() {
-        modeJson = R"({"template": "KillRace", "KillRace": {"waitingForPlayersActions": "#waiting"},
+    AMatchWhoseMasterGoes() {
+        modeJson = R"({"template": "KillRace",
+            "KillRace": {"waitingForPlayersActions": "#waiting", "roundOverActions": "#over"},
             "ActionFlow#waiting": {"actionName": "waiting", "nodes": [
-                {"WaitForSeconds": {"seconds": 3}},
-                {"AdvanceGameMode": {"gameMode": ".", "state": "RoundStarted"}}]}})";
+                {"WaitForSeconds": {"seconds": 2}},
+                {"AdvanceGameMode": {"gameMode": ".", "state": "RoundStarted"}}]},
+            "ActionFlow#over": {"actionName": "over", "nodes": [
+                {"WaitForSeconds": {"seconds": 2}},
+                {"AdvanceGameMode": {"gameMode": ".", "state": "WaitingForPlayers"}}]}})";
+    }
+    void EnterAll() {
+        for (int client = 0; client < 3; ++client) Enter(client);
+    }
+    /// The master falls silent, and the others' flows of the state run out before the server gives the room to the
+    /// next, who is client 1.
+    void MasterGoesIn(State state) {
+        room.Kill(0);
+        entered[0] = false;
+        room.Run(2.5f);  // the server waits 3 s for a silent master
+        Entered([&] {
+            ASSERT_FALSE(Network::IsMasterClient());
+            EXPECT_EQ(mode->serverState(), state) << "the old master moved the match on before it went";
+            EXPECT_FALSE(mode->waitingForPlayersActions->IsRunning() || mode->roundOverActions->IsRunning())
+                << "a flow is still on its way";
+        });
+        ASSERT_TRUE(room.Until(1, [] { return Network::IsMasterClient(); }, 10.0f)) << "the server kept the old master";
     }
 };
 
-// The master vanishes before its lobby's flow starts the round, and the other's flow has had its moment while it was
-// not the master: the next master's flow must start it.
-TEST_F(AQuickLobbyInARoom, WhoseMasterVanishesBeforeTheStartHasItFromTheNext) {
+TEST_F(AMatchWhoseMasterGoes, InTheLobbyHasTheRoundStartedByTheNext) {
+    EnterAll();
+    MasterGoesIn(State::WaitingForPlayers);
+    EXPECT_TRUE(AllEntered([] { return GameMode::RoundStarted(); }, 5.0f)) << "the lobby waits for ever";
+    room.Run(3.0f);
+    Entered([&] { EXPECT_EQ(mode->ReadyPlayers().Count(), 4) << "the new master's round has bots in every place"; });
+}
+
+TEST_F(AMatchWhoseMasterGoes, AtTheRoundsEndHasTheNextLobbyOpenedByTheNext) {
+    EnterAll();
+    ASSERT_TRUE(AllEntered([] { return GameMode::RoundStarted(); }, 5.0f));
+    room.On(0, [&] { mode->EndTheRound(); });
+    ASSERT_TRUE(AllEntered([] { return GameMode::RoundOver(); }, 1.0f));
+    MasterGoesIn(State::RoundOver);
+    EXPECT_TRUE(AllEntered([] { return GameMode::WaitingForPlayers(); }, 5.0f)) << "the scores show for ever";
+}
+
+// The master falls silent as two players come: nobody is left to tell the next master, one of them, of the lobby.
+TEST_F(AMatchWhoseMasterGoes, BeforeAnsweringNewcomersHasTheLobbyOpenedAgainByTheNext) {
     Enter(0);
-    Enter(1);
-    room.On(0, [&] { mode->waitingForPlayersActions->StopActions(); });
-    room.Run(4.0f);
-    ASSERT_TRUE(room.On(1, [] { return GameMode::WaitingForPlayers(); }));
     room.Kill(0);
     entered[0] = false;
+    Arrive(1);
+    Arrive(2);
     ASSERT_TRUE(room.Until(1, [] { return Network::IsMasterClient(); }, 10.0f)) << "the server kept the old master";
-    EXPECT_TRUE(room.Until(1, [] { return GameMode::RoundStarted(); }, 5.0f)) << "the lobby waits for ever";
+    EXPECT_TRUE(AllEntered([] { return GameMode::WaitingForPlayers(); }, 2.0f)) << "the new master has no lobby";
+    EXPECT_TRUE(AllEntered([] { return GameMode::RoundStarted(); }, 5.0f)) << "the new master's flow did not run";
 }
 
 TEST_F(MatchInARoom, ALateJoinerWithAnotherTimeLimitSeesTheMastersTimeLeftAndEndsTheRoundOnIt) {

@@ -464,7 +464,7 @@ void QuickDraw::OnPlayerLeftRoom(NetPlayer& otherPlayer) {
 }
 
 void QuickDraw::OnMasterClientSwitched(NetPlayer& newMasterClient) {
-    AskTheNewMasterForTheMatch(newMasterClient);
+    FollowTheNewMaster(newMasterClient);
     if (!newMasterClient.IsLocal()) return;
     if (serverState() == ServerState::RoundStarted) {
         switch (currentDuelState) {

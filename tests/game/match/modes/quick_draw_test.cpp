@@ -37,8 +37,8 @@ constexpr std::string_view kStreet = R"({"name": "Street", "children": [
 template <int kClients>
 class QuickDrawRoom : public testing::Test {
 protected:
-    /// The first `players` clients come in and ready up, and the master starts the series.
-    void Start(int lives, int players = kClients) {
+    /// Each client's street and its copy of the tournament, not yet switched on.
+    void Prepare(int lives) {
         room.Each([&](Stage& stage) {
             DefineMatch(stage);
             AddHands(stage);
@@ -50,6 +50,10 @@ protected:
             mode = &stage.Add<QuickDraw>(kQuickDraw);
             mode->startingLives = lives;
         });
+    }
+    /// The first `players` clients come in and ready up, and the master starts the series.
+    void Start(int lives, int players = kClients) {
+        Prepare(lives);
         for (int client = 0; client < players; ++client) Arrive(client);
         for (int client = 0; client < players; ++client) Ready(client);
         ASSERT_TRUE(UntilAll([&] { return mode->ReadyPlayers().Count() == players; }));
@@ -228,6 +232,20 @@ TEST_F(AQuickDrawRoom, ANewMasterCarriesTheSeriesOnFromTheMiddleOfADuel) {
     int winners = 0;
     for (const int client : present) winners += room.On(client, [] { return QuickDraw::CheckLocalPlayerWonMatch(); });
     EXPECT_EQ(winners, 1);
+}
+
+// The master goes before it has answered two newcomers, and the one who takes the room over has nobody to ask.
+TEST_F(AQuickDrawRoom, WhoseMasterVanishesBeforeAnsweringTheNewcomersHasItsLobbyFromTheNext) {
+    Prepare(1);
+    Arrive(0);
+    Leave(0);
+    Arrive(1);
+    Arrive(2);
+    ASSERT_TRUE(room.Until(1, [] { return Network::IsMasterClient(); }, 10.0f)) << "the server kept the old master";
+    ASSERT_TRUE(UntilAll([] { return GameMode::WaitingForPlayers(); }, 2.0f)) << "the new master has no lobby";
+    Ready(1);
+    Ready(2);
+    EXPECT_TRUE(UntilAll([] { return GameMode::RoundStarted(); }, 15.0f)) << "two ready did not start the series";
 }
 
 /// Three players in a tournament, and a fourth who comes when it has begun.
