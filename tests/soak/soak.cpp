@@ -247,13 +247,17 @@ Status Look(Stage& stage, int client) {
 
 constexpr std::string_view kHeldBack = "held back";
 
+/// While the game lets nobody pause (a scoreboard or a lobby shows), the menu button does nothing.
+bool MenuButtonHeldBack() {
+    const Ref<GameManager> manager = GameManager::Instance();
+    return !manager || !manager->EnablePausing || GameManager::InhibitPausing || GameManager::InhibitLeaving;
+}
+
 /// On a client: presses the menu button as a player does. Empty once the pause menu shows, `kHeldBack` while the game
 /// lets nobody pause, else what went wrong.
 std::string OpenThePauseMenu() {
     const Ref<GameManager> manager = GameManager::Instance();
-    const auto heldBack = [&] {
-        return !manager || !manager->EnablePausing || GameManager::InhibitPausing || GameManager::InhibitLeaving;
-    };
+    const auto heldBack = MenuButtonHeldBack;
     if (heldBack()) return std::string(kHeldBack);
     Console::Run("enable_auto_player off");  // it would turn the head and hands to the dead
     const bool before = manager->IsMenuVisible();
@@ -630,12 +634,25 @@ private:
     }
 
     void Resume(int client) {
-        room.On(client, [] {
-            if (GameManager::Instance() && GameManager::Instance()->IsMenuVisible()) {
+        const std::string failure = room.On(client, []() -> std::string {
+            const Ref<GameManager> manager = GameManager::Instance();
+            if (manager && manager->IsMenuVisible()) {
+                // A scoreboard or a lobby that has come up meanwhile keeps the button from closing the menu.
+                if (MenuButtonHeldBack()) return std::string(kHeldBack);
                 Player().Press(Controller::Left, Button::Start);
+                if (manager && manager->IsMenuVisible()) {
+                    if (MenuButtonHeldBack()) return std::string(kHeldBack);
+                    return fmt::format("the menu button left the pause menu open in {}", Scenes::ActiveName());
+                }
             }
             Console::Run("enable_auto_player on");
+            return {};
         });
+        if (failure == kHeldBack) {
+            Say("client {} would play on, but the game holds the menu button back", client);
+            return Take(client, Seat::Paused, Between(5, 15));
+        }
+        if (!failure.empty()) Fault("client {}: {}", client, failure);
         Say("client {} plays on", client);
         Take(client, Seat::Playing, Between(60, 300));
     }
