@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <random>
@@ -203,6 +204,22 @@ void Duel(uint32_t seed) {
     }
 }
 
+/// The last lines that this client logged, of every level, each with its time: what a client that has not arrived
+/// was doing meanwhile.
+std::deque<std::string>& RecentLines() {
+    static std::deque<std::string> lines;
+    return lines;
+}
+
+void Remember(const std::vector<Log::Capture::Line>& taken) {
+    constexpr size_t kKept = 40, kLongest = 240;
+    for (const Log::Capture::Line& line : taken) {
+        RecentLines().push_back(
+            fmt::format("{:.1f} {}", Time::Real(), std::string_view(line.text).substr(0, kLongest)));
+        if (RecentLines().size() > kKept) RecentLines().pop_front();
+    }
+}
+
 Status Look(Stage& stage, int client) {
     Status status{.client = client, .secs = Time::Real(), .scene = std::string(Scenes::ActiveName())};
     status.arrived = Stage::Arrived(status.scene);
@@ -237,7 +254,9 @@ Status Look(Stage& stage, int client) {
     status.heapReservedBytes = int64_t(MemoryStats::ReservedBytes());
     status.faults = FaultCount();
     std::vector<std::string> faultLines;
-    for (const Log::Capture::Line& line : stage.log.Take()) {  // taking them keeps the capture from growing
+    const std::vector<Log::Capture::Line> taken = stage.log.Take();  // taking them keeps the capture from growing
+    Remember(taken);
+    for (const Log::Capture::Line& line : taken) {
         if (line.level != Log::Level::Error) continue;
         if (line.text.starts_with("[Fault]")) {
             faultLines.push_back(line.text);
@@ -257,17 +276,27 @@ Status Look(Stage& stage, int client) {
 
 constexpr std::string_view kHeldBack = "held back";
 
+/// While the game lets nobody pause (a scoreboard or a lobby shows), the menu button does nothing.
+bool MenuButtonHeldBack() {
+    const Ref<GameManager> manager = GameManager::Instance();
+    return !manager || !manager->EnablePausing || GameManager::InhibitPausing || GameManager::InhibitLeaving;
+}
+
 /// On a client: presses the menu button as a player does. Empty once the pause menu shows, `kHeldBack` while the game
 /// lets nobody pause, else what went wrong.
 std::string OpenThePauseMenu() {
     const Ref<GameManager> manager = GameManager::Instance();
-    if (!manager || !manager->EnablePausing || GameManager::InhibitPausing || GameManager::InhibitLeaving) {
-        return std::string(kHeldBack);
-    }
+    const auto heldBack = MenuButtonHeldBack;
+    if (heldBack()) return std::string(kHeldBack);
     Console::Run("enable_auto_player off");  // it would turn the head and hands to the dead
     const bool before = manager->IsMenuVisible();
     Player().Press(Controller::Left, Button::Start);
-    if (manager->IsMenuVisible()) return {};
+    if (manager && manager->IsMenuVisible()) return {};
+    // A lobby or a scoreboard that came up while the button was down holds the menu back just as well.
+    if (heldBack()) {
+        Console::Run("enable_auto_player on");
+        return std::string(kHeldBack);
+    }
     return fmt::format("the menu button showed no pause menu in {} (shown before: {})", Scenes::ActiveName(), before);
 }
 
@@ -582,6 +611,7 @@ private:
                 if (now - seat.since > kArriveSecs) {
                     Fault("client {} has not arrived in the match after {:.0f} s (in {}, room \"{}\"{}); it is killed",
                           client, now - seat.since, last ? last->scene : "?", last ? last->room : "", NotYet(last));
+                    TellWhatItLogged(client);
                     Kill(client);
                 }
                 return;
@@ -605,6 +635,7 @@ private:
                 if (now - seat.since > kArriveSecs) {
                     Fault("client {} has not reached the hub after {:.0f} s (in {}, room \"{}\"{}); it is killed",
                           client, now - seat.since, last ? last->scene : "?", last ? last->room : "", NotYet(last));
+                    TellWhatItLogged(client);
                     Kill(client);
                 }
                 return;
@@ -664,12 +695,25 @@ private:
     }
 
     void Resume(int client) {
-        room.On(client, [] {
-            if (GameManager::Instance() && GameManager::Instance()->IsMenuVisible()) {
+        const std::string failure = room.On(client, []() -> std::string {
+            const Ref<GameManager> manager = GameManager::Instance();
+            if (manager && manager->IsMenuVisible()) {
+                // A scoreboard or a lobby that has come up meanwhile keeps the button from closing the menu.
+                if (MenuButtonHeldBack()) return std::string(kHeldBack);
                 Player().Press(Controller::Left, Button::Start);
+                if (manager && manager->IsMenuVisible()) {
+                    if (MenuButtonHeldBack()) return std::string(kHeldBack);
+                    return fmt::format("the menu button left the pause menu open in {}", Scenes::ActiveName());
+                }
             }
             Console::Run("enable_auto_player on");
+            return {};
         });
+        if (failure == kHeldBack) {
+            Say("client {} would play on, but the game holds the menu button back", client);
+            return Take(client, Seat::Paused, Between(5, 15));
+        }
+        if (!failure.empty()) Fault("client {}: {}", client, failure);
         Say("client {} plays on", client);
         Take(client, Seat::Playing, Between(60, 300));
     }
@@ -732,6 +776,13 @@ private:
         }
         Say("client {} comes back through the station", client);
         Take(client, Seat::Returning, 0);
+    }
+
+    /// The client's last lines, of every level, on its own clock.
+    void TellWhatItLogged(int client) {
+        const auto lines =
+            room.On(client, [] { return std::vector<std::string>(RecentLines().begin(), RecentLines().end()); });
+        for (const std::string& line : lines) Tell("  client {} logged at {}", client, line);
     }
 
     void Kill(int client) {

@@ -251,6 +251,31 @@ TEST(TheHubsStations, TakeAPlayerToTheRoomThatAnInvitationNames) {
     EXPECT_EQ(town.On(0, NetManager::GetRoomName), "friends-room");
 }
 
+// The line goes dead while the room is being left: the way home connects again, and the hub takes the player in
+// all the same.
+TEST(TheHubsRoom, TakesInAPlayerWhoseLineDropsOnTheWayHome) {
+    Town town(1, {.delayMs = 150});
+    town.Arrive({0});
+    town.On(0, [](Stage& stage) {
+        stage
+            .Add<ActionFlow>(R"({"ActionFlow": {"nodes": [{"ReturnToTown": {"attemptReconnect": true}},
+                                                            {"LoadScene": {"sceneName": "townhub"}}]}})")
+            .StartActions();
+    });
+    ASSERT_TRUE(town.Until(0, [] { return Network::Client().State() == ClientState::Leaving; }));
+    town.KillServer();
+    town.Run(1.0f);
+    town.StartServer();
+    EXPECT_TRUE(town.Until(
+        0,
+        [] {
+            return GameManager::IsTownLoaded() && NetManager::GetRoomName() == Town::kHubRoom &&
+                   AvatarPlayer::LocalPlayerHasSpawned();
+        },
+        30.0f));
+    town.On(0, [](Stage& stage) { EXPECT_EQ(stage.log.Count("[ReturnToTown] Attempting to reconnect"), 1); });
+}
+
 TEST(TheHubsRoom, TakesInAPlayerWhoReturnsFromAMatch) {
     Town town(1);
     town.Arrive({0});

@@ -209,6 +209,26 @@ TEST(NetManager, GoesOfflineAndComesBack) {
     EXPECT_EQ(town.Complete(1, [](Callback<bool> done) { NetManager::TakeOnline(1.0f, done); }), "failed");
 }
 
+// A first attempt that the server never answers, as when a bad line loses the handshake, is followed by another while
+// there is time, as the hub does on every return from a match.
+TEST(NetManager, GoingOnlineTriesAgainWhenAnAttemptGoesUnanswered) {
+    Town town(1);
+    town.Arrive({0});
+    EXPECT_EQ(town.Complete(0, NetManager::TakeOffline), Town::kHubRoom);
+    std::vector<bool> results;
+    town.On(0, [&](Stage& stage) {
+        NetManager::TakeOnline(15.0f, {&stage, [&](bool online) { results.push_back(online); }});
+    });
+    town.KillServer();
+    ASSERT_TRUE(town.On(0, [](Stage& stage) {
+        return stage.RunUntil([&] { return stage.log.Contains("it does not answer"); }, 8.0f);
+    })) << "the first attempt has failed";
+    town.StartServer();
+    ASSERT_TRUE(town.Until(0, [&] { return !results.empty(); }, 15.0f));
+    EXPECT_TRUE(town.On(0, [&] { return results == std::vector{true}; }));
+    EXPECT_TRUE(town.Until(0, [] { return NetManager::GetRoomName() == Town::kHubRoom; }));
+}
+
 TEST(NetManager, DropsInWhatWasAskedForOrSaysThatItCouldNot) {
     Stage stage;
     Town::Boot(stage, "spectator_mode true");

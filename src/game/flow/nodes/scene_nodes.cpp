@@ -65,6 +65,11 @@ struct ReturnToTown : ActionNode {
         if (!attemptReconnect || Network::Client().State() == ClientState::Leaving) return MarkWaiting();
         Log::Error("[ReturnToTown] Attempting to reconnect");
         GameManager::IsLoadingFromTown = false;
+        // The new connection arrives as a leave's return does, and the hub takes it into its room as after any
+        // return; else it would arrive in no room at all (a leave's flags outlive the connection that was lost) or
+        // in one named after the level that is being left.
+        NetManager::ignoreReconnectToMaster = NetManager::ignoreJoinedRoom = true;
+        GameManager::IsReloadingTown = true;
         NetManager::Reconnect();
         return MarkCompleted();
     }

@@ -187,6 +187,9 @@ Routine NetManager::GoOnline(float timeOutSecs, Callback<bool> onCompleted) {
         // The default room is asked for on arrival, so the wait at the master server may never be seen from here.
         if (net.IsConnectedAndReady()) co_return onCompleted(true);
         if (Time::Now() > deadline) break;
+        // An attempt that the server never answered (its handshake lost on a bad line) has ended: try again while
+        // there is time.
+        if (!net.IsConnected() && !offlineMode) ConnectToServer();
     }
     Log::Error("[NetManager] TakeOnline timed out waiting for reconnect");
     onCompleted(false);
