@@ -13,7 +13,7 @@ namespace {
 struct Start {
     std::string_view scene;
     bool fastPath;
-    Team team;  ///< the side that the fast path takes
+    Team team;  ///< the local player's side
 };
 
 void PrintTo(const Start& start, std::ostream* out) {
@@ -72,6 +72,22 @@ TEST_P(AStart, SkipsTheLobbyOnlyOnTheFastPath) {
     EXPECT_TRUE(stage.RunUntil([] { return ReadyBots() == 7; }, 2.0f));
 }
 
+// In the lobby, the bots of the free places make everyone ready and the round starts at once; the lobby's own
+// count of ten seconds, which runs on, must not start it a second time.
+class ALobby : public AStart {};
+
+TEST_P(ALobby, WhereEveryPlaceIsTakenStartsTheRoundOnce) {
+    int starts = 0;
+    GameMode::OnRoundStarted.Subscribe(&stage, [&starts](Ref<GameMode>) { ++starts; });
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::WaitingForPlayers() && AvatarPlayer::GetLocalAvatar(); }, 3.0f));
+    GameMode::Get()->SetPlayerReady(AvatarPlayer::GetLocalAvatar(), GetParam().team, true);
+    GameMode::Get()->ValidateTeams();
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 3.0f)) << "all ready did not start the round";
+    stage.Run(12.0f);
+    EXPECT_EQ(starts, 1) << "the round was started again";
+    EXPECT_GT(GameMode::ElapsedTime(), 11.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, AStart,
                          testing::Values(Start{"alpine_dm", true, Team::Undefined}, Start{"alpine_dm", false},
                                          Start{"saloon", true, Team::Red}, Start{"saloon", false},
@@ -79,6 +95,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, AStart,
                          [](const testing::TestParamInfo<Start>& info) {
                              return std::string(info.param.scene) + (info.param.fastPath ? "_fast" : "_lobby");
                          });
+INSTANTIATE_TEST_SUITE_P(Levels, ALobby,
+                         testing::Values(Start{"alpine_dm", false}, Start{"saloon", false, Team::Red},
+                                         Start{"traindepot", false, Team::Red}),
+                         [](const testing::TestParamInfo<Start>& info) { return std::string(info.param.scene); });
 
 }  // namespace
 }  // namespace qh
