@@ -2,10 +2,12 @@
 #include "engine/net/network.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
+#include "game/hands/hand_controller.h"
 #include "game/match/game_mode.h"
 #include "game/match/triggers/ready_up_trigger.h"
 #include "game/presentation/screen/screen_fader.h"
 #include "game/ui/menus/ui_radial_button.h"
+#include "game/weapons/damage/damage_params.h"
 #include "support/player.h"
 #include "support/room.h"
 
@@ -13,6 +15,11 @@ namespace qh {
 namespace {
 
 constexpr float kRoundSecs = 40.0f;
+
+/// The avatar of a client's player, seen on whichever client asks.
+Ref<AvatarBase> PlayerOf(int client) {
+    return AvatarBase::FindAvatar(Network::Client().FindPlayer(client + 1));
+}
 
 bool IsReady(const Ref<AvatarBase>& avatar) {
     return GameMode::IsValid() && avatar && GameMode::Get()->IsAvatarReady(avatar);
@@ -22,7 +29,7 @@ bool IsReady(const Ref<AvatarBase>& avatar) {
 /// one of them home through the pause menu's TOWN at a moment when the round turns.
 class TheTownButton : public testing::Test {
 protected:
-    TheTownButton() : room(3, {.delayMs = 150, .loss = 0.1f}) {}
+    explicit TheTownButton(int clients = 3) : room(clients, {.delayMs = 150, .loss = 0.1f}) {}
 
     void StartARound() {
         room.Boot("alpine_dm");
@@ -80,6 +87,21 @@ protected:
     Room room;
 };
 
+/// Two players on the fast path in a QuickDraw on main street, whose first duel starts by itself.
+class TheTownButtonInADuel : public TheTownButton {
+protected:
+    TheTownButtonInADuel() : TheTownButton(2) {}
+
+    void StartTheDraw() {
+        for (int client = 0; client < 2; ++client) {
+            room.On(client, [](Stage& stage) { stage.Boot("streets", "fast_path true"); });
+            ASSERT_TRUE(room.UntilIn(client, "streets"));
+        }
+        ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 15.0f)) << "the series has not started";
+        ASSERT_TRUE(room.Until([] { return GameManager::Instance()->EnableWeapons; }, 15.0f)) << "no draw";
+    }
+};
+
 TEST_F(TheTownButton, TakesTheMasterHomeAsTheRoundStarts) {
     StartARound();
     ASSERT_TRUE(PressTown(0));
@@ -109,6 +131,31 @@ TEST_F(TheTownButton, TakesAPlayerHomeAsTheRoomGoesOnToTheNextLevel) {
         EXPECT_EQ(Scenes::ActiveName(), "townhub") << "the room's next level took the player away";
         EXPECT_LT(ScreenFader::GetMaxAlpha(), 0.1f) << "the room's fade to black has stayed";
     });
+}
+
+// The duelist who pauses at the draw and is shot down lies dead with the menu up until the next duel, as the series
+// holds the dead: the death takes the controllers away, and the menu brings them out again, so its TOWN still takes.
+TEST_F(TheTownButtonInADuel, TakesHomeADuelistShotDownUnderThePauseMenu) {
+    StartTheDraw();
+    room.On(1, [] {
+        Player().Press(Controller::Left, Button::Start);
+        EXPECT_TRUE(GameManager::Instance()->IsMenuVisible()) << "the menu does not open at the draw";
+    });
+    // The foe's shot, which the shooter's client judges.
+    room.On(0, [] {
+        const Ref<AvatarPlayer> me = AvatarPlayer::GetLocalAvatar();
+        const Ref<AvatarBase> foe = PlayerOf(1);
+        DamageParams shot(me, WeaponType::Hellfire, 500.0f, me->Position(), foe->Position() + kUp);
+        EXPECT_TRUE(foe->OnDamaged(shot));
+    });
+    ASSERT_TRUE(room.Until(1, [] { return AvatarPlayer::GetLocalAvatar()->IsDead(); }, 3.0f)) << "no death";
+    room.Run(0.5f);
+    room.On(1, [] {
+        EXPECT_TRUE(GameManager::Instance()->IsMenuVisible()) << "the death closed the menu";
+        EXPECT_TRUE(HandController::ControllersVisible()) << "the menu is up with no laser to work it";
+    });
+    ASSERT_TRUE(PressTown(1));
+    ExpectHome(1);
 }
 
 }  // namespace

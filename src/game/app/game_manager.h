@@ -79,8 +79,8 @@ public:
     void PauseGame(bool pause, bool fireEvent = true);
     void DelayedPauseGame() { PauseGame(true); }
     bool IsMenuVisible() const;
-    /// A respawn moves the player and changes the hands: an open menu comes along, with the controllers to work it,
-    /// and gives back the respawn's hands when it closes.
+    /// A respawn moves the player, and a respawn, a death or a round's turn changes the hands: an open menu comes
+    /// before the player again, with the controllers to work it, and gives back the latest hands when it closes.
     void BringMenuToPlayer();
     /// One of the flows that take the player somewhere else is running.
     bool IsMenuActionRunning() const;
@@ -263,6 +263,7 @@ private:
     void OnLoadNetworkLevel(const std::string& sceneName);
     static Routine DelayedLoadNetworkLevel();
     Routine BringMenuToPlayerAfterTheRig();
+    void OnHandsChanged();
     static void BeginLoad(const std::string& sceneName);
     static void PreloadCleanup();
     static void CheckMenuReload(const std::string& sceneName);
@@ -320,6 +321,7 @@ private:
     Ref<SceneCamera> loadingCamera;
     Ref<ActionFlow> showLoadingCameraActions;
     Ref<ActionFlow> showMenuActions, hideMenuActions;
+    RoutineHandle bringingMenu;  ///< one at a time: a second would keep the menu's own hands for giving back
     Ref<ActionFlow> connectionTimeoutActions, connectionLostActions, playerDisconnectedActions;
     Ref<ActionFlow> inactivityDetectedActions, autoRunActions;
     Ref<ActionFlow> hmdLost, hmdAcquired, focusLost, focusAcquired, controllersLost;

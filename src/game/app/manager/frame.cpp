@@ -86,7 +86,13 @@ void GameManager::ShowPauseMenu() {
 }
 
 void GameManager::BringMenuToPlayer() {
-    if (IsMenuVisible()) StartRoutine(BringMenuToPlayerAfterTheRig());
+    if (IsMenuVisible() && !bringingMenu.IsRunning()) bringingMenu = StartRoutine(BringMenuToPlayerAfterTheRig());
+}
+
+// The menu's own flows change the hands too: showing it takes the controllers out, and hiding it, once it no longer
+// counts as shown, gives back what it kept.
+void GameManager::OnHandsChanged() {
+    if (!OptionalFlow::IsRunning(showMenuActions)) BringMenuToPlayer();
 }
 
 // The head's anchor reaches the new place with the next frame's devices.

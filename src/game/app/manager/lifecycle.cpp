@@ -72,6 +72,7 @@ void GameManager::OnSceneAwake() {
     AvatarBase::OnBulletsMissed.Subscribe(this, &GameManager::AvatarBase_OnBulletsMissed);
     Scenes::OnEntering.Subscribe(this, &GameManager::OnLevelEntering);
     Scenes::OnLoaded.Subscribe(this, &GameManager::OnLevelFinishedLoading);
+    HandController::OnHandConfigurationChanged.Subscribe(this, &GameManager::OnHandsChanged);
 }
 
 void GameManager::OnStart() {
@@ -119,6 +120,7 @@ void GameManager::OnSceneDestroy() {
     AvatarBase::OnBulletsMissed.Unsubscribe(this);
     Scenes::OnEntering.Unsubscribe(this);
     Scenes::OnLoaded.Unsubscribe(this);
+    HandController::OnHandConfigurationChanged.Unsubscribe(this);
     if (subscribedToHmdEvents) SubscribeToHmdEvents(false);
 }
 
