@@ -18,6 +18,7 @@
 #include "game/app/startup.h"
 #include "game/avatar/avatar_player.h"
 #include "game/flow/action_flow.h"
+#include "game/hands/hand_controller.h"
 #include "game/match/game_mode.h"
 #include "game/match/modes/horde_survival_base.h"
 #include "game/match/modes/quick_draw.h"
@@ -736,7 +737,11 @@ private:
                 Console::Run("enable_auto_player on");
                 return std::string(kHeldBack);
             }
-            return fmt::format("holding TOWN in {} did not take", Scenes::ActiveName());
+            // What the hand had to work with, which points at the cause.
+            const Ref<AvatarPlayer> me = AvatarPlayer::GetLocalAvatar();
+            return fmt::format("holding TOWN in {} did not take (controllers {}, player {})", Scenes::ActiveName(),
+                               HandController::ControllersVisible() ? "out" : "away",
+                               me && me->IsDead() ? "dead" : "alive");
         });
         if (failure == kHeldBack) return HeldBack(client, "leave");
         if (!failure.empty()) {
