@@ -58,6 +58,9 @@ public:
     /// The same, after connecting if need be.
     static void AutoJoinRoom(const std::string& roomName, int maxPlayers);
     static void LeaveRoom(bool disconnect);
+    /// For the master as it takes the room to another level: a room that a search finds by its level names the new
+    /// one, so that a search for the level that it leaves finds it no more.
+    static void CarryRoomToLevel(const std::string& levelName);
 
     static Properties BuildCustomRoomProperties(const std::string& gameMode, const std::string& levelName);
     /// A party has the hub to itself.

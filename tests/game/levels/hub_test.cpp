@@ -159,6 +159,58 @@ TEST(TheHubsStations, TakeAPlayerWhoHoldsPlayIntoARoomOfTheLevelThatOthersFind) 
     });
 }
 
+/// Two players in the hub: the first has gone through the Shootout's station and has a place in the saloon, as master
+/// of the match.
+class AMatchFromTheStation : public testing::Test {
+protected:
+    void SetUp() override {
+        town.Arrive({0, 1});
+        town.On(0, Launch);
+        ASSERT_TRUE(town.Until(0, Placed("saloon"), 30.0f));
+        match = town.On(0, NetManager::GetRoomName);
+    }
+    static void Launch() {
+        Visitor visitor;
+        visitor.StepUp(kShootout);
+        visitor.HoldPlay(kShootout);
+    }
+    static std::function<bool()> Placed(std::string_view level) {
+        return [level] { return InMatch(level) && Stage::Arrived(level); };
+    }
+    /// As the board of a round's end does.
+    void GoOn(std::string_view level) {
+        town.On(0, [&] { GameManager::Instance()->SendLoadLevel(std::string(level), false); });
+    }
+
+    Town town{2};
+    std::string match;
+};
+
+// A player who comes through the station of the level that the match has left finds no match there and opens one,
+// where he has a place; in the room that has gone on, no master would ever answer his asking for one.
+TEST_F(AMatchFromTheStation, IsNoLongerFoundThereOnceItHasGoneOnToAnotherLevel) {
+    GoOn("traindepot");
+    ASSERT_TRUE(town.Until(0, Placed("traindepot"), 30.0f));
+    const auto level = [] { return FindProperty<std::string>(Network::Client().Room().properties, "level"); };
+    EXPECT_EQ(town.On(0, [&] { return level().value_or(""); }), "traindepot") << "the room names its level";
+
+    town.On(1, Launch);
+    EXPECT_TRUE(town.Until(1, Placed("saloon"), 25.0f)) << "the player has no place in the saloon";
+    EXPECT_NE(town.On(1, NetManager::GetRoomName), match);
+    town.On(1, [](Stage& stage) { EXPECT_FALSE(stage.log.Contains("[WaitForConnect] Try reconnect")); });
+}
+
+// The match goes on to another level just after the station has taken a player into its room, while he is still on
+// his way to the saloon: he follows the room, and has a place there among the others.
+TEST_F(AMatchFromTheStation, TakesAlongAPlayerWhoCameInJustBeforeItWentOn) {
+    town.On(1, Launch);
+    ASSERT_TRUE(town.Until(1, [&] { return Network::InRoom() && NetManager::GetRoomName() == match; }, 10.0f));
+    GoOn("traindepot");
+    EXPECT_TRUE(town.Until(Placed("traindepot"), 30.0f)) << "the two are not both placed in the depot";
+    EXPECT_THAT(town.Each(NetManager::GetRoomName), testing::Each(match));
+    EXPECT_THAT(town.Each(NetManager::GetPlayerCount), testing::Each(2));
+}
+
 TEST(TheHubsStations, TakeThePlayersWhoStandAtOneTogetherIntoARoomOfTheirOwn) {
     Town town(2);
     town.Arrive({0, 1});

@@ -8,6 +8,7 @@
 #include "game/core/pools/object_pool.h"
 #include "game/match/game_variables_manager.h"
 #include "game/match/spawning/spawn_manager.h"
+#include "game/net/net_manager.h"
 #include "game/presentation/audio/music_manager.h"
 #include "game/presentation/camera/scene_camera.h"
 #include "game/presentation/screen/screen_fader.h"
@@ -31,6 +32,8 @@ bool CanLoad(const std::string& sceneName) {
 void GameManager::SendLoadLevel(const std::string& sceneName, bool avatarPlayersOnly) {
     if (!Network::IsMasterClient()) return;
     Log::Info("[GameManager] Master client initiating scene change to -> {}", sceneName);
+    // Before the call, so that nobody whom the search still finds here misses it.
+    NetManager::CarryRoomToLevel(sceneName);
     if (!avatarPlayersOnly) return netView->Call(&GameManager::OnLoadNetworkLevel, To::AllViaServer, sceneName);
 
     for (const AvatarPlayer::PlayerDef& entry : AvatarPlayer::Get()) {

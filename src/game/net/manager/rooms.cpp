@@ -1,6 +1,7 @@
 #include "engine/base/text/format.h"
 #include "engine/base/text/text.h"
 #include "engine/net/network.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/app/game_manager.h"
 #include "game/app/game_settings.h"
 #include "game/app/game_versions.h"
@@ -99,6 +100,15 @@ bool NetManager::JoinNamedRoom(std::string roomName, int maxPlayers, const std::
     cachedFindingRoom = false;
     cachedRoomName = roomName;
     return Network::Client().JoinOrCreateRoom(roomName, OptionsFor(gameMode, roomName, maxPlayers));
+}
+
+void NetManager::CarryRoomToLevel(const std::string& levelName) {
+    RoomClient& net = Network::Client();
+    if (!net.InRoom() || !net.IsMasterClient()) return;
+    // A room joined by name carries its name there, or nothing, and keeps that.
+    const std::optional<std::string> level = FindProperty<std::string>(net.Room().properties, LEVEL_PROP);
+    if (!level || !EqualsIgnoreCase(*level, Scenes::ActiveName()) || *level == levelName) return;
+    net.SetRoomProperties({{std::string(LEVEL_PROP), levelName}});
 }
 
 void NetManager::AutoJoinRoom(const std::string& roomName, int maxPlayers) {
