@@ -333,6 +333,7 @@ void AvatarBase::OnStart() {
     if (IsMine()) {
         for (const Ref<AttachPoint>& point : attachPoints) point->isMine = true;
     }
+    firstSpawnIsCustom = customSpawn;
     RequestInitialSpawn(customSpawn);
     isInitialized = true;
 }

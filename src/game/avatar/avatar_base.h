@@ -370,6 +370,7 @@ protected:
     void OnDestroy() override;
     void OnFrame() override;
     void OnPlayerEnteredRoom(NetPlayer& newPlayer) override;
+    void OnMasterClientSwitched(NetPlayer& newMasterClient) override;
 
     /// Leaves every list of avatars and teams.
     virtual void RemoveFromStaticLists();
@@ -434,6 +435,7 @@ protected:
     Ref<Object> cachedHeadTransform;
     Ref<Object> cachedChestTransform;
     bool isInitialized = false;
+    bool firstSpawnIsCustom = false;  ///< the place where the avatar was made is its first
     bool isSpectator = false;
     Ref<GameMode> currentGameMode;
     FastList<Ref<AvatarBase>> myTeam;

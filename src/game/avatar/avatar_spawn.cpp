@@ -175,6 +175,14 @@ void AvatarBase::OnPlayerEnteredRoom(NetPlayer& newPlayer) {
     if (currentGameMode && stats) stats->MarkDirty();
 }
 
+// The master asked for the first place may go before it answers, and the next one never hears of the request.
+void AvatarBase::OnMasterClientSwitched(NetPlayer& newMasterClient) {
+    DamageableWithRoomCallbacks::OnMasterClientSwitched(newMasterClient);
+    if (!IsLocalPlayer() || !isInitialized || spawnPositionIdx >= 0) return;
+    Log::Info("[AvatarBase] Asking {} for the first place again", newMasterClient.Nickname());
+    RequestInitialSpawn(firstSpawnIsCustom);
+}
+
 // Respawning.
 
 bool AvatarBase::IsDelayedRespawning() {

@@ -1,6 +1,6 @@
 #include "game/match/spawning/spawn_manager.h"
 #include "engine/net/network.h"
-#include "game/avatar/avatar_base.h"
+#include "game/avatar/avatar_player.h"
 #include "support/room.h"
 #include "support/stage.h"
 
@@ -340,6 +340,37 @@ TEST_F(SpawnsInARoom, ANewMasterTakesExactlyThePointsWhereTheAvatarsStand) {
             EXPECT_EQ(point->usedViewId, expected) << point->Name();
             EXPECT_EQ(point->IsUsed(), expected != -1) << point->Name();
         }
+    });
+}
+
+// A player comes into the room just as its master's line goes dead: the request for a first place goes to the master
+// that the server still knows, and the next master never hears of it, so the newcomer asks that one again.
+TEST(AFirstPlace, IsAskedOfTheNextMasterWhenTheMasterGoesBeforeAnswering) {
+    Room room(3, {.delayMs = 50});
+    room.Each([](Stage& stage) {
+        stage.Add(
+            R"({"NetManager": {"connectOnStartUp": false, "autoJoinDefaultRoom": false, "autoDropInPlayers": false}})");
+        stage.DefineTemplate("Player", R"({"layer": "Player", "SphereCollider": {"radius": 0.3}, "NetView": {},
+            "AvatarPlayer": {"entType": "Player"}})");
+        stage.Add(kPoints);
+        stage.Add(R"({"name": "Spawns", "NetView": {}, "SpawnManager": {}})");
+    });
+    room.Join(0);
+    room.Join(1);
+    room.Kill(0);
+    room.Join(2);
+    const int avatar = room.On(2, [] {
+        EXPECT_EQ(Network::Client().MasterClient()->ActorNumber(), 1) << "the master's silence has not ended it yet";
+        return Network::Instantiate("Player", kZero, kIdentity)->GetComponent<AvatarBase>()->ViewID();
+    });
+    ASSERT_TRUE(room.Until(1, Network::IsMasterClient, 6.0f));
+    EXPECT_TRUE(room.Until(2, AvatarPlayer::LocalPlayerHasSpawned, 3.0f)) << "the newcomer has no place";
+    room.On(1, [&] {
+        const Ref<AvatarBase> newcomer = AvatarBase::FindAvatar(avatar);
+        ASSERT_TRUE(newcomer);
+        const Ref<SpawnPoint> point = SpawnManager::GetSpawnPoint(newcomer->SpawnIndex());
+        ASSERT_TRUE(point);
+        EXPECT_EQ(point->usedViewId, avatar) << "the new master holds the newcomer's place";
     });
 }
 
