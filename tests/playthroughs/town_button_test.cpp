@@ -5,6 +5,7 @@
 #include "game/hands/hand_controller.h"
 #include "game/match/game_mode.h"
 #include "game/match/triggers/ready_up_trigger.h"
+#include "game/net/net_manager.h"
 #include "game/presentation/screen/screen_fader.h"
 #include "game/ui/menus/ui_radial_button.h"
 #include "game/weapons/damage/damage_params.h"
@@ -131,6 +132,73 @@ TEST_F(TheTownButton, TakesAPlayerHomeAsTheRoomGoesOnToTheNextLevel) {
         EXPECT_EQ(Scenes::ActiveName(), "townhub") << "the room's next level took the player away";
         EXPECT_LT(ScreenFader::GetMaxAlpha(), 0.1f) << "the room's fade to black has stayed";
     });
+}
+
+// TOWN takes while the room is moving on: the master's word for the next level reaches each player during its
+// leave. The leaver comes home and stays there; the other two go on to the level together without it, under a master
+// of their own when the leaver was the master.
+class TheTownButtonAsTheRoomMovesOn : public TheTownButton {
+protected:
+    /// The room's next level is sent `sendAfterSecs` after `leaver` takes TOWN, or before it when negative.
+    void LeaveAsTheRoomMovesOn(int leaver, float sendAfterSecs) {
+        StartARound();
+        room.Run(kRoundSecs - 5.0f);
+        room.On(leaver, [] { GameManager::Instance()->ShowPauseMenu(); });
+        ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 15.0f));
+        room.Run(3.0f);
+        const auto send = [&] { room.On(0, [] { GameManager::Instance()->SendLoadLevel("alpine_dm", false); }); };
+        const auto town = [&] {
+            room.On(leaver, [] {
+                const Ref<UIRadialButton> home = GameManager::Instance()->pauseMenuYesHomeButton;
+                ASSERT_TRUE(home && home->GetObject().IsActive()) << "the pause menu shows no TOWN";
+                home->activatedAction->StartActions();
+            });
+        };
+        if (sendAfterSecs < 0.0f) {
+            send();
+            room.Run(-sendAfterSecs);
+            town();
+        } else {
+            town();
+            room.Run(sendAfterSecs);
+            send();
+        }
+
+        ExpectHome(leaver);
+        const std::vector<int> others = leaver == 0 ? std::vector{1, 2} : std::vector{0, 2};
+        for (const int client : others) {
+            ASSERT_TRUE(room.Until(
+                client,
+                [] {
+                    return Stage::Arrived("alpine_dm") && NetManager::GetPlayerCount() == 2 &&
+                           AvatarPlayer::GetLocalAvatar() && GameMode::IsValid() && !GameMode::RoundOver();
+                },
+                30.0f))
+                << "client " << client << " has not gone on to the next level";
+        }
+        room.Run(5.0f);
+        room.On(leaver, [](Stage& stage) {
+            EXPECT_EQ(Scenes::ActiveName(), "townhub") << "the room's next level took the leaver away";
+            EXPECT_FALSE(stage.log.Contains("Loading scene:       alpine_dm")) << "the leaver loaded the room's level";
+        });
+        EXPECT_EQ(room.On(others[0], Network::IsMasterClient) + room.On(others[1], Network::IsMasterClient), 1)
+            << "the room has no one master";
+        for (const int client : others) {
+            room.On(client, [&](Stage& stage) {
+                EXPECT_EQ(Scenes::ActiveName(), "alpine_dm") << client;
+                EXPECT_EQ(stage.log.Count("[GameManager] ------ Loading scene:       alpine_dm ------"), 1) << client;
+            });
+        }
+        room.ExpectAllWell();
+    }
+};
+
+TEST_F(TheTownButtonAsTheRoomMovesOn, TakesHomeAPlayerWhoseLeaveTheRoomsWordOvertakes) {
+    LeaveAsTheRoomMovesOn(1, -0.4f);
+}
+
+TEST_F(TheTownButtonAsTheRoomMovesOn, TakesTheMasterHomeWhoSendsTheRoomOnAsItLeaves) {
+    LeaveAsTheRoomMovesOn(0, 0.0f);
 }
 
 // The duelist who pauses at the draw and is shot down lies dead with the menu up until the next duel, as the series

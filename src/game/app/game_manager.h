@@ -66,6 +66,10 @@ public:
     static const SpawnPoint::TagRef& ActiveSpawnTag() { return activeSpawnTag; }
     static void SetActiveSpawnTag(SpawnPoint::TagRef tag);
 
+    /// True while the flow that takes the player out of the room and home runs: the room's change of level is then
+    /// for the others, and this player is not taken along.
+    static bool IsLeavingForTown();
+    static inline Ref<ActionFlow> leavingForTown;
     static inline bool IsReloadingTown = false;
     static inline bool IsLoadingFromTown = false;
     static inline bool launchedAsGroup = false;

@@ -6,6 +6,7 @@
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
 #include "game/core/pools/object_pool.h"
+#include "game/flow/action_flow.h"
 #include "game/match/game_variables_manager.h"
 #include "game/match/spawning/spawn_manager.h"
 #include "game/net/net_manager.h"
@@ -43,8 +44,13 @@ void GameManager::SendLoadLevel(const std::string& sceneName, bool avatarPlayers
     }
 }
 
+bool GameManager::IsLeavingForTown() {
+    return leavingForTown && leavingForTown->IsRunning();
+}
+
 void GameManager::OnLoadNetworkLevel(const std::string& sceneName) {
     Log::Info("[GameManager] Received OnLoadNetworkLevel( {} )", sceneName);
+    if (IsLeavingForTown()) return Log::Info("[GameManager] Leaving for town: not following the room to {}", sceneName);
     if (!CanLoad(sceneName)) return;
     cachedSceneName = sceneName;
     ScreenFader::StartFade(Fade::Out, kBlack, globalFadeTime, 0.0f, true);
@@ -53,9 +59,10 @@ void GameManager::OnLoadNetworkLevel(const std::string& sceneName) {
 
 Routine GameManager::DelayedLoadNetworkLevel() {
     co_await RealSeconds(globalFadeTime + 0.25f);  // the game may be paused
-    // The room's change of scene is for those in it: one who has left meanwhile, as TOWN does on its way to the hub,
-    // would otherwise be taken into the room's next level alone.
-    if (!Network::InRoom()) {
+    // The room's change of scene is for those in it: one who has left meanwhile, or has started to leave, as TOWN
+    // does on its way to the hub, would otherwise be taken into the room's next level, and the load would stop the
+    // leave halfway by hiding the menu that runs it.
+    if (!Network::InRoom() || IsLeavingForTown()) {
         Log::Info("[GameManager] Out of the room: not following it to {}", cachedSceneName);
         co_return;
     }

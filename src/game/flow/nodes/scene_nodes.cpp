@@ -51,6 +51,7 @@ struct ReturnToTown : ActionNode {
     }
 
     Status OnExecute() override {
+        GameManager::leavingForTown = Flow();
         if (Network::InRoom()) {
             leftGameMode ? LeaveRoom() : LeaveGameMode();
             return MarkWaiting();
