@@ -328,6 +328,52 @@ TEST(TheHubsRoom, TakesInAPlayerWhoseLineDropsOnTheWayHome) {
     town.On(0, [](Stage& stage) { EXPECT_EQ(stage.log.Count("[ReturnToTown] Attempting to reconnect"), 1); });
 }
 
+// The first connection is made once, after sign-in, and its handshake is lost on a bad line: the arrival goes online
+// again, and the player is taken into the hub's room all the same.
+TEST(TheHubsRoom, TakesInAPlayerWhoseFirstConnectionGoesUnanswered) {
+    Town town(1, {.delayMs = 150});
+    ASSERT_TRUE(town.On(0, [](Stage& stage) {
+        Town::Boot(stage);
+        return stage.RunUntil([&] { return stage.log.Contains("[NetManager] Connecting on release channel"); }, 20.0f);
+    }));
+    town.KillServer();  // while the handshake is still on its way
+    ASSERT_TRUE(town.Until(0, [] { return NetManager::ExceptionOnConnect; }));
+    town.StartServer();
+    EXPECT_TRUE(town.Until(
+        0,
+        [] {
+            return !Network::IsOffline() && NetManager::GetRoomName() == Town::kHubRoom &&
+                   AvatarPlayer::LocalPlayerHasSpawned();
+        },
+        30.0f));
+    town.On(0, [](Stage& stage) { EXPECT_EQ(stage.log.Count("[WaitForConnect] Timed out"), 1); });
+}
+
+// Online or with the offline setting, a first arrival that gets its room is taken in once, and is left there once
+// the time that the arrival waits for the room has passed.
+class AFirstArrival : public testing::TestWithParam<bool> {};
+
+TEST_P(AFirstArrival, IsTakenIntoTheHubsRoomOnce) {
+    const bool offline = GetParam();
+    Town town(1);
+    town.On(0, [&](Stage& stage) {
+        if (offline) stage.DefineTemplate("Game/NetManager", R"({"NetManager": {"offlineMode": true}})");
+        Town::Boot(stage);
+    });
+    ASSERT_TRUE(town.Until(0, AvatarPlayer::LocalPlayerHasSpawned, 20.0f));
+    town.Run(25.0f);
+    town.On(0, [&](Stage& stage) {
+        EXPECT_EQ(Network::IsOffline(), offline);
+        EXPECT_EQ(NetManager::GetRoomName(), Town::kHubRoom);
+        EXPECT_TRUE(AvatarPlayer::LocalPlayerHasSpawned());
+        EXPECT_EQ(stage.log.Count("[NetManager] Joined room"), 1);
+        EXPECT_FALSE(stage.log.Contains("[WaitForConnect] Timed out"));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(TheHubsRoom, AFirstArrival, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Offline" : "Online"; });
+
 TEST(TheHubsRoom, TakesInAPlayerWhoReturnsFromAMatch) {
     Town town(1);
     town.Arrive({0});
