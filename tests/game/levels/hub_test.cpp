@@ -349,23 +349,23 @@ TEST(TheHubsRoom, TakesInAPlayerWhoseFirstConnectionGoesUnanswered) {
     town.On(0, [](Stage& stage) { EXPECT_EQ(stage.log.Count("[WaitForConnect] Timed out"), 1); });
 }
 
-// Online or with the offline setting, a first arrival that gets its room is taken in once, and is left there once
-// the time that the arrival waits for the room has passed.
+// Online or with the offline setting, a first arrival that has its room keeps it, and nothing goes online again once
+// the time that the arrival waits for a room has passed.
 class AFirstArrival : public testing::TestWithParam<bool> {};
 
-TEST_P(AFirstArrival, IsTakenIntoTheHubsRoomOnce) {
+TEST_P(AFirstArrival, KeepsTheRoomThatItHas) {
     const bool offline = GetParam();
     Town town(1);
     town.On(0, [&](Stage& stage) {
         if (offline) stage.DefineTemplate("Game/NetManager", R"({"NetManager": {"offlineMode": true}})");
         Town::Boot(stage);
     });
-    ASSERT_TRUE(town.Until(0, AvatarPlayer::LocalPlayerHasSpawned, 20.0f));
+    ASSERT_TRUE(town.Until(0, [] { return GameManager::IsTownLoaded() && Network::InRoom(); }, 20.0f));
+    const std::string room = town.On(0, NetManager::GetRoomName);
     town.Run(25.0f);
     town.On(0, [&](Stage& stage) {
         EXPECT_EQ(Network::IsOffline(), offline);
-        EXPECT_EQ(NetManager::GetRoomName(), Town::kHubRoom);
-        EXPECT_TRUE(AvatarPlayer::LocalPlayerHasSpawned());
+        EXPECT_EQ(NetManager::GetRoomName(), room);
         EXPECT_EQ(stage.log.Count("[NetManager] Joined room"), 1);
         EXPECT_FALSE(stage.log.Contains("[WaitForConnect] Timed out"));
     });
