@@ -8,12 +8,13 @@
 
 namespace qh::soak {
 
-/// What a process holds that a leak adds to: its resident size less the free part of its heap. The allocator keeps
-/// the pages that it has been given, to reuse them, so after a large level the resident size stays at that level's
-/// peak into the next, smaller one; this falls back with the heap in use, and memory outside the heap counts as it is.
-inline int64_t InUseBytes(int64_t residentBytes, int64_t heapBytes, int64_t heapReservedBytes) {
-    const int64_t keptFree = std::max<int64_t>(0, heapReservedBytes - heapBytes);
-    return std::max<int64_t>(0, residentBytes - keptFree);
+/// What a process holds that a leak adds to: the heap in use, and what is resident outside the heap. The resident size
+/// alone will not do: the allocator keeps the pages that it has been given, to reuse them, so after a large level the
+/// resident size stays at that level's peak into the next, smaller one. Nor will the resident size less the free part
+/// of the heap: the heap holds pages that nothing has written to yet, which the system has not supplied, and as later
+/// allocations write to them that figure climbs for an hour with nothing leaking.
+inline int64_t InUseBytes(int64_t residentBytes, int64_t heapBytes, int64_t heapResidentBytes) {
+    return heapBytes + std::max<int64_t>(0, residentBytes - heapResidentBytes);
 }
 
 /// One look at a process's memory while it was in one level.

@@ -76,7 +76,7 @@ struct Status {
     int waveReached = 0;       ///< in the wave modes, in this round
     int64_t residentBytes = 0;
     int64_t heapBytes = 0;          ///< handed out by the allocator and not freed
-    int64_t heapReservedBytes = 0;  ///< taken by the allocator from the system, in use or kept for later
+    int64_t heapResidentBytes = 0;  ///< the heap's pages, in use or free, that are held in memory
     int faults = 0;
     std::vector<std::string> errors;
     /// From when a round has ended and its statistics have settled, at every look until the next round.
@@ -86,7 +86,7 @@ struct Status {
     auto Fields() {
         return std::tie(client, secs, scene, room, name, arrived, notYet, master, menu, duelling, lobbyFlowRuns, state,
                         roundLimitSecs, roundSecsLeft, roundStartedAt, waveReached, residentBytes, heapBytes,
-                        heapReservedBytes, faults, errors, endScore, members);
+                        heapResidentBytes, faults, errors, endScore, members);
     }
 };
 
@@ -252,7 +252,7 @@ Status Look(Stage& stage, int client) {
     status.waveReached = WaveReached();
     status.residentBytes = ResidentBytes();
     status.heapBytes = int64_t(MemoryStats::AllocatedBytes());
-    status.heapReservedBytes = int64_t(MemoryStats::ReservedBytes());
+    status.heapResidentBytes = int64_t(MemoryStats::ResidentBytes());
     status.faults = FaultCount();
     std::vector<std::string> faultLines;
     const std::vector<Log::Capture::Line> taken = stage.log.Take();  // taking them keeps the capture from growing
@@ -452,7 +452,7 @@ private:
                 life.sceneSince = now;
             }
             life.samples[status.scene].push_back(
-                {now, InUseBytes(status.residentBytes, status.heapBytes, status.heapReservedBytes),
+                {now, InUseBytes(status.residentBytes, status.heapBytes, status.heapResidentBytes),
                  now - life.sceneSince >= kSettleInSceneSecs});
             if (!life.firstBytes) life.firstBytes = status.residentBytes;
             life.mostBytes = std::max(life.mostBytes, status.residentBytes);
