@@ -44,6 +44,11 @@ Tracked::~Tracked() {
     Retire();
 }
 
+size_t Tracked::LiveCount() {
+    const Slots& slots = TheSlots();
+    return slots.generations.size() - 1 - slots.vacant.size();  // slot 0 belongs to the null Ref
+}
+
 std::string Tracked::DebugName() const {
     return NameOfType(typeid(*this));
 }

@@ -35,6 +35,10 @@ public:
 
     Identity Id() const { return id; }
 
+    /// How many tracked things there are now: objects, components and all else that a Ref can point to. A count
+    /// that climbs from one round or level to the next is a leak.
+    static size_t LiveCount();
+
     /// How a log line names this thing.
     virtual std::string DebugName() const;
 

@@ -62,5 +62,29 @@ TEST_F(TheSaloon, PutsEachBotBehindTheCoverOfItsSideWhereItHidesShootsAndReloads
     EXPECT_GT(GameMode::RedTeamKills() + GameMode::BlueTeamKills(), 0) << "nobody hit anybody across the room";
 }
 
+/// Plays the round of the level that the board has loaded to its end, and gives what was live at its start.
+size_t PlayARound(Stage& stage, std::string_view level) {
+    EXPECT_TRUE(stage.RunUntil([&] { return Scenes::ActiveName() == level && GameMode::RoundStarted(); }, 30.0f));
+    EXPECT_TRUE(stage.RunUntil([] { return GameMode::Get()->ReadyPlayers().Count() == 8; }, 2.0f));
+    const size_t live = Tracked::LiveCount();
+    EXPECT_TRUE(stage.RunUntil([] { return GameMode::RoundOver(); }, 310.0f));
+    return live;
+}
+
+// The board takes the match from the saloon to the depot and back after each round. Whatever a round, its bots or a
+// load made is gone by the same moment of a later round on the same level, but for what the first visits put by to
+// use again.
+TEST_F(TheSaloon, LeavesNoObjectBehindFromOneRoundToTheNext) {
+    Random::Seed(1);
+    std::vector<size_t> saloon, depot;
+    for (int visit = 0; visit < 3; ++visit) {
+        saloon.push_back(PlayARound(stage, "saloon"));
+        if (visit < 2) depot.push_back(PlayARound(stage, "traindepot"));
+        if (HasFailure()) return;
+    }
+    EXPECT_EQ(saloon[2], saloon[1]) << "live at the saloon's starts: " << fmt::format("{}", fmt::join(saloon, ", "))
+                                    << "; at the depot's: " << fmt::format("{}", fmt::join(depot, ", "));
+}
+
 }  // namespace
 }  // namespace qh
