@@ -462,6 +462,57 @@ TEST_P(AChangeDuringTheJoin, LeavesTheJoinerWithEveryRecordAsTheRoomHasIt) {
 
 INSTANTIATE_TEST_SUITE_P(FramesLater, AChangeDuringTheJoin, testing::Values(0, 3, 8, 16, 30));
 
+// A late joiner's own death, which only its owner counts and sends: some frames after it readies in the running round,
+// while the others may still be taking the ready in; and just before the round's end, over a lossy link.
+class AJoinersDeath : public MatchInARoom, public testing::WithParamInterface<int> {
+protected:
+    explicit AJoinersDeath(LinkQuality quality = {.delayMs = 30}) : MatchInARoom(quality) {}
+
+    void JoinAndReady() {
+        ASSERT_TRUE(StartRound());
+        room.Run(4.0f);
+        Enter(2);
+        room.On(2, [&] { mode->SetPlayerReady(Mine(), Team::Red, true); });
+    }
+    /// Whether every client has the joiner ready and dead once.
+    bool AllHaveTheDeath(float limitSecs) {
+        return AllEntered([&] { return mode->IsAvatarReady(PlayerOf(2)) && PlayerOf(2)->Deaths() == 1; }, limitSecs);
+    }
+};
+
+TEST_P(AJoinersDeath, SoonAfterItReadiesReachesEveryClient) {
+    JoinAndReady();
+    room.Step(GetParam());
+    room.On(0, [&] { PlayerOf(2)->KillOffPlayer(); });
+    EXPECT_TRUE(AllHaveTheDeath(2.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesLater, AJoinersDeath, testing::Values(0, 1, 2, 3, 5, 10, 30));
+
+class ALossyJoinersDeath : public AJoinersDeath {
+protected:
+    ALossyJoinersDeath() : AJoinersDeath({.delayMs = 150, .loss = 0.1f}) {}
+};
+
+TEST_P(ALossyJoinersDeath, JustBeforeTheRoundsEndReachesEveryClient) {
+    JoinAndReady();
+    ASSERT_TRUE(AllEntered([&] { return mode->IsAvatarReady(PlayerOf(2)); }, 5.0f));
+    room.Run(1.0f);
+    const int bot = ABot();
+    KillBy(bot, 0);
+    KillBy(bot, 1);
+    room.Run(1.0f);
+    room.Step(GetParam());
+    room.On(0, [&] { PlayerOf(2)->KillOffPlayer(); });
+    room.Step(GetParam() % 3);
+    KillBy(bot, 0);
+    ASSERT_TRUE(AllEntered([] { return GameMode::RoundOver(); }, 5.0f));
+    EXPECT_TRUE(AllHaveTheDeath(20.0f));
+    Entered([] { EXPECT_TRUE(GameMode::RoundOver()) << "the death came only after the round's end had passed"; });
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesLater, ALossyJoinersDeath, testing::Values(0, 1, 2, 4, 7, 12));
+
 TEST_F(MatchInARoom, WhatOnlyTheMasterSendsIsTakenFromNoOneElse) {
     ASSERT_TRUE(StartRound());
     const std::vector<int> allReady = room.Each([&] { return mode->allReady; });
