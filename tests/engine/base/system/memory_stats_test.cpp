@@ -8,6 +8,18 @@
 #include <cstring>
 #include <vector>
 
+// Under the address sanitizer the heap is its allocator's, whose pages the figures take as resident in full.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QH_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QH_ADDRESS_SANITIZER 1
+#endif
+
+#ifndef QH_ADDRESS_SANITIZER
+
 namespace qh {
 namespace {
 
@@ -45,3 +57,5 @@ TEST(MemoryStats, CountsTheHeapsPagesAsResidentOnceWrittenAlsoInAForkedProcess) 
 
 }  // namespace
 }  // namespace qh
+
+#endif
