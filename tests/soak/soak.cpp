@@ -26,6 +26,7 @@
 #include "game/ui/menus/ui_radial_button.h"
 #include "game/weapons/weapon.h"
 #include "soak/memory.h"
+#include "soak/scores.h"
 #include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"
@@ -106,7 +107,6 @@ int ServerState() {
 }
 
 constexpr int kNoWaveSeen = -1;
-constexpr std::string_view kWaveUnseen = "wave unseen";
 
 /// The highest wave number that this client has seen under way in the round that runs or has just ended: 0 when it has
 /// seen the round run but no wave, `kNoWaveSeen` when it came only after the round's end. Every wave has ended by the
@@ -540,7 +540,7 @@ private:
             settling = true;
             if (judged) continue;
             if (endScores.empty()) endsAt = now + kGatherSecs;
-            endScores[status.client] = *status.endScore;
+            endScores[status.client] = {*status.endScore, status.members};
         }
         if (!settling) judged = false;  // the next round's end is another
         // A client that has died since it reported is not compared: the others see it leave.
@@ -551,9 +551,7 @@ private:
         const bool allIn =
             std::ranges::all_of(members, [&](const auto& entry) { return endScores.contains(entry.first); });
         if (!allIn && now < endsAt) return;
-        std::map<std::vector<std::string>, std::vector<int>> seen;
-        for (const auto& [client, scores] : endScores) seen[scores].push_back(client);
-        AgreeOnUnseenWaves(seen);
+        const ScoreGroups seen = GroupScores(endScores);
         if (seen.size() > 1 && settling && now < endsAt) {
             if (differedSince < 0) differedSince = now;
             return;
@@ -571,33 +569,10 @@ private:
             Tell("round {} ended, and the clients disagree:", summary.rounds);
             for (const auto& [scores, clients] : seen)
                 Tell("  clients {}: {}", fmt::join(clients, " "), fmt::join(scores, ", "));
-            for (const auto& [client, names] : members)
-                Tell("  client {} has in the room: {}", client, fmt::join(names, ", "));
+            for (const auto& [client, score] : endScores)
+                Tell("  client {} had in the room: {}", client, fmt::join(score.members, ", "));
         }
         endScores.clear();
-    }
-
-    /// A client who came only after the round's last wave, or after its end, has seen none of its waves, and agrees
-    /// with those who saw them when the rest of its scores are theirs.
-    static void AgreeOnUnseenWaves(std::map<std::vector<std::string>, std::vector<int>>& seen) {
-        const auto waveless = [](std::vector<std::string> lines) {
-            std::erase_if(lines, [](const std::string& line) { return line.starts_with("wave "); });
-            return lines;
-        };
-        for (auto unseen = seen.begin(); unseen != seen.end();) {
-            const bool sawNone = std::ranges::find(unseen->first, kWaveUnseen) != unseen->first.end();
-            const auto match = std::ranges::find_if(seen, [&](const auto& entry) {
-                return &entry != &*unseen && std::ranges::find(entry.first, kWaveUnseen) == entry.first.end() &&
-                       waveless(entry.first) == waveless(unseen->first);
-            });
-            if (!sawNone || match == seen.end()) {
-                ++unseen;
-                continue;
-            }
-            match->second.insert(match->second.end(), unseen->second.begin(), unseen->second.end());
-            std::ranges::sort(match->second);
-            unseen = seen.erase(unseen);
-        }
     }
 
     void Act(int client) {
@@ -844,8 +819,8 @@ private:
     double stateSince = 0;
     double roundLimitSecs = 0;
     bool stalled = false;
-    std::string mainRoom;                               ///< where most of the clients in a match are
-    std::map<int, std::vector<std::string>> endScores;  ///< the latest of each client at the round's end
+    std::string mainRoom;               ///< where most of the clients in a match are
+    std::map<int, EndScore> endScores;  ///< the latest of each client at the round's end
     double endsAt = 0;
     double differedSince = -1;  ///< soak seconds when the scores of this round's end were first seen to differ
     bool judged = false;        ///< the scores at this round's end have been compared
