@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -221,7 +222,20 @@ void Remember(const std::vector<Log::Capture::Line>& taken) {
     }
 }
 
-Status Look(Stage& stage, int client) {
+/// Adds the lines to the client's file in the folder, after those of its earlier processes.
+void Keep(const std::vector<Log::Capture::Line>& taken, const std::string& logsDir, int client) {
+    if (logsDir.empty() || taken.empty()) return;
+    static std::ofstream file;
+    if (!file.is_open()) {
+        std::filesystem::create_directories(logsDir);
+        file.open(std::filesystem::path(logsDir) / fmt::format("client-{}.log", client), std::ios::app);
+        file << fmt::format("--- a process of client {} starts at {:.1f}\n", client, Time::Real());
+    }
+    for (const Log::Capture::Line& line : taken) file << fmt::format("{:.1f} {}\n", Time::Real(), line.text);
+    file.flush();
+}
+
+Status Look(Stage& stage, int client, const std::string& logsDir) {
     Status status{.client = client, .secs = Time::Real(), .scene = std::string(Scenes::ActiveName())};
     status.arrived = Stage::Arrived(status.scene);
     if (!status.arrived) {
@@ -257,6 +271,7 @@ Status Look(Stage& stage, int client) {
     std::vector<std::string> faultLines;
     const std::vector<Log::Capture::Line> taken = stage.log.Take();  // taking them keeps the capture from growing
     Remember(taken);
+    Keep(taken, logsDir, client);
     for (const Log::Capture::Line& line : taken) {
         if (line.level != Log::Level::Error) continue;
         if (line.text.starts_with("[Fault]")) {
@@ -420,7 +435,8 @@ private:
 
     /// What the clients see; the soak's clock is that of the oldest.
     void Observe() {
-        const std::vector<Status> statuses = room.Each([&](Stage& stage) { return Look(stage, room.Me()); });
+        const std::vector<Status> statuses =
+            room.Each([&](Stage& stage) { return Look(stage, room.Me(), options.logsDir); });
         std::vector<bool> alive(seats.size());
         for (const Status& status : statuses) {
             if (status.client < 0 || status.client >= options.clients) continue;

@@ -19,6 +19,8 @@ struct Options {
     float marginSecs = 60.0f;
     float openRoundSecs = 1200.0f;
     bool quiet = false;  ///< prints only the rounds and what went wrong
+    /// Where each client process writes all that it logs, a file per client; nowhere when empty.
+    std::string logsDir;
 };
 
 /// The modes, in the order of the hub's street.

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     app.add_option("--margin", options.marginSecs, "seconds past a round's limit before it has stalled")
         ->capture_default_str();
     app.add_flag("--quiet", options.quiet, "print only the rounds' scores and what went wrong");
+    app.add_option("--logs", options.logsDir, "a folder for everything that each client logs, a file per client");
     CLI11_PARSE(app, argc, argv);
     // The runs are tests only so that the rigs' failures count: the test framework takes nothing from the command line.
     int testArgc = 1;
