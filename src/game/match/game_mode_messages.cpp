@@ -312,11 +312,12 @@ void GameMode::FollowTheNewMaster(NetPlayer& newMasterClient) {
     }
     // The level's flows of the lobby and of a round's end run on every client, but only the master's moves the match
     // on: it starts the round, or loads the next level where no restart comes by itself. Ours may have run out
-    // before we were master.
+    // before we were master. The lobby's may still run and yet have passed its start of the round, which did nothing
+    // here then, while another of its branches waits (for our place, say), so it starts again too.
     Ref<ActionFlow> flow;
     if (data->serverState == ServerState::WaitingForPlayers) flow = waitingForPlayersActions;
     if (data->serverState == ServerState::RoundOver && !autoRestartRound) flow = roundOverActions;
-    if (!flow || flow->IsRunning()) return;
+    if (!flow || (flow->IsRunning() && flow != waitingForPlayersActions)) return;
     Log::Info("[GameMode] Taking the match over: \"{}\" starts again here", flow->actionName);
     RunFlow(flow, true);
 }

@@ -145,6 +145,37 @@ TEST(AFinishedRound, TakesTheRoomToTheNextLevelTogether) {
     });
 }
 
+// The master takes the room on to the next round's level and its line goes dead there once it has opened the lobby,
+// before it has given the other a place: the other, master now, gives itself one and starts the round.
+TEST(AFinishedRound, WhoseMasterGoesAtTheNextLevelBeforeGivingPlacesStartsThereUnderTheNext) {
+    Room room(2, {.delayMs = 30});
+    for (const int client : {0, 1}) {
+        room.On(client, [](Stage& stage) {
+            LaunchOptions::Get().scene = "alpine_dm";
+            Files::Write(Files::DataDir() / "GameConfig.txt", "fast_path true");
+            stage.Load("startup");
+        });
+        ASSERT_TRUE(room.Until(client, [] { return Network::InRoom() && AvatarPlayer::GetLocalAvatar(); }));
+    }
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted() && HumansInTheMatch() == 2; }, 15.0f));
+    room.Each([] { EXPECT_TRUE(Console::Run("default_round_timeout_secs 4")); });
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 8.0f));
+    // In the next level's lobby, before the master's answer to the request for a place has come.
+    const auto inTheLobbyWithoutAPlace = [](Stage& stage) {
+        return stage.log.Contains("Received OnLoadNetworkLevel") && GameMode::IsValid() &&
+               GameMode::WaitingForPlayers() && !AvatarPlayer::LocalPlayerHasSpawned();
+    };
+    for (int frame = 0; frame < 3000 && !room.On(1, inTheLobbyWithoutAPlace); ++frame) room.Step();
+    ASSERT_TRUE(room.On(1, inTheLobbyWithoutAPlace));
+    room.Kill(0);
+
+    ASSERT_TRUE(room.Until(1, Network::IsMasterClient, 15.0f));
+    EXPECT_TRUE(room.Until(1, [] { return Stage::Arrived("alpine_dm") && GameMode::RoundStarted(); }, 20.0f));
+    room.On(1, [] {
+        EXPECT_TRUE(GameMode::Get()->IsAvatarReady(AvatarPlayer::GetLocalAvatar())) << "the player is not in the round";
+    });
+}
+
 // The lobby board's LEAVE leaves the room through the same steps, and loads the hub.
 TEST(LeavingAMatch, TheLobbysLeaveButtonGoesHome) {
     Stage stage;

@@ -374,5 +374,24 @@ TEST(AFirstPlace, IsAskedOfTheNextMasterWhenTheMasterGoesBeforeAnswering) {
     });
 }
 
+// The same, where the newcomer is the only one left: it becomes master and answers itself.
+TEST(AFirstPlace, IsTakenByTheNewcomerItselfWhenItBecomesMasterBeforeAnAnswer) {
+    Room room(2, {.delayMs = 50});
+    room.Each([](Stage& stage) {
+        stage.Add(
+            R"({"NetManager": {"connectOnStartUp": false, "autoJoinDefaultRoom": false, "autoDropInPlayers": false}})");
+        stage.DefineTemplate("Player", R"({"layer": "Player", "SphereCollider": {"radius": 0.3}, "NetView": {},
+            "AvatarPlayer": {"entType": "Player"}})");
+        stage.Add(kPoints);
+        stage.Add(R"({"name": "Spawns", "NetView": {}, "SpawnManager": {}})");
+    });
+    room.Join(0);
+    room.Join(1);
+    room.Kill(0);
+    room.On(1, [] { Network::Instantiate("Player", kZero, kIdentity); });
+    ASSERT_TRUE(room.Until(1, Network::IsMasterClient, 6.0f));
+    EXPECT_TRUE(room.Until(1, AvatarPlayer::LocalPlayerHasSpawned, 3.0f)) << "the newcomer has no place";
+}
+
 }  // namespace
 }  // namespace qh
