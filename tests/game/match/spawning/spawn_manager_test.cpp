@@ -343,10 +343,8 @@ TEST_F(SpawnsInARoom, ANewMasterTakesExactlyThePointsWhereTheAvatarsStand) {
     });
 }
 
-// A player comes into the room just as its master's line goes dead: the request for a first place goes to the master
-// that the server still knows, and the next master never hears of it, so the newcomer asks that one again.
-TEST(AFirstPlace, IsAskedOfTheNextMasterWhenTheMasterGoesBeforeAnswering) {
-    Room room(3, {.delayMs = 50});
+/// The points and a spawn manager on every client, and players made by hand.
+void AddPointsAndPlayers(Room& room) {
     room.Each([](Stage& stage) {
         stage.Add(
             R"({"NetManager": {"connectOnStartUp": false, "autoJoinDefaultRoom": false, "autoDropInPlayers": false}})");
@@ -355,6 +353,13 @@ TEST(AFirstPlace, IsAskedOfTheNextMasterWhenTheMasterGoesBeforeAnswering) {
         stage.Add(kPoints);
         stage.Add(R"({"name": "Spawns", "NetView": {}, "SpawnManager": {}})");
     });
+}
+
+// A player comes into the room just as its master's line goes dead: the request for a first place goes to the master
+// that the server still knows, and the next master never hears of it, so the newcomer asks that one again.
+TEST(AFirstPlace, IsAskedOfTheNextMasterWhenTheMasterGoesBeforeAnswering) {
+    Room room(3, {.delayMs = 50});
+    AddPointsAndPlayers(room);
     room.Join(0);
     room.Join(1);
     room.Kill(0);
@@ -377,14 +382,7 @@ TEST(AFirstPlace, IsAskedOfTheNextMasterWhenTheMasterGoesBeforeAnswering) {
 // The same, where the newcomer is the only one left: it becomes master and answers itself.
 TEST(AFirstPlace, IsTakenByTheNewcomerItselfWhenItBecomesMasterBeforeAnAnswer) {
     Room room(2, {.delayMs = 50});
-    room.Each([](Stage& stage) {
-        stage.Add(
-            R"({"NetManager": {"connectOnStartUp": false, "autoJoinDefaultRoom": false, "autoDropInPlayers": false}})");
-        stage.DefineTemplate("Player", R"({"layer": "Player", "SphereCollider": {"radius": 0.3}, "NetView": {},
-            "AvatarPlayer": {"entType": "Player"}})");
-        stage.Add(kPoints);
-        stage.Add(R"({"name": "Spawns", "NetView": {}, "SpawnManager": {}})");
-    });
+    AddPointsAndPlayers(room);
     room.Join(0);
     room.Join(1);
     room.Kill(0);
