@@ -23,6 +23,7 @@
 #include "game/match/game_mode.h"
 #include "game/match/modes/horde_survival_base.h"
 #include "game/match/modes/quick_draw.h"
+#include "game/match/spawning/spawn_manager.h"
 #include "game/match/triggers/event_launcher.h"
 #include "game/ui/menus/ui_radial_button.h"
 #include "game/weapons/weapon.h"
@@ -722,8 +723,21 @@ private:
             // the hand follows it there, as a person's would.
             const Ref<ActionFlow> leaving = home->GetComponent<UIRadialButton>()->activatedAction;
             const auto taken = [&] { return leaving && leaving->IsRunning(); };
+            const Ref<SpawnManager> level = SpawnManager::Instance();
             Player().PressUntil(Controller::Right, *home, [&] { return taken() || !home->IsActive(); });
             if (taken()) return std::string();
+            if (level != SpawnManager::Instance()) {
+                // The room went on to its next level under the hand, and the load put the menu away for a while;
+                // it comes back before the player there, and the player presses again.
+                const std::string scene(Scenes::ActiveName());
+                const auto back = [&] { return Stage::Arrived(scene) && GameManager::Instance()->IsMenuVisible(); };
+                if (!Player().WaitUntil(back, 20.0f)) {
+                    return fmt::format("the pause menu did not come back after {} was loaded again", scene);
+                }
+                if (home != Scenes::FindObject("button_yes_home")) return std::string("the load made another TOWN");
+                Player().PressUntil(Controller::Right, *home, [&] { return taken() || !home->IsActive(); });
+                if (taken()) return std::string();
+            }
             if (!home->IsActive()) {  // a death closes the menu
                 Console::Run("enable_auto_player on");
                 return std::string(kHeldBack);
