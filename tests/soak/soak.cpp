@@ -727,12 +727,16 @@ private:
             Player().PressUntil(Controller::Right, *home, [&] { return taken() || !home->IsActive(); });
             if (taken()) return std::string();
             if (level != SpawnManager::Instance()) {
-                // The room went on to its next level under the hand, and the load put the menu away for a while;
-                // it comes back before the player there, and the player presses again.
+                // The room went on to its next level under the hand. The load puts the menu away; once the player
+                // has arrived, the menu is back before them, and they press again, or it has closed, and they leave
+                // later.
                 const std::string scene(Scenes::ActiveName());
-                const auto back = [&] { return Stage::Arrived(scene) && GameManager::Instance()->IsMenuVisible(); };
-                if (!Player().WaitUntil(back, 20.0f)) {
-                    return fmt::format("the pause menu did not come back after {} was loaded again", scene);
+                if (!Player().WaitUntil([&] { return Stage::Arrived(scene); }, 20.0f)) {
+                    return fmt::format("the player did not arrive in {} after it was loaded again", scene);
+                }
+                if (!GameManager::Instance()->IsMenuVisible()) {
+                    Console::Run("enable_auto_player on");
+                    return std::string(kHeldBack);
                 }
                 if (home != Scenes::FindObject("button_yes_home")) return std::string("the load made another TOWN");
                 Player().PressUntil(Controller::Right, *home, [&] { return taken() || !home->IsActive(); });
