@@ -777,8 +777,12 @@ private:
             Player player;
             if (!player.WalkTo(board->Position() - board->Forward())) return "cannot walk to the station";
             player.Face(board->Position() + Vec3(0.0f, 1.4f, 0.0f));
-            const auto joined = [&] { return launcher->JoinedPlayers().Contains(AvatarPlayer::GetLocalAvatar()); };
+            // A station that others stand at too may launch while the player is still arriving, and the hub goes.
+            const auto joined = [&] {
+                return !launcher || launcher->JoinedPlayers().Contains(AvatarPlayer::GetLocalAvatar());
+            };
             if (!player.WaitUntil(joined, 3.0f)) return "the station has not counted the player in";
+            if (!launcher) return {};
             const Ref<Object> play = board->Find("parent/play_button");
             if (!play || !play->IsActive()) return "the station shows no PLAY";
             player.PullAt(Controller::Right, play->Position(), 1.5f);
