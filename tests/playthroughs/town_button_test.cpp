@@ -4,6 +4,7 @@
 #include "game/avatar/avatar_player.h"
 #include "game/hands/hand_controller.h"
 #include "game/match/game_mode.h"
+#include "game/match/spawning/spawn_manager.h"
 #include "game/match/triggers/ready_up_trigger.h"
 #include "game/net/net_manager.h"
 #include "game/presentation/screen/screen_fader.h"
@@ -132,6 +133,37 @@ TEST_F(TheTownButton, TakesAPlayerHomeAsTheRoomGoesOnToTheNextLevel) {
         EXPECT_EQ(Scenes::ActiveName(), "townhub") << "the room's next level took the player away";
         EXPECT_LT(ScreenFader::GetMaxAlpha(), 0.1f) << "the room's fade to black has stayed";
     });
+}
+
+// The room goes on to its next level, and a player pauses there before the level has given them a place: the menu
+// opens where they stand until then, and comes along when they are placed, so that its TOWN still takes.
+TEST_F(TheTownButton, TakesHomeAPlayerWhoPausedBeforeTheNextLevelGaveThemAPlace) {
+    StartARound();
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, kRoundSecs + 15.0f));
+    room.Run(3.0f);
+    Ref<SpawnManager> lastLevel;
+    room.On(1, [&] { lastLevel = SpawnManager::Instance(); });
+    room.On(0, [] { GameManager::Instance()->SendLoadLevel("alpine_dm", false); });
+    const bool unplaced = room.On(1, [&](Stage& stage) {
+        const bool loaded = stage.RunUntil(
+            [&] { return AvatarPlayer::GetLocalAvatar() && SpawnManager::Instance() != lastLevel; }, 15.0f);
+        EXPECT_TRUE(loaded) << "the next level has not come";
+        if (!loaded || AvatarPlayer::LocalPlayerHasSpawned()) return false;
+        Player().Press(Controller::Left, Button::Start);
+        EXPECT_TRUE(GameManager::Instance()->IsMenuVisible()) << "the menu does not open before the player's place";
+        return !AvatarPlayer::LocalPlayerHasSpawned();
+    });
+    ASSERT_TRUE(unplaced) << "the player had a place before the menu opened";
+    ASSERT_TRUE(room.Until(1, AvatarPlayer::LocalPlayerHasSpawned, 15.0f)) << "the player got no place";
+    room.Run(0.5f);
+    room.On(1, [] {
+        const Ref<Object> home = Scenes::FindObject("button_yes_home");
+        ASSERT_TRUE(home);
+        EXPECT_LT(Distance(home->Position(), AvatarPlayer::GetLocalAvatar()->Position()), 3.0f)
+            << "the menu stayed where the player stood before their place";
+    });
+    ASSERT_TRUE(PressTown(1));
+    ExpectHome(1);
 }
 
 // TOWN takes while the room is moving on: the master's word for the next level reaches each player during its

@@ -113,7 +113,10 @@ void AvatarPlayer::CalculateAvatarHeight(bool throwOutHighestAndLowest, bool set
 
 void AvatarPlayer::SpawnAt(int spawnIdx, bool bCustomSpawnLocation) {
     AvatarBase::SpawnAt(spawnIdx, bCustomSpawnLocation);
-    if (IsLocalPlayer() && Body()) Body()->SetFirstPersonCameraRig(CameraRig().As<DefaultCameraRig>());
+    if (!IsLocalPlayer()) return;
+    if (Body()) Body()->SetFirstPersonCameraRig(CameraRig().As<DefaultCameraRig>());
+    // A menu opened before the player had a place stands where they were until then, out of the laser's reach.
+    if (const Ref<GameManager> manager = GameManager::Instance()) manager->BringMenuToPlayer();
 }
 
 void AvatarPlayer::OnPostIKRespawn() {
