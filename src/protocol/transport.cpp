@@ -20,6 +20,7 @@ constexpr int kServerSocketBuffer = 4 * 1024 * 1024;
 constexpr Millis kKeepAliveInterval = 200;
 // A longer gap between two polls is this end's own stall, and is not held against the other end.
 constexpr Millis kLongestPoll = 500;
+constexpr Millis kClosingPatience = 5000;
 constexpr enet_uint32 kAssumedRoundTripMs = 250;
 constexpr enet_uint32 kGiveUpResendingMs = 20'000;
 
@@ -38,6 +39,7 @@ struct PeerState {
     Millis patience = 0;  // left before the peer counts as lost
     Millis lastSent = 0;
     bool closing = false;
+    bool dialled = false;
     size_t backlog = 0;
 };
 
@@ -124,7 +126,7 @@ public:
     void Close(PeerId id, DisconnectCause cause) {
         if (!peers[id].watched || peers[id].closing) return;
         peers[id].closing = true;
-        peers[id].patience = kConnectTimeout;
+        peers[id].patience = kClosingPatience;
         SyncClock();
         enet_peer_disconnect_later(&host->peers[id], enet_uint32(cause));
     }
@@ -139,7 +141,10 @@ private:
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 Tune(*event.peer);
-                Watch(id, kSilenceTimeout);
+                // The dialling end waits on with the patience of its dial: the server finishes its side of the
+                // connect only when the answer to its own has reached it, which can take it several tries on a bad
+                // line, and says nothing before.
+                if (!peer.dialled) Watch(id, kSilenceTimeout);
                 listener.OnConnected(id);
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
@@ -206,6 +211,7 @@ Transport Transport::Dial(const Address& address) {
     auto socket = std::make_unique<Socket>(host, kMaxNoticeSize);
     enet_host_connect(host, &remote, kChannels, 0)->roundTripTime = kAssumedRoundTripMs;
     socket->Watch(0, kConnectTimeout);
+    socket->peers[0].dialled = true;
     return Transport(std::move(socket));
 }
 

@@ -17,7 +17,8 @@ using PeerId = uint16_t;
 class Transport {
 public:
     static constexpr Millis kSilenceTimeout = 3000;
-    static constexpr Millis kConnectTimeout = 5000;
+    /// How long a dialling end waits for the server's first word.
+    static constexpr Millis kConnectTimeout = 10'000;
     /// The largest packet that a server takes, in bytes.
     static constexpr size_t kMaxRequestSize = 64 * 1024;
 

@@ -7,7 +7,9 @@
 /// What one client or room may ask of the server: all well above what a full match needs.
 namespace qh::server::quota {
 
-constexpr protocol::Millis kHandshakeTimeout = 10'000;
+/// From a client's connect to its answer to the challenge: on a bad line each way of it can take several resends, and
+/// a connection gives up resending only after 20 s anyway.
+constexpr protocol::Millis kHandshakeTimeout = 20'000;
 
 /// A client that keeps sending more is disconnected. Each message counts as its size plus kMessageCost.
 constexpr size_t kBytesPerSecond = 1024 * 1024;

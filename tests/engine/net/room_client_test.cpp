@@ -17,10 +17,12 @@ protected:
 
     /// Steps until the client waits for nothing, and gives what it heard.
     std::vector<std::string> Outcome(RoomClient& client) {
-        EXPECT_TRUE(stage.RunUntil([&] {
-            if (&client != &net) client.Flush(), client.Dispatch();
-            return client.IsConnectedAndReady() || !client.IsConnected();
-        }));
+        EXPECT_TRUE(stage.RunUntil(
+            [&] {
+                if (&client != &net) client.Flush(), client.Dispatch();
+                return client.IsConnectedAndReady() || !client.IsConnected();
+            },
+            15.0f));
         return diary.Take();
     }
 

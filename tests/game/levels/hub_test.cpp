@@ -337,7 +337,7 @@ TEST(TheHubsRoom, TakesInAPlayerWhoseFirstConnectionGoesUnanswered) {
         return stage.RunUntil([&] { return stage.log.Contains("[NetManager] Connecting on release channel"); }, 20.0f);
     }));
     town.KillServer();  // while the handshake is still on its way
-    ASSERT_TRUE(town.Until(0, [] { return NetManager::ExceptionOnConnect; }));
+    ASSERT_TRUE(town.Until(0, [] { return NetManager::ExceptionOnConnect; }, 15.0f));
     town.StartServer();
     EXPECT_TRUE(town.Until(
         0,

@@ -221,7 +221,7 @@ TEST(NetManager, GoingOnlineTriesAgainWhenAnAttemptGoesUnanswered) {
     });
     town.KillServer();
     ASSERT_TRUE(town.On(0, [](Stage& stage) {
-        return stage.RunUntil([&] { return stage.log.Contains("it does not answer"); }, 8.0f);
+        return stage.RunUntil([&] { return stage.log.Contains("it does not answer"); }, 12.0f);
     })) << "the first attempt has failed";
     town.StartServer();
     ASSERT_TRUE(town.Until(0, [&] { return !results.empty(); }, 15.0f));

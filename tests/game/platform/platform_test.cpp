@@ -89,7 +89,7 @@ TEST(Platform, GoesOnWithoutAUserWhenNoServerAnswers) {
     PlayerProfile profile;
     profile.SetObfuscatedHighscoreForLeaderboard(Leaderboard::zqv_xp, 100);
     profile.SyncWithLeaderboards();
-    ASSERT_TRUE(stage.RunUntil([&] { return profile.Update(0, false), stage.log.Contains("Failed to sync"); }));
+    ASSERT_TRUE(stage.RunUntil([&] { return profile.Update(0, false), stage.log.Contains("Failed to sync"); }, 15.0f));
     EXPECT_EQ(profile.GetHighscoreForLeaderboard(Leaderboard::zqv_xp), 100) << "a failed read keeps the cached score";
 }
 
