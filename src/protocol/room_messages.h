@@ -208,6 +208,13 @@ struct EnterLevel {
     auto Fields() { return std::tie(scene); }
 };
 
+/// From the master, before it sends the room to its next level: whoever enters this scene from now on meets in a new
+/// load of it, not in one that the room is leaving.
+struct MoveOn {
+    std::string scene;
+    auto Fields() { return std::tie(scene); }
+};
+
 struct LevelEntered {
     LevelId level = 0;
     auto Fields() { return std::tie(level); }
@@ -220,8 +227,8 @@ struct LevelClosed {
 };
 
 /// What only a member of a room may send.
-using RoomRequest =
-    std::variant<ViewRequest, RaiseEvent, SetPlayer, SetRoom, SetMaster, Acknowledge, RemovePlayerCalls, EnterLevel>;
+using RoomRequest = std::variant<ViewRequest, RaiseEvent, SetPlayer, SetRoom, SetMaster, Acknowledge, RemovePlayerCalls,
+                                 EnterLevel, MoveOn>;
 
 // Structs in place of aliases, so that headers can declare them without including this one.
 struct Request : std::variant<RoomRequest, Ping, JoinRoom, LeaveRoom, FindFriends> {

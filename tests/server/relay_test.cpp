@@ -220,5 +220,34 @@ TEST_F(RelayTest, GarbageAndFloodsEndOnlyTheirSendersConnection) {
     EXPECT_FALSE(innocent.client.IsExpelled());
 }
 
+// Who enters a scene meets the others in its latest load: a member who loads it again stays there, and only after the
+// master has sent the room on does a new load begin, which everyone who comes to the scene from then on goes into,
+// the master too, however late they came to the room.
+TEST_F(RelayTest, PutsWhoeverEntersASceneInItsLoadUntilTheMasterSendsTheRoomOn) {
+    const auto enter = [](Puppet& member, std::string scene) {
+        member.Heard();
+        member.Send(RoomRequest(EnterLevel{std::move(scene)}));
+        LevelId level = 0;
+        for (const Notice& notice : member.Heard()) {
+            if (const auto* entered = std::get_if<LevelEntered>(&notice)) level = entered->level;
+        }
+        return level;
+    };
+    Puppet& master = Member();
+    Puppet& player = Member();
+    const LevelId first = enter(master, "street");
+    EXPECT_EQ(enter(player, "street"), first);
+    EXPECT_EQ(enter(player, "street"), first) << "loading it again left the room's load";
+
+    player.Send(RoomRequest(MoveOn{"street"}));
+    EXPECT_EQ(enter(Member(), "street"), first) << "a player who is not master sent the room on";
+
+    master.Send(RoomRequest(MoveOn{"street"}));
+    const LevelId next = enter(Member(), "street");
+    EXPECT_NE(next, first) << "a newcomer went into the load that the room is leaving";
+    EXPECT_EQ(enter(master, "street"), next);
+    EXPECT_EQ(enter(player, "street"), next);
+}
+
 }  // namespace
 }  // namespace qh::server

@@ -123,6 +123,10 @@ void Network::RemoveBufferedCalls(const NetPlayer& leaver) {
     if (InRoom()) Client().Send(protocol::RemovePlayerCalls{leaver.ActorNumber()});
 }
 
+void Network::MoveRoomOn(std::string_view scene) {
+    if (InRoom() && IsMasterClient()) Client().Send(protocol::MoveOn{std::string(scene)});
+}
+
 CallInfo Network::CurrentCall() {
     return Net().replicator.CurrentCall();
 }

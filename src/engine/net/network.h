@@ -43,6 +43,9 @@ void SetPool(Ref<TemplatePool> pool);
 
 /// For the master, once the player has left.
 void RemoveBufferedCalls(const NetPlayer& leaver);
+/// For the master, before it sends the room to its next level: who loads that scene from now on meets the others in
+/// its new load, even one who came too late to hear the room sent on, and even when the room plays the same again.
+void MoveRoomOn(std::string_view scene);
 
 /// The remote call that is running. Outside one, it is this client with every right.
 CallInfo CurrentCall();

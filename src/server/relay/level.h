@@ -42,6 +42,7 @@ public:
     const protocol::LevelId id;
     const std::string scene;
     std::set<protocol::Actor> departed;  ///< members who were here and have moved on
+    bool superseded = false;             ///< the master has sent the room on to a new load of the scene
 
 private:
     struct Creation {

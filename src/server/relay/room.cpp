@@ -43,7 +43,7 @@ Actor Room::Admit(Client& client, PlayerRecord player, const std::string& scene)
     player.actor = ++lastActor;
     if (members.empty()) master = player.actor;
     Broadcast(PlayerEntered{player});
-    members.push_back({&client, player, &ChooseLevel(player.actor, scene)});
+    members.push_back({&client, player, &ChooseLevel(scene)});
 
     Joined joined{name, options, player.actor == 1, player.actor, master, members.back().level->id, Age()};
     for (const Member& member : members) joined.players.push_back(member.player);

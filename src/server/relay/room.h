@@ -71,7 +71,8 @@ private:
     // room_levels.cpp
     void Handle(Member& sender, const protocol::EnterLevel& load);
     void Handle(Member& sender, const protocol::RemovePlayerCalls& removal);
-    Level& ChooseLevel(protocol::Actor actor, const std::string& scene);
+    void Handle(Member& sender, const protocol::MoveOn& move);
+    Level& ChooseLevel(const std::string& scene);
     void Vacate(Level& level, protocol::Actor actor);
 
     // room_views.cpp

@@ -10,10 +10,25 @@ void Room::Handle(Member& sender, const EnterLevel& load) {
         return sender.client->Expel(DisconnectCause::Exception, "it named a scene that cannot exist");
     }
     Level& left = *sender.level;
+    Level& entered = ChooseLevel(load.scene);
+    sender.level = &entered;
+    if (&entered == &left) {
+        // The member has loaded the scene of the room's load again: what it had made there has gone with its copy.
+        sender.client->Send(Encode(Notice(LevelEntered{entered.id})));
+        for (const ViewNotice& notice : left.Release(sender.Actor())) Announce(left, notice, &sender);
+        return;
+    }
     left.departed.insert(sender.Actor());
-    sender.level = &ChooseLevel(sender.Actor(), load.scene);
-    sender.client->Send(Encode(Notice(LevelClosed{left.id}), Notice(LevelEntered{sender.level->id})));
+    entered.departed.erase(sender.Actor());
+    sender.client->Send(Encode(Notice(LevelClosed{left.id}), Notice(LevelEntered{entered.id})));
     Vacate(left, sender.Actor());
+}
+
+void Room::Handle(Member& sender, const MoveOn& move) {
+    if (!ActsAsMaster(sender)) return sender.client->Refuse("sending the room on, which only the master does");
+    for (Level& level : levels) {
+        if (level.scene == move.scene) level.superseded = true;
+    }
 }
 
 void Room::Handle(Member& sender, const RemovePlayerCalls& removal) {
@@ -24,12 +39,12 @@ void Room::Handle(Member& sender, const RemovePlayerCalls& removal) {
     for (Level& level : levels) level.RemoveCallsFrom(removal.actor);
 }
 
-// Whoever loads a scene meets those who are in its latest load, unless that is the very load they have left:
-// then the room is playing the same scene again, and they are the first to get there.
-Level& Room::ChooseLevel(Actor actor, const std::string& scene) {
+// Whoever loads a scene meets those who are in its latest load, unless the master has sent the room on from there:
+// then the first to get to the scene again starts its new load, whoever that is.
+Level& Room::ChooseLevel(const std::string& scene) {
     const auto latest =
         std::find_if(levels.rbegin(), levels.rend(), [&](Level& level) { return level.scene == scene; });
-    if (latest != levels.rend() && !latest->departed.contains(actor)) return *latest;
+    if (latest != levels.rend() && !latest->superseded) return *latest;
     return levels.emplace_back(++lastLevel, scene);
 }
 

@@ -233,6 +233,7 @@ TEST_P(RoomPlay, TheRoomOutlivesItsLevel) {
         room.On(0, [] { return Network::InstantiateRoomObject("Crate", {}, {})->GetComponent<NetView>()->ViewId(); });
     const int fresh = room.On(0, [&](Stage& stage) {
         Door().View().Call(&Probe::Say, To::OthersBuffered, "first street");
+        Network::MoveRoomOn("street");
         stage.Load("street");
         Door().View().Call(&Probe::Say, To::Others, "second street");
         const int crate = MakeCrate();

@@ -35,6 +35,7 @@ void GameManager::SendLoadLevel(const std::string& sceneName, bool avatarPlayers
     Log::Info("[GameManager] Master client initiating scene change to -> {}", sceneName);
     // Before the call, so that nobody whom the search still finds here misses it.
     NetManager::CarryRoomToLevel(sceneName);
+    Network::MoveRoomOn(sceneName);
     if (!avatarPlayersOnly) return netView->Call(&GameManager::OnLoadNetworkLevel, To::AllViaServer, sceneName);
 
     for (const AvatarPlayer::PlayerDef& entry : AvatarPlayer::Get()) {
