@@ -23,6 +23,10 @@ constexpr Millis kLongestPoll = 500;
 constexpr Millis kClosingPatience = 5000;
 constexpr enet_uint32 kAssumedRoundTripMs = 250;
 constexpr enet_uint32 kGiveUpResendingMs = 20'000;
+// ENet doubles a reliable packet's wait before each resend; on a lossy line a few losses in a row would then hold
+// everything behind it for many seconds, and leave it unanswered at the give-up. We wait no longer than this, or
+// than two round trips.
+constexpr enet_uint32 kLongestResendWaitMs = 1000;
 
 /// ENet makes and frees a record for every command, acknowledgement and packet, keep-alives too; recycled, a quiet
 /// connection asks the system for nothing.
@@ -37,7 +41,7 @@ ENetHost* CreateHost(const ENetAddress* address, size_t peerCount) {
 struct PeerState {
     bool watched = false;
     Millis patience = 0;  // left before the peer counts as lost
-    Millis lastSent = 0;
+    Millis lastUnreliableSent = 0;
     bool closing = false;
     bool dialled = false;
     size_t backlog = 0;
@@ -60,6 +64,17 @@ void SyncClock() {
 void Tune(ENetPeer& peer) {
     peer.packetThrottleDeceleration = 0;  // or ENet drops unreliable packets whenever the round trip wavers
     enet_peer_timeout(&peer, 0, kGiveUpResendingMs, kGiveUpResendingMs);
+}
+
+/// ENet's header asks us to leave a peer's fields alone, but offers no bound on its resend back-off; the wait of a
+/// sent command is read afresh at each check, so bounding it there is safe.
+void BoundResendWaits(ENetPeer& peer) {
+    const enet_uint32 longest = std::max(kLongestResendWaitMs, 2 * peer.roundTripTime);
+    ENetList& sent = peer.sentReliableCommands;
+    for (ENetListIterator node = enet_list_begin(&sent); node != enet_list_end(&sent); node = enet_list_next(node)) {
+        auto& command = *reinterpret_cast<ENetOutgoingCommand*>(node);
+        command.roundTripTimeout = std::min(command.roundTripTimeout, longest);
+    }
 }
 
 DisconnectCause ToCause(enet_uint32 data) {
@@ -114,7 +129,9 @@ public:
                                       : ENET_PACKET_FLAG_UNSEQUENCED | ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
         ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
         PeerState& peer = peers[id];
-        peer.lastSent = lastPoll;
+        // A reliable packet can wait at the other end behind an earlier one that is being resent, and tells it
+        // nothing until then: only unreliable ones keep the line alive.
+        if (delivery == Delivery::Unreliable) peer.lastUnreliableSent = lastPoll;
         peer.backlog += bytes.size();
         packet->userData = &peer;
         packet->freeCallback = [](ENetPacket* done) {
@@ -171,12 +188,13 @@ private:
     void CheckSilence(PeerId id, Millis elapsed, Listener& listener) {
         PeerState& peer = peers[id];
         if (!peer.watched) return;
+        BoundResendWaits(host->peers[id]);
 
         peer.patience -= elapsed;
         if (peer.patience < 0 || host->peers[id].state == ENET_PEER_STATE_DISCONNECTED) {
             Abandon(id, DisconnectCause::ServerTimeout);
             listener.OnDisconnected(id, DisconnectCause::None);
-        } else if (lastPoll - peer.lastSent >= kKeepAliveInterval) {
+        } else if (lastPoll - peer.lastUnreliableSent >= kKeepAliveInterval) {
             Send(id, {}, Delivery::Unreliable);
         }
     }

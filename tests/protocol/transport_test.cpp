@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include "support/lossy_link.h"
+
 namespace qh::protocol {
 namespace {
 
@@ -81,6 +86,58 @@ TEST_F(TheDiallingEnd, GivesUpOnAServerThatNeverFinishesTheConnectAfterTheConnec
     ASSERT_TRUE(client.disconnectedAt) << "the client waits for good";
     EXPECT_GE(*client.disconnectedAt - dialled, Transport::kConnectTimeout);
     EXPECT_LE(*client.disconnectedAt - dialled, Transport::kConnectTimeout + 100);
+}
+
+/// One end of a line that sends the time, reliably, ten times a second, and keeps the worst delay that it hears.
+struct Talker : Transport::Listener {
+    explicit Talker(Transport transport) : transport(std::move(transport)) {}
+
+    void OnConnected(PeerId peer) override { peers.push_back(peer); }
+    void OnPacket(PeerId, ByteView packet, Delivery) override {
+        Millis sent;
+        std::memcpy(&sent, packet.data(), sizeof sent);
+        worstDelay = std::max(worstDelay, Clock::Now() - sent);
+    }
+    void OnDisconnected(PeerId peer, DisconnectCause) override {
+        std::erase(peers, peer);
+        ++losses;
+    }
+
+    void Talk(bool now) {
+        transport.Poll(*this);
+        const Millis time = Clock::Now();
+        Bytes stamp(40);
+        std::memcpy(stamp.data(), &time, sizeof time);
+        if (now)
+            for (const PeerId peer : peers) transport.Send(peer, stamp, Delivery::Reliable);
+        transport.Flush();
+    }
+
+    Transport transport;
+    std::vector<PeerId> peers;
+    Millis worstDelay = 0;
+    int losses = 0;
+};
+
+// Over a line that loses a tenth of the datagrams each way, some reliable packet now and then is lost several times
+// in a row. Neither the packets held behind it at the other end nor a doubling wait between its resends may end
+// the connection or hold the line up for long.
+TEST(ALossyLine, KeepsTwoEndsThatTalkOnlyReliablyTogetherAndHoldsNoPacketUpForLong) {
+    Millis now = 1;
+    Clock::Simulate(now);
+    Talker server{Transport::Listen({"127.0.0.1", 0})};
+    LossyLink line({.delayMs = 150, .loss = 0.1f}, 19);
+    Talker client{Transport::Dial(line.Address())};
+
+    for (int frame = 1; now < 10 * 60'000; ++frame) {
+        Clock::Simulate(now += 16);
+        line.Pump(server.transport.Port());
+        client.Talk(frame % 6 == 0);
+        server.Talk(frame % 6 == 0);
+    }
+    EXPECT_EQ(client.losses + server.losses, 0) << "the connection was lost";
+    EXPECT_EQ(client.peers.size(), 1);
+    EXPECT_LT(std::max(client.worstDelay, server.worstDelay), 5000);
 }
 
 }  // namespace
