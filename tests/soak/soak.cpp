@@ -40,6 +40,7 @@ constexpr float kPollSecs = 1.0f;
 constexpr float kSettleSecs = 3.0f;          // after a round's end, for the last statistics to arrive
 constexpr float kGatherSecs = 20.0f;         // for every client to report the end of a round
 constexpr float kArriveSecs = 120.0f;        // from a start, or a station, to the match
+constexpr float kStrayedSecs = 20.0f;        // in the hub and at no station, after PLAY, before it is tried again
 constexpr float kLobbySecs = 120.0f;         // in a lobby or at a round's end, each far shorter on the fast path
 constexpr float kSettleInSceneSecs = 60.0f;  // after a load, before its memory counts
 constexpr float kMemoryWindowSecs = 600.0f;
@@ -72,6 +73,7 @@ struct Status {
     bool menu = false;
     bool duelling = false;       ///< in a QuickDraw duel after the DRAW, with an opponent standing
     bool lobbyFlowRuns = false;  ///< the mode's flow of the lobby, which starts the round on the master
+    bool stationed = false;      ///< counted in at a station of the hub, or launched by one
     int state = kNoMode;
     float roundLimitSecs = 0;
     float roundSecsLeft = 0;   ///< as this client's round clock has it
@@ -87,9 +89,9 @@ struct Status {
     std::vector<std::string> members;  ///< the names of the players in the room, as this client has them
 
     auto Fields() {
-        return std::tie(client, secs, scene, room, name, arrived, notYet, master, menu, duelling, lobbyFlowRuns, state,
-                        roundLimitSecs, roundSecsLeft, roundStartedAt, waveReached, residentBytes, heapBytes,
-                        heapResidentBytes, faults, errors, endScore, members);
+        return std::tie(client, secs, scene, room, name, arrived, notYet, master, menu, duelling, lobbyFlowRuns,
+                        stationed, state, roundLimitSecs, roundSecsLeft, roundStartedAt, waveReached, residentBytes,
+                        heapBytes, heapResidentBytes, faults, errors, endScore, members);
     }
 };
 
@@ -246,7 +248,12 @@ Status Look(Stage& stage, int client, const std::string& logsDir) {
         if (!AvatarPlayer::LocalPlayerHasSpawned()) missing.push_back("no place yet");
         status.notYet = fmt::format("{}", fmt::join(missing, ", "));
     }
-    if (const Ref<AvatarPlayer> me = AvatarPlayer::GetLocalAvatar()) status.name = me->PlayerName();
+    if (const Ref<AvatarPlayer> me = AvatarPlayer::GetLocalAvatar()) {
+        status.name = me->PlayerName();
+        for (const Ref<EventLauncher>& launcher : Scenes::FindAll<EventLauncher>()) {
+            status.stationed |= launcher->JoinedPlayers().Contains(me) || launcher->IsPendingLaunch();
+        }
+    }
     if (Network::InRoom()) {
         status.room = Network::Client().Room().name;
         status.master = Network::IsMasterClient();
@@ -398,7 +405,8 @@ private:
         double since = 0;  ///< soak seconds when the seat was taken
         double dueAt = 0;  ///< of the next thing to do
         std::optional<Status> last;
-        bool split = false;  ///< in another room than the others
+        std::optional<double> strayedAt;  ///< when a returning client was last seen in the hub at no station
+        bool split = false;               ///< in another room than the others
         int faults = 0;
         Life life;
     };
@@ -601,6 +609,11 @@ private:
                 return;
             case Seat::Returning:
                 if (last && InTheMatch(*last)) return Arrive(client, *last);
+                if (HasStrayed(seat)) {
+                    // A line lost on the way takes the player back to the hub: no fault of the game's.
+                    Say("client {} is back in the hub and at no station; it tries again", client);
+                    return Take(client, Seat::Away, Between(5, 30));
+                }
                 if (now - seat.since > kArriveSecs) {
                     Fault("client {} has not arrived in the match after {:.0f} s (in {}, room \"{}\"{}); it is killed",
                           client, now - seat.since, last ? last->scene : "?", last ? last->room : "", NotYet(last));
@@ -644,6 +657,17 @@ private:
                 }
                 return;
         }
+    }
+
+    /// A returning client has been in the hub and at no station for a while.
+    bool HasStrayed(Client& seat) const {
+        const std::optional<Status>& last = seat.last;
+        if (!last || !last->arrived || !EqualsIgnoreCase(last->scene, "townhub") || last->stationed) {
+            seat.strayedAt.reset();
+            return false;
+        }
+        if (!seat.strayedAt) seat.strayedAt = now;
+        return now - *seat.strayedAt > kStrayedSecs;
     }
 
     /// A client has come into the match through the station: into the room of the others, or into another.
@@ -793,6 +817,7 @@ private:
             return Kill(client);
         }
         Say("client {} comes back through the station", client);
+        seats[client].strayedAt.reset();
         Take(client, Seat::Returning, 0);
     }
 
