@@ -1,5 +1,6 @@
 #include "server/relay/relay.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "engine/base/text/log.h"
@@ -247,6 +248,42 @@ TEST_F(RelayTest, PutsWhoeverEntersASceneInItsLoadUntilTheMasterSendsTheRoomOn) 
     EXPECT_NE(next, first) << "a newcomer went into the load that the room is leaving";
     EXPECT_EQ(enter(master, "street"), next);
     EXPECT_EQ(enter(player, "street"), next);
+}
+
+// A member who loads the scene of its load again has lost its copy: it hears all that is there once more, and nothing
+// of its own, which has gone for the others too.
+TEST_F(RelayTest, RebuildsTheLoadForAMemberWhoLoadsItsSceneAgain) {
+    constexpr int32_t kMastersAvatar = 1 * kViewsPerActor + 1;
+    constexpr int32_t kPlayersAvatar = 2 * kViewsPerActor + 1;
+    const std::vector<Ownership> oneView{Ownership::Fixed};
+    Puppet& master = Member();
+    Puppet& player = Member();
+    master.Send(RoomRequest(EnterLevel{"street"}));
+    player.Send(RoomRequest(EnterLevel{"street"}));
+    player.Send(kPlayersAvatar, Create{2, oneView});
+    master.Send(kMastersAvatar, Create{1, oneView});
+    master.Send(kMastersAvatar, Call{.buffered = true});
+    master.Heard();
+    player.Heard();
+
+    player.Send(RoomRequest(EnterLevel{"street"}));
+    std::vector<std::string> told;
+    for (const Notice& notice : player.Heard()) {
+        if (std::holds_alternative<LevelClosed>(notice)) told.push_back("closed");
+        if (std::holds_alternative<LevelEntered>(notice)) told.push_back("entered");
+        if (const auto* view = std::get_if<ViewNotice>(&notice)) {
+            const bool create = std::holds_alternative<Create>(view->action);
+            told.push_back(fmt::format("{} {}", create ? "create" : "call", view->view));
+        }
+    }
+    EXPECT_THAT(told, testing::ElementsAre("closed", fmt::format("create {}", kMastersAvatar),
+                                           fmt::format("call {}", kMastersAvatar), "entered"));
+    const std::vector<Notice> others = master.Heard();
+    ASSERT_THAT(others, SizeIs(1));
+    const auto* gone = std::get_if<ViewNotice>(&others[0]);
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->view, kPlayersAvatar);
+    EXPECT_TRUE(std::holds_alternative<Destroy>(gone->action));
 }
 
 }  // namespace

@@ -13,9 +13,12 @@ void Room::Handle(Member& sender, const EnterLevel& load) {
     Level& entered = ChooseLevel(load.scene);
     sender.level = &entered;
     if (&entered == &left) {
-        // The member has loaded the scene of the room's load again: what it had made there has gone with its copy.
-        sender.client->Send(Encode(Notice(LevelEntered{entered.id})));
+        // The member has loaded the scene of the room's load again, and its copy has gone: what it had made there goes
+        // for everyone, and it is told the rest afresh, as a newcomer would be, in place of what it may still hold.
         for (const ViewNotice& notice : left.Release(sender.Actor())) Announce(left, notice, &sender);
+        sender.client->Send(Encode(Notice(LevelClosed{entered.id})));
+        entered.Replay([&](ByteView notice) { sender.client->Send(notice); });
+        sender.client->Send(Encode(Notice(LevelEntered{entered.id})));
         return;
     }
     left.departed.insert(sender.Actor());
