@@ -220,7 +220,7 @@ struct LevelEntered {
     auto Fields() { return std::tie(level); }
 };
 
-/// This client will never reach that level, and can drop what it holds of it.
+/// This client will never reach that level, or will hear it again from the start: it can drop what it holds of it.
 struct LevelClosed {
     LevelId level = 0;
     auto Fields() { return std::tie(level); }

@@ -3,6 +3,7 @@
 #include "engine/base/recycler.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -27,6 +28,9 @@ constexpr enet_uint32 kGiveUpResendingMs = 20'000;
 // everything behind it for many seconds, and leave it unanswered at the give-up. We wait no longer than this, or
 // than two round trips.
 constexpr enet_uint32 kLongestResendWaitMs = 1000;
+// With the waits bounded, ENet's own give-up never comes while the other end acknowledges the packets behind a
+// stuck one: a packet that this many sends, some 20 s of trying, have not got through ends the connection instead.
+constexpr enet_uint16 kMostSends = 21;
 
 /// ENet makes and frees a record for every command, acknowledgement and packet, keep-alives too; recycled, a quiet
 /// connection asks the system for nothing.
@@ -66,15 +70,21 @@ void Tune(ENetPeer& peer) {
     enet_peer_timeout(&peer, 0, kGiveUpResendingMs, kGiveUpResendingMs);
 }
 
-/// ENet's header asks us to leave a peer's fields alone, but offers no bound on its resend back-off; the wait of a
-/// sent command is read afresh at each check, so bounding it there is safe.
-void BoundResendWaits(ENetPeer& peer) {
+/// ENet's header asks us to leave a peer's fields alone, but offers no bound on its resend back-off. The wait of a
+/// sent command is read afresh at each check, so bounding it there is safe; the time of the peer's next check was
+/// taken from the doubled wait, and comes forward to the earliest bounded one. False once a command has been sent once
+/// too often.
+bool BoundResendWaits(ENetPeer& peer) {
     const enet_uint32 longest = std::max(kLongestResendWaitMs, 2 * peer.roundTripTime);
     ENetList& sent = peer.sentReliableCommands;
     for (ENetListIterator node = enet_list_begin(&sent); node != enet_list_end(&sent); node = enet_list_next(node)) {
         auto& command = *reinterpret_cast<ENetOutgoingCommand*>(node);
         command.roundTripTimeout = std::min(command.roundTripTimeout, longest);
+        const enet_uint32 due = command.sentTime + command.roundTripTimeout;
+        if (command.sendAttempts > kMostSends) return false;
+        if (ENET_TIME_LESS(due, peer.nextTimeout)) peer.nextTimeout = due;
     }
+    return true;
 }
 
 DisconnectCause ToCause(enet_uint32 data) {
@@ -188,10 +198,10 @@ private:
     void CheckSilence(PeerId id, Millis elapsed, Listener& listener) {
         PeerState& peer = peers[id];
         if (!peer.watched) return;
-        BoundResendWaits(host->peers[id]);
+        const bool resending = BoundResendWaits(host->peers[id]);
 
         peer.patience -= elapsed;
-        if (peer.patience < 0 || host->peers[id].state == ENET_PEER_STATE_DISCONNECTED) {
+        if (peer.patience < 0 || !resending || host->peers[id].state == ENET_PEER_STATE_DISCONNECTED) {
             Abandon(id, DisconnectCause::ServerTimeout);
             listener.OnDisconnected(id, DisconnectCause::None);
         } else if (lastPoll - peer.lastUnreliableSent >= kKeepAliveInterval) {

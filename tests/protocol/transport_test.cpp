@@ -88,56 +88,115 @@ TEST_F(TheDiallingEnd, GivesUpOnAServerThatNeverFinishesTheConnectAfterTheConnec
     EXPECT_LE(*client.disconnectedAt - dialled, Transport::kConnectTimeout + 100);
 }
 
-/// One end of a line that sends the time, reliably, ten times a second, and keeps the worst delay that it hears.
+/// One end of a line that sends the time, and keeps the worst delay that it hears.
 struct Talker : Transport::Listener {
     explicit Talker(Transport transport) : transport(std::move(transport)) {}
 
     void OnConnected(PeerId peer) override { peers.push_back(peer); }
-    void OnPacket(PeerId, ByteView packet, Delivery) override {
+    void OnPacket(PeerId, ByteView packet, Delivery delivery) override {
         Millis sent;
         std::memcpy(&sent, packet.data(), sizeof sent);
         worstDelay = std::max(worstDelay, Clock::Now() - sent);
+        if (delivery == Delivery::Reliable) heardReliable.push_back(sent);
     }
     void OnDisconnected(PeerId peer, DisconnectCause) override {
         std::erase(peers, peer);
         ++losses;
+        lostAt = Clock::Now();
     }
 
-    void Talk(bool now) {
+    /// Sends what the flags ask for, once the connection's news is in.
+    void Talk(bool reliably, bool unreliably = false, uint8_t fill = 0) {
         transport.Poll(*this);
         const Millis time = Clock::Now();
-        Bytes stamp(40);
+        Bytes stamp(40, fill);
         std::memcpy(stamp.data(), &time, sizeof time);
-        if (now)
-            for (const PeerId peer : peers) transport.Send(peer, stamp, Delivery::Reliable);
+        for (const PeerId peer : peers) {
+            if (reliably) transport.Send(peer, stamp, Delivery::Reliable);
+            if (unreliably) transport.Send(peer, stamp, Delivery::Unreliable);
+        }
         transport.Flush();
     }
 
     Transport transport;
     std::vector<PeerId> peers;
     Millis worstDelay = 0;
+    std::vector<Millis> heardReliable;  ///< the send times of what arrived reliably
     int losses = 0;
+    Millis lostAt = 0;
+};
+
+/// A client talking to a server through a lossy link, on the protocol's clock, in frames of 16 ms.
+class ALossyLine : public testing::Test {
+protected:
+    ALossyLine() { Clock::Simulate(now); }
+
+    void Connect() {
+        while ((client.peers.empty() || server.peers.empty()) && now < Transport::kConnectTimeout) Frame(false, false);
+        ASSERT_FALSE(client.peers.empty());
+    }
+
+    void Frame(bool reliably, bool unreliably, uint8_t fill = 0) {
+        Clock::Simulate(now += 16);
+        line.Pump(server.transport.Port());
+        client.Talk(reliably, unreliably, fill);
+        server.Talk(reliably, unreliably, fill);
+    }
+
+    Millis now = 1;
+    Talker server{Transport::Listen({"127.0.0.1", 0})};
+    LossyLink line{{.delayMs = 150, .loss = 0.1f}, 19};
+    Talker client{Transport::Dial(line.Address())};
 };
 
 // Over a line that loses a tenth of the datagrams each way, some reliable packet now and then is lost several times
 // in a row. Neither the packets held behind it at the other end nor a doubling wait between its resends may end
 // the connection or hold the line up for long.
-TEST(ALossyLine, KeepsTwoEndsThatTalkOnlyReliablyTogetherAndHoldsNoPacketUpForLong) {
-    Millis now = 1;
-    Clock::Simulate(now);
-    Talker server{Transport::Listen({"127.0.0.1", 0})};
-    LossyLink line({.delayMs = 150, .loss = 0.1f}, 19);
-    Talker client{Transport::Dial(line.Address())};
-
-    for (int frame = 1; now < 10 * 60'000; ++frame) {
-        Clock::Simulate(now += 16);
-        line.Pump(server.transport.Port());
-        client.Talk(frame % 6 == 0);
-        server.Talk(frame % 6 == 0);
-    }
+TEST_F(ALossyLine, KeepsTwoEndsThatTalkOnlyReliablyTogetherAndHoldsNoPacketUpForLong) {
+    for (int frame = 1; now < 10 * 60'000; ++frame) Frame(frame % 6 == 0, false);
     EXPECT_EQ(client.losses + server.losses, 0) << "the connection was lost";
     EXPECT_EQ(client.peers.size(), 1);
     EXPECT_LT(std::max(client.worstDelay, server.worstDelay), 5000);
+}
+
+// A reliable packet alone on its way, as a round's last kill among the streams, sent into outages of one and a half
+// to two and a half seconds: once its resends are a second apart, one follows within a second of the line's return.
+TEST_F(ALossyLine, SendsALonePacketAgainWithinASecondOfTheLinesReturn) {
+    line.quality.loss = 0;
+    Connect();
+    Millis worstWait = 0;
+    for (Millis outage = 1500; outage <= 2500; outage += 50) {
+        for (const Millis settled = now + 1000; now < settled;) Frame(false, true);
+        const Millis sent = now + 16;
+        line.quality.loss = 1;
+        Frame(true, true);
+        while (now < sent + outage) Frame(false, true);
+        line.quality.loss = 0;
+        const Millis back = now;
+        server.heardReliable.clear();
+        while (server.heardReliable.empty() && now < back + 5000) Frame(false, true);
+        ASSERT_EQ(server.heardReliable, std::vector{sent}) << "after an outage of " << outage << " ms";
+        worstWait = std::max(worstWait, now - back);
+    }
+    EXPECT_EQ(client.losses + server.losses, 0);
+    // a second, the way over and a frame's slack
+    EXPECT_LE(worstWait, 1000 + 150 + 50);
+}
+
+// A packet that never gets through holds up everything after it, while the other end acknowledges all that does.
+TEST_F(ALossyLine, EndsAConnectionOnWhichAReliablePacketHasNotGotThroughFor20Seconds) {
+    line.quality.loss = 0;
+    Connect();
+    static constexpr uint8_t kDoomed = 0xd0;
+    line.blocks = [](ByteView datagram) {
+        return std::ranges::search(datagram, std::vector<uint8_t>(16, kDoomed)).size() > 0;
+    };
+    const Millis sent = now + 16;
+    Frame(true, true, kDoomed);
+    for (int frame = 1; client.losses == 0 && now < sent + 60'000; ++frame) Frame(frame % 6 == 0, true);
+    ASSERT_EQ(client.losses, 1) << "the client waits for good";
+    EXPECT_GE(client.lostAt - sent, 18'000);
+    EXPECT_LE(client.lostAt - sent, 25'000);
 }
 
 }  // namespace

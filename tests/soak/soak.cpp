@@ -25,6 +25,7 @@
 #include "game/match/modes/quick_draw.h"
 #include "game/match/spawning/spawn_manager.h"
 #include "game/match/triggers/event_launcher.h"
+#include "game/net/net_manager.h"
 #include "game/ui/menus/ui_radial_button.h"
 #include "game/weapons/weapon.h"
 #include "soak/memory.h"
@@ -74,6 +75,7 @@ struct Status {
     bool duelling = false;       ///< in a QuickDraw duel after the DRAW, with an opponent standing
     bool lobbyFlowRuns = false;  ///< the mode's flow of the lobby, which starts the round on the master
     bool stationed = false;      ///< counted in at a station of the hub, or launched by one
+    int linesLost = 0;           ///< connections that this process has lost
     int state = kNoMode;
     float roundLimitSecs = 0;
     float roundSecsLeft = 0;   ///< as this client's round clock has it
@@ -90,8 +92,8 @@ struct Status {
 
     auto Fields() {
         return std::tie(client, secs, scene, room, name, arrived, notYet, master, menu, duelling, lobbyFlowRuns,
-                        stationed, state, roundLimitSecs, roundSecsLeft, roundStartedAt, waveReached, residentBytes,
-                        heapBytes, heapResidentBytes, faults, errors, endScore, members);
+                        stationed, linesLost, state, roundLimitSecs, roundSecsLeft, roundStartedAt, waveReached,
+                        residentBytes, heapBytes, heapResidentBytes, faults, errors, endScore, members);
     }
 };
 
@@ -238,8 +240,19 @@ void Keep(const std::vector<Log::Capture::Line>& taken, const std::string& logsD
     file.flush();
 }
 
+/// Connections that this process has lost, from its first look on.
+int LinesLost() {
+    static int lost = 0;
+    [[maybe_unused]] static const bool counting = [] {
+        NetManager::OnDisconnectError.Subscribe(+[](DisconnectCause) { ++lost; });
+        return true;
+    }();
+    return lost;
+}
+
 Status Look(Stage& stage, int client, const std::string& logsDir) {
     Status status{.client = client, .secs = Time::Real(), .scene = std::string(Scenes::ActiveName())};
+    status.linesLost = LinesLost();
     status.arrived = Stage::Arrived(status.scene);
     if (!status.arrived) {
         std::vector<std::string_view> missing;
@@ -406,6 +419,7 @@ private:
         double dueAt = 0;  ///< of the next thing to do
         std::optional<Status> last;
         std::optional<double> strayedAt;  ///< when a returning client was last seen in the hub at no station
+        int linesLostBefore = 0;          ///< as the client had them when it last came back
         bool split = false;               ///< in another room than the others
         int faults = 0;
         Life life;
@@ -611,7 +625,7 @@ private:
                 if (last && InTheMatch(*last)) return Arrive(client, *last);
                 if (HasStrayed(seat)) {
                     // A line lost on the way takes the player back to the hub: no fault of the game's.
-                    Say("client {} is back in the hub and at no station; it tries again", client);
+                    Say("client {} has lost its line on the way and is back in the hub; it tries again", client);
                     return Take(client, Seat::Away, Between(5, 30));
                 }
                 if (now - seat.since > kArriveSecs) {
@@ -659,10 +673,11 @@ private:
         }
     }
 
-    /// A returning client has been in the hub and at no station for a while.
+    /// A returning client has lost its line, and has been in the hub and at no station for a while.
     bool HasStrayed(Client& seat) const {
         const std::optional<Status>& last = seat.last;
-        if (!last || !last->arrived || !EqualsIgnoreCase(last->scene, "townhub") || last->stationed) {
+        if (!last || last->linesLost == seat.linesLostBefore || !last->arrived ||
+            !EqualsIgnoreCase(last->scene, "townhub") || last->stationed) {
             seat.strayedAt.reset();
             return false;
         }
@@ -818,6 +833,7 @@ private:
         }
         Say("client {} comes back through the station", client);
         seats[client].strayedAt.reset();
+        seats[client].linesLostBefore = seats[client].last ? seats[client].last->linesLost : 0;
         Take(client, Seat::Returning, 0);
     }
 

@@ -64,7 +64,7 @@ void LossyLink::Pump(uint16_t serverPort) {
 }
 
 void LossyLink::Carry(int socket, uint16_t port, Bytes bytes) {
-    if (std::bernoulli_distribution(quality.loss)(chance)) return;
+    if (std::bernoulli_distribution(quality.loss)(chance) || (blocks && blocks(bytes))) return;
     inFlight.push_back({protocol::Clock::Now() + quality.delayMs, socket, port, std::move(bytes)});
 }
 

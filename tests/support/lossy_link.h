@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <random>
@@ -34,6 +35,8 @@ public:
     void Pump(uint16_t serverPort);
 
     LinkQuality quality;
+    /// Datagrams that it holds true for vanish too, whichever way they go.
+    std::function<bool(protocol::ByteView datagram)> blocks;
 
 private:
     struct Datagram {
