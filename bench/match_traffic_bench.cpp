@@ -106,7 +106,7 @@ void KeepAlive() {
 /// The second player, who is not master: it waits for the master's word, joins, sways and looks about, and through the
 /// game's own auto player fires at the dead and the boss in reach. Measured, once the round is on (and in a wave level
 /// once the boss fights), is what its connections send through the real streams and batches, in kilobytes (1024
-/// bytes) a second.
+/// bytes) a second: the messages, and all that goes on the wire for them.
 Figures PlaySecond(const protocol::Address& server, std::string_view level, int arrived, bool waves) {
     char word = 0;
     if (read(arrived, &word, 1) != 1) throw std::runtime_error("the master did not arrive");
@@ -126,6 +126,7 @@ Figures PlaySecond(const protocol::Address& server, std::string_view level, int 
     }
     Sway sway(SimulatedDevices::Get().state);
     const uint64_t sentBefore = Backend::SentBytes();
+    const uint64_t datagramsBefore = Backend::SentDatagramBytes();
     const Clock::time_point start = Clock::now();
     float t = 0.0f;
     int frames = 0;
@@ -137,6 +138,7 @@ Figures PlaySecond(const protocol::Address& server, std::string_view level, int 
         client.Step();
     }
     return {{"KB/s", double(Backend::SentBytes() - sentBefore) / 1024.0 / double(t)},
+            {"wire_KB/s", double(Backend::SentDatagramBytes() - datagramsBefore) / 1024.0 / double(t)},
             {"frames_a_sec", double(frames) / double(t)},
             {"players", double(Network::Client().Players().size())},
             {"boss_fights_share", double(framesFighting) / double(std::max(frames, 1))},

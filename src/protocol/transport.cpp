@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -31,6 +32,9 @@ constexpr enet_uint32 kLongestResendWaitMs = 1000;
 // With the waits bounded, ENet's own give-up never comes while the other end acknowledges the packets behind a
 // stuck one: a packet that this many sends, some 20 s of trying, have not got through ends the connection instead.
 constexpr enet_uint16 kMostSends = 21;
+constexpr uint64_t kUdpIpHeaderBytes = 28;
+
+std::atomic<uint64_t> datagramBytes = 0;
 
 /// ENet makes and frees a record for every command, acknowledgement and packet, keep-alives too; recycled, a quiet
 /// connection asks the system for nothing.
@@ -131,6 +135,13 @@ public:
             while (enet_host_check_events(host, &event) > 0) Report(event, listener);
         }
         for (PeerId id = 0; id < slotsUsed; ++id) CheckSilence(id, elapsed, listener);
+        CountSent();
+    }
+
+    void Flush() {
+        SyncClock();
+        enet_host_flush(host);
+        CountSent();
     }
 
     void Send(PeerId id, ByteView bytes, Delivery delivery) {
@@ -215,9 +226,20 @@ private:
         enet_peer_disconnect_now(&host->peers[id], enet_uint32(cause));
     }
 
+    void CountSent() {
+        // ENet's counts are of 32 bits, and the differences stay right when they wrap.
+        const enet_uint32 data = host->totalSentData - countedData;
+        const enet_uint32 datagrams = host->totalSentPackets - countedDatagrams;
+        datagramBytes += data + kUdpIpHeaderBytes * datagrams;
+        countedData = host->totalSentData;
+        countedDatagrams = host->totalSentPackets;
+    }
+
     size_t maxIncoming;
     PeerId slotsUsed = 0;
     Millis lastPoll = Clock::Now();
+    enet_uint32 countedData = 0;
+    enet_uint32 countedDatagrams = 0;
 };
 
 Transport Transport::Listen(const Address& address, size_t peers) {
@@ -261,8 +283,7 @@ void Transport::Send(PeerId peer, ByteView packet, Delivery delivery) {
 }
 
 void Transport::Flush() {
-    SyncClock();
-    enet_host_flush(socket->host);
+    socket->Flush();
 }
 
 void Transport::Close(PeerId peer, DisconnectCause cause) {
@@ -282,6 +303,10 @@ std::string Transport::PeerAddress(PeerId peer) const {
 
 size_t Transport::Backlog(PeerId peer) const {
     return socket->peers[peer].backlog;
+}
+
+uint64_t Transport::TotalDatagramBytes() {
+    return datagramBytes;
 }
 
 }  // namespace qh::protocol

@@ -88,6 +88,17 @@ TEST_F(TheDiallingEnd, GivesUpOnAServerThatNeverFinishesTheConnectAfterTheConnec
     EXPECT_LE(*client.disconnectedAt - dialled, Transport::kConnectTimeout + 100);
 }
 
+TEST_F(TheDiallingEnd, CountsAllThatGoesOnTheWire) {
+    Run(200);
+    ASSERT_TRUE(client.connected && server.connected);
+    const uint64_t before = Transport::TotalDatagramBytes();
+    client.transport.Send(0, Bytes(1000), Delivery::Unreliable);
+    client.transport.Flush();
+    // one datagram: its UDP and IP headers, ENet's header and the command's, and the packet
+    EXPECT_GE(Transport::TotalDatagramBytes() - before, 28 + 1000);
+    EXPECT_LE(Transport::TotalDatagramBytes() - before, 28 + 1000 + 32);
+}
+
 /// One end of a line that sends the time, and keeps the worst delay that it hears.
 struct Talker : Transport::Listener {
     explicit Talker(Transport transport) : transport(std::move(transport)) {}

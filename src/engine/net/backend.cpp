@@ -7,6 +7,7 @@
 #include "engine/scene/frame.h"
 #include "engine/scene/time.h"
 #include "protocol/connection.h"
+#include "protocol/transport.h"
 #include "server/server.h"
 
 namespace qh::Backend {
@@ -122,6 +123,10 @@ void HangUp(std::unique_ptr<Connection> connection) {
 
 uint64_t SentBytes() {
     return Connection::TotalSentBytes();
+}
+
+uint64_t SentDatagramBytes() {
+    return protocol::Transport::TotalDatagramBytes();
 }
 
 void Install() {
