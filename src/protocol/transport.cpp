@@ -30,7 +30,8 @@ constexpr enet_uint32 kGiveUpResendingMs = 20'000;
 // than two round trips.
 constexpr enet_uint32 kLongestResendWaitMs = 1000;
 // With the waits bounded, ENet's own give-up never comes while the other end acknowledges the packets behind a
-// stuck one: a packet that this many sends, some 20 s of trying, have not got through ends the connection instead.
+// stuck one: a packet that this many sends, some 20 s of trying (more on round trips of over half a second), have not
+// got through ends the connection instead.
 constexpr enet_uint16 kMostSends = 21;
 constexpr uint64_t kUdpIpHeaderBytes = 28;
 

@@ -61,7 +61,8 @@ public:
     std::string PeerAddress(PeerId peer) const;
     /// Bytes sent to this peer that it has not yet acknowledged.
     size_t Backlog(PeerId peer) const;
-    /// What all transports of this process have put on the wire: every datagram, with its UDP and IP headers.
+    /// What all transports of this process, listening and dialling, have put on the wire: every datagram, with its UDP
+    /// and IP headers.
     static uint64_t TotalDatagramBytes();
 
 private:

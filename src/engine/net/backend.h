@@ -41,7 +41,8 @@ void HangUp(std::unique_ptr<protocol::Connection> connection);
 
 /// The size of all messages sent so far, without the transport's headers and resends.
 uint64_t SentBytes();
-/// All that has gone on the wire so far: every datagram with its headers, resends and keep-alives included.
+/// All that has gone on the wire so far, from every transport of this process (a server's in it too): every datagram
+/// with its headers, resends and keep-alives included.
 uint64_t SentDatagramBytes();
 
 /// Part of InstallNet.
