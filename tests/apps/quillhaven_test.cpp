@@ -113,19 +113,21 @@ TEST_F(QuillhavenTest, AHeadlessRunLeavesItsReportAndScreenshot) {
     }
 }
 
-TEST_F(QuillhavenTest, WithoutADisplayItSaysSoAndPlaysAMinute) {
+TEST_F(QuillhavenTest, WithoutADisplayItSaysSoInOneLineAndStops) {
     WriteScene("startup", R"({"objects": []})");
-    ASSERT_EQ(Run({"--report", report}), 0) << output;
-    EXPECT_THAT(output, HasSubstr("No display"));
-    EXPECT_EQ(Report()["scene"], "startup");
-    EXPECT_EQ(Report()["frames"], 60 * 72);
+    EXPECT_EQ(Run({"--report", report}), 1) << output;
+    EXPECT_THAT(output, testing::MatchesRegex("[^\n]*No display[^\n]*--headless[^\n]*\n")) << output;
+    EXPECT_FALSE(fs::exists(report)) << "it played all the same";
 }
 
 TEST_F(QuillhavenTest, ASignalEndsTheRunInGoodOrder) {
+    setenv("XR_RUNTIME_JSON", "/dev/null/none.json", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    const VirtualDisplay display;
     for (int signal : {SIGINT, SIGTERM}) {
         fs::remove(report);
-        Program program(Command({"--scene", "yard", "--seconds", "1e9", "--report", report}));
-        ASSERT_TRUE(program.ReadUntil("No display"));
+        Program program(Command({"--scene", "yard", "--report", report}));
+        ASSERT_TRUE(program.ReadUntil("No headset"));
         program.Signal(signal);
         EXPECT_EQ(program.Finish(), 0) << program.output;
         EXPECT_EQ(Report()["scene"], "Yard");

@@ -19,7 +19,6 @@ struct LaunchOptions {
     std::string scene;   ///< where to go after start-up in place of the hub; it exists
     std::string link;    ///< the launch link
     bool headless = false;
-    bool botMatch = false;  ///< nobody can watch and nothing was asked for: go straight into a match with bots
     std::optional<double> seconds;
     std::optional<int64_t> seed;
     std::filesystem::path screenshot;

@@ -25,7 +25,6 @@ using Clock = std::chrono::steady_clock;
 using Secs = std::chrono::duration<float>;
 
 constexpr std::string_view kStartupScene = "startup";
-constexpr double kUnwatchedSecs = 60.0;
 constexpr double kQuitGraceSecs = 2.0;  // for the game to save, leave its room and fade out
 
 std::unique_ptr<Station> station;
@@ -40,16 +39,10 @@ void CatchSignals() {
     for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
 }
 
-void OpenStation(LaunchOptions& options) {
-    if (!options.headless) station = Station::Open();
-    if (station) return;
-    if (!options.headless) {
-        options.headless = true;
-        options.botMatch = options.scene.empty() && options.server.empty() && options.link.empty();
-        options.seconds = options.seconds.value_or(kUnwatchedSecs);
-        Log::Info("Playing for {} s without a window.", *options.seconds);
-    }
-    station = Station::Headless();
+/// False, with the reason already in the log, when nobody could see the game and no headless run was asked for.
+bool OpenStation(const LaunchOptions& options) {
+    station = options.headless ? Station::Headless() : Station::Open();
+    return station != nullptr;
 }
 
 void Draw() {
@@ -97,8 +90,8 @@ double RunFrames(const LaunchOptions& options, RunReport& report) {
     return played;
 }
 
-bool Play(LaunchOptions& options) {
-    OpenStation(options);
+bool Play(const LaunchOptions& options) {
+    if (!OpenStation(options)) return false;
     Jobs::SetImmediate(options.RunsOnSimulatedTime());
     Backend::Configure({.server = options.server, .realTime = !options.RunsOnSimulatedTime()});
     Online::SetLaunchLink(options.link);

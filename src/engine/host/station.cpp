@@ -113,7 +113,8 @@ std::unique_ptr<Window> OpenWindow() {
     try {
         return std::make_unique<Window>("Quillhaven", kWindowSize);
     } catch (const std::runtime_error& error) {
-        Log::Warning("No display: {}.", error.what());
+        Log::Error("No display ({}), so no window and no headset: start with --headless to play without one.",
+                   error.what());
         return nullptr;
     }
 }

@@ -8,7 +8,8 @@ namespace qh {
 /// Where the player is: in a headset, at a desk, or nowhere. It feeds the devices and shows the picture.
 class Station {
 public:
-    /// The best there is, with one line in the log for each thing that is missing. Null without a display.
+    /// The best there is, with one line in the log for each thing that is missing. Null, with that line, without a
+    /// display or a renderer.
     static std::unique_ptr<Station> Open();
     static std::unique_ptr<Station> Headless();
 
