@@ -1,9 +1,14 @@
 #include "game/avatar/auto_player.h"
 
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/render/components/camera.h"
+#include "game/ai/monsters/aiming_transform.h"
 #include "game/ai/monsters/monster_base.h"
+#include "game/avatar/avatar_player.h"
 #include "game/bosses/boss.h"
 #include "game/core/entity_manager.h"
+#include "game/weapons/damage/hits.h"
 #include "game/weapons/weapon.h"
 
 namespace qh {
@@ -31,6 +36,8 @@ void AutoPlayer::OnLateFrame() {
     for (const Ref<Damageable>& candidate : EntityManager<Damageable>::GetEntries()) {
         // The wave modes' bosses are their monsters too: a boss's wave lasts until it falls.
         if (!candidate || candidate->IsDead() || !(candidate.As<MonsterBase>() || candidate.As<Boss>())) continue;
+        // Nor a copy that waits in its pool, nor one that hides and cannot be hurt: the others are shot meanwhile.
+        if (!candidate->GetObject().IsActive() || !candidate->CanBeTargeted()) continue;
         const float distance = SqrDistance(candidate->Position(), here);
         if (distance <= nearest) {
             nearest = distance;
@@ -42,7 +49,7 @@ void AutoPlayer::OnLateFrame() {
         dampVelocity = kZero;
         return;
     }
-    const Vec3 goal = aimTarget->Position() + Vec3(0.0f, targetYOffset, 0.0f);
+    const Vec3 goal = AimPointOn(*aimTarget);
     targetPos = SmoothDamp(targetPos, goal, dampVelocity, smoothTime, Time::Delta());
     GetObject().SetRotation(LookRotation(targetPos - here) * Inverse(cam->GetObject().LocalRotation()));
     for (const Ref<Object>& anchor : {rightHandAnchor, leftHandAnchor}) {
@@ -62,9 +69,41 @@ void AutoPlayer::Fire() {
     }
     delay -= Time::Delta();
     if (delay > 0.0f || !aimTarget) return;
+    const int nextIndex = (weaponIndex + 1) % int(weapon.size());
+    const Ref<Weapon> next = weapon[size_t(nextIndex)];
+    // A shot into a crate in front of the target is a shot wasted: it waits until the aim is clear.
+    if (next && !Reaches(next->MuzzlePosition(), targetPos)) return;
     delay = fireDelay;
-    weaponIndex = (weaponIndex + 1) % int(weapon.size());
-    if (const Ref<Weapon> next = weapon[size_t(weaponIndex)]) next->DebugFireProjectile();
+    weaponIndex = nextIndex;
+    if (next) next->SendProjectile();  // as a player's shot goes, so that the run counts it
+}
+
+Vec3 AutoPlayer::AimPointOn(const Damageable& target) const {
+    const Vec3 origin = cam->Position();
+    const Vec3 plain = target.Position() + Vec3(0.0f, targetYOffset, 0.0f);
+    if (Reaches(origin, plain)) return plain;
+    for (const AimingTransform::Location location :
+         {AimingTransform::Location::Chest, AimingTransform::Location::Head}) {
+        const Ref<Object> marker = AimingTransform::FindLocation(target.GetObject(), location);
+        if (marker && Reaches(origin, marker->Position())) return marker->Position();
+    }
+    return plain;
+}
+
+bool AutoPlayer::Reaches(Vec3 from, Vec3 point) const {
+    const Vec3 way = point - from;
+    const float length = Length(way);
+    if (length < 1e-3f) return true;
+    const Ref<AvatarPlayer> self = AvatarPlayer::GetLocalAvatar();
+    for (const RaycastHit& hit :
+         Physics::RaycastAll({from, way / length}, length, kDefaultImpactLayers, Triggers::Ignore)) {
+        if (!hit.collider) continue;
+        const Object& struck = hit.collider->GetObject();
+        // The player's own guns, hands and body are not in the way.
+        if (struck.IsWithin(GetObject()) || (self && struck.IsWithin(self->GetObject()))) continue;
+        return hit.collider->GetComponentInParent<Damageable>() == aimTarget;
+    }
+    return true;
 }
 
 }  // namespace qh

@@ -8,7 +8,8 @@ class Camera;
 class Damageable;
 class Weapon;
 
-/// Plays for the local player: turns the view and both hands to the nearest live monster, and fires in turn.
+/// Plays for the local player: turns the view and both hands to the nearest live monster, and fires in turn whenever
+/// the shot would reach it.
 class AutoPlayer : public Component {
 public:
     static void Describe(Type<AutoPlayer>& type);
@@ -26,6 +27,10 @@ protected:
 private:
     void OnLateFrame() override;
     void Fire();
+    /// Where to aim at the target: a point above its origin, or else a marker on its body that can be seen.
+    Vec3 AimPointOn(const Damageable& target) const;
+    /// True if a shot from there to the point would meet nothing before the target.
+    bool Reaches(Vec3 from, Vec3 point) const;
 
     Ref<Damageable> aimTarget;
     int weaponIndex = -1;

@@ -33,6 +33,8 @@ public:
     void OnFireProjectile(Vec3 hitPoint, int ownerViewID);
     /// Uses no bullet.
     void DebugFireProjectile();
+    /// The shot itself, ammunition and recoil aside: through the room, so that every client sees it and counts it.
+    void SendProjectile();
     virtual bool ShouldDryFire() const;
 
     int GetDamage() const;

@@ -134,12 +134,16 @@ void Weapon::FireBullet() {
     nextShotTime = Time::Real() + delayBetweenShotsSecs;
     if (--bullets <= 0 && !IsOn(&GameManager::UnlimitedAmmo)) SendWeaponReloadEvent(ReloadStep::NeedsReload);
 
+    SendProjectile();
+    ApplyRecoil();
+}
+
+void Weapon::SendProjectile() {
     if (Network::InRoom() && netView && currentOwner) {
         netView->Call(&Weapon::net_FireProjectile, To::All, AimPoint(), currentOwner->ViewID());
     } else {
         OnFireProjectile(AimPoint(), -1);
     }
-    ApplyRecoil();
 }
 
 Vec3 Weapon::AimPoint() const {

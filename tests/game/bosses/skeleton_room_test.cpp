@@ -172,6 +172,14 @@ TEST_F(SkeletonOnTheStreet, ItThrowsMacesEntombsAPlayerHealsByOrbsAndDiesEqually
     room.On(0,
             [&] { EXPECT_FALSE(Skeleton()->TombRotPlayer()->CanBeTargeted()) << "the entombed is no one's target"; });
     EXPECT_TRUE(room.Until([] { return Skeleton()->CurrentCasket() && Skeleton()->LeechOrbCount() > 0; }, 6.0f));
+    // Two share the fight, so the casket holds twice its authored health on every copy.
+    room.Each([] {
+        const DestructibleCover& casket = *Skeleton()->CurrentCasket();
+        const float authored =
+            Templates::Find("Bosses/Skeleton/Casket")->GetComponent<DestructibleCover>()->defaultHealth;
+        EXPECT_EQ(casket.defaultHealth, 2.0f * authored);
+        EXPECT_GT(casket.health, authored);
+    });
 
     // Another's shot passes through an orb; the victim's own brings it down.
     room.On(1, [&] {

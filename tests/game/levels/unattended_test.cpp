@@ -1,4 +1,5 @@
 #include "engine/base/system/files.h"
+#include "engine/net/network.h"
 #include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/ai/director/monster_soul_lock.h"
@@ -21,30 +22,59 @@
 namespace qh {
 namespace {
 
+/// Where an unattended run plays: a wave level, and the place of the player in it, or none for the one the mode gives.
+struct Place {
+    std::string_view level;
+    std::string_view spawn;
+};
+
+void PrintTo(const Place& place, std::ostream* out) {
+    *out << place.level << " " << place.spawn;
+}
+
 /// A wave level on the fast path with the automatic player, as an unattended run plays it.
-class AnUnattendedRun : public testing::TestWithParam<std::string_view> {
+class AnUnattendedRun : public testing::TestWithParam<Place> {
 protected:
     AnUnattendedRun() {
         Files::Write(Files::DataDir() / "GameConfig.txt", "fast_path true\ncommand_overrides enable_auto_player true");
-        stage.Load(GetParam());
+        stage.Load(GetParam().level);
+        // The mode places the player at the first free place: the others are taken out before it does.
+        if (!GetParam().spawn.empty()) {
+            const Ref<Object> place = Place();
+            for (const Ref<Object>& other : place->Parent()->Children()) {
+                if (other != place) other->SetActive(false);
+            }
+        }
         NetManager::TakeOffline();
     }
+    static Ref<Object> Place() { return Scenes::FindObject(fmt::format("Players/{}", GetParam().spawn)); }
 
     Stage stage;
 };
 
 // The automatic player shoots with the guns in its holsters, which ride on the camera rig; the fast path starts the
-// waves, which follow one another as the dead fall.
-TEST_P(AnUnattendedRun, KillsTheDeadWaveAfterWave) {
+// waves, which follow one another as the dead fall, up to the last, the boss's among them, from every place.
+TEST_P(AnUnattendedRun, KillsTheDeadWaveAfterWaveUpToTheLast) {
     ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 5.0f));
     stage.Run(1.0f);
     const Ref<Object> rig = Scenes::FindObject("DefaultPlayerCamera");
     ASSERT_TRUE(rig);
     EXPECT_TRUE(rig->GetComponent<AutoPlayer>()) << "the settings' console line was not run";
     EXPECT_FALSE(rig->GetComponentsInChildren<Weapon>(Inactive::Include).empty()) << "nothing to shoot with";
-    EXPECT_TRUE(stage.RunUntil([] { return GameVariablesManager::MonstersKilled() > 0; }, 40.0f));
-    EXPECT_TRUE(stage.RunUntil([] { return HordeSurvivalBase::WaveIndex() >= 1; }, 150.0f))
-        << "stuck in the first wave";
+    if (!GetParam().spawn.empty()) {
+        const Ref<Object> place = Place();
+        ASSERT_TRUE(place) << "no place";
+        ASSERT_TRUE(AvatarPlayer::GetLocalAvatar()) << "no player";
+        EXPECT_LT(Distance(Flattened(AvatarPlayer::GetLocalAvatar()->Position()), Flattened(place->Position())), 1.0f)
+            << "not at its place";
+    }
+    const int waves = HordeSurvivalBase::NumWaves();
+    ASSERT_GT(waves, 1);
+    for (int wave = 1; wave < waves; ++wave) {
+        ASSERT_TRUE(stage.RunUntil([&] { return HordeSurvivalBase::WaveIndex() >= wave; }, 600.0f))
+            << "stuck in wave " << HordeSurvivalBase::WaveIndex() << " of " << waves;
+    }
+    EXPECT_GT(Network::CallCounts().at("OnFireProjectile"), 0) << "its shots are not counted as a player's are";
 }
 
 /// Survival at the saloon off the fast path, with the player readied in its lobby.
@@ -163,8 +193,13 @@ TEST_F(SurvivalAtTheSaloon, ShowsTheSoulsInTheMiniAndTheGatesAndScoresOnTheEndBo
     stage.ExpectFaults(0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, AnUnattendedRun, testing::Values("Courthouse_Horde", "saloon_survival"),
-                         [](const testing::TestParamInfo<std::string_view>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Levels, AnUnattendedRun,
+                         testing::Values(Place{"Courthouse_Horde", "Player1"}, Place{"Courthouse_Horde", "Player2"},
+                                         Place{"Courthouse_Horde", "Player3"}, Place{"Courthouse_Horde", "Player4"},
+                                         Place{"saloon_survival", ""}),
+                         [](const testing::TestParamInfo<Place>& info) {
+                             return fmt::format("{}{}", info.param.level, info.param.spawn);
+                         });
 
 }  // namespace
 }  // namespace qh

@@ -51,8 +51,8 @@ void Skeleton::OnFrame() {
     }
     if (!target) return;
     const float dt = Time::Delta();
-    Vec3 toTarget = target->Position() - Position();
-    toTarget.y = 0.0f;
+    // It keeps its distance from the player's head, and turns only about the vertical.
+    const Vec3 toTarget = target->Position() - Position();
     const float distance = Length(toTarget);
     isMoving = isMoving ? distance > 2.4f : distance > 2.7f;
     a = SmoothDamp(a, isMoving ? 1.0f : 0.0f, aV, 0.25f, dt);

@@ -384,10 +384,8 @@ bool JudgeBossBehavior::HasLivingTarget() const {
 void JudgeBossBehavior::MoveTo(Ref<HordeSpawnPoint> point, Vec3 lookAt) {
     rpc_SetCurrentSpawnPoint(point);
     const Vec3 position = point->GetPosition();
-    Vec3 facing = lookAt - position;
-    facing.y = 0.0f;
     m_OwnerTransform->SetPosition(position);
-    m_OwnerTransform->SetRotation(LookRotation(facing));
+    m_OwnerTransform->SetRotation(LookRotation(lookAt - position));
     rpc_SetSpawnTransform(m_OwnerTransform->Position(), m_OwnerTransform->Rotation());
 }
 

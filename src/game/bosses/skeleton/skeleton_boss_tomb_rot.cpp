@@ -69,8 +69,7 @@ void SkeletonBossBehavior::net_EnableCasket(bool enable) {
         if (casket && casket->cover) {
             // Every copy holds the casket alike, however many share the fight.
             DestructibleCover& cover = *casket->cover;
-            cover.defaultHealth = casket->baseHealth * float(std::max(1, GetNumPlayers()));
-            cover.ResetHealth();
+            cover.SetDefaultHealth(casket->baseHealth * float(std::max(1, GetNumPlayers())), true);
             cover.healthRegenPerSecond = cover.defaultHealth * 0.1f;
         }
         EnableCasket(m_CurrentCasket, true);

@@ -27,6 +27,7 @@ void UIAvatarLoader::Describe(Type<UIAvatarLoader>& type) {
 }
 
 void UIAvatarLoader::OnCreate() {
+    authoredPrefab = prefab;
     GameManager::OnPreSceneLoad.Subscribe(this, &UIAvatarLoader::OnPreSceneLoad);
 }
 
@@ -120,6 +121,7 @@ void UIAvatarLoader::PickPrefab() {
             return;
         }
     }
+    if (!prefab) prefab = authoredPrefab;
 }
 
 void UIAvatarLoader::OnVariationSelected(CharacterVariation variation, bool saveToProfile) {

@@ -79,6 +79,7 @@ private:
     void HideIcons();
 
     Ref<Object> lastPrefab;
+    Ref<Object> authoredPrefab;  ///< what a loader without a character's entry shows, also after Clear
     Ref<Object> currentObject;
     CharacterVariation lastVariation = CharacterVariation::Undefined;
     FastList<Ref<UIAvatarIcon>> avatarIcons;

@@ -61,6 +61,7 @@ void Trap::ResetThrowable() {
     attackerViewID = 0;
     state = TrapMsg::Idle;
     allowPickup = true;
+    CancelCalls(&Trap::Explode);
     CancelCalls(&Trap::RemoveWhenPeriodIsOver);
     StopSounds();
     if (animator) animator->Play(kIdle);

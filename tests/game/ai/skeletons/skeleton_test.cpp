@@ -138,19 +138,24 @@ TEST(SkeletonManager, SpawnsFromTenSecondsOnAndNeverMoreThanItsLimit) {
     EXPECT_EQ(Scenes::FindAll<Skeleton>().size(), 2u);
 }
 
-TEST(ASkeleton, KeepsWalkingInsideTheDistanceAtWhichItWouldNotSetOff) {
+TEST(ASkeleton, KeepsWalkingInsideTheDistanceFromTheHeadAtWhichItWouldNotSetOff) {
+    // A head 1.7 m up: 2.4 m from it is 1.69 m away on the ground, 2.7 m is 2.1 m.
     Stage stage;
-    Object& post = stage.Add(R"({"name": "Post", "position": [0, 1.7, 0]})");
+    Object& head = stage.Add(R"({"name": "Head", "position": [0, 1.7, 0]})");
     Skeleton& walker = stage.Add<Skeleton>(R"({"name": "Walker", "position": [0, 0, 3], "Skeleton": {}})");
-    Skeleton& stander = stage.Add<Skeleton>(R"({"name": "Stander", "position": [0, 0, -2.5], "Skeleton": {}})");
-    walker.target = &post;
-    stander.target = &post;
+    Skeleton& near = stage.Add<Skeleton>(R"({"name": "Near", "position": [0, 0, -2.0], "Skeleton": {}})");
+    Skeleton& far = stage.Add<Skeleton>(R"({"name": "Far", "position": [-2.2, 0, 0], "Skeleton": {}})");
+    for (Skeleton* skeleton : {&walker, &near, &far}) skeleton->target = &head;
     stage.Step();
     EXPECT_TRUE(walker.IsMoving());
-    walker.GetObject().SetPosition(Vec3(0, 0, 2.5f));
+    EXPECT_FALSE(near.IsMoving()) << "standing, it sets off only beyond 2.7 m from the head";
+    EXPECT_TRUE(far.IsMoving());
+    walker.GetObject().SetPosition(Vec3(0, 0, 1.8f));
     stage.Step();
-    EXPECT_TRUE(walker.IsMoving()) << "once moving, it goes on to 2.4 m";
-    EXPECT_FALSE(stander.IsMoving()) << "standing, it sets off only beyond 2.7 m";
+    EXPECT_TRUE(walker.IsMoving()) << "once moving, it goes on to 2.4 m from the head";
+    walker.GetObject().SetPosition(Vec3(0, 0, 1.6f));
+    stage.Step();
+    EXPECT_FALSE(walker.IsMoving());
 }
 
 }  // namespace

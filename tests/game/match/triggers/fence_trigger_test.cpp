@@ -80,6 +80,14 @@ TEST_F(AFence, ClicksTheGunOfAHandInsideAndBothWhenTheHeadIs) {
     fence.SetEnabled(false);
     EXPECT_FALSE(HandOf(Controller::Left).FenceDryFire || HandOf(Controller::Right).FenceDryFire)
         << "switching it off lets the guns fire again";
+    EXPECT_FALSE(HandOf(Controller::Left).ForceDryFire() || HandOf(Controller::Right).ForceDryFire());
+
+    // A dry fire that the game forces, as the town does, is not the fence's to end.
+    HandController::ForceDryFire(true);
+    fence.SetEnabled(true);
+    HandController::SetFenceTriggerDryFire(true, true);
+    fence.SetEnabled(false);
+    EXPECT_TRUE(HandOf(Controller::Left).ForceDryFire() && HandOf(Controller::Right).ForceDryFire());
 }
 
 }  // namespace

@@ -59,6 +59,12 @@ TEST_F(AnAvatarLoader, WithoutAPoolOrAProfileItStillShowsWhatItCan) {
     loader.SetCharacter(PlayerProfile::Character::Sheriff);  // no profile here: the step is skipped
     loader.UpdateAvatarIcons();
     EXPECT_FALSE(loader.FindVariation(CharacterVariation::Outlaw_01));
+
+    // A stand of a scoreboard: emptied for a round with fewer players, and shown again in the next.
+    loader.Clear();
+    EXPECT_FALSE(loader.CurrentObject());
+    loader.ShowCharacter(CharacterVariation::Sheriff_01);
+    EXPECT_TRUE(loader.CurrentObject() && loader.CurrentObject()->IsActive()) << "after Clear it shows its own figure";
 }
 
 TEST_F(AnAvatarLoader, TheMeshLoaderReplacesItsCopyOnlyWhenItsParameterChanges) {

@@ -136,6 +136,22 @@ TEST_P(Traps, AnEndThatArrivesBeforeItsPeriodHidesTheTrapOnlyUntilThen) {
     EXPECT_TRUE(stage.RunUntil([&] { return Gone(kept); }, 2.5f));
 }
 
+TEST_P(Traps, ATrapDisarmedBeforeItGoesOffNeverExplodes) {
+    Trap& trap = AddTrap();
+    Drop(trap);
+    Dummy& dummy = AddDummy(stage, trap.Position() + Vec3(1, 0.5f, 0));
+    DamageParams shot(nullptr, WeaponType::Hellfire, 35, kZero, trap.Position());
+    ASSERT_TRUE(trap.OnDamaged(shot));
+    trap.CallAfter(0.3f, &Trap::Explode);  // as content that times the blast by name would
+    stage.Run(0.2f);
+    ASSERT_EQ(trap.State(), TrapMsg::Activated);
+
+    trap.Disarm();  // which resets every copy
+    stage.Run(1.5f);
+    EXPECT_EQ(trap.State(), TrapMsg::Idle);
+    EXPECT_TRUE(dummy.hits.empty());
+}
+
 TEST_P(Traps, ATrapTakenInTheHandAndThrownArmsWhereItLands) {
     AddHands(stage);
     SpawnBareAvatar(stage);
