@@ -357,6 +357,7 @@ void Boss::EnableReplication(bool enable) {
     if (enable && !m_Replicating) {
         netView->ClearObserved();
         netView->Observe(this);
+        netView->synchronization = Synchronization::UnreliableOnChange;
     }
     m_Replicating = enable;
 }

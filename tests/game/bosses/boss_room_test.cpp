@@ -127,6 +127,33 @@ TEST(BossesInARoom, ABossGivenAPathFollowsItAndRunsItsNodeActionsOnBothCopies) {
     });
 }
 
+TEST(BossesInARoom, ACopyThatIsNotTheMastersFollowsWhereTheMastersStands) {
+    Room room(2);
+    room.Each([](Stage& stage) {
+        RegisterBossRig();
+        stage.DefineTemplate("Brute", BruteJson());
+        stage.Add(R"({"name": "Pool", "ScenePool": {"objectCaches": [{"template": "@Brute", "cacheSize": 1}]}})");
+    });
+    room.Join();
+    const int id = room.On(0, [] {
+        const Ref<Object> brute = Network::InstantiateRoomObject("Brute", Vec3(0, 0, 3), kIdentity);
+        return brute ? brute->GetComponent<NetView>()->ViewId() : 0;
+    });
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(room.Until([&] { return BossWithId(id) && BossWithId(id)->IsActive(); }));
+    room.Run(0.5f);
+
+    // Only its stream tells the other client: no message moves it. Standing, it sways a little on the master.
+    for (const Vec3 there : {Vec3(3, 0, 5), Vec3(-2, 0, 1)}) {
+        room.On(0, [&] { BossWithId(id)->GetObject().SetPosition(there); });
+        EXPECT_TRUE(room.Until(
+            1, [&] { return Distance(BossWithId(id)->Position(), there) < 0.3f; }, 2.0f))
+            << "the second client's copy stayed at "
+            << fmt::format("{}", room.On(1, [&] { return BossWithId(id)->Position(); })) << " for the master's "
+            << fmt::format("{}", room.On(0, [&] { return BossWithId(id)->Position(); }));
+    }
+}
+
 /// A bot is no player: what a boss throws at it aims a metre and a half above its feet, and its hit counts on the
 /// master alone, whether the projectile flies there or strikes as it leaves.
 TEST(BossesInARoom, AProjectileAimsAboveABotAndHurtsItOnTheMasterAlone) {
