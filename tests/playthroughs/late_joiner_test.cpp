@@ -13,6 +13,7 @@
 #include "game/match/triggers/ready_up_trigger.h"
 #include "game/ui/match/ui_waiting_for_players.h"
 #include "game/ui/menus/ui_radial_button.h"
+#include "playthroughs/station.h"
 #include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"
@@ -77,6 +78,82 @@ void Picture(Player& player, Vec3 lookAt, const std::string& name) {
     Render::SaveScreenshot(std::filesystem::path(folder) / name);
 }
 
+/// The player steps onto the nearest free ready ring until the match counts them in.
+void ReadyOnARing(Room& room, int client) {
+    room.On(client, [] {
+        Ref<ReadyUpTrigger> nearest;
+        for (const Ref<ReadyUpTrigger>& ring : Scenes::FindAll<ReadyUpTrigger>()) {
+            if (ring->IsTaken()) continue;
+            if (!nearest ||
+                Distance(ring->Position(), Me()->Position()) < Distance(nearest->Position(), Me()->Position())) {
+                nearest = ring;
+            }
+        }
+        ASSERT_TRUE(nearest) << "no free ready ring";
+        EXPECT_TRUE(Player().StandOn(
+            nearest->GetObject(), [] { return IsReady(Me()); }, 3.0f))
+            << "standing on " << nearest->GetObject().Path() << " did not ready the player";
+    });
+}
+
+/// The lobby's board is up on the late comer's screen during the round and says what to do: the player reads it,
+/// and holds the button that it names.
+void ReadTheBoardAndJoin(Room& room, int late, std::string_view says, std::string_view join, std::string_view scene) {
+    room.On(late, [&] {
+        const Ref<UIWaitingForPlayersBase> board = Scenes::Find<UIWaitingForPlayersBase>();
+        ASSERT_TRUE(board);
+        Player player;
+        EXPECT_TRUE(player.WaitUntil([&] { return board->IsVisible() && GameMode::RoundStarted(); }, 3.0f))
+            << "the late comer sees no lobby board";
+        player.Wait(1.0f);
+        const std::string shown = BoardText(*board);
+        EXPECT_NE(shown.find(says), std::string::npos) << "the board says:\n" << shown;
+        Picture(player, board->GetObject().Position(), fmt::format("late-{}-waiting.png", scene));
+        const Ref<Object> button = board->GetObject().Find(join);
+        ASSERT_TRUE(button && button->IsActive()) << "the board shows no " << join;
+        player.PullAt(kRight, button->Position(), 1.5f);
+    });
+}
+
+/// The late comer is in the round that runs: placed, armed unless told otherwise, its board down, seen by the first
+/// player where it stands; where bots fill the places, one has given up its own.
+void ExpectInTheRound(Room& room, int late, SpawnPoint::SpawnType placedOn, int places, bool armed) {
+    if (!room.Until(late, [] { return IsReady(Me()); }, 8.0f)) {
+        ADD_FAILURE() << "the late comer is not in the match";
+        return;
+    }
+    if (!armed) room.Run(1.0f);  // a QuickDraw's lobby may give the one who joins another of its places
+    EXPECT_TRUE(room.Until(
+        late, [&] { return PlacedOn(placedOn); }, 8.0f))
+        << "the late comer has not been placed in the round: " << room.On(late, [] { return Whereabouts(); });
+    const Vec3 there = room.On(late, [] { return Me()->Position(); });
+    EXPECT_TRUE(room.Until(
+        0,
+        [&] {
+            const Ref<AvatarBase> them = PlayerOf(late);
+            return them && IsReady(them) && !them->IsDead() && Distance(them->Position(), there) < 1.0f;
+        },
+        3.0f))
+        << "the first player does not see the late comer play where it stands: " << room.On(0, [&] {
+               const Ref<AvatarBase> them = PlayerOf(late);
+               return them ? fmt::format("ready {}, dead {}, {:.2f} m away", IsReady(them), them->IsDead(),
+                                         Distance(them->Position(), there))
+                           : std::string("no avatar");
+           });
+    room.On(late, [&] {
+        Player player;
+        if (armed) {
+            player.Draw(kRight);
+            EXPECT_TRUE(HandOf(kRight).HoldingWeapon()) << "the late comer has no gun to draw";
+        }
+        EXPECT_FALSE(Scenes::Find<UIWaitingForPlayersBase>()->IsVisible()) << "the lobby board is still up";
+    });
+    if (places > 0) {
+        EXPECT_TRUE(room.Until([&] { return GameMode::Get()->ReadyPlayers().Count() == places; }, 4.0f))
+            << "the late comer did not take a bot's place";
+    }
+}
+
 struct LateCase {
     std::string_view scene;
     bool fastPath;
@@ -132,24 +209,6 @@ protected:
 
     std::string_view Config() const { return GetParam().fastPath ? "fast_path true" : ""; }
 
-    /// The player steps onto the nearest free ready ring until the match counts them in.
-    void ReadyOnARing(int client) {
-        room.On(client, [] {
-            Ref<ReadyUpTrigger> nearest;
-            for (const Ref<ReadyUpTrigger>& ring : Scenes::FindAll<ReadyUpTrigger>()) {
-                if (ring->IsTaken()) continue;
-                if (!nearest ||
-                    Distance(ring->Position(), Me()->Position()) < Distance(nearest->Position(), Me()->Position())) {
-                    nearest = ring;
-                }
-            }
-            ASSERT_TRUE(nearest) << "no free ready ring";
-            EXPECT_TRUE(Player().StandOn(
-                nearest->GetObject(), [] { return IsReady(Me()); }, 3.0f))
-                << "standing on " << nearest->GetObject().Path() << " did not ready the player";
-        });
-    }
-
     Room room;
 };
 
@@ -163,7 +222,7 @@ TEST_P(ALateJoiner, WhoArrivesDuringARoundIsToldWhatToDoAndPlaysInIt) {
     if (!match.fastPath) {
         for (int client = 0; client < late; ++client) {
             ASSERT_TRUE(room.Until(client, [] { return Me() && GameMode::WaitingForPlayers(); }, 10.0f));
-            ReadyOnARing(client);
+            ReadyOnARing(room, client);
         }
     }
     ASSERT_TRUE(room.Until(0, [] { return GameMode::RoundStarted(); }, 20.0f)) << "the round has not started";
@@ -180,54 +239,8 @@ TEST_P(ALateJoiner, WhoArrivesDuringARoundIsToldWhatToDoAndPlaysInIt) {
     ASSERT_TRUE(room.Until(late, [&] { return Me() && Network::Client().Players().size() == size_t(late + 1); }));
     EXPECT_TRUE(room.On(0, [] { return GameMode::RoundStarted(); })) << "the round ended before the late comer came";
 
-    if (!match.fastPath) {
-        // The lobby's board is up on the late comer's screen, and says what to do.
-        room.On(late, [&] {
-            const Ref<UIWaitingForPlayersBase> board = Scenes::Find<UIWaitingForPlayersBase>();
-            ASSERT_TRUE(board);
-            Player player;
-            EXPECT_TRUE(player.WaitUntil([&] { return board->IsVisible() && GameMode::RoundStarted(); }, 3.0f))
-                << "the late comer sees no lobby board";
-            player.Wait(1.0f);
-            const std::string shown = BoardText(*board);
-            EXPECT_NE(shown.find(match.says), std::string::npos) << "the board says:\n" << shown;
-            Picture(player, board->GetObject().Position(), fmt::format("late-{}-waiting.png", match.scene));
-            const Ref<Object> join = board->GetObject().Find(match.join);
-            ASSERT_TRUE(join && join->IsActive()) << "the board shows no " << match.join;
-            player.PullAt(kRight, join->Position(), 1.5f);
-        });
-    }
-    ASSERT_TRUE(room.Until(late, [] { return IsReady(Me()); }, 8.0f)) << "the late comer is not in the match";
-    if (match.duels) room.Run(1.0f);  // a QuickDraw's lobby may give the one who joins another of its places
-    EXPECT_TRUE(room.Until(
-        late, [&] { return PlacedOn(match.placedOn); }, 8.0f))
-        << "the late comer has not been placed in the round: " << room.On(late, [] { return Whereabouts(); });
-    const Vec3 there = room.On(late, [] { return Me()->Position(); });
-    EXPECT_TRUE(room.Until(
-        0,
-        [&] {
-            const Ref<AvatarBase> them = PlayerOf(late);
-            return them && IsReady(them) && !them->IsDead() && Distance(them->Position(), there) < 1.0f;
-        },
-        3.0f))
-        << "the first player does not see the late comer play where it stands: " << room.On(0, [&] {
-               const Ref<AvatarBase> them = PlayerOf(late);
-               return them ? fmt::format("ready {}, dead {}, {:.2f} m away", IsReady(them), them->IsDead(),
-                                         Distance(them->Position(), there))
-                           : std::string("no avatar");
-           });
-    room.On(late, [&] {
-        Player player;
-        if (!match.duels) {
-            player.Draw(kRight);
-            EXPECT_TRUE(HandOf(kRight).HoldingWeapon()) << "the late comer has no gun to draw";
-        }
-        EXPECT_FALSE(Scenes::Find<UIWaitingForPlayersBase>()->IsVisible()) << "the lobby board is still up";
-    });
-    if (match.places > 0) {
-        EXPECT_TRUE(room.Until([&] { return GameMode::Get()->ReadyPlayers().Count() == match.places; }, 4.0f))
-            << "the late comer did not take a bot's place";
-    }
+    if (!match.fastPath) ReadTheBoardAndJoin(room, late, match.says, match.join, match.scene);
+    ExpectInTheRound(room, late, match.placedOn, match.places, !match.duels);
     room.ExpectAllWell();
     if (!match.duels) return;
 
@@ -267,6 +280,73 @@ TEST_P(ALateJoiner, WhoArrivesDuringARoundIsToldWhatToDoAndPlaysInIt) {
 INSTANTIATE_TEST_SUITE_P(InAMatch, ALateJoiner, testing::ValuesIn(kCases), [](const auto& info) {
     return std::string(info.param.scene) + (info.param.fastPath ? "_fast" : "");
 });
+
+}  // namespace
+}  // namespace qh
+
+namespace qh {
+namespace {
+
+// A player has come through the hub's Deathmatch station alone and plays a round against bots; a second comes through
+// the same station while it runs, into the same room, and joins that round from the lobby's board.
+TEST(ALateJoinerFromTheHub, ComesThroughTheStationIntoTheRoundThatAnotherPlaysAgainstBots) {
+    Room room(2);
+    room.Boot();
+    const auto launch = [&](int client) {
+        playthrough::JoinAtTheStation(room, client, playthrough::kDeathmatchStation);
+        room.On(client, [] {
+            const Ref<Object> play = Scenes::FindObject(playthrough::kDeathmatchStation)->Find("parent/play_button");
+            ASSERT_TRUE(play && play->IsActive()) << "the station shows no PLAY button";
+            Player().PullAt(kRight, play->Position(), 1.5f);
+        });
+        ASSERT_TRUE(room.UntilIn(client, "alpine_dm")) << "the station did not take client " << client;
+    };
+    launch(0);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(room.Until(0, [] { return Me() && GameMode::WaitingForPlayers(); }));
+    ReadyOnARing(room, 0);
+    ASSERT_TRUE(room.Until(0, [] { return GameMode::RoundStarted(); }, 20.0f)) << "the round has not started";
+    ASSERT_TRUE(room.Until(0, [] { return PlacedOn(SpawnPoint::SpawnType::Player); }, 8.0f));
+    room.ExpectAllWell();
+
+    launch(1);
+    ASSERT_FALSE(HasFailure());
+    const std::vector<std::string> rooms = room.Each([] { return Network::Client().Room().name; });
+    EXPECT_EQ(rooms.front(), rooms.back()) << "the station took the second player to a room of its own";
+    ASSERT_TRUE(room.Until(1, [] { return Me() && Network::Client().Players().size() == 2; }));
+    ReadTheBoardAndJoin(room, 1, kRoundOn, kJoin, "station");
+    ExpectInTheRound(room, 1, kPlayerPlace, 8, true);
+    room.ExpectAllWell();
+}
+
+// Two arrive in the lobby together; the first readies and the round starts without the second, who is left in the
+// lobby, where the board now says how to join the round, and the second joins it.
+TEST(APlayerLeftInTheLobby, WhenTheRoundStartsWithoutThemIsToldHowToJoinItAndDoes) {
+    Room room(2);
+    room.Boot("alpine_dm");
+    ASSERT_TRUE(room.Until([] { return Me() && GameMode::WaitingForPlayers(); }));
+    room.On(1, [] {
+        const Ref<UIWaitingForPlayersBase> board = Scenes::Find<UIWaitingForPlayersBase>();
+        ASSERT_TRUE(board && board->IsVisible()) << "no lobby board before the round";
+        const std::string shown = BoardText(*board);
+        EXPECT_NE(shown.find("Step onto a ring, or hold JOIN, to take part"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find(kRoundOn), std::string::npos) << "the board speaks of a round before one runs";
+    });
+    ReadyOnARing(room, 0);
+    ASSERT_TRUE(room.Until(0, [] { return GameMode::RoundStarted(); }, 20.0f)) << "the round has not started";
+    ASSERT_TRUE(room.Until(0, [] { return PlacedOn(SpawnPoint::SpawnType::Player); }, 8.0f));
+    room.On(1, [] {
+        EXPECT_FALSE(IsReady(Me()));
+        EXPECT_FALSE(Scenes::FindObject("Match/Lobby/ReadyPads")) << "the rings are still out during the round";
+        EXPECT_FALSE(Scenes::FindObject("Match/Panels/Tally")) << "the round's tally hangs over the lobby's board";
+    });
+    ReadTheBoardAndJoin(room, 1, kRoundOn, kJoin, "lobby");
+    ExpectInTheRound(room, 1, kPlayerPlace, 8, true);
+    EXPECT_TRUE(room.Until(
+        1, [] { return Scenes::FindObject("Match/Panels/Tally") != nullptr; }, 1.0f))
+        << "who joined the round has no tally of it";
+    room.ExpectAllWell();
+}
 
 }  // namespace
 }  // namespace qh
