@@ -4,6 +4,7 @@
 #include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
 #include "engine/xr/tracked_rig.h"
+#include "game/ai/director/monster_soul_lock.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_mode.h"
@@ -345,6 +346,39 @@ TEST(APlayerLeftInTheLobby, WhenTheRoundStartsWithoutThemIsToldHowToJoinItAndDoe
     EXPECT_TRUE(room.Until(
         1, [] { return Scenes::FindObject("Match/Panels/Tally") != nullptr; }, 1.0f))
         << "who joined the round has no tally of it";
+    room.ExpectAllWell();
+}
+
+// The first player of a Survival has paid the door's lock and it stands open when a second arrives during the round:
+// the second finds it open too, its lock gone, as the match's data from the master has it.
+TEST(ALateJoinerInASurvival, FindsTheGateThatTheOthersOpenedOpen) {
+    Room room(2);
+    room.On(0, [](Stage& stage) { stage.Boot("saloon_survival"); });
+    ASSERT_TRUE(room.UntilIn(0, "saloon_survival"));
+    ASSERT_TRUE(room.Until(0, [] { return Me() && GameMode::WaitingForPlayers(); }));
+    ReadyOnARing(room, 0);
+    ASSERT_TRUE(room.Until(0, [] { return GameMode::RoundStarted(); }, 20.0f)) << "the round has not started";
+    const auto doorSwung = [] {
+        const Ref<Object> leaf = Scenes::FindObject("Gates/Door/Left");
+        return leaf && std::abs(EulerAngles(leaf->LocalRotation()).y - 260.0f) < 1.0f;
+    };
+    room.On(0, [&] {
+        // As the lock's last payment leaves it, on the master that counts the payment.
+        const Ref<MonsterSoulLock> lock = Scenes::FindObject("Gates/Door/Lock")->GetComponent<MonsterSoulLock>();
+        lock->RemainingSouls = 0;
+        lock->DoLocalUnlock();
+        EXPECT_TRUE(Player().WaitUntil(doorSwung, 2.0f)) << "the door did not open for the first player";
+    });
+
+    room.On(1, [](Stage& stage) { stage.Boot("saloon_survival"); });
+    ASSERT_TRUE(room.UntilIn(1, "saloon_survival"));
+    ASSERT_TRUE(room.Until(1, [] { return Me() && GameMode::RoundStarted(); }));
+    room.Run(3.0f);
+    room.On(1, [&] {
+        EXPECT_TRUE(doorSwung()) << "the late comer finds the door shut that the first player opened";
+        const Ref<Object> lock = Scenes::FindObject("Gates/Door/Lock", Inactive::Include);
+        EXPECT_TRUE(lock && !lock->IsActive()) << "the late comer finds the paid lock still waiting for souls";
+    });
     room.ExpectAllWell();
 }
 
