@@ -10,6 +10,7 @@
 #include "game/core/game_utils.h"
 #include "game/flow/action_flow.h"
 #include "game/match/game_mode.h"
+#include "game/match/spawning/spawn_point.h"
 
 namespace qh {
 namespace {
@@ -359,6 +360,9 @@ void GameMode::DespawnBot(Ref<AvatarBase> bot) {
     const Ref<AvatarBot> asBot = bot.As<AvatarBot>();
     if (!asBot) ThrowFault("[GameMode] Called DespawnBot with a non AvatarBot derived class!");
     if (HasView()) netView->Call(&GameMode::SetAvatarReady, To::All, asBot->ViewID(), false, Team::Undefined, false);
+    // The bot goes at the frame's end, but its place is free now: the player who takes its place in the round, in
+    // this same step, is given it.
+    if (const Ref<SpawnPoint> place = asBot->GetSpawnPoint()) place->Release();
     asBot->Despawn();
 }
 

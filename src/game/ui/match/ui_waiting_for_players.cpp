@@ -55,7 +55,7 @@ std::string Lives() {
 
 void UIWaitingForPlayersBase::Describe(Type<UIWaitingForPlayersBase>& type) {
     QH_FIELDS(type.Base<UIClientState>(), modeName, mapDisplayName, mapName, timerLabel, timeRemaining, numGamePlayers,
-              exitButton, joinButton, joinButton2);
+              exitButton, joinButton, joinButton2, waitingForPlayersParent, newPlayerParent);
 }
 
 void UIWaitingForPlayersBase::OnCreate() {
@@ -180,6 +180,10 @@ void UIWaitingForPlayersBase::GameMode_OnRoundStarted(Ref<GameMode>) {
 
 void UIWaitingForPlayersBase::Refresh() {
     UIClientState::Refresh();
+    // Before a round the board tells how to ready; while one runs, how to join it.
+    const bool running = GameMode::RoundStarted();
+    GameUtils::SetActiveSelf(waitingForPlayersParent, !running);
+    GameUtils::SetActiveSelf(newPlayerParent, running);
     if (!allowBotsParent) return;
     const bool privateRoom = Network::InRoom() && !Network::Client().Room().visible;
     const bool shown = roundNotStarted && privateRoom;
@@ -268,9 +272,8 @@ void UIWaitingForPlayersBase::UpdateScores(const FastList<Ref<AvatarBase>>& play
 }
 
 void UIWaitingForPlayersShootout::Describe(Type<UIWaitingForPlayersShootout>& type) {
-    QH_FIELDS(type.Base<UIWaitingForPlayersBase>(), waitingForPlayersParent, newPlayerParent, numPlayersPerTeam,
-              LBEMode, blueTeamNames, blueTeamKills, blueTeamIndicator, blueJoinButton, redTeamNames, redTeamKills,
-              redTeamIndicator, redJoinButton);
+    QH_FIELDS(type.Base<UIWaitingForPlayersBase>(), numPlayersPerTeam, LBEMode, blueTeamNames, blueTeamKills,
+              blueTeamIndicator, blueJoinButton, redTeamNames, redTeamKills, redTeamIndicator, redJoinButton);
 }
 
 void UIWaitingForPlayersShootout::OnCreate() {
@@ -293,8 +296,6 @@ void UIWaitingForPlayersShootout::Refresh() {
     if (!mode) return;
     const bool running = GameMode::RoundStarted();
     if (!initialized) {
-        GameUtils::SetActiveSelf(waitingForPlayersParent, !running);
-        GameUtils::SetActiveSelf(newPlayerParent, running);
         SetTimerLabel();
         initialized = true;
     }

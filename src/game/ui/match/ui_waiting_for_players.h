@@ -45,6 +45,8 @@ public:
     FastList<Ref<AvatarBase>> sortedPlayers;
     Ref<Object> exitButtonParent;
     Ref<UIRadialButton> exitButton, joinButton, joinButton2;
+    /// What the board says before a round, and what it says instead to a player who arrives while one runs.
+    Ref<Object> waitingForPlayersParent, newPlayerParent;
     Ref<Object> allowBotsParent;
     Ref<Object> allowBotsCheckmark;
     Ref<Collider> allowBotsCollider;
@@ -79,7 +81,6 @@ public:
 
     void Refresh() override;
 
-    Ref<Object> waitingForPlayersParent, newPlayerParent;
     int numPlayersPerTeam = 3;
     bool LBEMode = false;
     Ref<TextMesh> blueTeamNames, blueTeamKills;
