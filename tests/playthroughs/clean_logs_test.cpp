@@ -62,9 +62,8 @@ TEST_P(TwoClientsPlayingAMode, LogNoErrorThatTheContentCouldHaveAvoided) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, TwoClientsPlayingAMode,
-                         // Deathmatch and Shootout join these once a round's turn frees their bots' places: the
-                         // bots of the next round are given none and respawn where they can.
-                         testing::Values(ModeLevel{"QuickDraw", "streets"}, ModeLevel{"Robbery", "trainheist"},
+                         testing::Values(ModeLevel{"Deathmatch", "alpine_dm"}, ModeLevel{"Shootout", "saloon"},
+                                         ModeLevel{"QuickDraw", "streets"}, ModeLevel{"Robbery", "trainheist"},
                                          ModeLevel{"Horde", "Courthouse_Horde"},
                                          ModeLevel{"Survival", "saloon_survival"}),
                          [](const testing::TestParamInfo<ModeLevel>& info) { return std::string(info.param.mode); });

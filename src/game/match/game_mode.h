@@ -410,6 +410,10 @@ protected:
     int lastUsedBotIdx = -1;
     FastList<Ref<AvatarBase>> botsToRemove;
 
+    /// Bots spawned here that have not readied yet, of the team or of any for Undefined. A look at the teams in
+    /// between counts them as there, lest it fill their places a second time.
+    int PendingBots(Team team = Team::Undefined);
+
 private:
     /// Counts the ready avatars by team, the bots too unless only humans count.
     void CountTeams(bool humansOnly, int& missingTeam, int& redTeam, int& blueTeam, bool logging);
@@ -419,6 +423,7 @@ private:
     void ShowScoreboardAfterRound();
     void RebalanceAfterLeaver();
     Routine ReadyBotAfterDelay(Ref<AvatarBase> bot, Team team);
+    FastList<Ref<AvatarBase>> pendingBots;
     void RunFlow(Ref<ActionFlow> flow, bool restart);
 
     /// A change of who is ready, heard while the master's answer to our request for the match is on its way.

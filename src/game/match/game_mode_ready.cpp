@@ -275,6 +275,8 @@ void GameMode::ValidateTeams() {
     }
 
     CountTeamMembers(missing, red, blue, true);
+    red += PendingBots(Team::Red);
+    blue += PendingBots(Team::Blue);
     if (red >= half && blue >= half) return;
 
     int redToAdd = 0, blueToAdd = 0;
@@ -343,13 +345,24 @@ Ref<AvatarBase> GameMode::SpawnBot(Ref<Object> botPrefab, Team team) {
     // The bot asks for its first place when it starts, before the ready call gives every client its team: with no team
     // yet it would take any side's place, and a respawn into its own side then finds those held by bots of the other.
     bot->SetPlayerTeam(team);
+    pendingBots.Add(bot);
     StartRoutine(ReadyBotAfterDelay(bot, team));
     return bot;
 }
 
 Routine GameMode::ReadyBotAfterDelay(Ref<AvatarBase> bot, Team team) {
     co_await Seconds(Random::Range(0.1f, 0.2f));
+    pendingBots.Remove(bot);
     if (bot && HasView()) netView->Call(&GameMode::SetAvatarReady, To::All, bot->ViewID(), true, team, false);
+}
+
+int GameMode::PendingBots(Team team) {
+    pendingBots.RemoveNulls();
+    int count = 0;
+    for (const Ref<AvatarBase>& bot : pendingBots) {
+        if (team == Team::Undefined || bot->CurrentTeam() == team) ++count;
+    }
+    return count;
 }
 
 void GameMode::DespawnBot(Ref<AvatarBase> bot) {
@@ -363,6 +376,7 @@ void GameMode::DespawnBot(Ref<AvatarBase> bot) {
     // The bot goes at the frame's end, but its place is free now: the player who takes its place in the round, in
     // this same step, is given it.
     if (const Ref<SpawnPoint> place = asBot->GetSpawnPoint()) place->Release();
+    pendingBots.Remove(bot);
     asBot->Despawn();
 }
 

@@ -66,7 +66,7 @@ void Deathmatch::ValidateTeams() {
         return;
     }
 
-    const int shortfall = maxTotalAvatars - ready.Count();
+    const int shortfall = maxTotalAvatars - ready.Count() - PendingBots();
     if (shortfall <= 0 || botPrefabs.empty()) return;
     lastUsedBotIdx = Random::Range(0, static_cast<int>(botPrefabs.size()));
     for (int i = 0; i < shortfall; ++i) {

@@ -631,7 +631,7 @@ void HordeSurvivalBase::ValidateTeams() {
     FastList<Ref<AvatarBase>>& ready = Data().readyPlayers;
     ready.RemoveNulls();
     if (!allowBots) return;
-    const int missing = maxTotalAvatars - ready.Count();
+    const int missing = maxTotalAvatars - ready.Count() - PendingBots();
     if (missing >= 1 && !botPrefabs.empty()) {
         int index = Random::Range(0, int(botPrefabs.size()));
         lastUsedBotIdx = index;

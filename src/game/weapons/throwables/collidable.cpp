@@ -123,6 +123,7 @@ void Collidable::OnPhysicsStep() {
     joint->slerpDrive = {.spring = springMlp * 100.0f * weight * w * Lerp(1.0f, speedFactor, velocitySpringWeight),
                          .damper = damper + collisionDamperMlp * 100.0f * (1.0f - w),
                          .maxForce = w * 100.0f * weight};
+    joint->targetRotation = Inverse(TargetRotation()) * Rotation();
 }
 
 void Collidable::OnLateFrame() {

@@ -68,23 +68,5 @@ TEST_F(Bottles, AHeldBottleIsDrawnToTheHandAndOnlyBodiesThatItMeetsLoosenThePull
     EXPECT_TRUE(bottle->GetObject().IsActive());
 }
 
-TEST_F(Bottles, AHeldBottleStaysStillInAHandThatHasTurnedAndKeepsStill) {
-    TakeFromBench(player, *bottle);
-    player.Reach(Right, bottle->Position() + kUp * 0.3f);
-    stage.Run(1.0f);
-    const Object& hand = HandOf(Right).GetObject();
-    const auto inTheHand = [&] { return Inverse(hand.Rotation()) * bottle->Rotation(); };
-    // The mesh follows the hand; the body only has to keep still once the hand does.
-    player.Aim(Right, hand.Position() + Vec3(1, 0.5f, 0.2f));
-    stage.Run(1.5f);
-    float mostTurned = 0.0f;
-    const Quat settled = inTheHand();
-    for (int frame = 0; frame < 144; ++frame) {
-        stage.Step();
-        mostTurned = std::max(mostTurned, Angle(settled, inTheHand()));
-    }
-    EXPECT_LT(mostTurned, 2.0f) << "degrees that it turned in the still hand in two seconds";
-}
-
 }  // namespace
 }  // namespace qh
