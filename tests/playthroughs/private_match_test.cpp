@@ -323,6 +323,17 @@ TEST_F(APrivateMatchOfThree, PrivateMatchRefusesAJoinerWhenFullOrStartedAndPasse
         EXPECT_NEAR(Me()->Position().x, where[0], 0.01f);
         EXPECT_NEAR(Me()->Position().z, where[1], 0.01f);
     });
+    // Nor does the room's own refusal, to a friend who asks it straight away as a friend's card does.
+    room.On(2, [&] {
+        std::optional<bool> joined;
+        Platform::JoinRoom(id, {Me().Get(), [&](bool success) { joined = success; }});
+        EXPECT_TRUE(Player().WaitUntil([&] { return joined.has_value(); }));
+        EXPECT_FALSE(joined.value_or(true));
+        Player().Wait(2.0f);
+        EXPECT_EQ(Network::Client().Room().name, hub) << "a refused join left the hub's room";
+        EXPECT_NEAR(Me()->Position().x, where[0], 0.01f);
+        EXPECT_NEAR(Me()->Position().z, where[1], 0.01f);
+    });
     room.On(1, [] { EXPECT_EQ(int(Network::Client().Players().size()), 2); });
 
     // The host goes back to the hub; the friend owns the room, which keeps the host's game, and may start it.
