@@ -102,7 +102,7 @@ void PointAndPull(std::string_view path, float heldSecs = 0.0f) {
 /// head and hands, save where a friend is taken into the room as an invitation would take them.
 class APrivateMatch : public testing::Test {
 protected:
-    explicit APrivateMatch(int clients) : room(clients) {}
+    explicit APrivateMatch(int clients, LinkQuality quality = {}) : room(clients, quality) {}
 
     /// The host walks up to the private match, chooses on its board, and holds PLAY; it waits in its new room before
     /// the board, whose first seat is its own. Gives the room's id.
@@ -157,7 +157,7 @@ protected:
 
 class APrivateMatchOfTwo : public APrivateMatch {
 protected:
-    APrivateMatchOfTwo() : APrivateMatch(2) {}
+    APrivateMatchOfTwo() : APrivateMatch(2, {.delayMs = 150, .loss = 0.05f}) {}
 };
 
 /// Each steps onto the nearest free ready ring.
