@@ -107,6 +107,8 @@ public:
     static bool GetCurrentMatchStarted();
     static bool CheckValidRoomVersion(const Online::Room& room);
     static bool IsRoomJoinable(const Online::Room* room);
+    /// What to tell a player who may not join the room (another build, full or started), or nothing.
+    static std::optional<std::string> JoinRefusal(const Online::Room& room);
 
     static UserList LoggedInFriends() { return platformManager ? platformManager->loggedInFriends : nullptr; }
     static UserList InvitableFriends() { return platformManager ? platformManager->invitableFriends : nullptr; }

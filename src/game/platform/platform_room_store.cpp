@@ -92,4 +92,14 @@ bool Platform::IsRoomJoinable(const Online::Room* room) {
     return GetRoomGameMode(room) == GameModeType::QuickDraw || !HasMatchStarted(room);
 }
 
+std::optional<std::string> Platform::JoinRefusal(const Online::Room& room) {
+    if (!CheckValidRoomVersion(room)) {
+        Log::Error("[AcceptedInvite] Game is wrong version!  Check for updates!");
+        return fmt::format("Game version mismatch (Current Build: {}).\n\nPlease check for updates!",
+                           GameVersions::GetBuildNumber());
+    }
+    if (!IsRoomJoinable(&room)) return "The game was full or the match was already in progress.\n\nJoin another room!";
+    return std::nullopt;
+}
+
 }  // namespace qh

@@ -151,11 +151,15 @@ void Platform::JoinRoom(uint64_t roomId, Completion onCompleted) {
     Send(Online::JoinRoom{roomId}, &Platform::OnJoinRoomCallback);
 }
 
+// A refused join leaves the user where the server keeps them: in the room that they were in, and so in its networking
+// room, or in the hub's; forgetting that room, and leaving the networking room, would throw them out of both.
 void Platform::OnJoinRoomCallback(const RoomReply& reply) {
     const Completion onCompleted = Take(onCompletedJoinRoom);
-    const bool success = EnterRoom(reply, "[Platform] Received join room error: ", "[Platform] Joined room...");
-    if (success) OnRoomCreatedOrJoined.Raise(currentRoom);
-    onCompleted(success);
+    if (!Succeeded(reply, "[Platform] Received join room error: ") || !reply.payload) return onCompleted(false);
+    UpdateCurrentRoom(reply.payload, "[Platform] Joined room...", false);
+    if (autoJoinNetworkRooms) JoinNetworkRoom();
+    OnRoomCreatedOrJoined.Raise(currentRoom);
+    onCompleted(true);
 }
 
 void Platform::LeaveRoom(Completion onCompleted) {

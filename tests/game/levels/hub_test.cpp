@@ -56,8 +56,10 @@ struct Visitor {
         player.Aim(Controller::Right, Part(station, fmt::format("{}/trigger", part)).Position());
         player.Pull(Controller::Right);
     }
-    void HoldPlay(std::string_view station) {
-        player.Aim(Controller::Right, Part(station, "parent/play_button/trigger").Position());
+    void HoldPlay(std::string_view station) { Hold(station, "parent/play_button"); }
+    /// Points at the button's trigger and holds it until the button goes.
+    void Hold(std::string_view station, std::string_view button) {
+        player.Aim(Controller::Right, Part(station, fmt::format("{}/trigger", button)).Position());
         player.Pull(Controller::Right, 1.5f);
     }
 
@@ -250,6 +252,12 @@ TEST(TheHubsStations, TakeAPlayerWhoHoldsPlayAtThePrivateStationIntoARoomOfHisOw
         visitor.Choose(kPrivate, "Time10");
         visitor.Choose(kPrivate, "Bots");
         visitor.HoldPlay(kPrivate);
+        // He waits in his room before the board until he starts.
+        EXPECT_TRUE(visitor.player.WaitUntil([] { return Part(kPrivate, "Room/Start").IsActive(); }, 20.0f))
+            << "the board offers no START";
+        EXPECT_FALSE(Part(kPrivate, "parent/play_button").IsActive());
+        visitor.StepUp(kPrivate);
+        visitor.Hold(kPrivate, "Room/Start");
     });
     ASSERT_TRUE(town.Until(0, [] { return InMatch("saloon"); }, 30.0f));
     town.Run(1.0f);

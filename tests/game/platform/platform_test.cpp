@@ -136,7 +136,8 @@ TEST(Platform, KeepsARoomsStoreInOrderAndReadsItByType) {
     Platform::JoinRoom(stale.id + 99, outcomes.Next());
     stage.Run(1.0f);
     EXPECT_THAT(outcomes.seen, ElementsAre(true, true, false));
-    EXPECT_FALSE(Platform::CurrentRoom());
+    ASSERT_TRUE(Platform::CurrentRoom()) << "a refused join forgot the room that the user is still in";
+    EXPECT_EQ(Platform::CurrentRoom()->id, stale.id);
 }
 
 TEST(Platform, DeliversALaunchLinkOnceAndThenEachChange) {

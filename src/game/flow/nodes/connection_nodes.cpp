@@ -216,6 +216,46 @@ struct JoinGame : ActionCallbackNode {
     bool joinFromInvite = true;
 };
 
+/// Asks after a platform room before the player sets out for it, so that a room that would refuse them (another
+/// build, full, or its match under way) costs them nothing: link 0 when it may be joined, link 1 with the reason in
+/// the room join error. Gives up after 10 s of real time without an answer.
+struct CheckRoomJoinable : ActionBranchedCallbackNode {
+    static void Describe(Type<CheckRoomJoinable>& type) { QH_FIELDS(type.Base<ActionCallbackNode>(), roomID); }
+
+    Status OnExecute() override {
+        if (IsRunning()) {
+            if (!IsFinished() && Time::Real() > timeOutTime) Refuse(answer, "Could not find the game.");
+            return CompleteIfFinished();
+        }
+        const auto id = ParseRoomId(roomID.Get());
+        if (const auto* reason = std::get_if<std::string>(&id)) {
+            return FailWith("[CheckRoomJoinable] Error checking game/room: {}", *reason);
+        }
+        timeOutTime = Time::Real() + 10.0f;
+        answer = Completion();
+        Platform::GetJoinableRoomInfo(
+            std::get<uint64_t>(id), {this, [done = answer](const Platform::RoomReply& reply) { OnRoom(reply, done); }});
+        return MarkRunning();
+    }
+
+    static void OnRoom(const Platform::RoomReply& reply, const Callback<bool>& done) {
+        if (reply.IsError() || !reply.payload) return Refuse(done, "That game is over.");
+        const auto refusal = Platform::JoinRefusal(*reply.payload);
+        if (refusal) GameVariablesManager::SetRoomJoinError(*refusal);
+        done(!refusal);
+    }
+
+    static void Refuse(const Callback<bool>& done, std::string_view why) {
+        GameVariablesManager::SetRoomJoinError(fmt::format("{}\n\nJoin another room!", why));
+        done(false);
+    }
+
+    Bindable<std::string> roomID;
+
+    Callback<bool> answer;
+    float timeOutTime = 0.0f;  ///< real time
+};
+
 /// Joins or makes a named networking room, and goes on at once.
 struct JoinRoom : ActionNode {
     static void Describe(Type<JoinRoom>& type) { QH_FIELDS(type.Base<ActionNode>(), roomName, maxPlayers); }
@@ -518,11 +558,11 @@ struct SetGameVersion : ActionNode {
 }  // namespace
 
 void RegisterConnectionNodes() {
-    RegisterNodes<CreateGame, FindRoom, FindEvent, JoinGame, JoinRoom, JoinEvent, LeaveEvent, LaunchEvent,
-                  PrepTownEvent, QueryGameMode, LeaveGame, LeaveRoom, LeaveTown, LockRoom, ChangeGamePrivacy,
-                  IsRoomOwner, CheckRoomFull, CheckPlayerCount, WaitForPlayers, DropInPlayer, DropInVoipPlayer,
-                  TakeNetworkOnline, TakeNetworkOffline, PauseNetwork, EnableNetworkFriends, EnablePingUpdates,
-                  SetGameVersion>();
+    RegisterNodes<CreateGame, FindRoom, FindEvent, JoinGame, CheckRoomJoinable, JoinRoom, JoinEvent, LeaveEvent,
+                  LaunchEvent, PrepTownEvent, QueryGameMode, LeaveGame, LeaveRoom, LeaveTown, LockRoom,
+                  ChangeGamePrivacy, IsRoomOwner, CheckRoomFull, CheckPlayerCount, WaitForPlayers, DropInPlayer,
+                  DropInVoipPlayer, TakeNetworkOnline, TakeNetworkOffline, PauseNetwork, EnableNetworkFriends,
+                  EnablePingUpdates, SetGameVersion>();
 }
 
 }  // namespace qh::ActionFlowData

@@ -5,7 +5,6 @@
 #include "engine/scene/time.h"
 #include "game/app/game_manager.h"
 #include "game/app/game_metrics.h"
-#include "game/app/game_versions.h"
 #include "game/flow/node_kinds.h"
 #include "game/flow/nodes/registration.h"
 #include "game/match/game_variables_manager.h"
@@ -234,16 +233,8 @@ struct CheckForAcceptedInvite : ActionBranchedNode {
     void OnRoom(const Platform::RoomReply& reply) {
         if (finished) return;
         if (reply.IsError() || !reply.payload) return Answer(false);
-        if (!Platform::CheckValidRoomVersion(*reply.payload)) {
-            GameVariablesManager::SetRoomJoinError(
-                fmt::format("Game version mismatch (Current Build: {}).\n\nPlease check for updates!",
-                            GameVersions::GetBuildNumber()));
-            Log::Error("[AcceptedInvite] Game is wrong version!  Check for updates!");
-            return Answer(false);
-        }
-        if (!Platform::IsRoomJoinable(&*reply.payload)) {
-            GameVariablesManager::SetRoomJoinError(
-                "The game was full or the match was already in progress.\n\nJoin another room!");
+        if (const auto refusal = Platform::JoinRefusal(*reply.payload)) {
+            GameVariablesManager::SetRoomJoinError(*refusal);
             return Answer(false);
         }
         Answer(true);

@@ -39,7 +39,7 @@ void RoomInfoUpdate::PlayerInfo::Describe(Type<PlayerInfo>& type) {
 }
 
 void RoomInfoUpdate::Describe(Type<RoomInfoUpdate>& type) {
-    QH_FIELDS(type.Base<ActionNode>(), gameMode, assignTeams, fxFadeOutSecs, playerInfo);
+    QH_FIELDS(type.Base<ActionNode>(), gameMode, assignTeams, fxFadeOutSecs, playerInfo, localSide);
 }
 
 void RoomInfoUpdate::ShuffleSortOrder() {
@@ -129,9 +129,12 @@ Status RoomInfoUpdate::OnExecute() {
             }
         }
     }
+    std::string side;
     for (PlayerInfo& seat : playerInfo) {
         ShowSeat(seat, seat.player != nullptr);
+        if (seat.player && seat.player->IsLocal()) side = EnumName(seat.team);
     }
+    localSide.Set(side);
     return MarkCompleted();
 }
 

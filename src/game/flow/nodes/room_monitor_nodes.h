@@ -56,6 +56,9 @@ public:
     Bindable<bool> assignTeams{true};
     float fxFadeOutSecs = 2.0f;
     std::vector<PlayerInfo> playerInfo;
+    /// Given the team of the local player's seat by name ("Red", "Blue"), or "" when it has none, so that a level's
+    /// waiting flow can take the player onto the side that the room agreed.
+    Bindable<std::string> localSide;
 
 private:
     void OnGraphStarted() override;
