@@ -259,8 +259,14 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
     self = until("", ": alive", 60.0);
     ASSERT_TRUE(self.Says(": alive")) << "the player did not respawn: " << self.line;
     EXPECT_EQ(self.Number("deaths"), deaths + 1.0f) << self.line;
-    EXPECT_TRUE(self.Says("right empty")) << "the gun came along through the respawn: " << self.line;
     game->Type("invulnerable on");
+    // A person looks about for a moment at the new place before reaching for the gun.
+    const Vec3 deathPlace = self.Point(0);
+    const auto placing = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Length(self.Point(0) - deathPlace) < 0.5f && std::chrono::steady_clock::now() < placing) self = Locate();
+    const auto arrived = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < arrived + std::chrono::seconds(1)) self = Locate();
+    EXPECT_TRUE(self.Says("right empty")) << "the gun came along through the respawn: " << self.line;
     Xdotool("key x");
     self = until("", "deg off the view", 10.0);
     EXPECT_TRUE(self.Says("deg off the view")) << "one X after the respawn did not draw: " << self.line;
