@@ -222,11 +222,11 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
     ASSERT_TRUE(Await("invulnerable = True", 10.0, from));
 
     Xdotool("key x");
-    Sighting self = until("", "right ", 10.0);
-    self = until("", "deg off the view", 10.0);
+    Sighting self = until("", "deg off the view", 10.0);
     ASSERT_TRUE(self.Says("deg off the view")) << "X did not draw: " << self.line;
 
-    // The crosshair on the bot nearest it, the gun along it, a click; the bot's health says whether it was hit.
+    // The crosshair on the bot nearest it, the gun along it, a click; the bot's health, down within the second that
+    // the bullet takes, says that it was hit.
     bool hit = false;
     float gunOff = 180.0f;
     const auto aimLimit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -239,8 +239,7 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
         if (!(target.Number("gun") < 2.0f * degrees)) continue;
         const float health = target.Number("health");
         Xdotool("click 1");
-        // The bullet takes its time on the way.
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (!hit && std::chrono::steady_clock::now() < limit) {
             const Sighting after = Locate(target.Name());
             hit = after.Number("health") < health || after.Says(", dead,");
