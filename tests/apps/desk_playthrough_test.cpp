@@ -51,10 +51,10 @@ protected:
         Files::Write(home / "GameConfig.txt", "allow_debug_info true\nfast_path true\n");
     }
     ~DeskPlaythrough() override {
-        if (game) {
-            const fs::path log = Files::ExecutableDir() / "desk-playthrough.log";
+        if (game && HasFailure()) {
+            const fs::path log = Files::ExecutableDir() / fmt::format("desk-playthrough-{}.log", getpid());
             Files::Write(log, game->output);
-            if (HasFailure()) std::cerr << "The game's log is in " << log.string() << "\n";
+            std::cerr << "The game's log is in " << log.string() << "\n";
         }
         fs::remove_all(home);
     }
@@ -137,7 +137,19 @@ protected:
         return seen;
     }
 
-    /// Walks with W to the point on the ground, turning the view along the way.
+    /// Asks until the player has come to rest.
+    Sighting Still() {
+        Sighting last = Locate();
+        for (int asked = 0; asked < 100; ++asked) {
+            Sighting now = Locate();
+            if (Length(now.Point(0) - last.Point(0)) < 0.01f) return now;
+            last = std::move(now);
+        }
+        return last;
+    }
+
+    /// Walks with W to the point on the ground, turning the view along the way, and comes to rest within 0.3 m of it:
+    /// the last two metres in short steps, since a run carries on a little after the key is let go.
     bool WalkTo(Vec3 goal, double seconds) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         bool walking = false;
@@ -145,23 +157,32 @@ protected:
             if (on != walking) Xdotool(on ? "keydown w" : "keyup w");
             walking = on;
         };
-        while (std::chrono::steady_clock::now() < limit) {
-            const Sighting self = Locate();
+        // The distance left, and the turn of the view toward the goal.
+        const auto measure = [&](const Sighting& self) {
             const Vec3 place = self.Point(0);
             const Vec3 look = self.Point(1);
             const Vec3 way(goal.x - place.x, 0.0f, goal.z - place.z);
-            if (std::isnan(way.x)) break;
-            if (Length(way) < 0.3f) {
-                walk(false);
-                return true;
-            }
-            const float turn = std::atan2(way.x * look.z - way.z * look.x, way.x * look.x + way.z * look.z) * kRadToDeg;
-            if (std::abs(turn) > (Length(way) < 1.5f ? 20.0f : 6.0f)) {
-                walk(false);
-                Look(turn, 0.0f);
-                Settled("", 0.2f);
-            } else {
+            return Vec2(Length(way),
+                        std::atan2(way.x * look.z - way.z * look.x, way.x * look.x + way.z * look.z) * kRadToDeg);
+        };
+        while (std::chrono::steady_clock::now() < limit) {
+            Vec2 left = measure(Locate());
+            if (std::isnan(left.x)) break;
+            const bool near = left.x < 2.0f;
+            if (!near && std::abs(left.y) < 6.0f) {
                 walk(true);
+                continue;
+            }
+            walk(false);
+            left = measure(Still());
+            if (left.x < 0.3f) return true;
+            if (std::abs(left.y) > (left.x < 1.0f ? 20.0f : 6.0f)) {
+                Look(left.y, 0.0f);
+                Settled("", 0.2f);
+            } else if (left.x < 2.0f) {
+                walk(true);
+                Locate();
+                walk(false);
             }
         }
         walk(false);
@@ -204,7 +225,7 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
     Xdotool("mousedown 1");
     const bool launched = Await("Current game level = alpine_dm", 30.0, beforeLaunch);
     Xdotool("mouseup 1");
-    ASSERT_TRUE(launched) << "holding PLAY did not start the match";
+    ASSERT_TRUE(launched) << "holding PLAY did not start the match: " << Locate(play).line << "\n" << Locate().line;
 
     ASSERT_TRUE(alive(60.0)) << "the player did not spawn in the match";
     const auto until = [&](std::string_view what, std::string_view text, double seconds) {

@@ -58,8 +58,12 @@ bool LocateSelf() {
         state = fmt::format("{}, health {:.0f}, kills {}, deaths {}", self->IsDead() ? "dead" : "alive",
                             self->RealHealth(), stats ? stats->Kills() : 0, stats ? stats->TimesDied() : 0);
     }
-    Log::Info("[Locate] you at {} looking {}: {}; left {}, right {}", Place(CameraTracker::position()),
-              Place(CameraTracker::forward()), state, Hand(HandID::Left), Hand(HandID::Right));
+    const HandID laser = HandController::ActiveLaserPointer();
+    Log::Info("[Locate] you at {} looking {}: {}; left {}, right {}; laser {}", Place(CameraTracker::position()),
+              Place(CameraTracker::forward()), state, Hand(HandID::Left), Hand(HandID::Right),
+              laser == HandID::Undefined ? "off"
+              : laser == HandID::Left    ? "left"
+                                         : "right");
     return true;
 }
 
