@@ -1,6 +1,9 @@
 #include "support/program.h"
 
+#include "engine/base/text/text.h"
+
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,15 +12,21 @@
 
 namespace qh {
 
-Program::Program(std::vector<std::string> command) {
+Program::Program(std::vector<std::string> command, bool typed) {
+    // A terminal of its own, whose lines the program reads as a person's.
+    if (typed) command = {"script", "--quiet", "--flush", "--return", "--command", Join(command, " "), "/dev/null"};
     std::vector<char*> words;
     for (std::string& word : command) words.push_back(word.data());
     words.push_back(nullptr);
 
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0 || (id = fork()) < 0) throw std::runtime_error("cannot start " + command[0]);
+    int typing[2] = {-1, -1};
+    if (pipe2(ends, O_CLOEXEC) != 0 || (typed && pipe2(typing, O_CLOEXEC) != 0) || (id = fork()) < 0) {
+        throw std::runtime_error("cannot start " + command[0]);
+    }
     if (id == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test that crashes leaves nothing behind
+        if (typed) dup2(typing[0], STDIN_FILENO);
         dup2(ends[1], STDOUT_FILENO);
         dup2(ends[1], STDERR_FILENO);
         execvp(words[0], words.data());
@@ -25,12 +34,22 @@ Program::Program(std::vector<std::string> command) {
     }
     close(ends[1]);
     pipe = ends[0];
+    if (typed) close(typing[0]);
+    input = typing[1];
 }
 
 Program::~Program() {
     Signal(SIGKILL);
     if (id != 0) waitpid(id, nullptr, 0);
     close(pipe);
+    if (input >= 0) close(input);
+}
+
+void Program::Type(std::string_view line) {
+    const std::string text = std::string(line) + "\n";
+    if (input < 0 || write(input, text.data(), text.size()) != ssize_t(text.size())) {
+        throw std::runtime_error("the program takes no input");
+    }
 }
 
 bool Program::ReadMore() {
@@ -38,6 +57,20 @@ bool Program::ReadMore() {
     const ssize_t count = read(pipe, buffer, sizeof buffer);
     if (count > 0) output.append(buffer, size_t(count));
     return count > 0;
+}
+
+bool Program::ReadMore(std::chrono::steady_clock::time_point limit) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now());
+    pollfd ready{pipe, POLLIN, 0};
+    return left.count() > 0 && poll(&ready, 1, int(left.count())) > 0 && ReadMore();
+}
+
+bool Program::ReadUntil(std::string_view text, double seconds, size_t from) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (output.find(text, std::min(from, output.size())) == std::string::npos) {
+        if (!ReadMore(std::chrono::time_point_cast<std::chrono::steady_clock::duration>(limit))) return false;
+    }
+    return true;
 }
 
 bool Program::ReadUntil(std::string_view text) {

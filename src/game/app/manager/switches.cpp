@@ -1,11 +1,13 @@
 #include "engine/xr/headset.h"
 #include "game/ai/monsters/monster_base.h"
 #include "game/app/game_manager.h"
+#include "game/app/game_settings.h"
 #include "game/avatar/auto_player.h"
 #include "game/avatar/avatar_player.h"
 #include "game/core/game_utils.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_variables_manager.h"
+#include "game/presentation/debug/locate_command.h"
 
 namespace qh {
 namespace {
@@ -86,6 +88,7 @@ void GameManager::RegisterConsoleCommands() {
     Console::Register("enable_game_timeout", CmdEnableGameTimeout);
     Console::Register("default_round_timeout_secs", CmdDefaultRoundTimeoutSecs);
     Console::Register("allow_bots", CmdAllowBots);
+    if (GameSettings::GetBool(GameSettings::allow_debug_info)) RegisterLocateCommand();
 }
 
 }  // namespace qh

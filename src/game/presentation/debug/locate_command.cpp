@@ -1,0 +1,112 @@
+#include "game/presentation/debug/locate_command.h"
+
+#include "engine/console/console.h"
+#include "engine/scene/loading/scenes.h"
+#include "game/avatar/avatar_player.h"
+#include "game/hands/hand_controller.h"
+#include "game/match/game_mode_stats.h"
+#include "game/presentation/camera/camera_tracker.h"
+#include "game/weapons/weapon.h"
+
+namespace qh {
+namespace {
+
+constexpr float kBotRange = 30.0f;  ///< metres
+
+/// The turn (right is positive) and tilt (down is positive) that bring the view onto the point, in degrees.
+Vec2 Bearing(Vec3 point) {
+    const Vec3 local = Inverse(CameraTracker::rotation()) * (point - CameraTracker::position());
+    const float level = std::sqrt(local.x * local.x + local.z * local.z);
+    return {std::atan2(local.x, local.z) * kRadToDeg, std::atan2(-local.y, level) * kRadToDeg};
+}
+
+std::string Place(Vec3 point) {
+    return fmt::format("({:.2f}, {:.2f}, {:.2f})", point.x, point.y, point.z);
+}
+
+/// With the right hand's gun, how far its barrel points off the point.
+std::string Towards(Vec3 point) {
+    const Vec2 bearing = Bearing(point);
+    std::string text = fmt::format("turn {:.1f}, tilt {:.1f}, {:.2f} m", bearing.x, bearing.y,
+                                   Length(point - CameraTracker::position()));
+    const Ref<Object> muzzle = HandController::GetWeaponMuzzleOrHandTransform(true).transform;
+    if (HandController::GetWeapons(false).right && muzzle) {
+        text += fmt::format(", gun {:.1f} deg off", Angle(muzzle->Forward(), point - muzzle->Position()));
+    }
+    return text;
+}
+
+Vec3 Chest(const AvatarBase& avatar) {
+    const Ref<Object> chest = avatar.GetVisTestTransform(false);
+    return chest ? chest->Position() : avatar.Position() + Vec3(0.0f, 1.3f, 0.0f);
+}
+
+std::string Hand(HandID id) {
+    const Ref<Weapon> weapon = HandController::GetWeapons(false)[id];
+    if (!weapon) return "empty";
+    const Ref<Object> muzzle = HandController::GetWeaponMuzzleOrHandTransform(id == HandID::Right).transform;
+    if (!muzzle) return weapon->GetObject().Name();
+    return fmt::format("{} {:.1f} deg off the view", weapon->GetObject().Name(),
+                       Angle(muzzle->Forward(), CameraTracker::forward()));
+}
+
+bool LocateSelf() {
+    const Ref<AvatarPlayer> self = AvatarPlayer::GetLocalAvatar();
+    std::string state = "no avatar";
+    if (self) {
+        const GameModeStats* stats = self->Stats().get();
+        state = fmt::format("{}, health {:.0f}, kills {}, deaths {}", self->IsDead() ? "dead" : "alive",
+                            self->RealHealth(), stats ? stats->Kills() : 0, stats ? stats->TimesDied() : 0);
+    }
+    const HandID laser = HandController::ActiveLaserPointer();
+    Log::Info("[Locate] you at {} looking {}: {}; left {}, right {}; laser {}", Place(CameraTracker::position()),
+              Place(CameraTracker::forward()), state, Hand(HandID::Left), Hand(HandID::Right),
+              laser == HandID::Undefined ? "off"
+              : laser == HandID::Left    ? "left"
+                                         : "right");
+    return true;
+}
+
+bool LocateAvatar(const AvatarBase& avatar) {
+    Log::Info("[Locate] {} {} at {}, {}, health {:.0f}: {}", avatar.IsBot() ? "bot" : "player", avatar.PlayerName(),
+              Place(Chest(avatar)), avatar.IsDead() ? "dead" : "alive", avatar.RealHealth(), Towards(Chest(avatar)));
+    return true;
+}
+
+bool Locate(std::string_view name) {
+    if (name.empty()) return LocateSelf();
+    const Ref<AvatarPlayer> self = AvatarPlayer::GetLocalAvatar();
+    const AvatarBase* nearest = nullptr;
+    float nearestDegrees = 0.0f;
+    for (const Ref<AvatarBase>& avatar : AvatarBase::allAvatars) {
+        if (!avatar || avatar == self) continue;
+        if (name == "bot") {
+            const Vec3 toChest = Chest(*avatar) - CameraTracker::position();
+            if (!avatar->IsBot() || !avatar->IsAlive() || Length(toChest) > kBotRange) continue;
+            const float degrees = Angle(toChest, CameraTracker::forward());
+            if (!nearest || degrees < nearestDegrees) {
+                nearest = avatar.Get();
+                nearestDegrees = degrees;
+            }
+        } else if (avatar->PlayerName() == name) {
+            return LocateAvatar(*avatar);
+        }
+    }
+    if (nearest) return LocateAvatar(*nearest);
+    const Ref<Object> object = name == "bot" ? nullptr : Scenes::FindObject(name);
+    if (!object) {
+        Log::Info("[Locate] no {}", name);
+        return false;
+    }
+    Log::Info("[Locate] {} at {} facing {}: {}", name, Place(object->Position()), Place(object->Forward()),
+              Towards(object->Position()));
+    return true;
+}
+
+}  // namespace
+
+void RegisterLocateCommand() {
+    Console::Register("locate", Locate);
+}
+
+}  // namespace qh

@@ -1,0 +1,302 @@
+#include <csignal>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "engine/base/math/math.h"
+#include "engine/base/system/files.h"
+#include "support/program.h"
+
+namespace qh {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kDegreesPerPixel = 0.12f;  // the desk's mouse
+constexpr std::string_view kStation = "__UI_Events__/UI_TownEvent_alpine_dm";
+
+/// What the console's `locate` says of the player, a bot or an object.
+struct Sighting {
+    std::string line;
+
+    /// The number after the word, or the one that `pattern` takes.
+    float Number(const std::string& word, std::string pattern = "") const {
+        std::smatch found;
+        if (pattern.empty()) pattern = word + " (-?[0-9.]+)";
+        return std::regex_search(line, found, std::regex(pattern)) ? std::stof(found[1]) : NAN;
+    }
+    /// The first or second "(x, y, z)" of the line.
+    Vec3 Point(int which) const {
+        static const std::regex pattern(R"(\((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\))");
+        auto found = std::sregex_iterator(line.begin(), line.end(), pattern);
+        for (int i = 0; i < which && found != std::sregex_iterator(); ++i) ++found;
+        if (found == std::sregex_iterator()) return Vec3(NAN, NAN, NAN);
+        return {std::stof((*found)[1]), std::stof((*found)[2]), std::stof((*found)[3])};
+    }
+    bool Says(std::string_view text) const { return line.find(text) != std::string::npos; }
+    std::string Name() const {
+        std::smatch found;
+        return std::regex_search(line, found, std::regex(R"(\[Locate\] (?:bot|player) (\S+) at)")) ? found[1].str()
+                                                                                                   : "";
+    }
+};
+
+/// The real program in a real window, played with real keys and mouse from another process as a person at a desk
+/// would, and read only through its log, its console and its report.
+class DeskPlaythrough : public testing::Test {
+protected:
+    DeskPlaythrough() {
+        setenv("XR_RUNTIME_JSON", "/dev/null/none.json", 1);
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        fs::create_directories(home);
+        Files::Write(home / "GameConfig.txt", "allow_debug_info true\nfast_path true\n");
+    }
+    ~DeskPlaythrough() override {
+        if (game && HasFailure()) {
+            const fs::path log = Files::ExecutableDir() / fmt::format("desk-playthrough-{}.log", getpid());
+            Files::Write(log, game->output);
+            std::cerr << "The game's log is in " << log.string() << "\n";
+        }
+        fs::remove_all(home);
+    }
+
+    void Start() {
+        game.emplace(std::vector<std::string>{Files::ExecutableDir() / "quillhaven", "--data-dir", home, "--report",
+                                              home / "report.json"},
+                     true);
+        ASSERT_TRUE(game->ReadUntil("Playing with keyboard and mouse", 60.0)) << game->output;
+        Xdotool("search --sync --name Quillhaven windowfocus --sync");
+    }
+
+    /// Waits for a line of the log, from `from` on.
+    bool Await(std::string_view text, double seconds, size_t from = 0) { return game->ReadUntil(text, seconds, from); }
+
+    /// Asks the console where something is, and waits for the answer.
+    Sighting Locate(std::string_view what = "") {
+        const size_t from = game->output.size();
+        game->Type(fmt::format("locate {}", what));
+        if (!Await("[Locate]", 20.0, from)) {
+            ADD_FAILURE() << "no answer to locate " << what;
+            return {};
+        }
+        const size_t start = game->output.find("[Locate]", from);
+        if (!Await("\n", 5.0, start)) return {};
+        return {game->output.substr(start, game->output.find('\n', start) - start)};
+    }
+
+    static void Xdotool(const std::string& commands) {
+        Program xdotool({"sh", "-c", "xdotool " + commands});
+        ASSERT_EQ(xdotool.Finish(), 0) << xdotool.output;
+    }
+
+    /// Moves the mouse to turn and tilt the view by so many degrees, in strokes that stay on the screen.
+    static void Look(float turn, float tilt) {
+        int x = int(std::lround(turn / kDegreesPerPixel));
+        int y = int(std::lround(tilt / kDegreesPerPixel));
+        while (x != 0 || y != 0) {
+            const int dx = std::clamp(x, -200, 200);
+            const int dy = std::clamp(y, -200, 200);
+            Xdotool(fmt::format("mousemove_relative -- {} {}", dx, dy));
+            x -= dx;
+            y -= dy;
+        }
+    }
+
+    /// Asks until two answers running give the same bearing within `degrees`: the moves of the mouse have all come.
+    Sighting Settled(std::string_view what, float degrees) {
+        // The player's own answer gives the view, the others the bearing.
+        const auto bearing = [&](const Sighting& seen) {
+            if (what.empty()) {
+                const Vec3 look = seen.Point(1);
+                return Vec2(std::atan2(look.x, look.z), std::asin(look.y)) * kRadToDeg;
+            }
+            return Vec2(seen.Number("turn"), seen.Number("tilt"));
+        };
+        Sighting last = Locate(what);
+        for (int asked = 0; asked < 100; ++asked) {
+            Sighting now = Locate(what);
+            const Vec2 change = bearing(now) - bearing(last);
+            if (std::abs(change.x) < degrees && std::abs(change.y) < degrees) return now;
+            last = std::move(now);
+        }
+        return last;
+    }
+
+    /// Turns the view onto what `locate what` names, until it is within `degrees`; gives the last sighting.
+    Sighting Face(std::string_view what, float degrees, double seconds) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        Sighting seen = Settled(what, degrees / 2.0f);
+        while (!(std::abs(seen.Number("turn")) < degrees && std::abs(seen.Number("tilt")) < degrees) &&
+               std::chrono::steady_clock::now() < limit) {
+            if (std::isnan(seen.Number("turn"))) {
+                seen = Locate(what);
+                continue;
+            }
+            Look(seen.Number("turn"), seen.Number("tilt"));
+            seen = Settled(what, degrees / 2.0f);
+        }
+        return seen;
+    }
+
+    /// Asks until the player has come to rest.
+    Sighting Still() {
+        Sighting last = Locate();
+        for (int asked = 0; asked < 100; ++asked) {
+            Sighting now = Locate();
+            if (Length(now.Point(0) - last.Point(0)) < 0.01f) return now;
+            last = std::move(now);
+        }
+        return last;
+    }
+
+    /// Walks with W to the point on the ground, turning the view along the way, and comes to rest within 0.3 m of it:
+    /// the last two metres in short steps, since a run carries on a little after the key is let go.
+    bool WalkTo(Vec3 goal, double seconds) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        bool walking = false;
+        const auto walk = [&](bool on) {
+            if (on != walking) Xdotool(on ? "keydown w" : "keyup w");
+            walking = on;
+        };
+        // The distance left, and the turn of the view toward the goal.
+        const auto measure = [&](const Sighting& self) {
+            const Vec3 place = self.Point(0);
+            const Vec3 look = self.Point(1);
+            const Vec3 way(goal.x - place.x, 0.0f, goal.z - place.z);
+            return Vec2(Length(way),
+                        std::atan2(way.x * look.z - way.z * look.x, way.x * look.x + way.z * look.z) * kRadToDeg);
+        };
+        while (std::chrono::steady_clock::now() < limit) {
+            Vec2 left = measure(Locate());
+            if (std::isnan(left.x)) break;
+            const bool near = left.x < 2.0f;
+            if (!near && std::abs(left.y) < 6.0f) {
+                walk(true);
+                continue;
+            }
+            walk(false);
+            left = measure(Still());
+            if (left.x < 0.3f) return true;
+            if (std::abs(left.y) > (left.x < 1.0f ? 20.0f : 6.0f)) {
+                Look(left.y, 0.0f);
+                Settled("", 0.2f);
+            } else if (left.x < 2.0f) {
+                walk(true);
+                Locate();
+                walk(false);
+            }
+        }
+        walk(false);
+        return false;
+    }
+
+    nlohmann::json Report() { return nlohmann::json::parse(Files::Read(home / "report.json").value()); }
+
+    const fs::path home = Files::ExecutableDir() / fmt::format("desk-play-{}", getpid());
+    const VirtualDisplay display;
+    std::optional<Program> game;
+};
+
+// A newcomer at a desk: from the hub's arrival up the street to the Deathmatch station, PLAY held until its ring is
+// full, into the level; X draws, the mouse puts the crosshair on a bot and a click hits it; killed, the player comes
+// back and one X draws again.
+TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const auto alive = [&](double seconds) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < limit) {
+            if (Locate().Says(": alive")) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(Await("[FinishStartupLoad]", 60.0)) << "the game did not start";
+    ASSERT_TRUE(alive(90.0)) << "the player did not arrive in the hub";
+
+    // One metre in front of the board, facing it.
+    const Sighting board = Locate(kStation);
+    const Vec3 front = board.Point(0) - board.Point(1);
+    ASSERT_TRUE(WalkTo(front, 90.0)) << "could not walk to the station: " << Locate().line;
+    const std::string play = fmt::format("{}/parent/play_button", kStation);
+    const Sighting button = Face(play, 1.0f, 30.0);
+    ASSERT_TRUE(button.Says("turn")) << "the station shows no PLAY button from its front: " << button.line << "\n"
+                                     << Locate().line;
+
+    // Left click is the right trigger, held on PLAY until its ring is full and the station takes the player.
+    const size_t beforeLaunch = game->output.size();
+    Xdotool("mousedown 1");
+    const bool launched = Await("Current game level = alpine_dm", 30.0, beforeLaunch);
+    Xdotool("mouseup 1");
+    ASSERT_TRUE(launched) << "holding PLAY did not start the match: " << Locate(play).line << "\n" << Locate().line;
+
+    ASSERT_TRUE(alive(60.0)) << "the player did not spawn in the match";
+    const auto until = [&](std::string_view what, std::string_view text, double seconds) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        Sighting seen;
+        do {
+            seen = Locate(what);
+        } while (!seen.Says(text) && std::chrono::steady_clock::now() < limit);
+        return seen;
+    };
+    ASSERT_TRUE(until("bot", "] bot ", 60.0).Says("] bot ")) << "the round has no bots";
+    // Kept from harm while taking aim, so that the shots are not cut short.
+    size_t from = game->output.size();
+    game->Type("invulnerable on");
+    ASSERT_TRUE(Await("invulnerable = True", 10.0, from));
+
+    Xdotool("key x");
+    Sighting self = until("", "deg off the view", 10.0);
+    ASSERT_TRUE(self.Says("deg off the view")) << "X did not draw: " << self.line;
+
+    // The crosshair on the bot nearest it, the gun along it, a click; the bot's health, down within the second that
+    // the bullet takes, says that it was hit.
+    bool hit = false;
+    float gunOff = 180.0f;
+    const auto aimLimit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!hit && std::chrono::steady_clock::now() < aimLimit) {
+        const float distance = Locate("bot").Number("m,", R"(([0-9.]+) m\b)");
+        if (std::isnan(distance)) continue;
+        const float degrees = std::clamp(std::atan(0.1f / distance) * kRadToDeg, 0.3f, 1.5f);
+        const Sighting target = Face("bot", degrees, 10.0);
+        gunOff = std::min(gunOff, target.Number("gun"));
+        if (!(target.Number("gun") < 2.0f * degrees)) continue;
+        const float health = target.Number("health");
+        Xdotool("click 1");
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (!hit && std::chrono::steady_clock::now() < limit) {
+            const Sighting after = Locate(target.Name());
+            hit = after.Number("health") < health || after.Says(", dead,");
+        }
+    }
+    EXPECT_TRUE(hit) << "no shot hit a bot; at best the gun pointed " << gunOff << " degrees off the bot under the "
+                     << "crosshair: " << Locate("bot").line << "\n"
+                     << Locate().line;
+
+    // Harm again: the bots see to the death; the player comes back with empty hands, and one X draws again.
+    from = game->output.size();
+    game->Type("invulnerable off");
+    ASSERT_TRUE(Await("invulnerable = False", 10.0, from));
+    const float deaths = Locate().Number("deaths");
+    ASSERT_TRUE(until("", ": dead", 240.0).Says(": dead")) << "the player was never killed";
+    self = until("", ": alive", 60.0);
+    ASSERT_TRUE(self.Says(": alive")) << "the player did not respawn: " << self.line;
+    EXPECT_EQ(self.Number("deaths"), deaths + 1.0f) << self.line;
+    game->Type("invulnerable on");
+    // A person looks about for a moment at the new place before reaching for the gun.
+    const Vec3 deathPlace = self.Point(0);
+    const auto placing = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Length(self.Point(0) - deathPlace) < 0.5f && std::chrono::steady_clock::now() < placing) self = Locate();
+    const auto arrived = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < arrived + std::chrono::seconds(1)) self = Locate();
+    EXPECT_TRUE(self.Says("right empty")) << "the gun came along through the respawn: " << self.line;
+    Xdotool("key x");
+    self = until("", "deg off the view", 10.0);
+    EXPECT_TRUE(self.Says("deg off the view")) << "one X after the respawn did not draw: " << self.line;
+
+    // Ctrl+C in its terminal ends it in good order, with no fault.
+    game->Type("\x03");
+    EXPECT_EQ(game->Finish(), 0);
+    EXPECT_EQ(Report()["scene"], "alpine_dm");
+    EXPECT_EQ(Report()["faults"], 0);
+}
+
+}  // namespace
+}  // namespace qh
