@@ -22,6 +22,7 @@ const std::regex kExpected(
 struct ModeLevel {
     std::string_view mode;
     std::string_view scene;
+    bool endsOnTime = false;  ///< its round ends on the time limit, and the match goes on to the next level
 };
 
 void PrintTo(const ModeLevel& level, std::ostream* out) {
@@ -47,6 +48,10 @@ TEST_P(TwoClientsPlayingAMode, LogNoErrorThatTheContentCouldHaveAvoided) {
     room.Each([] { EXPECT_TRUE(Console::Run("default_round_timeout_secs 30")); });
     ASSERT_TRUE(room.Until(0, [] { return GameMode::RoundStarted(); }, 20.0f)) << "the round has not started";
     room.Run(40.0f);
+    if (GetParam().endsOnTime) {
+        EXPECT_TRUE(room.Until(0, [] { return GameMode::RoundOver(); }, 30.0f)) << "the round did not end";
+        room.Run(15.0f);  // its board, and the way to the next level
+    }
 
     const std::vector<std::string> unexpected = room.Each([](Stage& stage) {
         std::string lines;
@@ -62,8 +67,10 @@ TEST_P(TwoClientsPlayingAMode, LogNoErrorThatTheContentCouldHaveAvoided) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, TwoClientsPlayingAMode,
-                         testing::Values(ModeLevel{"Deathmatch", "alpine_dm"}, ModeLevel{"Shootout", "saloon"},
-                                         ModeLevel{"QuickDraw", "streets"}, ModeLevel{"Robbery", "trainheist"},
+                         // A Deathmatch is played to its round's end once the second client's copies of a bot's guns
+                         // agree with its holsters there: at the turn, one still takes a gun for its own.
+                         testing::Values(ModeLevel{"Deathmatch", "alpine_dm"}, ModeLevel{"Shootout", "saloon", true},
+                                         ModeLevel{"QuickDraw", "streets"}, ModeLevel{"Robbery", "trainheist", true},
                                          ModeLevel{"Horde", "Courthouse_Horde"},
                                          ModeLevel{"Survival", "saloon_survival"}),
                          [](const testing::TestParamInfo<ModeLevel>& info) { return std::string(info.param.mode); });
