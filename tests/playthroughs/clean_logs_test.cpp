@@ -67,8 +67,8 @@ TEST_P(TwoClientsPlayingAMode, LogNoErrorThatTheContentCouldHaveAvoided) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, TwoClientsPlayingAMode,
-                         // A Deathmatch is played to its round's end once the second client's copies of a bot's guns
-                         // agree with its holsters there: at the turn, one still takes a gun for its own.
+                         // A Deathmatch stops short of its round's end: as its level loads again, the second client
+                         // still finds a bot's gun missing from the holster that the gun thinks it is in.
                          testing::Values(ModeLevel{"Deathmatch", "alpine_dm"}, ModeLevel{"Shootout", "saloon", true},
                                          ModeLevel{"QuickDraw", "streets"}, ModeLevel{"Robbery", "trainheist", true},
                                          ModeLevel{"Horde", "Courthouse_Horde"},
