@@ -24,21 +24,29 @@ Ref<Boss> BossWithId(int id) {
     return view ? view->GetComponent<Boss>() : nullptr;
 }
 
-TEST(BossesInARoom, AHitLowersBothCopiesOnceAndEquallyAndPeersCannotForgeTheRest) {
-    Room room(2);
-    room.Each([](Stage& stage) {
-        RegisterBossRig();
-        stage.DefineTemplate("Brute", BruteJson());
-        stage.Add(R"({"name": "Pool", "ScenePool": {"objectCaches": [{"template": "@Brute", "cacheSize": 1}]}})");
-    });
-    room.Join();
-    const int id = room.On(0, [] {
-        const Ref<Object> brute = Network::InstantiateRoomObject("Brute", Vec3(0, 0, 3), kIdentity);
-        return brute ? brute->GetComponent<NetView>()->ViewId() : 0;
-    });
-    ASSERT_NE(id, 0);
-    ASSERT_TRUE(room.Until([&] { return BossWithId(id) && BossWithId(id)->IsActive(); }));
+/// Two clients, and a boss that the master has made in the room, active on both.
+class ABruteInARoom : public testing::Test {
+protected:
+    void SetUp() override {
+        room.Each([](Stage& stage) {
+            RegisterBossRig();
+            stage.DefineTemplate("Brute", BruteJson());
+            stage.Add(R"({"name": "Pool", "ScenePool": {"objectCaches": [{"template": "@Brute", "cacheSize": 1}]}})");
+        });
+        room.Join();
+        id = room.On(0, [] {
+            const Ref<Object> brute = Network::InstantiateRoomObject("Brute", Vec3(0, 0, 3), kIdentity);
+            return brute ? brute->GetComponent<NetView>()->ViewId() : 0;
+        });
+        ASSERT_NE(id, 0);
+        ASSERT_TRUE(room.Until([&] { return BossWithId(id) && BossWithId(id)->IsActive(); }));
+    }
 
+    Room room{2};
+    int id = 0;
+};
+
+TEST_F(ABruteInARoom, AHitLowersBothCopiesOnceAndEquallyAndPeersCannotForgeTheRest) {
     // A shot from no player lands on every copy; the master alone counts it, and every copy takes it once.
     room.Each([&] {
         DamageParams dmg(nullptr, WeaponType::Punisher, 50.0f, kZero, BossWithId(id)->Position());
@@ -127,20 +135,7 @@ TEST(BossesInARoom, ABossGivenAPathFollowsItAndRunsItsNodeActionsOnBothCopies) {
     });
 }
 
-TEST(BossesInARoom, ACopyThatIsNotTheMastersFollowsWhereTheMastersStands) {
-    Room room(2);
-    room.Each([](Stage& stage) {
-        RegisterBossRig();
-        stage.DefineTemplate("Brute", BruteJson());
-        stage.Add(R"({"name": "Pool", "ScenePool": {"objectCaches": [{"template": "@Brute", "cacheSize": 1}]}})");
-    });
-    room.Join();
-    const int id = room.On(0, [] {
-        const Ref<Object> brute = Network::InstantiateRoomObject("Brute", Vec3(0, 0, 3), kIdentity);
-        return brute ? brute->GetComponent<NetView>()->ViewId() : 0;
-    });
-    ASSERT_NE(id, 0);
-    ASSERT_TRUE(room.Until([&] { return BossWithId(id) && BossWithId(id)->IsActive(); }));
+TEST_F(ABruteInARoom, ACopyThatIsNotTheMastersFollowsWhereTheMastersStands) {
     room.Run(0.5f);
 
     // Only its stream tells the other client: no message moves it. Standing, it sways a little on the master.
