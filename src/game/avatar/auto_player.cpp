@@ -31,26 +31,32 @@ void AutoPlayer::OnStart() {
 void AutoPlayer::OnLateFrame() {
     if (!cam) return;
     const Vec3 here = Position();
-    aimTarget = nullptr;
-    float nearest = kSearchMetres * kSearchMetres;
+    std::vector<std::pair<float, Ref<Damageable>>> candidates;
     for (const Ref<Damageable>& candidate : EntityManager<Damageable>::GetEntries()) {
         // The wave modes' bosses are their monsters too: a boss's wave lasts until it falls.
         if (!candidate || candidate->IsDead() || !(candidate.As<MonsterBase>() || candidate.As<Boss>())) continue;
         // Nor a copy that waits in its pool, nor one that hides and cannot be hurt: the others are shot meanwhile.
         if (!candidate->GetObject().IsActive() || !candidate->CanBeTargeted()) continue;
         const float distance = SqrDistance(candidate->Position(), here);
-        if (distance <= nearest) {
-            nearest = distance;
-            aimTarget = candidate;
-        }
+        if (distance <= kSearchMetres * kSearchMetres) candidates.emplace_back(distance, candidate);
+    }
+    std::ranges::stable_sort(candidates, {}, &std::pair<float, Ref<Damageable>>::first);
+    // The nearest that a shot can reach, or else the nearest, which may come into view.
+    aimTarget = candidates.empty() ? nullptr : candidates.front().second;
+    std::optional<Vec3> goal;
+    for (const auto& [distance, candidate] : candidates) {
+        goal = SeenPointOn(*candidate);
+        if (!goal) continue;
+        aimTarget = candidate;
+        break;
     }
     if (!aimTarget) {
         targetPos = cam->Position() + cam->GetObject().Forward();
         dampVelocity = kZero;
         return;
     }
-    const Vec3 goal = AimPointOn(*aimTarget);
-    targetPos = SmoothDamp(targetPos, goal, dampVelocity, smoothTime, Time::Delta());
+    if (!goal) goal = aimTarget->Position() + Vec3(0.0f, targetYOffset, 0.0f);
+    targetPos = SmoothDamp(targetPos, *goal, dampVelocity, smoothTime, Time::Delta());
     GetObject().SetRotation(LookRotation(targetPos - here) * Inverse(cam->GetObject().LocalRotation()));
     for (const Ref<Object>& anchor : {rightHandAnchor, leftHandAnchor}) {
         if (anchor) anchor->SetRotation(LookRotation(targetPos - anchor->Position()));
@@ -72,25 +78,25 @@ void AutoPlayer::Fire() {
     const int nextIndex = (weaponIndex + 1) % int(weapon.size());
     const Ref<Weapon> next = weapon[size_t(nextIndex)];
     // A shot into a crate in front of the target is a shot wasted: it waits until the aim is clear.
-    if (next && !Reaches(next->MuzzlePosition(), targetPos)) return;
+    if (next && !Reaches(next->MuzzlePosition(), targetPos, *aimTarget)) return;
     delay = fireDelay;
     weaponIndex = nextIndex;
     if (next) next->SendProjectile();  // as a player's shot goes, so that the run counts it
 }
 
-Vec3 AutoPlayer::AimPointOn(const Damageable& target) const {
+std::optional<Vec3> AutoPlayer::SeenPointOn(const Damageable& target) const {
     const Vec3 origin = cam->Position();
     const Vec3 plain = target.Position() + Vec3(0.0f, targetYOffset, 0.0f);
-    if (Reaches(origin, plain)) return plain;
+    if (Reaches(origin, plain, target)) return plain;
     for (const AimingTransform::Location location :
          {AimingTransform::Location::Chest, AimingTransform::Location::Head}) {
         const Ref<Object> marker = AimingTransform::FindLocation(target.GetObject(), location);
-        if (marker && Reaches(origin, marker->Position())) return marker->Position();
+        if (marker && Reaches(origin, marker->Position(), target)) return marker->Position();
     }
-    return plain;
+    return std::nullopt;
 }
 
-bool AutoPlayer::Reaches(Vec3 from, Vec3 point) const {
+bool AutoPlayer::Reaches(Vec3 from, Vec3 point, const Damageable& target) const {
     const Vec3 way = point - from;
     const float length = Length(way);
     if (length < 1e-3f) return true;
@@ -101,7 +107,7 @@ bool AutoPlayer::Reaches(Vec3 from, Vec3 point) const {
         const Object& struck = hit.collider->GetObject();
         // The player's own guns, hands and body are not in the way.
         if (struck.IsWithin(GetObject()) || (self && struck.IsWithin(self->GetObject()))) continue;
-        return hit.collider->GetComponentInParent<Damageable>() == aimTarget;
+        return hit.collider->GetComponentInParent<Damageable>() == &target;
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/scene/component.h"
 
 namespace qh {
@@ -27,10 +29,10 @@ protected:
 private:
     void OnLateFrame() override;
     void Fire();
-    /// Where to aim at the target: a point above its origin, or else a marker on its body that can be seen.
-    Vec3 AimPointOn(const Damageable& target) const;
+    /// Where a shot reaches the target: a point above its origin, or else a marker on its body; none if neither.
+    std::optional<Vec3> SeenPointOn(const Damageable& target) const;
     /// True if a shot from there to the point would meet nothing before the target.
-    bool Reaches(Vec3 from, Vec3 point) const;
+    bool Reaches(Vec3 from, Vec3 point, const Damageable& target) const;
 
     Ref<Damageable> aimTarget;
     int weaponIndex = -1;
