@@ -121,7 +121,8 @@ protected:
     /// What is wrong at this moment: the head or the body inside a solid.
     std::string Inside(const std::vector<Ref<Collider>>& solids) {
         const auto [headDepth, head] = Depth(solids, Eye().Position(), kHeadRadius);
-        if (headDepth > kGive) return fmt::format("the head is {:.2f} m inside {}", headDepth, head->GetObject().Path());
+        if (headDepth > kGive)
+            return fmt::format("the head is {:.2f} m inside {}", headDepth, head->GetObject().Path());
         const Bounds body = Rig().GetComponent<CapsuleCollider>()->GetBounds();
         for (const float height : {0.2f, 0.5f, 0.8f}) {
             const Vec3 point(body.center.x, body.Min().y + kBodyRadius + height * (body.Size().y - 2 * kBodyRadius),
@@ -171,7 +172,8 @@ TEST_F(TheHubsWalls, StopThePlayerWalkingOrRunningIntoThemFromEverySide) {
         for (int octant = 0; octant < 8; ++octant) {
             const Vec3 way = Euler(0.0f, 45.0f * float(octant), 0.0f) * kForward;
             const Vec3 centre(obstacle.bounds.center.x, 0.0f, obstacle.bounds.center.z);
-            const float reach = std::abs(way.x) * obstacle.bounds.extents.x + std::abs(way.z) * obstacle.bounds.extents.z;
+            const float reach =
+                std::abs(way.x) * obstacle.bounds.extents.x + std::abs(way.z) * obstacle.bounds.extents.z;
             const Vec3 start = centre - way * (reach + kBodyRadius + 1.2f);
             // Only from where a player can stand: on the ground, clear of everything.
             const auto ground = Physics::Raycast({start + Vec3(0.0f, 1.0f, 0.0f), kDown}, 1.2f, Layer::Walkable);
@@ -199,6 +201,23 @@ TEST_F(TheHubsWalls, StopThePlayerWalkingOrRunningIntoThemFromEverySide) {
         }
         EXPECT_GE(approaches, 2) << obstacle.Name() << " stands where no player can come at it";
     }
+}
+
+// A player who runs into the front of a building at a slant does not stick to it, but slides along it at the speed of
+// the stick's share along the wall.
+TEST_F(TheHubsWalls, LetThePlayerSlideAlongThemAtASlant) {
+    const Object& store = *Scenes::FindObject("Street/Store");
+    const Bounds wall = store.GetComponent<BoxCollider>()->GetBounds();
+    const Vec3 along = store.Right();
+    Place(Vec3(wall.Max().x + 1.0f, 0.0f, store.Position().z) - along * 2.0f, Normalized(along + store.Forward()));
+    SimulatedDevices::Get().state[Controller::Left].stick = Vec2(0.0f, kRunningStick);
+    stage.Run(0.6f);
+    const Vec3 before = Feet();
+    stage.Run(0.5f);
+    SimulatedDevices::Get().state[Controller::Left].stick = {};
+    const float slid = Dot(Feet() - before, along) / 0.5f;
+    EXPECT_GT(slid, 0.8f * AvatarPlayer::moveSpeed * std::sqrt(0.5f)) << "metres a second along the wall";
+    EXPECT_LT(Feet().x - wall.Max().x, kBodyRadius + 0.05f) << "the player has not come up against the wall";
 }
 
 }  // namespace
