@@ -1,4 +1,8 @@
+#include <cstdlib>
+#include <filesystem>
+
 #include "engine/navigation/navigation.h"
+#include "engine/render/render.h"
 #include "engine/window/keys.h"
 #include "game/avatar/avatar_player.h"
 #include "game/match/triggers/event_launcher.h"
@@ -53,7 +57,7 @@ protected:
 // button: the hand's laser follows the crosshair onto the button, whose ring fills and launches the station.
 TEST_P(AStationsBoard, AnswersAPlayerAtADeskWhoStandsBeforeItAndHoldsPlay) {
     Stage stage;
-    for (const Standing place : kPlaces) {
+    for (const Standing& place : kPlaces) {
         stage.Load("townhub");
         NetManager::TakeOffline();
         stage.Run(4.5f);
@@ -71,6 +75,12 @@ TEST_P(AStationsBoard, AnswersAPlayerAtADeskWhoStandsBeforeItAndHoldsPlay) {
         const Ref<Object> play = board.Find("parent/play_button");
         ASSERT_TRUE(play && play->IsActive()) << where;
         desk.LookAt(play->Position());
+        // What the player sees, for a person to look at, when QUILLHAVEN_PICTURE_DIR names a folder.
+        if (const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR"); folder && &place == &kPlaces[3]) {
+            if (!Render::IsStarted()) Render::StartOffScreen();
+            desk.Run(0.5f);
+            Render::SaveScreenshot(std::filesystem::path(folder) / fmt::format("{}.png", board.Name()));
+        }
         desk.input.Press(KeyCode::MouseLeft);
         desk.Run(1.5f);
         desk.input.Release(KeyCode::MouseLeft);
