@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/physics/physics.h"
+#include "engine/host/station.h"
 #include "engine/render/components/camera.h"
 #include "engine/window/keys.h"
 #include "engine/xr/desk_simulator.h"
@@ -18,9 +18,8 @@ public:
     /// Steps the frames, with the distance to what is under the crosshair.
     void Run(float secs) {
         for (const float end = Time::Now() + secs; Time::Now() < end; stage.Step()) {
-            const auto hit = Physics::Raycast({Eye().Position(), Eye().Forward()}, 100.0f);
             DeskInput seen = input;
-            simulator.Step(seen, hit ? hit->distance : 100.0f, Time::Delta(), player.State());
+            simulator.Step(seen, RangeAtCrosshair(), Time::Delta(), player.State());
             Keys::Feed(seen);  // what the simulator leaves to the game, as the desk station does
             input.NextFrame();
         }

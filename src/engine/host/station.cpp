@@ -18,23 +18,6 @@ namespace {
 
 constexpr glm::ivec2 kWindowSize{1280, 720};
 
-/// Metres to what the player is looking at: something that can be shot, picked up or pressed, and is not their own.
-float RangeAtCrosshair() {
-    constexpr float kFurthest = 100.0f;
-    constexpr LayerMask kUnseen{Layer::IgnoreRaycast,       Layer::Player,        Layer::AvatarClip,
-                                Layer::AvatarTrigger,       Layer::Walkable,      Layer::PlayerClip,
-                                Layer::CharacterController, Layer::BulletCasings, Layer::Projectiles};
-    const Ref<TrackedRig> rig = TrackedRig::Current();
-    if (!rig || !rig->centerEyeAnchor) return kFurthest;
-
-    const Ray gaze(rig->centerEyeAnchor->Position(), rig->centerEyeAnchor->Forward());
-    float range = kFurthest;
-    for (const RaycastHit& hit : Physics::RaycastAll(gaze, kFurthest, ~kUnseen)) {
-        if (!hit.collider->GetObject().IsWithin(rig->GetObject())) range = std::min(range, hit.distance);
-    }
-    return range;
-}
-
 class WindowStation : public Station {
 protected:
     explicit WindowStation(std::unique_ptr<Window> window) : window(std::move(window)) {}
@@ -130,6 +113,22 @@ std::unique_ptr<OpenXrDevices> OpenHeadset() {
 }
 
 }  // namespace
+
+float RangeAtCrosshair() {
+    constexpr float kFurthest = 100.0f;
+    constexpr LayerMask kUnseen{Layer::IgnoreRaycast,       Layer::Player,        Layer::AvatarClip,
+                                Layer::AvatarTrigger,       Layer::Walkable,      Layer::PlayerClip,
+                                Layer::CharacterController, Layer::BulletCasings, Layer::Projectiles};
+    const Ref<TrackedRig> rig = TrackedRig::Current();
+    if (!rig || !rig->centerEyeAnchor) return kFurthest;
+
+    const Ray gaze(rig->centerEyeAnchor->Position(), rig->centerEyeAnchor->Forward());
+    float range = kFurthest;
+    for (const RaycastHit& hit : Physics::RaycastAll(gaze, kFurthest, ~kUnseen)) {
+        if (!hit.collider->GetObject().IsWithin(rig->GetObject())) range = std::min(range, hit.distance);
+    }
+    return range;
+}
 
 std::unique_ptr<Station> Station::Open() {
     std::unique_ptr<Window> window = OpenWindow();

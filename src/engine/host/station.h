@@ -24,4 +24,8 @@ public:
     virtual bool SaveScreenshot(const std::filesystem::path& path);
 };
 
+/// Metres to what the player at a desk looks at: something that can be shot, picked up or pressed, and is not their
+/// own. The hands aim there.
+float RangeAtCrosshair();
+
 }  // namespace qh
