@@ -26,6 +26,7 @@ namespace {
 class Graph : public testing::Test {
 protected:
     FPSGraph& AddGraph() {
+        Files::Write(Files::DataDir() / "GameConfig.txt", "allow_debug_info true");
         FPSGraph& graph = stage.Add<FPSGraph>(R"({"Camera": {}, "FPSGraph": {}})");
         stage.Step();
         graph.screenWidth = graph.screenHeight = 1000.0f;
@@ -128,6 +129,26 @@ TEST_F(Graph, NumbersDropLeadingZerosAndTakeTheRatesColour) {
                                       {102, 2}, {104, 1}, {106, 3}, {107, 1}, {108, 5}};
     EXPECT_EQ(pixels, expected);
 }
+
+/// The range hangs the graph on the player's eyes; a player who has not asked for debug information never sees it,
+/// nor has the frame rate lowered for it.
+class TheRange : public testing::TestWithParam<bool> {};
+
+TEST_P(TheRange, ShowsTheFrameTimeGraphOnlyWhenTheSettingsAllowDebugInformation) {
+    Stage stage;
+    const bool allowed = GetParam();
+    if (allowed) Files::Write(Files::DataDir() / "GameConfig.txt", "allow_debug_info true");
+    stage.Load("range");
+    stage.Run(1.0f);
+    const Ref<FPSGraph> graph = Scenes::Find<FPSGraph>();
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(graph->IsEnabled(), allowed);
+    EXPECT_EQ(graph->quads.positions.empty(), !allowed) << "what it drew over the view";
+    EXPECT_EQ(Headset::Settings().targetFrameRate == 60, allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, TheRange, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Allowed" : "Default"; });
 
 class Panel : public testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include "engine/scene/routine.h"
 #include "engine/scene/time.h"
 #include "engine/xr/headset.h"
+#include "game/app/game_settings.h"
 
 namespace qh {
 namespace {
@@ -68,6 +69,8 @@ Color FPSGraph::RateColor(float fps, int targetFrameRate) {
 }
 
 void FPSGraph::OnStart() {
+    // A developer's overlay: a player sees it only when the settings let debug information show.
+    if (!GameSettings::GetBool(GameSettings::allow_debug_info)) return SetEnabled(false);
     frameData.assign(std::size_t(std::max(frameBufferSize, 1)), FrameData{});
     frameBufferSize = int(frameData.size());
     mat = std::make_shared<Material>(Shader::Find("Overlay"));
