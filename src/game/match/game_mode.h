@@ -206,6 +206,8 @@ public:
     /// What this mode fires in place of the template.
     Ref<Object> GetProjectileOverride(Ref<Object> projectilePrefab) const;
     const FastList<Ref<AvatarBase>>& ReadyPlayers() const { return data->readyPlayers; }
+    /// Humans and bots together.
+    int MaxTotalAvatars() const { return maxTotalAvatars; }
     FastList<Ref<AvatarBase>> RedTeamPlayers() { return GetPlayers(Team::Red); }
     FastList<Ref<AvatarBase>> BlueTeamPlayers() { return GetPlayers(Team::Blue); }
     FastList<Ref<AvatarBase>> AllPlayers() { return GetPlayers(Team::Undefined); }
