@@ -188,7 +188,8 @@ bool SpawnManager::RequestTaggedPosition(int viewID, std::string_view tag, bool 
     if (!theSpawnManager) return fail();
     potentialList.Clear();
     for (const Ref<SpawnPoint>& point : theSpawnManager->taggedPoints) {
-        if (point && point->GetObject().IsActive() && !point->used && point->IsTagged(tag)) potentialList.Add(point);
+        if (point && point->GetObject().IsActive() && !point->IsOccupied(viewID) && point->IsTagged(tag))
+            potentialList.Add(point);
     }
     const int idx = theSpawnManager->DrawFromCandidates();
     if (idx < 0 || !theSpawnManager->netView) return fail();
@@ -218,7 +219,7 @@ void SpawnManager::SendRequestSpawnPosition(int viewID, Team team, bool respawn,
     }
 
     const int held = FindHeldSpawn(viewID);
-    int idx = SearchGroup(targetGroup, team);
+    int idx = SearchGroup(targetGroup, team, viewID);
     if (idx < 0 && held < 0) {
         Log::Warning("[SpawnManager] COULD NOT FIND A FREE SPAWN POSITION !! spawnGroup {}", EnumName(targetGroup));
         return;
@@ -277,34 +278,34 @@ void SpawnManager::SendConnectedSpawnPosition(int viewID, int connectionDirectio
     if (!kept && currentSpawnIdx >= 0) ReleaseAt(currentSpawnIdx);
 }
 
-int SpawnManager::SearchGroup(SpawnGroup group, Team team) const {
+int SpawnManager::SearchGroup(SpawnGroup group, Team team, int viewID) const {
     using enum SpawnPoint::SpawnType;
     switch (group) {
-        case SpawnGroup::Lobby: return FindFreeSpawn(Lobby, Team::Undefined);
-        case SpawnGroup::TeamLobby: return FindTeamLobbySpawn(Lobby, team);
-        case SpawnGroup::Team: return FindFreeSpawn(Player, team);
-        case SpawnGroup::EndRound: return FindFreeSpawn(EndRound, Team::Undefined);
-        case SpawnGroup::Intro: return FindFreeSpawn(Intro, Team::Undefined);
-        case SpawnGroup::Outro: return FindFreeSpawn(Outro, Team::Undefined);
-        case SpawnGroup::Spectator: return FindFreeSpawn(Spectator, Team::Undefined);
+        case SpawnGroup::Lobby: return FindFreeSpawn(Lobby, Team::Undefined, viewID);
+        case SpawnGroup::TeamLobby: return FindTeamLobbySpawn(Lobby, team, viewID);
+        case SpawnGroup::Team: return FindFreeSpawn(Player, team, viewID);
+        case SpawnGroup::EndRound: return FindFreeSpawn(EndRound, Team::Undefined, viewID);
+        case SpawnGroup::Intro: return FindFreeSpawn(Intro, Team::Undefined, viewID);
+        case SpawnGroup::Outro: return FindFreeSpawn(Outro, Team::Undefined, viewID);
+        case SpawnGroup::Spectator: return FindFreeSpawn(Spectator, Team::Undefined, viewID);
         case SpawnGroup::Deathmatch: {
-            const int idx = FindDeathmatchSpawn(defaultDeathmatchSpawnDistanceSquared);
-            return idx >= 0 ? idx : FindDeathmatchSpawn(fallbackDeathmatchSpawnDistanceSquared);
+            const int idx = FindDeathmatchSpawn(defaultDeathmatchSpawnDistanceSquared, viewID);
+            return idx >= 0 ? idx : FindDeathmatchSpawn(fallbackDeathmatchSpawnDistanceSquared, viewID);
         }
-        default: return FindFreeSpawn(Player, Team::Undefined);
+        default: return FindFreeSpawn(Player, Team::Undefined, viewID);
     }
 }
 
-int SpawnManager::FindFreeSpawn(SpawnPoint::SpawnType type, Team team) const {
+int SpawnManager::FindFreeSpawn(SpawnPoint::SpawnType type, Team team, int viewID) const {
     potentialList.Clear();
     for (const Ref<SpawnPoint>& point : ActiveSpawnsPoints()) {
-        if (!point || !point->GetObject().IsActive() || point->pointType != type || point->used) continue;
+        if (!point || !point->GetObject().IsActive() || point->pointType != type || point->IsOccupied(viewID)) continue;
         if (point->IsMatching(team)) potentialList.Add(point);
     }
     return DrawFromCandidates();
 }
 
-int SpawnManager::FindTeamLobbySpawn(SpawnPoint::SpawnType type, Team team) const {
+int SpawnManager::FindTeamLobbySpawn(SpawnPoint::SpawnType type, Team team, int viewID) const {
     if (team == Team::Undefined) {
         int red = 0;
         int blue = 0;
@@ -318,17 +319,18 @@ int SpawnManager::FindTeamLobbySpawn(SpawnPoint::SpawnType type, Team team) cons
     }
     potentialList.Clear();
     for (const Ref<SpawnPoint>& point : ActiveSpawnsPoints()) {
-        if (point && point->pointType == type && !point->used && point->IsMatching(team)) potentialList.Add(point);
+        if (point && point->pointType == type && !point->IsOccupied(viewID) && point->IsMatching(team))
+            potentialList.Add(point);
     }
     return DrawFromCandidates();
 }
 
-int SpawnManager::FindDeathmatchSpawn(float distanceSquared) const {
+int SpawnManager::FindDeathmatchSpawn(float distanceSquared, int viewID) const {
     const FastList<Ref<AvatarBase>>& avatars = Participants();
     potentialList.Clear();
     for (const Ref<SpawnPoint>& point : ActiveSpawnsPoints()) {
         if (!point || point == lastUsedDeathmatchSpawn || !point->GetObject().IsActive()) continue;
-        if (point->pointType != SpawnPoint::SpawnType::Player || point->used) continue;
+        if (point->pointType != SpawnPoint::SpawnType::Player || point->IsOccupied(viewID)) continue;
         const Vec3 position = point->Position();
         bool clear = true;
         for (const Ref<AvatarBase>& avatar : avatars) {

@@ -83,11 +83,12 @@ private:
     static bool RequestTaggedPosition(int viewID, std::string_view tag, bool respawn, bool bCustomSpawnLocation);
     static bool SendRequest(int viewID, Team team, bool respawn, SpawnGroup spawnGroup, bool bCustomSpawnLocation);
 
-    // On the master. Each gives a spawn index, or -1.
-    int SearchGroup(SpawnGroup group, Team team) const;
-    int FindFreeSpawn(SpawnPoint::SpawnType type, Team team) const;
-    int FindTeamLobbySpawn(SpawnPoint::SpawnType type, Team team) const;
-    int FindDeathmatchSpawn(float distanceSquared) const;
+    // On the master. Each gives a spawn index, or -1, and passes over points that are occupied by others than the
+    // requester with `viewID`.
+    int SearchGroup(SpawnGroup group, Team team, int viewID) const;
+    int FindFreeSpawn(SpawnPoint::SpawnType type, Team team, int viewID) const;
+    int FindTeamLobbySpawn(SpawnPoint::SpawnType type, Team team, int viewID) const;
+    int FindDeathmatchSpawn(float distanceSquared, int viewID) const;
     int FindConnectedSpawn(const SpawnPoint& from, SpawnDirection direction) const;
     int DrawFromCandidates() const;
     /// The index of the point held by that view, or -1.

@@ -102,11 +102,22 @@ bool SpawnPoint::IsAvatarHidden() const {
     return avatar && avatar->IsSpectator();
 }
 
+bool SpawnPoint::IsOccupied(int viewId) const {
+    if (used) return true;
+    const Vec3 here = position();
+    for (const Ref<AvatarBase>& other : AvatarBase::allAvatars) {
+        if (!other || other->ViewID() == viewId || other->IsDead() || other->IsSpectator()) continue;
+        const Vec3 apart = other->Position() - here;
+        if (Length(Vec2(apart.x, apart.z)) < 2.0f * standingRadius && std::abs(apart.y) < 2.0f) return true;
+    }
+    return false;
+}
+
 void SpawnPoint::FindPotentialConnections(FastList<Ref<SpawnPoint>>& potentialList, SpawnDirection direction) const {
     potentialList.Clear();
     for (const Connection& connection : connectionList) {
         const Ref<SpawnPoint>& other = connection.other;
-        if (connection.direction != direction || !other || other == this || other->used) continue;
+        if (connection.direction != direction || !other || other == this || other->IsOccupied()) continue;
         if (other->GetObject().IsActiveSelf()) potentialList.Add(other);
     }
 }

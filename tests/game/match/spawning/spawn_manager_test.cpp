@@ -122,11 +122,11 @@ TEST_F(SpawnStage, ANewPointFreesTheOldAndNothingFreeKeepsIt) {
 
 TEST_F(SpawnStage, TheTeamLobbyOfAPlayerWithoutTeamIsTheEmptierOne) {
     Start(R"({"name": "Points", "children": [
-        {"name": "B1", "SpawnPoint": {"pointType": "Lobby", "team": "Blue"}},
-        {"name": "B2", "SpawnPoint": {"pointType": "Lobby", "team": "Blue"}},
-        {"name": "B3", "SpawnPoint": {"pointType": "Lobby", "team": "Blue"}},
-        {"name": "R1", "SpawnPoint": {"pointType": "Lobby", "team": "Red"}},
-        {"name": "R2", "SpawnPoint": {"pointType": "Lobby", "team": "Red"}}]})");
+        {"name": "B1", "position": [10, 0, 0], "SpawnPoint": {"pointType": "Lobby", "team": "Blue"}},
+        {"name": "B2", "position": [20, 0, 0], "SpawnPoint": {"pointType": "Lobby", "team": "Blue"}},
+        {"name": "B3", "position": [30, 0, 0], "SpawnPoint": {"pointType": "Lobby", "team": "Blue"}},
+        {"name": "R1", "position": [40, 0, 0], "SpawnPoint": {"pointType": "Lobby", "team": "Red"}},
+        {"name": "R2", "position": [50, 0, 0], "SpawnPoint": {"pointType": "Lobby", "team": "Red"}}]})");
     Point("B1")->Take(900);
     Point("B2")->Take(901);
     Point("R1")->Take(902);
@@ -155,6 +155,42 @@ TEST_F(SpawnStage, DeathmatchKeepsAwayFromAvatarsAndNeverRepeatsThePoint) {
     Point("Far")->Take(900);
     const Ref<AvatarBase> other = AddAvatar({3, 0, 1});
     EXPECT_EQ(Request(other, Deathmatch), "");
+}
+
+/// A point that nobody holds may still have someone on it: a Deathmatch place is given up a few seconds after the
+/// arrival, and a tagged one is never held. Nobody else is sent there, by any search, but the one who stands there
+/// may be.
+TEST_F(SpawnStage, NobodyIsSentOntoAPlaceWhereAnotherStands) {
+    Start(R"({"name": "Points", "children": [
+        {"name": "Under", "position": [40, 0, 0], "SpawnPoint": {"team": "Blue"}},
+        {"name": "Free", "position": [40, 0, 10], "SpawnPoint": {"team": "Blue"}},
+        {"name": "PorchUnder", "position": [-40, 0, 0], "SpawnPoint": {"pointType": "Tagged", "spawnTag": "porch"}},
+        {"name": "PorchFree", "position": [-40, 0, 10], "SpawnPoint": {"pointType": "Tagged", "spawnTag": "porch"}},
+        {"name": "From", "position": [0, 0, 80], "SpawnPoint": {"pointType": "Lobby", "team": "Blue", "connectionList": [
+          {"direction": "Forward", "other": "../Under"}, {"direction": "Forward", "other": "../Free"}]}}]})");
+    const Ref<AvatarBase> standing = AddAvatar({40.3f, 0.0f, 0.1f});
+    AddAvatar({-40.0f, 0.0f, 0.2f});  // on the porch
+    for (int i = 0; i < 8; ++i) {
+        const Ref<AvatarBase> newcomer = AddAvatar(kZero);
+        for (const SpawnGroup group : {Team, All, Deathmatch}) {
+            EXPECT_EQ(Request(newcomer, group, qh::Team::Blue), "Free") << EnumName(group);
+            Point("Free")->Release();
+            SpawnManager::lastUsedDeathmatchSpawn = nullptr;
+        }
+        EXPECT_TRUE(SpawnManager::RequestSpawnPosition(newcomer->ViewID(), qh::Team::Blue, Tagged, "porch", false));
+        EXPECT_EQ(SpawnManager::GetSpawnPoint(newcomer->SpawnIndex())->Name(), "PorchFree");
+        Point("From")->Take(newcomer->ViewID());
+        EXPECT_TRUE(SpawnManager::RequestConnectedRespawnPosition(newcomer->ViewID(), SpawnDirection::Forward,
+                                                                  Point("From")->originalIdx, false));
+        EXPECT_EQ(SpawnManager::GetSpawnPoint(newcomer->SpawnIndex())->Name(), "Free");
+        Point("Free")->Release();
+        newcomer->GetObject().SetActive(false);
+    }
+    Point("Free")->Take(900);
+    EXPECT_EQ(Request(standing, Team, qh::Team::Blue), "Under") << "its own place";
+    // Nor does one who has fallen there stand in anyone's way.
+    standing->GetObject().SetActive(false);
+    EXPECT_EQ(Request(AddAvatar(kZero), Team, qh::Team::Blue), "Under");
 }
 
 TEST_F(SpawnStage, TwoDeathmatchRequestsInARowGetTwoPoints) {
@@ -268,7 +304,10 @@ protected:
         room.Join();
         for (int client = 0; client < 3; ++client) {
             avatars[size_t(client)] = room.On(client, [] {
-                return Network::Instantiate("Standee", kZero, kIdentity)->GetComponent<AvatarBase>()->ViewID();
+                // Off every point, where nobody stands in the way of another's arrival.
+                return Network::Instantiate("Standee", Vec3(0.0f, 0.0f, -20.0f), kIdentity)
+                    ->GetComponent<AvatarBase>()
+                    ->ViewID();
             });
         }
         room.Run(0.5f);
