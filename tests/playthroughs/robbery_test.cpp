@@ -1,6 +1,7 @@
 #include "game/match/modes/robbery.h"
 #include "engine/console/console.h"
 #include "engine/net/network.h"
+#include "engine/render/text/text_mesh.h"
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_variables_manager.h"
 #include "game/match/modes/safe.h"
@@ -116,6 +117,11 @@ TEST_F(ARobberyOnTheTrain, TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStarts
         EXPECT_EQ(GameMode::CurrentRespawnMode(), RespawnMode::ConnectedRespawn);
         EXPECT_EQ(Mode()->GetFinalBattle(), Battle::NotStarted);
     });
+    room.On(0, [] {
+        for (const Ref<AvatarBase>& avatar : Mode()->ReadyPlayers()) {
+            EXPECT_EQ(avatar->GetSpawnPoint()->zoneId, "express") << avatar->Name() << " starts elsewhere";
+        }
+    });
     EachDraws("on the train");
     room.ExpectAllWell();
 
@@ -141,6 +147,12 @@ TEST_F(ARobberyOnTheTrain, TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStarts
     // The robber: two cars, and the safe; the lawman: the loser's share.
     const std::vector<int> xp = room.Each([] { return Me()->XPEarned(); });
     EXPECT_EQ(xp, (std::vector<int>{50 + 50 + 350, 100}));
+    room.Each([](Stage& stage) {
+        EXPECT_FALSE(stage.log.Contains("Could not find a")) << "a side was sent where the route does not lead";
+        const Ref<Object> subtitle = Scenes::FindObject("Match/Panels/Scores/Board/Mode", Inactive::Include);
+        ASSERT_TRUE(subtitle);
+        EXPECT_EQ(subtitle->GetComponent<TextMesh>()->Text(), "Robbery") << "the end board names another mode";
+    });
     room.ExpectAllWell();
 
     // The level loads again, and everyone plays the next round on the same side, from the start.
