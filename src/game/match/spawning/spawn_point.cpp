@@ -12,6 +12,7 @@
 #include "game/flow/action_flow.h"
 #include "game/hands/hand_controller.h"
 #include "game/hands/handles/pulled_handle.h"
+#include "game/match/game_mode.h"
 #include "game/match/spawning/spawn_manager.h"
 #include "game/match/triggers/fence_trigger.h"
 #include "game/presentation/effects/item_highlight.h"
@@ -105,7 +106,10 @@ bool SpawnPoint::IsAvatarHidden() const {
 bool SpawnPoint::IsOccupied(int viewId) const {
     if (used) return true;
     const Vec3 here = position();
-    for (const Ref<AvatarBase>& other : AvatarBase::allAvatars) {
+    // Those who take part: one that the match has let go, as a bot that gives its place up, is on its way out.
+    const FastList<Ref<AvatarBase>>& avatars =
+        GameMode::IsValid() ? GameMode::Get()->ReadyPlayers() : AvatarBase::allAvatars;
+    for (const Ref<AvatarBase>& other : avatars) {
         if (!other || other->ViewID() == viewId || other->IsDead() || other->IsSpectator()) continue;
         const Vec3 apart = other->Position() - here;
         if (Length(Vec2(apart.x, apart.z)) < 2.0f * standingRadius && std::abs(apart.y) < 2.0f) return true;

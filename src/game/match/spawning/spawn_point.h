@@ -88,8 +88,8 @@ public:
         used = false;
         usedViewId = -1;
     }
-    /// Taken, or another avatar than the one with `viewId` stands on it: a point either way that nobody else may
-    /// be sent to, or two would stand in one another.
+    /// Taken, or another avatar than the one with `viewId` that takes part (in the match, when one runs) stands on
+    /// it: a point either way that nobody else may be sent to, or two would stand in one another.
     bool IsOccupied(int viewId = -1) const;
     static constexpr float standingRadius = 0.25f;  ///< metres, of an avatar that stands on a point
     /// Marks the point taken by the avatar with that view id.
