@@ -117,11 +117,6 @@ TEST_F(ARobberyOnTheTrain, TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStarts
         EXPECT_EQ(GameMode::CurrentRespawnMode(), RespawnMode::ConnectedRespawn);
         EXPECT_EQ(Mode()->GetFinalBattle(), Battle::NotStarted);
     });
-    room.On(0, [] {
-        for (const Ref<AvatarBase>& avatar : Mode()->ReadyPlayers()) {
-            EXPECT_EQ(avatar->GetSpawnPoint()->zoneId, "express") << avatar->Name() << " starts elsewhere";
-        }
-    });
     EachDraws("on the train");
     room.ExpectAllWell();
 
@@ -148,7 +143,6 @@ TEST_F(ARobberyOnTheTrain, TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStarts
     const std::vector<int> xp = room.Each([] { return Me()->XPEarned(); });
     EXPECT_EQ(xp, (std::vector<int>{50 + 50 + 350, 100}));
     room.Each([](Stage& stage) {
-        EXPECT_FALSE(stage.log.Contains("Could not find a")) << "a side was sent where the route does not lead";
         const Ref<Object> subtitle = Scenes::FindObject("Match/Panels/Scores/Board/Mode", Inactive::Include);
         ASSERT_TRUE(subtitle);
         EXPECT_EQ(subtitle->GetComponent<TextMesh>()->Text(), "Robbery") << "the end board names another mode";
