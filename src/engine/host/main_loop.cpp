@@ -29,6 +29,8 @@ using Secs = std::chrono::duration<float>;
 
 constexpr std::string_view kStartupScene = "startup";
 constexpr double kQuitGraceSecs = 2.0;  // for the game to save, leave its room and fade out
+// A signal leaves less, so that the process has ended within the second.
+constexpr double kSignalGraceSecs = 0.5;
 
 std::unique_ptr<Station> station;
 Clock::duration lastDrawing;
@@ -108,7 +110,10 @@ double RunFrames(const LaunchOptions& options, RunReport& report) {
     double end = options.seconds.value_or(kInfinity);
     while (!Application::IsQuitRequested() && played + Time::kFrameStep / 2.0 < end) {
         const float delta = options.RunsOnSimulatedTime() ? Time::kFrameStep : pacer.Wait();
-        if (signalled) RequestQuit();
+        if (signalled && end > played + kSignalGraceSecs) {
+            RequestQuit();
+            end = played + kSignalGraceSecs;
+        }
         station->ReadInput(delta);
 
         const Clock::time_point start = Clock::now();
