@@ -331,21 +331,67 @@ TEST(AnInvite, ToARoomThatHasGoneSaysSoAndTheGuestStaysInTheHub) {
     room.ExpectAllWell();
 }
 
-/// A launch link that names no game leaves the player in the hub, told why.
-TEST(ALaunchInvite, ThatNamesNoGameSaysSoAndLeavesThePlayerInTheHub) {
-    Room room(1);
-    room.On(0, [](Stage& stage) {
-        Online::SetLaunchLink("invite:404404");
+/// Starts the client from a launch link that leads nowhere, and checks that it stays in the hub, told why.
+void ExpectTheLaunchRefused(Room& room, int guest, const std::string& link, const std::string& said) {
+    room.On(guest, [&](Stage& stage) {
+        Online::SetLaunchLink(link);
         stage.Boot();
     });
-    ASSERT_TRUE(room.UntilIn(0, "townhub"));
-    room.On(0, [](Stage& stage) {
-        const Ref<UIInviteNotification> notice = UIInviteNotification::Instance();
-        ASSERT_TRUE(notice);
-        EXPECT_TRUE(stage.RunUntil([&] { return notice->headingText->GetObject().IsActive(); }, 15.0f));
-        EXPECT_EQ(notice->bodyText->Text(), "The game of the invite is over.\n\nAsk your friend for another!");
+    ASSERT_TRUE(room.UntilIn(guest, "townhub"));
+    room.On(guest, [&](Stage& stage) {
+        EXPECT_TRUE(stage.RunUntil(NotificationSays("COULD NOT JOIN"), 15.0f)) << link << " is not refused on screen";
+        EXPECT_EQ(UIInviteNotification::Instance()->bodyText->Text(), said);
         stage.Run(2.0f);
         EXPECT_TRUE(Stage::Arrived("townhub")) << "the player has lost the hub";
+        EXPECT_FALSE(Platform::CurrentRoom());
+    });
+    room.ExpectAllWell();
+}
+
+TEST(ALaunchInvite, ToAGameThatIsOverSaysSoAndLeavesThePlayerInTheHub) {
+    Room room(1);
+    ExpectTheLaunchRefused(room, 0, "invite:404404", "The game of the invite is over.\n\nAsk your friend for another!");
+}
+
+TEST(ALaunchInvite, ThatNamesNoGameSaysSoAndLeavesThePlayerInTheHub) {
+    Room room(1);
+    ExpectTheLaunchRefused(room, 0, "invite:", "The invite names no game.\n\nAsk your friend for another!");
+}
+
+TEST(ALaunchLink, ThatNamesNothingSaysSoAndLeavesThePlayerInTheHub) {
+    Room room(1);
+    ExpectTheLaunchRefused(room, 0, "nowhere", "The link names no game.\n\nAsk your friend for another!");
+}
+
+TEST(ALaunchInvite, ToAFullRoomSaysSoAndLeavesThePlayerInTheHub) {
+    Room room(2);
+    room.On(0, [](Stage& stage) { stage.Boot(); });
+    ASSERT_TRUE(room.UntilIn(0, "townhub"));
+    room.On(0, [] { Platform::CreateRoom2({GameModeType::Deathmatch}, RoomPrivacy::FriendsOnly, 1, nullptr); });
+    ASSERT_TRUE(room.Until(0, [] { return Platform::CurrentRoom() != nullptr; }));
+    const uint64_t full = room.On(0, [] { return Platform::CurrentRoom()->id; });
+    ExpectTheLaunchRefused(room, 1, fmt::format("invite:{}", full),
+                           "The game was full or the match was already in progress.\n\nJoin another room!");
+}
+
+/// The notification comes along into a match, where there is no invites board: it says where to take it up.
+TEST(AnInvite, IsToldBeforeTheEyesInAMatchToo) {
+    Room room(2);
+    room.Boot("alpine_dm");
+    const uint64_t guest = room.On(1, MyUserId);
+    room.On(0, [] { Platform::CreateRoom2({GameModeType::Deathmatch}, RoomPrivacy::FriendsOnly, 4, nullptr); });
+    ASSERT_TRUE(room.Until(0, [] { return Platform::CurrentRoom() && Network::InRoom(); }, 20.0f));
+    room.On(0, [&](Stage& stage) {
+        bool queried = false;
+        Platform::QueryFriends(Platform::QueryType::InvitableToRoom, {&stage, [&](bool) { queried = true; }});
+        ASSERT_TRUE(stage.RunUntil([&] { return queried; }));
+        Platform::InviteFriend(guest, nullptr);
+    });
+    EXPECT_TRUE(room.Until(1, NotificationSays("INVITES YOU"), 10.0f)) << "no notification of the invite in the match";
+    room.On(1, [] {
+        EXPECT_TRUE(Stage::Arrived("alpine_dm"));
+        EXPECT_EQ(UIInviteNotification::Instance()->bodyText->Text(),
+                  "to play with them. Accept it on the invites board, in town.");
     });
     room.ExpectAllWell();
 }
