@@ -94,8 +94,8 @@ void ShootTheCard(Room& room, int client, bool invites, uint64_t user, Action of
     });
 }
 
-/// The one who stands at the private match's station holds PLAY: the station opens a room of the online services,
-/// whose networking room it takes the host into, and that room into the level. Gives the platform room's id.
+/// The one who stands at the private match's station holds PLAY: the station opens a room of the online services and
+/// takes the host into its networking room, where the host waits in the hub. Gives the platform room's id.
 uint64_t OpenAPrivateMatch(Room& room, int host) {
     playthrough::JoinAtTheStation(room, host, kPrivateStation);
     room.On(host, [] {
@@ -103,8 +103,21 @@ uint64_t OpenAPrivateMatch(Room& room, int host) {
         ASSERT_TRUE(play && play->IsActive()) << "the private station shows no PLAY button";
         Player().PullAt(kRight, play->Position(), 1.5f);
     });
-    EXPECT_TRUE(room.UntilIn(host, "alpine_dm")) << "the private match did not take its host into the level";
-    return room.On(host, [] { return Platform::CurrentRoom() ? Platform::CurrentRoom()->id : 0; });
+    EXPECT_TRUE(room.Until(
+        host, [] { return Platform::CurrentRoom() && Stage::Arrived("townhub"); }, 20.0f))
+        << "the private match did not open a room for its host";
+    return room.On(host, [] { return Platform::CurrentRoom() ? Platform::CurrentRoom()->id : uint64_t(0); });
+}
+
+/// Once the friend has come into the room, the host holds the private board's START: the room goes to its level.
+void StartThePrivateMatch(Room& room, int host, size_t players) {
+    ASSERT_TRUE(room.Until([&] { return Network::Client().Players().size() == players; }, 20.0f))
+        << "the friend has not come into the host's room";
+    room.On(host, [] {
+        const Ref<Object> start = Scenes::FindObject(kPrivateStation)->Find("Room/Start");
+        ASSERT_TRUE(start && start->IsActive()) << "the private board shows no START";
+        Player().PullAt(kRight, start->Position(), 1.5f);
+    });
 }
 
 /// A room of the online services in the hub, with the host in its networking room there: as the private match's
@@ -233,6 +246,7 @@ TEST(TheFriendsBoard, JoinGameOnAFriendsCardTakesTheJoinerIntoTheFriendsRoomAndM
 
     // The friend in the hub finds the host's card, which names the game, and shoots its JOIN GAME.
     ShootTheCard(room, 1, false, host, Action::JoinGame);
+    StartThePrivateMatch(room, 0, 2);
     ExpectOneMatch(room, "alpine_dm", hostsRoom, 2);
     room.ExpectAllWell();
     PlayUntilAKill(room, 2);
@@ -288,6 +302,7 @@ TEST(AnInvite, AcceptedOutsideTheGameStartsItInTheRoomsMatch) {
         Online::SetLaunchLink(fmt::format("invite:{}", hostsRoom));
         stage.Boot();
     });
+    StartThePrivateMatch(room, 0, 2);
     ExpectOneMatch(room, "alpine_dm", hostsRoom, 2);
     room.ExpectAllWell();
     PlayUntilAKill(room, 2);

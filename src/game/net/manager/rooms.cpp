@@ -209,6 +209,8 @@ void NetManager::OnJoinedRoom() {
     } else if (follows && FollowRoomToItsScene()) {
         // The level that the room is in drops the avatar in.
     } else {
+        // Where the room goes on from here, its level drops the avatar in, as for one who came by a station.
+        if (follows) GameManager::IsLoadingFromTown = true;
         if (ContainsIgnoreCase(net.LocalPlayer().Nickname(), "unknown")) {
             net.SetNickname(fmt::format("Player {}", net.LocalPlayer().ActorNumber()));
         }
