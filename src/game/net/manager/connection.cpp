@@ -52,6 +52,7 @@ void NetManager::OnCreate() {
     EnablePingUpdates = false;
     Network::Client().dialing.backgroundTimeoutSecs = backgroundTimeoutSecs;
     Platform::OnUserLoggedIn.Subscribe(this, &NetManager::OnPlatformUserLoggedIn);
+    Scenes::OnLoaded.Subscribe(this, &NetManager::OnSceneLoaded);
     NetworkTypes::RegisterNetworkType<GameMode::GameModeData>(65, "GameMode.GameModeData");
     NetworkTypes::RegisterNetworkType<HordeSurvivalBase::GameModeData>(66, "HordeSurvivalBase.GameModeData");
     NetworkTypes::RegisterNetworkType<Survival::GameModeData>(67, "Survival.GameModeData");
@@ -90,6 +91,7 @@ void NetManager::OnFrame() {
 }
 
 void NetManager::OnDestroy() {
+    Scenes::OnLoaded.Unsubscribe(this);
     if (theNetManager == this) Network::Client().Disconnect();
 }
 
