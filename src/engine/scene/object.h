@@ -50,6 +50,9 @@ public:
     bool IsTemplate() const;
     /// The name under which Templates::Find gives this object; empty for all but a template's root.
     const std::string& TemplateName() const { return templateName; }
+    /// For the root of a copy, the name of the template that it was copied from, through any copies between; else
+    /// empty.
+    const std::string& MadeFrom() const { return madeFrom; }
     bool IsPersistent() const;
     /// Lets this subtree outlive scene loads; a child leaves its parent for that.
     void MakePersistent();
@@ -220,6 +223,7 @@ private:
     std::string name;
     std::string tag;
     std::string templateName;
+    std::string madeFrom;
 };
 
 /// A deep copy in the scene, named with "(Clone)". It keeps the original's local pose.

@@ -17,6 +17,8 @@ struct Reading : ControllerState {
 
 std::array<Reading, kControllerCount> readings;
 Controller active = Controller::Right;
+std::array<int, kControllerCount> openings{};
+std::array<Vec3, kControllerCount> muzzles{};
 
 const Reading& Of(Controller controller) {
     return readings.at(size_t(controller));
@@ -117,6 +119,22 @@ bool AnyWentDown(Controller controller) {
 
 bool IsTouched(Controller controller, Touch touch) {
     return Of(controller).touches.Has(touch);
+}
+
+void OpenHand(Controller controller) {
+    ++openings.at(size_t(controller));
+}
+
+int HandOpenings(Controller controller) {
+    return openings.at(size_t(controller));
+}
+
+void SetMuzzle(Controller controller, Vec3 muzzle) {
+    muzzles.at(size_t(controller)) = IsFinite(muzzle) ? muzzle : Vec3();
+}
+
+Vec3 Muzzle(Controller controller) {
+    return muzzles.at(size_t(controller));
 }
 
 }  // namespace Controllers

@@ -43,6 +43,16 @@ bool WentUp(Controller controller, Button button);
 bool AnyWentDown(Controller controller);
 bool IsTouched(Controller controller, Touch touch);
 
+/// The game has taken what the hand held, as at a death: a grip that a simulator holds closed for the player opens,
+/// so that the next squeeze takes hold. A real controller stays as the player holds it.
+void OpenHand(Controller controller);
+/// How often `OpenHand` has been called for the controller.
+int HandOpenings(Controller controller);
+/// Where what the hand holds fires from, in the controller's space (zero for none): a simulator that points the hand
+/// at what the player looks at puts that line on it, not the controller's own.
+void SetMuzzle(Controller controller, Vec3 muzzle);
+Vec3 Muzzle(Controller controller);
+
 }  // namespace Controllers
 
 }  // namespace qh

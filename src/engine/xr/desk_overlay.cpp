@@ -13,7 +13,7 @@ constexpr int kEm = 13;
 constexpr int kLineHeight = 19;
 constexpr int kMargin = 12;
 constexpr int kKeyColumn = 130;
-constexpr int kListWidth = 430;
+constexpr int kListWidth = 470;
 
 using Pixel = glm::u8vec4;
 constexpr Vec3 kPaper{34, 26, 24};

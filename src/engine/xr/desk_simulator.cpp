@@ -27,16 +27,16 @@ constexpr float kShoulderYawRate = 310.0f;
 
 constexpr DeskSimulator::Control kControls[] = {
     {"Mouse", "look and aim"},
-    {"W A S D", "left stick: walk; hold to run"},
+    {"W A S D", "left stick: walk, onto a ring; hold to run"},
     {"Ctrl + W A S D", "step about the play area"},
-    {"Arrows", "right stick: turn, cock"},
-    {"Left, right click", "right, left trigger"},
+    {"Arrows", "right stick: turn, cock the hammer"},
+    {"Left, right click", "right, left trigger: shoot, or hold on a button"},
     {"E, Q", "close or open the right, left hand"},
-    {"X", "draw from or return to the holster"},
+    {"X", "draw a gun from the holster, or holster it"},
     {"R, V", "flick sideways to reload, flick down"},
-    {"F (hold)", "reach out; the wheel pushes and pulls"},
-    {"T", "throw"},
-    {"G", "poke"},
+    {"F (hold), E", "reach out and pick up; the wheel pushes, pulls"},
+    {"T", "throw what the hand holds"},
+    {"G", "poke a key or a button"},
     {"Shift", "X, R, V, F, T and G with the left hand"},
     {"B", "left hand to the fore-end, and back"},
     {"C (hold)", "crouch"},
@@ -111,6 +111,7 @@ void DeskSimulator::Step(DeskInput& input, float range, float delta, DeviceState
     input.Hide(F1);
 
     const DeskInput own = hasMouse ? input : DeskInput();
+    OpenEmptiedHands();
     Look(own, delta, state);
     StepAbout(own, gaze.y, delta, state.head.position);
     MoveArms(own, range, delta, state);
@@ -137,6 +138,20 @@ void DeskSimulator::Walk(const DeskInput& input, float delta, DeviceState& state
         way * Lerp(kWalkingStick, 1.0f, InverseLerp(kRunAfterSecs, kFullRunAfterSecs, walkingSecs));
 }
 
+void DeskSimulator::OpenEmptiedHands() {
+    // The E and Q keys close a hand until they are pressed again: left closed, a hand would hold nothing, and the next
+    // press would open it rather than take hold.
+    if (const int now = Controllers::HandOpenings(Controller::Left); now != leftOpenings) {
+        leftOpenings = now;
+        left.Open();
+        twoHanded = false;
+    }
+    if (const int now = Controllers::HandOpenings(Controller::Right); now != rightOpenings) {
+        rightOpenings = now;
+        right.Open();
+    }
+}
+
 void DeskSimulator::MoveArms(const DeskInput& input, float range, float delta, DeviceState& state) {
     const bool useLeft = input.IsHeld(LeftShift);
     for (auto [key, motion] : kMotionKeys) {
@@ -151,10 +166,12 @@ void DeskSimulator::MoveArms(const DeskInput& input, float range, float delta, D
                                 .range = range,
                                 .reaching = input.IsHeld(F) && !useLeft,
                                 .push = input.wheel * kMetresPerNotch,
+                                .muzzle = Controllers::Muzzle(Controller::Right),
                                 .delta = delta};
     right.Step(now, state[Controller::Right]);
 
     now.reaching = input.IsHeld(F) && useLeft;
+    now.muzzle = Controllers::Muzzle(Controller::Left);
     if (twoHanded) now.support = state[Controller::Right].pose * kForeEnd;
     left.Step(now, state[Controller::Left]);
 }

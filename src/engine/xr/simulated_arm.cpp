@@ -44,8 +44,10 @@ void SimulatedArm::Step(const Situation& now, ControllerState& state) {
         case Motion::Poke: Poke(now); break;
     }
 
+    // A gun's barrel lies above the grip: the line along it, not the hand's own, goes through the crosshair's point.
     const Vec3 target = kForward * std::max(now.range, pose.position.z + 0.5f);
-    pose.rotation = RotateTowards(pose.rotation, LookRotation(target - pose.position), kWristDegreesPerSec * now.delta);
+    const Vec3 barrel = pose.position + pose.rotation * Vec3(now.muzzle.x, now.muzzle.y, 0.0f);
+    pose.rotation = RotateTowards(pose.rotation, LookRotation(target - barrel), kWristDegreesPerSec * now.delta);
     state.pose = now.shoulders * pose * flick;
     state.grip = gripping ? 1.0f : 0.0f;
     for (Touch touch : {Touch::Trigger, Touch::NearTrigger}) state.touches.Set(touch, motion != Motion::Poke);

@@ -18,12 +18,14 @@ public:
         bool reaching = false;
         std::optional<Vec3> support;  ///< room space; a place on what the other hand holds
         float push = 0.0f;            ///< metres by which a reaching or supporting hand moves out
+        Vec3 muzzle;                  ///< hand space; where what the hand holds fires from
         float delta = 0.0f;
     };
 
     explicit SimulatedArm(Controller hand);
 
     void ToggleGrip() { gripping = !gripping; }
+    void Open() { gripping = false; }
     /// Does nothing while another motion runs.
     void Start(Motion next);
     /// Writes the hand's pose, its grip and its index finger.

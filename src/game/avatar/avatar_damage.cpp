@@ -1,3 +1,4 @@
+#include "engine/net/net_view.h"
 #include "engine/net/network.h"
 #include "game/app/game_manager.h"
 #include "game/app/game_metrics.h"
@@ -8,12 +9,31 @@
 #include "game/match/game_mode.h"
 #include "game/match/game_mode_stats.h"
 #include "game/match/spawning/spawn_point.h"
+#include "game/weapons/damage/damage_params.h"
 
 namespace qh {
 
 namespace {
 
 constexpr float kVoiceDelaySecs = 0.1f;
+
+/// The networked object that dealt a hit, whatever its kind; 0 for none.
+int ViewOfCause(const DamageParams& dmg, const Ref<AvatarBase>& attacker) {
+    if (attacker) return attacker->ViewID();
+    return dmg.cause ? dmg.cause->ViewID() : 0;
+}
+
+/// As the dead player reads it: a player's or a bot's name, or the kind of monster, as the game names its template;
+/// failing those, the kind of weapon.
+std::string KillerName(const Ref<AvatarBase>& killer, int killerViewID, WeaponType weaponType) {
+    if (killer) return killer->PlayerName();
+    const Ref<NetView> view = killerViewID != 0 ? NetView::Find(killerViewID) : nullptr;
+    if (view && !view->GetObject().MadeFrom().empty()) {
+        const std::string& kind = view->GetObject().MadeFrom();
+        return kind.substr(kind.find_last_of('/') + 1);
+    }
+    return std::string(EnumName(weaponType));
+}
 
 }  // namespace
 
@@ -39,8 +59,7 @@ bool AvatarBase::OnDamaged(DamageParams& dmg) {
             netView->Call(&AvatarBase::OnDamageDealt, To::Owner, dmg.damage);
         } else {
             if (attacker && attacker->IsLocalPlayer()) OnLocalPlayerGotKill.Raise(attacker, this);
-            netView->Call(&AvatarBase::OnKillPlayer, To::All, dmg.bulletVector, attacker ? attacker->ViewID() : 0,
-                          dmg.weapon);
+            netView->Call(&AvatarBase::OnKillPlayer, To::All, dmg.bulletVector, ViewOfCause(dmg, attacker), dmg.weapon);
         }
     } else if (!decidedHere && IsLocalPlayer() && dmg.surfType == SurfaceType::AvatarClip) {
         // Feedback at once; the damage itself comes from the attacker's client.
@@ -116,9 +135,9 @@ void AvatarBase::OnDead(Vec3 hitVector, int killerViewID, WeaponType weaponType)
         HandController::ChangeHandConfiguration(true, false, false,
                                                 HandController::HandConfigurationChange::HolsterAndReload,
                                                 HandModelChange::Skeleton, "local player died", false);
-        if (killer && killer != this) {
+        if (killer != this) {
             lastKilledByAvatar = killer;
-            lastKilledBy = killer->PlayerName();
+            lastKilledBy = KillerName(killer, killerViewID, weaponType);
         } else {
             lastKilledBy = std::string(EnumName(weaponType));
         }

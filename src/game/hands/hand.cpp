@@ -34,9 +34,16 @@ void Hand::OnCreate() {
     handParticles = GetComponentsInChildren<ParticleSystem>();
     EmitTrail(true);
     nextHighFiveTime = Time::Now() + 1.0f;
-    AvatarBase::OnPlayerDied.Subscribe(this, [this](Ref<AvatarBase> avatar, Vec3) { PauseGestures(avatar, true); });
+    AvatarBase::OnPlayerDied.Subscribe(this, [this](Ref<AvatarBase> avatar, Vec3) { OnDiedOrRespawned(avatar, true); });
     AvatarBase::OnPlayerRespawned.Subscribe(this,
-                                            [this](Ref<AvatarBase> avatar, bool) { PauseGestures(avatar, false); });
+                                            [this](Ref<AvatarBase> avatar, bool) { OnDiedOrRespawned(avatar, false); });
+}
+
+void Hand::OnDiedOrRespawned(Ref<AvatarBase> avatar, bool died) {
+    if (!avatar || !avatar->IsLocalPlayer()) return;
+    PauseGestures(avatar, died);
+    // Death holsters or drops what the hands held; a round's respawn of the living leaves a drawn gun in the hand.
+    if (died || !currentItem) Controllers::OpenHand(controller);
 }
 
 void Hand::OnStart() {
@@ -55,6 +62,11 @@ void Hand::OnFrame() {
         } else if (IsDroppingItem()) {
             DropCurrentItem();
         }
+    }
+    if (!IsRemote()) {
+        const Ref<Weapon> weapon = CurrentWeapon();
+        const Ref<Object> muzzle = weapon ? weapon->Muzzle() : nullptr;
+        Controllers::SetMuzzle(controller, muzzle ? GetObject().InverseTransformPoint(muzzle->Position()) : kZero);
     }
     if (IsRemote()) {
         DetectOrientationGestures();

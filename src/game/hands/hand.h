@@ -165,6 +165,8 @@ private:
     void DetectGestures();
     void DetectOrientationGestures();
     void PauseGestures(Ref<AvatarBase> avatar, bool pause);
+    /// The local player's death or respawn: gestures pause or go on, and the hand is emptied.
+    void OnDiedOrRespawned(Ref<AvatarBase> avatar, bool died);
     void DrawDebugTrail() const;
 
     void BuildHandModel();

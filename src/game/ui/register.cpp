@@ -1,4 +1,5 @@
 #include "game/registration.h"
+#include "game/ui/desk_text.h"
 #include "game/ui/hud/ui_invite_notification.h"
 #include "game/ui/hud/ui_kill_icon.h"
 #include "game/ui/hud/ui_kill_notification.h"
@@ -57,7 +58,7 @@ void RegisterUITypes() {
     Types::Register<UIEventState, UIEndMenu, UIMenuLoader>();
     Types::Register<UIKeyboard, UIKey2, ScreenshotSlideshow, TextureSlideshow, Slideshow, StreamingSlideshow,
                     Billboard2, UIControllerIndicators>();
-    Types::Register<UICharacterSelect>();
+    Types::Register<UICharacterSelect, DeskText>();
 }
 
 }  // namespace qh

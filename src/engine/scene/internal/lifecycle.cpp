@@ -48,6 +48,7 @@ Component& Lifecycle::NewComponent(Object& object, const TypeInfo& type, std::st
 Object& Lifecycle::Copy(const Object& original) {
     Remap remap;
     Object& copy = CopyTree(original, nullptr, remap);
+    copy.madeFrom = original.templateName.empty() ? original.madeFrom : original.templateName;
     CopyFields(original, copy, remap);
     return copy;
 }

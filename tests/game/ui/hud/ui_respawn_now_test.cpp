@@ -1,5 +1,6 @@
 #include "game/ui/hud/ui_respawn_now.h"
 
+#include "engine/xr/desk_simulator.h"
 #include "game/app/game_manager.h"
 #include "game/ui/panel_fixture.h"
 #include "support/player.h"
@@ -45,6 +46,26 @@ TEST_F(ARespawnPanel, BothTriggersRespawnEarlyOnlyOnceTheWaitIsOver) {
     PullBoth();
     EXPECT_FALSE(panel->IsVisible()) << "after 4 s it respawns at once";
     EXPECT_FALSE(GameManager::InhibitPausing);
+}
+
+// The dead cannot draw, so the game's panel asks for what they can do, and at a desk it names the keys.
+TEST_F(ARespawnPanel, TheGamesPanelAsksForBothHandsClosedAndAtADeskSaysWhichKeysCloseThem) {
+    UIRespawnNow& shipped = stage.Add<UIRespawnNow>(R"({"template": "UI/RespawnPanel"})");
+    const auto showHint = [&] {
+        GameManager::OnRespawnNow.Raise(true, Time::Now() + 10.0f);
+        stage.Step();
+        return Shown(shipped.GetObject(), "parent/Hint");
+    };
+    EXPECT_EQ(showHint(), "Close both hands to come back sooner");
+    GameManager::OnRespawnNow.Raise(false, 0.0f);
+    {
+        const DeskSimulator desk;
+        EXPECT_EQ(showHint(), "Close both hands (E and Q) to come back sooner");
+    }
+    stage.Run(4.1f);
+    for (Controller hand : {Controller::Left, Controller::Right}) player.State()[hand].grip = 1.0f;
+    stage.Step(2);
+    EXPECT_FALSE(shipped.IsVisible());
 }
 
 TEST_F(ARespawnPanel, InHordeDeathShowsTheWaitAndNoHandCutsItShort) {
