@@ -9,6 +9,7 @@
 namespace qh {
 
 class AvatarBody;
+enum class LoadMode;
 class Texture;
 
 /// Owns the game's connection: who the player is, which room they are in, and their arrival there.
@@ -211,6 +212,7 @@ private:
     static void ConnectIfDisconnected(std::string_view logPrefix);
     Routine GoOnline(float timeOutSecs, Callback<bool> onCompleted);
     Routine JoinDefaultRoom();
+    static void JoinOverflowRoom();
     static void HandleDisconnect();
 
     static void StartSearch(const std::string& levelName, const std::string& gameMode, int maxPlayers,
@@ -232,6 +234,7 @@ private:
 
     void SetRichPresence();
     void ClearRichPresence();
+    void OnLevelLoaded(const std::string& scene, LoadMode mode);
     void OnPlatformRichPresenceLaunchIntentChanged(const std::string& deeplinkMessage);
 
     static inline Ref<NetManager> theNetManager;
@@ -242,6 +245,7 @@ private:
     static inline bool cachedFindingRoom = false;  ///< a failed join is answered with a new room
     static inline bool reportPlayerWaitTime = false;
     static inline bool autoJoiningRoom = false;
+    static inline bool joiningDefaultRoom = false;  ///< the scene's own room has been asked for, and not yet answered
     static inline bool reconnectWhenDisconnected = false;  ///< a Reconnect waits for its disconnection to end
     static inline std::string cachedRoomName;
     static inline std::vector<FriendInfo> friends;

@@ -183,11 +183,11 @@ struct FindEvent : RoomSearch {
         if (const auto mode = ModeOfLevel(level)) gameMode.Set(*mode);
         timeOutTime = Time::Now() + timeOutSecs;
 
-        const bool together = eventLauncher->GetNumPlayersLaunched() != 1 || eventLauncher->IsPrivate();
-        if (!together) {
+        // A destination chosen outside the game names its room, whoever the station launched last.
+        const bool pending = IsPendingDestination(level, gameMode.Get());
+        if (!eventLauncher->LaunchesTogether() && !pending) {
             return Searched(NetManager::FindRoom(level, ModeText(), maxPlayers.Get(), findFriends.Get(), Completion()));
         }
-        const bool pending = IsPendingDestination(level, gameMode.Get());
         const std::string room = pending ? GameManager::RichPresenceRoomName : eventLauncher->GetRoomGUID();
         const bool sent = NetManager::JoinNamedEvent(room, level, maxPlayers.Get(), ModeText(),
                                                      eventLauncher->IsPrivate(), Completion());
@@ -314,6 +314,19 @@ struct LaunchEvent : StationNode {
             if (station.CanLaunch()) station.LaunchEvent();
         });
     }
+};
+
+/// Link 0 when the station's last launch goes to a room of its own (several stood at it together, or it is private),
+/// link 1 when it took one player alone from a public station.
+struct CheckLaunchedTogether : ActionBranchedNode {
+    static void Describe(Type<CheckLaunchedTogether>& type) { QH_FIELDS(type.Base<ActionNode>(), eventLauncher); }
+
+    Status OnExecute() override {
+        if (!eventLauncher) return FailWith("[CheckLaunchedTogether] EventLauncher not specified!");
+        return Branch(eventLauncher->LaunchesTogether());
+    }
+
+    Ref<EventLauncher> eventLauncher;
 };
 
 /// Makes the spawn points under a parent those of a station's event.
@@ -559,10 +572,10 @@ struct SetGameVersion : ActionNode {
 
 void RegisterConnectionNodes() {
     RegisterNodes<CreateGame, FindRoom, FindEvent, JoinGame, CheckRoomJoinable, JoinRoom, JoinEvent, LeaveEvent,
-                  LaunchEvent, PrepTownEvent, QueryGameMode, LeaveGame, LeaveRoom, LeaveTown, LockRoom,
-                  ChangeGamePrivacy, IsRoomOwner, CheckRoomFull, CheckPlayerCount, WaitForPlayers, DropInPlayer,
-                  DropInVoipPlayer, TakeNetworkOnline, TakeNetworkOffline, PauseNetwork, EnableNetworkFriends,
-                  EnablePingUpdates, SetGameVersion>();
+                  LaunchEvent, CheckLaunchedTogether, PrepTownEvent, QueryGameMode, LeaveGame, LeaveRoom, LeaveTown,
+                  LockRoom, ChangeGamePrivacy, IsRoomOwner, CheckRoomFull, CheckPlayerCount, WaitForPlayers,
+                  DropInPlayer, DropInVoipPlayer, TakeNetworkOnline, TakeNetworkOffline, PauseNetwork,
+                  EnableNetworkFriends, EnablePingUpdates, SetGameVersion>();
 }
 
 }  // namespace qh::ActionFlowData

@@ -122,6 +122,8 @@ Routine NetManager::AutoJoin(std::string roomName, int maxPlayers) {
     // arrival there goes on to this room rather than back to the default one.
     if (net.InRoom()) {
         ignoreReconnectToMaster = true;
+        // Out of the hub as a station's launch leaves it: the match's level drops the avatar in.
+        if (GameManager::IsTownLoaded()) ignoreJoinedRoom = GameManager::IsLoadingFromTown = true;
         LeaveRoom(false);
     } else if (!net.IsConnectedAndReady()) {
         ConnectToServer();
@@ -136,6 +138,9 @@ Routine NetManager::AutoJoin(std::string roomName, int maxPlayers) {
 }
 
 void NetManager::OnJoinRoomFailed(int16_t returnCode, const std::string& message) {
+    if (std::exchange(joiningDefaultRoom, false) && returnCode == int16_t(protocol::JoinError::RoomFull)) {
+        return JoinOverflowRoom();
+    }
     if (cachedFindingRoom) {
         RoomOptions options = OptionsFor(search.mode, search.level, search.maxPlayers);
         options.visible = !search.isPrivate;
@@ -162,6 +167,7 @@ void NetManager::OnCreateRoomFailed(int16_t returnCode, const std::string& messa
 
 void NetManager::OnJoinedRoom() {
     RoomClient& net = Network::Client();
+    joiningDefaultRoom = false;
     Log::Info("[NetManager] Joined room: {}", GetRoomName());
     RefreshPlatformParty();
     CallAfter(kRichPresenceDelaySecs, &NetManager::SetRichPresence);

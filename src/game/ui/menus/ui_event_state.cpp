@@ -148,6 +148,8 @@ void UIEventState::OnTeleportActive(bool active) {
 }
 
 void UIEventState::ShowController(Ref<AvatarPlayer> avatar) {
+    // A player who is on his way from here, searching for a match, say, is not offered the station again until then.
+    if (eventLauncher && eventLauncher->IsLaunching()) return;
     GameManager::InhibitPausing = true;
     if (!autoShowPointer || showingController) return;
     if (eventLauncher && eventLauncher->requiresLocomotion && GameManager::EnableTeleport()) {
