@@ -122,14 +122,30 @@ std::string PresenceLink() {
                        Network::Client().Room().name, NetManager::ReleaseChannel());
 }
 
-// A friend who plays a match publishes where: a player who starts the game from that link lands in the same level and
-// room, lit, and plays with him.
+/// The link that a player reads among his friends', once one leads into the level.
+std::string PublishedLink(Stage& stage, const std::string& level) {
+    for (int ask = 0; ask < 10; ++ask) {
+        bool answered = false;
+        Platform::QueryFriends(Platform::QueryType::LoggedIn, {&stage, [&](bool) { answered = true; }});
+        stage.RunUntil([&] { return answered; }, 5.0f);
+        for (const Online::User& user :
+             Platform::LoggedInFriends() ? *Platform::LoggedInFriends() : std::vector<Online::User>{}) {
+            if (user.presenceLink.starts_with(level + ";")) return user.presenceLink;
+        }
+        stage.Run(1.0f);
+    }
+    return {};
+}
+
+// A friend who plays a match publishes where, once he is there: a player who starts the game from that link lands in
+// the same level and room, lit, and plays with him.
 TEST(PresenceFromTheHub, AFriendsLinkLeadsIntoTheMatchThatHePlays) {
-    Room room(2);
-    Arrive(room, {0});
+    Room room(3);
+    Arrive(room, {0, 2});
     PlayAlone(room, 0, kShootoutStation);
     ASSERT_TRUE(room.UntilIn(0, "saloon", 20.0f));
-    const std::string link = room.On(0, PresenceLink);
+    const std::string link = room.On(2, [](Stage& stage) { return PublishedLink(stage, "saloon"); });
+    EXPECT_EQ(link, room.On(0, PresenceLink)) << "friends read another place than where he is";
 
     room.On(1, [&](Stage& stage) {
         Online::SetLaunchLink(link);
@@ -137,6 +153,7 @@ TEST(PresenceFromTheHub, AFriendsLinkLeadsIntoTheMatchThatHePlays) {
     });
     ASSERT_TRUE(room.UntilIn(1, "saloon", 60.0f)) << "the link " << link << " did not lead into the saloon";
     EXPECT_TRUE(room.Until(1, [] { return ScreenFader::GetMaxAlpha() == 0.0f; })) << "the saloon stays dark";
+    room.Kill(2);
     ExpectOneMatch(room, "saloon");
 }
 
