@@ -161,6 +161,8 @@ struct Destination {
     std::string link;
     std::string scene;  ///< where the player is then, lit
     bool told = false;  ///< that the link leads nowhere
+
+    friend void PrintTo(const Destination& to, std::ostream* out) { *out << to.link; }
 };
 
 class APresenceLink : public testing::TestWithParam<Destination> {};
