@@ -161,6 +161,7 @@ struct Destination {
     std::string link;
     std::string scene;  ///< where the player is then, lit
     bool told = false;  ///< that the link leads nowhere
+    std::string room;   ///< the room he is then in, when the link names one
 
     friend void PrintTo(const Destination& to, std::ostream* out) { *out << to.link; }
 };
@@ -178,7 +179,10 @@ TEST_P(APresenceLink, LeadsToItsPlaceOrSaysThatThereIsNone) {
     });
     ASSERT_TRUE(room.Until(0, [] { return GameManager::RichPresenceLoadInstanceCalled; }, 30.0f));
     ASSERT_TRUE(room.Until(0, [] { return !GameManager::RichPresenceLoadInstanceCalled; }, 30.0f));
-    EXPECT_TRUE(room.UntilIn(0, to.scene, 30.0f)) << to.link;
+    EXPECT_TRUE(room.Until(
+        0, [&] { return Stage::Arrived(to.scene) && (to.room.empty() || NetManager::GetRoomName() == to.room); },
+        30.0f))
+        << to.link;
     room.On(0, [&](Stage& stage) {
         EXPECT_TRUE(stage.RunUntil([] { return ScreenFader::GetMaxAlpha() == 0.0f; }, 5.0f)) << "the screen stays dark";
         const Ref<Object> notice = Scenes::FindObject("NoDestination/parent");
@@ -194,9 +198,11 @@ TEST_P(APresenceLink, LeadsToItsPlaceOrSaysThatThereIsNone) {
 INSTANTIATE_TEST_SUITE_P(PresenceFromTheHub, APresenceLink,
                          testing::Values(Destination{"Courthouse_Horde;Horde;0", "Courthouse_Horde"},
                                          Destination{"traindepot;Shootout;0", "traindepot"},
-                                         Destination{"nowhere;Shootout;0", "townhub", true}),
+                                         Destination{"nowhere;Shootout;0", "townhub", true},
+                                         Destination{"townhub;Undefined;friends-hub", "townhub", false, "friends-hub"}),
                          [](const testing::TestParamInfo<Destination>& info) {
-                             return std::string(info.param.told ? "Nowhere" : info.param.scene);
+                             if (info.param.told) return std::string("Nowhere");
+                             return info.param.room.empty() ? info.param.scene : "AFriendsHubRoom";
                          });
 
 // The hub's room holds ten: the next two players who arrive meet in a second room of the hub, as a search would place
