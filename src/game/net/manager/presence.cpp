@@ -1,5 +1,4 @@
 #include "engine/net/network.h"
-#include "engine/scene/loading/scenes.h"
 #include "game/app/game_manager.h"
 #include "game/match/game_mode.h"
 #include "game/net/net_manager.h"
@@ -7,8 +6,6 @@
 
 namespace qh {
 namespace {
-
-constexpr float kRichPresenceDelaySecs = 2.0f;
 
 /// Takes the text up to the next separator off the front, and the separators after it.
 std::string_view TakeField(std::string_view& text) {
@@ -76,13 +73,6 @@ void NetManager::SetRichPresence() {
     const std::string link = fmt::format("{};{};{};{}", level, mode, room.name, ReleaseChannel());
     LogVerbose("[NetManager] - SetRichPresence: {}, {}", destination, link);
     Platform::SetRichPresence(destination, link, true);
-}
-
-// A room is mostly joined in the hub, on the way to its level: friends must read the level, once it has come.
-void NetManager::OnLevelLoaded(const std::string& /*scene*/, LoadMode /*mode*/) {
-    if (!Network::InRoom()) return;
-    CancelCalls(&NetManager::SetRichPresence);
-    CallAfter(kRichPresenceDelaySecs, &NetManager::SetRichPresence);
 }
 
 void NetManager::ClearRichPresence() {

@@ -203,6 +203,13 @@ void NetManager::OnLeftRoom() {
     ClearRichPresence();
 }
 
+// A room is mostly joined in the hub, on the way to its level: friends must read the level, once it has come.
+void NetManager::OnLevelLoaded(const std::string& /*scene*/, LoadMode /*mode*/) {
+    if (!Network::InRoom()) return;
+    CancelCalls(&NetManager::SetRichPresence);
+    CallAfter(kRichPresenceDelaySecs, &NetManager::SetRichPresence);
+}
+
 int NetManager::GetPlayerCount() {
     if (!Network::InRoom()) return 0;
     return int(std::ranges::count_if(Network::Client().Players(), std::not_fn(SpectatorExtensions::IsSpectator)));
