@@ -84,6 +84,31 @@ TEST(QuickMatchFromTheHub, TwoPlayersWhoHoldPlayAtOneStationOnTwoClientsPlayOneM
     ExpectOneMatch(room, "alpine_dm");
 }
 
+// Two have been matched into the saloon, and their room has gone on to the depot: a third who holds PLAY at the
+// Shootout station is taken into their room by the online services, and follows it to the depot.
+TEST(QuickMatchFromTheHub, ALateComerFollowsTheMatchToTheLevelThatItHasGoneOnTo) {
+    Room room(3);
+    Arrive(room, {0, 1, 2});
+    room.On(1, [] {
+        const Object& board = *Scenes::FindObject(kShootoutStation);
+        ASSERT_TRUE(Player().WalkTo(board.Position() - board.Forward() * 5.0f));
+    });
+    PlayAlone(room, 0, kShootoutStation);
+    PlayAlone(room, 1, kShootoutStation);
+    ASSERT_TRUE(room.Until([&] { return room.Me() == 2 || Stage::Arrived("saloon"); }, 30.0f));
+    const std::string match = room.On(0, [] { return Network::Client().Room().name; });
+    room.On(0, [] { GameManager::Instance()->SendLoadLevel("traindepot", false); });
+    ASSERT_TRUE(room.Until([&] { return room.Me() == 2 || Stage::Arrived("traindepot"); }, 30.0f));
+
+    PlayAlone(room, 2, kShootoutStation);
+    EXPECT_TRUE(room.Until(
+        2, [] { return Stage::Arrived("traindepot"); }, 30.0f))
+        << "the late comer has not followed the match";
+    EXPECT_EQ(room.On(2, [] { return Network::Client().Room().name; }), match);
+    EXPECT_TRUE(room.Until([] { return Network::Client().Players().size() == 3; }));
+    room.ExpectAllWell();
+}
+
 // Nobody else searches: once the wider search has ended too, the player goes into a room of the station's level, where
 // bots take the other places; stepping away from a search ends it, and the player is back in the hub's room.
 TEST(QuickMatchFromTheHub, AloneAPlayerGoesIntoTheLevelAfterTheWaitAndOneWhoStepsAwayStaysInTown) {

@@ -3,6 +3,7 @@
 #include "engine/base/enum.h"
 #include "engine/net/network.h"
 #include "engine/render/text/text_mesh.h"
+#include "engine/scene/loading/scenes.h"
 #include "engine/scene/time.h"
 #include "game/app/game_manager.h"
 #include "game/app/game_metrics.h"
@@ -358,6 +359,22 @@ struct QueryGameMode : ActionNode {
     Bindable<std::string> gameMode;
 };
 
+/// Writes the level that the networking room plays into `levelName`, once it has gone on from the level it was made
+/// for; otherwise leaves it as it is.
+struct GetRoomLevel : ActionNode {
+    static void Describe(Type<GetRoomLevel>& type) { QH_FIELDS(type.Base<ActionNode>(), levelName); }
+
+    Status OnExecute() override {
+        if (!Network::InRoom()) return MarkCompleted();
+        const std::optional<std::string> level =
+            FindProperty<std::string>(Network::Client().Room().properties, NetManager::LEVEL_PROP);
+        if (level && Scenes::Exists(*level)) levelName.Set(*level);
+        return MarkCompleted();
+    }
+
+    Bindable<std::string> levelName;
+};
+
 struct LeaveGame : ActionCallbackNode {
     Status OnExecute() override {
         if (IsRunning()) return CompleteIfFinished();
@@ -572,8 +589,8 @@ struct SetGameVersion : ActionNode {
 
 void RegisterConnectionNodes() {
     RegisterNodes<CreateGame, FindRoom, FindEvent, JoinGame, CheckRoomJoinable, JoinRoom, JoinEvent, LeaveEvent,
-                  LaunchEvent, CheckLaunchedTogether, PrepTownEvent, QueryGameMode, LeaveGame, LeaveRoom, LeaveTown,
-                  LockRoom, ChangeGamePrivacy, IsRoomOwner, CheckRoomFull, CheckPlayerCount, WaitForPlayers,
+                  LaunchEvent, CheckLaunchedTogether, PrepTownEvent, QueryGameMode, GetRoomLevel, LeaveGame, LeaveRoom,
+                  LeaveTown, LockRoom, ChangeGamePrivacy, IsRoomOwner, CheckRoomFull, CheckPlayerCount, WaitForPlayers,
                   DropInPlayer, DropInVoipPlayer, TakeNetworkOnline, TakeNetworkOffline, PauseNetwork,
                   EnableNetworkFriends, EnablePingUpdates, SetGameVersion>();
 }

@@ -105,9 +105,12 @@ bool NetManager::JoinNamedRoom(std::string roomName, int maxPlayers, const std::
 void NetManager::CarryRoomToLevel(const std::string& levelName) {
     RoomClient& net = Network::Client();
     if (!net.InRoom() || !net.IsMasterClient()) return;
-    // A room joined by name carries its name there, or nothing, and keeps that.
+    // A room joined by name carries its name there, or nothing, until it goes on: then it names the level too, so
+    // that whoever the online services take into it later follows it there. No search finds it all the same, since
+    // it names no mode.
     const std::optional<std::string> level = FindProperty<std::string>(net.Room().properties, LEVEL_PROP);
-    if (!level || !EqualsIgnoreCase(*level, Scenes::ActiveName()) || *level == levelName) return;
+    if (!level || *level == levelName) return;
+    if (!EqualsIgnoreCase(*level, Scenes::ActiveName()) && *level != net.Room().name) return;
     net.SetRoomProperties({{std::string(LEVEL_PROP), levelName}});
 }
 
