@@ -148,8 +148,6 @@ void UIEventState::OnTeleportActive(bool active) {
 }
 
 void UIEventState::ShowController(Ref<AvatarPlayer> avatar) {
-    // A player who is on his way from here, searching for a match, say, is not offered the station again until then.
-    if (eventLauncher && eventLauncher->IsLaunching()) return;
     GameManager::InhibitPausing = true;
     if (!autoShowPointer || showingController) return;
     if (eventLauncher && eventLauncher->requiresLocomotion && GameManager::EnableTeleport()) {
@@ -159,7 +157,8 @@ void UIEventState::ShowController(Ref<AvatarPlayer> avatar) {
     } else {
         ShowPlayButton(true);
         ShowControllers(true);
-        if (eventLauncher) eventLauncher->JoinEvent(avatar);
+        // A player on his way from here, searching for a match, say, is not counted in again with whoever comes.
+        if (eventLauncher && !eventLauncher->IsLaunching()) eventLauncher->JoinEvent(avatar);
         SetStatusText(joinedText, 0.0f);
         if (!subscribedTeleport) TeleportPointer::OnTeleportActive.Subscribe(this, &UIEventState::OnTeleportActive);
         subscribedTeleport = true;
