@@ -14,7 +14,8 @@
 namespace qh {
 
 ServerProcess::ServerProcess() {
-    server::Server server({});
+    // The crowds of the benches all come from loopback.
+    server::Server server({.perAddress = protocol::Transport::kMostPeers});
     address = server.ListenAddress();
     process = fork();
     if (process != 0) return;

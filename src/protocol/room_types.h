@@ -52,7 +52,8 @@ struct FriendInfo {
     std::string userId;
     bool online = false;
     std::string room;
-    auto Fields() { return std::tie(userId, online, room); }
+    Properties properties;  ///< those a random join may filter on, of a room that one may come to; else none
+    auto Fields() { return std::tie(userId, online, room, properties); }
 };
 
 /// Counts over the whole service.

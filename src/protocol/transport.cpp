@@ -1,6 +1,7 @@
 #include "protocol/transport.h"
 
 #include "engine/base/recycler.h"
+#include "engine/base/text/log.h"
 
 #include <enet/enet.h>
 #include <enet/time.h>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 namespace qh::protocol {
@@ -34,6 +36,28 @@ constexpr enet_uint32 kLongestResendWaitMs = 1000;
 // got through ends the connection instead.
 constexpr enet_uint16 kMostSends = 21;
 constexpr uint64_t kUdpIpHeaderBytes = 28;
+// The flood of refused connects is logged at most this often.
+constexpr Millis kFloodReportInterval = 5000;
+constexpr Millis kNever = -1;
+
+bool HalfOpen(const ENetPeer& peer) {
+    return peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || peer.state == ENET_PEER_STATE_CONNECTION_PENDING ||
+           peer.state == ENET_PEER_STATE_CONNECTION_SUCCEEDED;
+}
+
+bool Held(const ENetPeer& peer) {
+    return peer.state != ENET_PEER_STATE_DISCONNECTED && peer.state != ENET_PEER_STATE_ZOMBIE;
+}
+
+/// Whether a datagram starts a connection: ENet's header names no peer yet, and its first command is a connect.
+bool IsConnect(const enet_uint8* data, size_t length) {
+    if (length < 2) return false;
+    const enet_uint16 header = enet_uint16(data[0] << 8 | data[1]);
+    const enet_uint16 peer = header & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    if (peer != ENET_PROTOCOL_MAXIMUM_PEER_ID) return false;
+    const size_t commandAt = header & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? 4 : 2;
+    return length > commandAt && (data[commandAt] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT;
+}
 
 std::atomic<uint64_t> datagramBytes = 0;
 
@@ -54,6 +78,7 @@ struct PeerState {
     bool closing = false;
     bool dialled = false;
     size_t backlog = 0;
+    Millis halfOpenSince = kNever;
 };
 
 ENetAddress Resolve(const Address& address) {
@@ -101,9 +126,12 @@ DisconnectCause ToCause(enet_uint32 data) {
 
 class Transport::Socket {
 public:
-    Socket(ENetHost* host, size_t maxIncoming) : host(host), peers(host->peerCount), maxIncoming(maxIncoming) {
+    Socket(ENetHost* host, size_t maxIncoming, size_t perAddress = Transport::kMostPeers)
+        : host(host), peers(host->peerCount), maxIncoming(maxIncoming), perAddress(perAddress) {
         host->maximumPacketSize = kMaxNoticeSize;
         host->maximumWaitingData = 8 * maxIncoming;
+        host->duplicatePeers = perAddress;
+        host->intercept = Intercept;
     }
 
     ~Socket() {
@@ -127,6 +155,8 @@ public:
 
         // A service reads a bounded number of datagrams, and the bound on services keeps a flood from holding us here.
         ENetEvent event;
+        polling = this;
+        CountHeld();
         for (int services = 0; services < 64; ++services) {
             SyncClock();
             const enet_uint32 receivedBefore = host->totalReceivedPackets;
@@ -135,7 +165,10 @@ public:
             if (any) Report(event, listener);
             while (enet_host_check_events(host, &event) > 0) Report(event, listener);
         }
+        polling = nullptr;
         for (PeerId id = 0; id < slotsUsed; ++id) CheckSilence(id, elapsed, listener);
+        DropStaleHalfOpen(now);
+        ReportFlood(now);
         CountSent();
     }
 
@@ -174,6 +207,70 @@ public:
     std::vector<PeerState> peers;
 
 private:
+    /// Called by ENet for each datagram it reads while this socket polls. Drops a connect that would go beyond the
+    /// bounds, before ENet gives it a slot and answers it.
+    static int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
+        Socket* socket = polling;
+        if (!socket || socket->host != host || !IsConnect(host->receivedData, host->receivedDataLength)) return 0;
+        return socket->Admits(host->receivedAddress) ? 0 : 1;
+    }
+
+    /// Counts what is held before ENet reads a batch of datagrams, so that a flood costs a look-up per connect.
+    void CountHeld() {
+        heldFrom.clear();
+        halfOpenHeld = 0;
+        for (size_t id = 0; id < host->peerCount; ++id) {
+            const ENetPeer& peer = host->peers[id];
+            if (!Held(peer)) continue;
+            ++heldFrom[peer.address.host];
+            if (HalfOpen(peer)) ++halfOpenHeld;
+        }
+    }
+
+    bool Admits(const ENetAddress& from) {
+        size_t& fromThere = heldFrom[from.host];
+        if (fromThere < perAddress && halfOpenHeld < Transport::kMostHalfOpen) {
+            // A connect sent again is counted again: that errs on the side of refusing, until the next poll.
+            ++fromThere;
+            ++halfOpenHeld;
+            return true;
+        }
+        ++refused;
+        refusedFrom = from;
+        refusedHeld = fromThere;
+        return false;
+    }
+
+    void ReportFlood(Millis now) {
+        if (refused == 0 || (lastFloodReport != kNever && now - lastFloodReport < kFloodReportInterval)) return;
+        char from[INET_ADDRSTRLEN] = "";
+        enet_address_get_host_ip(&refusedFrom, from, sizeof from);
+        Log::Warning(
+            "[Transport] Refused {} connects since the last report, the last from {}, which holds {} "
+            "connections (at most {} from one address, {} half-open in all)",
+            refused, from, refusedHeld, perAddress, Transport::kMostHalfOpen);
+        refused = 0;
+        lastFloodReport = now;
+    }
+
+    /// A connect whose answer is not acknowledged soon is let go: a flood of them would hold slots for half a minute.
+    void DropStaleHalfOpen(Millis now) {
+        for (size_t id = 0; id < host->peerCount; ++id) {
+            ENetPeer& peer = host->peers[id];
+            PeerState& state = peers[id];
+            if (state.watched || state.dialled || !HalfOpen(peer)) {
+                state.halfOpenSince = kNever;
+                continue;
+            }
+            if (state.halfOpenSince == kNever) state.halfOpenSince = now;
+            BoundResendWaits(peer);
+            if (now - state.halfOpenSince > Transport::kHalfOpenPatience) {
+                state.halfOpenSince = kNever;
+                enet_peer_reset(&peer);
+            }
+        }
+    }
+
     void Report(const ENetEvent& event, Listener& listener) {
         const PeerId id = event.peer->incomingPeerID;
         PeerState& peer = peers[id];
@@ -236,14 +333,23 @@ private:
         countedDatagrams = host->totalSentPackets;
     }
 
+    static inline thread_local Socket* polling = nullptr;
+
     size_t maxIncoming;
+    size_t perAddress;
     PeerId slotsUsed = 0;
+    size_t refused = 0;
+    ENetAddress refusedFrom{};
+    size_t refusedHeld = 0;
+    std::unordered_map<enet_uint32, size_t> heldFrom;
+    size_t halfOpenHeld = 0;
+    Millis lastFloodReport = kNever;
     Millis lastPoll = Clock::Now();
     enet_uint32 countedData = 0;
     enet_uint32 countedDatagrams = 0;
 };
 
-Transport Transport::Listen(const Address& address, size_t peers) {
+Transport Transport::Listen(const Address& address, size_t peers, size_t perAddress) {
     static_assert(kMostPeers == ENET_PROTOCOL_MAXIMUM_PEER_ID);
     const ENetAddress local = Resolve(address);
     ENetHost* host = CreateHost(&local, std::clamp<size_t>(peers, 1, kMostPeers));
@@ -251,7 +357,7 @@ Transport Transport::Listen(const Address& address, size_t peers) {
 
     enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kServerSocketBuffer);
     enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kServerSocketBuffer);
-    return Transport(std::make_unique<Socket>(host, kMaxRequestSize));
+    return Transport(std::make_unique<Socket>(host, kMaxRequestSize, std::clamp<size_t>(perAddress, 1, kMostPeers)));
 }
 
 Transport Transport::Dial(const Address& address) {

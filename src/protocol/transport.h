@@ -35,10 +35,19 @@ public:
 
     /// The most connections that a Transport can take.
     static constexpr size_t kMostPeers = 4095;
+    /// The most connections, open or half-open, that a listening end holds for one IP address: a client has one for
+    /// each service, so this is some twenty players behind one router.
+    static constexpr size_t kMostPerAddress = 64;
+    /// The most half-open connections (the connect taken, its answer not yet acknowledged) held at once, from any
+    /// address, and how long each is held.
+    static constexpr size_t kMostHalfOpen = 256;
+    static constexpr Millis kHalfOpenPatience = 5000;
 
-    /// Takes up to `peers` connections at once; port 0 picks a free one. Throws std::runtime_error, saying why, if it
-    /// cannot. Each poll and flush walks every slot, so a server for a few costs little.
-    static Transport Listen(const Address& address, size_t peers = kMostPeers);
+    /// Takes up to `peers` connections at once, and up to `perAddress` from one IP address; port 0 picks a free one.
+    /// Connects beyond either bound, or beyond kMostHalfOpen, are dropped unanswered and logged, at most every few
+    /// seconds. Throws std::runtime_error, saying why, if it cannot. Each poll and flush walks every slot, so a server
+    /// for a few costs little.
+    static Transport Listen(const Address& address, size_t peers = kMostPeers, size_t perAddress = kMostPerAddress);
     /// Starts one connection, as peer 0. Throws std::runtime_error if the host is unknown.
     static Transport Dial(const Address& address);
 

@@ -18,7 +18,7 @@ constexpr std::chrono::milliseconds kPollInterval(2);
 }  // namespace
 
 Server::Server(const ServerOptions& options)
-    : transport(Transport::Listen(options.listen, options.connections)),
+    : transport(Transport::Listen(options.listen, options.connections, options.perAddress)),
       address{options.listen.host, transport.Port()} {
     gateway.Offer(ServiceKind::Game, std::make_unique<Relay>("game"));
     gateway.Offer(ServiceKind::Voice, std::make_unique<Relay>("voice"));

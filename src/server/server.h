@@ -10,9 +10,10 @@
 namespace qh::server {
 
 struct ServerOptions {
-    protocol::Address listen{"127.0.0.1", 0};              ///< port 0 picks a free one
-    std::filesystem::path dataDir;                         ///< of what must last; with none, nothing does
-    size_t connections = protocol::Transport::kMostPeers;  ///< at once; each client has one for each service
+    protocol::Address listen{"127.0.0.1", 0};                  ///< port 0 picks a free one
+    std::filesystem::path dataDir;                             ///< of what must last; with none, nothing does
+    size_t connections = protocol::Transport::kMostPeers;      ///< at once; each client has one for each service
+    size_t perAddress = protocol::Transport::kMostPerAddress;  ///< of those, from one IP address
 };
 
 /// All services on one UDP port and one thread.

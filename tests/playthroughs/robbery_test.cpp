@@ -142,7 +142,7 @@ TEST_F(ARobberyOnTheTrain, TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStarts
     // The robber: two cars, and the safe; the lawman: the loser's share.
     const std::vector<int> xp = room.Each([] { return Me()->XPEarned(); });
     EXPECT_EQ(xp, (std::vector<int>{50 + 50 + 350, 100}));
-    room.Each([](Stage& stage) {
+    room.Each([] {
         const Ref<Object> subtitle = Scenes::FindObject("Match/Panels/Scores/Board/Mode", Inactive::Include);
         ASSERT_TRUE(subtitle);
         EXPECT_EQ(subtitle->GetComponent<TextMesh>()->Text(), "Robbery") << "the end board names another mode";

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/text/log.h"
+#include "support/flood.h"
 #include "support/lossy_link.h"
 
 namespace qh::protocol {
@@ -208,6 +210,58 @@ TEST_F(ALossyLine, EndsAConnectionOnWhichAReliablePacketHasNotGotThroughFor20Sec
     ASSERT_EQ(client.losses, 1) << "the client waits for good";
     EXPECT_GE(client.lostAt - sent, 18'000);
     EXPECT_LE(client.lostAt - sent, 25'000);
+}
+
+/// A real server on the protocol's clock under a flood of connects from one socket.
+class AFlood : public TheDiallingEnd {
+protected:
+    static constexpr int kConnects = 5000;
+
+    Log::Capture log;
+    Flood flood;
+};
+
+TEST_F(AFlood, LeavesRoomForOthersAndIsLoggedWithItsAddress) {
+    ASSERT_TRUE(flood.IsOpen());
+    const Millis flooded = now;
+    // in bursts that the server's receive buffer takes whole, while the player from 127.0.0.1 dials
+    for (int sent = 0; sent < kConnects; sent += 250) {
+        flood.Connect(server.transport.Port(), 250);
+        Run(16);
+    }
+    while (!(client.connected && server.connected) && now < flooded + Transport::kConnectTimeout) Run(16);
+    EXPECT_TRUE(client.connected && server.connected) << "a player from another address was locked out";
+    EXPECT_LE(now - flooded, 1000);
+    EXPECT_EQ(log.Count("[Transport] Refused"), 1);
+    EXPECT_TRUE(log.Contains("from 127.0.0.2, which holds 64 connections"));
+
+    // A flood that goes on is logged again, but not for every connect.
+    for (const Millis end = now + 12'000; now < end;) {
+        flood.Connect(server.transport.Port(), 50);
+        Run(100);
+    }
+    EXPECT_GE(log.Count("[Transport] Refused"), 2);
+    EXPECT_LE(log.Count("[Transport] Refused"), 4);
+    EXPECT_FALSE(client.disconnectedAt);
+}
+
+TEST_F(AFlood, HasItsHalfOpenConnectionsDroppedSoon) {
+    Flood ours{"127.0.0.1"};
+    for (int sent = 0; sent < kConnects; sent += 250) {
+        ours.Connect(server.transport.Port(), 250);
+        Run(16);
+    }
+    Run(Transport::kHalfOpenPatience + 500);
+    // Were the flood's connects still held, a player from its address would be refused.
+    End late{Transport::Dial({"127.0.0.1", server.transport.Port()})};
+    const Millis dialled = now;
+    while (!late.connected && now < dialled + 2000) {
+        Clock::Simulate(now += 16);
+        late.Poll();
+        server.Poll();
+    }
+    EXPECT_TRUE(late.connected) << "the half-open connections were held for longer than "
+                                << Transport::kHalfOpenPatience << " ms";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 
 #include "engine/base/system/fault.h"
@@ -30,6 +31,7 @@
 #include "game/weapons/weapon.h"
 #include "soak/memory.h"
 #include "soak/scores.h"
+#include "support/flood.h"
 #include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"
@@ -381,6 +383,14 @@ public:
             seats[client].dueAt = 20.0 * client + Between(0, 40);
         }
         nextMasterKillAt = kMasterKillEverySecs;
+        if (options.floodPerSec > 0) {
+            room.BesideServer([this, owed = 0.0](uint16_t port) mutable {
+                if (!flood) flood = std::make_unique<Flood>();
+                owed += this->options.floodPerSec * double(Time::kFrameStep);
+                flood->Connect(port, int(owed));
+                owed -= int(owed);
+            });
+        }
     }
 
     Summary Play() {
@@ -388,6 +398,7 @@ public:
         const auto started = std::chrono::steady_clock::now();
         Tell("{} on {} with {} clients, seed {}, {} ms, {:.0f}% loss, {} simulated minutes", options.mode, level,
              options.clients, options.seed, options.delayMs, options.loss * 100.0f, options.minutes);
+        if (options.floodPerSec > 0) Tell("and a flood of {} connects a second from 127.0.0.2", options.floodPerSec);
         const double end = double(options.minutes) * 60.0;
         while (now < end) {
             if (AnyoneLives()) {
@@ -885,6 +896,7 @@ private:
     std::ostream& out;
     const std::string level;
     Room room;
+    std::unique_ptr<Flood> flood;  ///< in the process that runs the server
     std::mt19937 chance;
     std::vector<Client> seats;
     Summary summary;

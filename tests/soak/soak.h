@@ -19,6 +19,9 @@ struct Options {
     float marginSecs = 60.0f;
     float openRoundSecs = 1200.0f;
     bool quiet = false;  ///< prints only the rounds and what went wrong
+    /// Connects a second that a program on another address sends the server from one socket, never reading the
+    /// answers, throughout; none when 0.
+    int floodPerSec = 0;
     /// Where each client process writes all that it logs, a file per client; nowhere when empty.
     std::string logsDir;
 };

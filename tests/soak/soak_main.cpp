@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0f, 0.9f));
     app.add_option("--margin", options.marginSecs, "seconds past a round's limit before it has stalled")
         ->capture_default_str();
+    app.add_option("--flood", options.floodPerSec, "connects a second from one socket on 127.0.0.2, never answered")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 100'000));
     app.add_flag("--quiet", options.quiet, "print only the rounds' scores and what went wrong");
     app.add_option("--logs", options.logsDir, "a folder for everything that each client logs, a file per client");
     CLI11_PARSE(app, argc, argv);

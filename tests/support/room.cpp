@@ -177,6 +177,7 @@ public:
     }
 
     std::vector<Client> clients;
+    std::function<void(uint16_t)> beside;
 
 private:
     static void Tell(const Client& client, const Cue& cue) {
@@ -200,6 +201,7 @@ private:
     void MoveNetwork() {
         protocol::Clock::Simulate(protocol::Millis(++frames * 1000.0 * Time::kFrameStep));
         MoveLinks();
+        if (server && beside) beside(port);
         if (server) server->Step();
         MoveLinks();
     }
@@ -268,6 +270,10 @@ std::vector<Bytes> Room::Exchange(int client, const std::function<Bytes(Stage&)>
 
 void Room::ExpectAllWell() {
     Each([](Stage& stage) { stage.ExpectFaults(0); });
+}
+
+void Room::BesideServer(std::function<void(uint16_t port)> work) {
+    if (conductor) conductor->beside = std::move(work);
 }
 
 void Room::Step(int frames) {

@@ -73,6 +73,9 @@ public:
     void KillServer();
     void StartServer();
     void SetLink(int client, LinkQuality quality);
+    /// Called in the test's own process, which runs the server, before each of the server's steps, with its port: for
+    /// others on the line than the clients. Ignored on the clients.
+    void BesideServer(std::function<void(uint16_t port)> work);
 
 private:
     class Conductor;

@@ -1,5 +1,8 @@
 #include "engine/host/main_loop.h"
 
+#include <semaphore.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <random>
 #include <thread>
@@ -26,17 +29,47 @@ using Secs = std::chrono::duration<float>;
 
 constexpr std::string_view kStartupScene = "startup";
 constexpr double kQuitGraceSecs = 2.0;  // for the game to save, leave its room and fade out
+// A signal leaves less, so that the process has ended within the second.
+constexpr double kSignalGraceSecs = 0.5;
 
 std::unique_ptr<Station> station;
 Clock::duration lastDrawing;
 std::atomic<bool> signalled = false;
+std::atomic<int> signalNumber = 0;
+std::atomic<bool> inFrame = false;
+sem_t signalArrived;
+// A signal is looked at between frames; a frame that runs on for this long after it ends the process from within.
+constexpr auto kSignalPatience = std::chrono::milliseconds(900);
+
+/// Waits for the first signal; if the frame that it came in is still running a little later, ends the process there,
+/// as the signal's default would have. Between frames the main loop quits in order.
+void WatchForSignals() {
+    while (sem_wait(&signalArrived) != 0) {
+    }
+    const Clock::time_point deadline = Clock::now() + kSignalPatience;
+    while (Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!inFrame) return;
+    constexpr std::string_view kNote = "Quitting on a signal in the middle of a frame that does not end\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kNote.data(), kNote.size());
+    _exit(128 + signalNumber);
+}
 
 /// The first signal asks the game to quit; the second finds the default handler back in place.
 void CatchSignals() {
+    static const bool watching = [] {
+        sem_init(&signalArrived, 0, 0);
+        std::thread(WatchForSignals).detach();
+        return true;
+    }();
     struct sigaction action{};
-    action.sa_handler = [](int) { signalled = true; };
+    action.sa_handler = [](int signal) {
+        signalNumber = signal;
+        signalled = true;
+        sem_post(&signalArrived);
+    };
     action.sa_flags = SA_RESETHAND | SA_RESTART;
     for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+    (void)watching;
 }
 
 /// False, with the reason already in the log, when nobody could see the game and no headless run was asked for.
@@ -77,11 +110,16 @@ double RunFrames(const LaunchOptions& options, RunReport& report) {
     double end = options.seconds.value_or(kInfinity);
     while (!Application::IsQuitRequested() && played + Time::kFrameStep / 2.0 < end) {
         const float delta = options.RunsOnSimulatedTime() ? Time::kFrameStep : pacer.Wait();
-        if (signalled) RequestQuit();
+        if (signalled && end > played + kSignalGraceSecs) {
+            RequestQuit();
+            end = played + kSignalGraceSecs;
+        }
         station->ReadInput(delta);
 
         const Clock::time_point start = Clock::now();
+        inFrame = true;
         Frame::Step(delta);
+        inFrame = false;
         if (!options.report.empty()) report.AddFrame(Secs(Clock::now() - start - lastDrawing).count() * 1000.0f);
 
         played += delta;

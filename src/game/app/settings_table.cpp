@@ -7,6 +7,9 @@
 #include "engine/base/text/log.h"
 #include "engine/base/text/text.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace qh {
 namespace {
 
@@ -21,6 +24,37 @@ const char* TypeName(const Value& value) {
 }
 
 }  // namespace
+
+std::optional<SettingsTable::Bounds> SettingsTable::BoundsOf(Key key) {
+    using enum Key;
+    // The server takes names of up to 256 bytes, and the game adds "_" and up to three digits.
+    constexpr size_t kLongestPlayerName = 252;
+    constexpr size_t kLongestHostName = 253;
+    // The most players, humans and bots together, that a level is asked for: bots fill the places that humans leave.
+    constexpr int kMostPlayers = 32;
+    switch (key) {
+        case release_channel: return Bounds{.longest = 64};
+        case render_scale: return Bounds{0.25, 3.0};
+        case render_buffer_size: return Bounds{-1, 16384};
+        case render_framerate: return Bounds{24, 240};  // 0 would draw without pause
+        case cam_height: return Bounds{0.5, 2.5};
+        case room_depth:
+        case room_width: return Bounds{0, 100};
+        case net_update_hz:
+        case net_rpc_update_hz: return Bounds{1, 240};
+        case net_server_port: return Bounds{1, 65535};
+        case net_server_host: return Bounds{.longest = kLongestHostName};
+        case sys_cpu_level:
+        case sys_gpu_level: return Bounds{-1, 4};
+        case input_hand_angle: return Bounds{-180, 180};
+        case demo_timeout:
+        case round_start_delay: return Bounds{0, 3600};
+        case skip_intro: return Bounds{-1, 1};
+        case num_players: return Bounds{0, kMostPlayers};
+        case player_name: return Bounds{.longest = kLongestPlayerName};
+        default: return std::nullopt;
+    }
+}
 
 const Value& SettingsTable::operator[](Key key) const {
     return At(slots, key);
@@ -61,21 +95,62 @@ void SettingsTable::LoadAndroidSystemPropertyOverrideSettings(const GameSettings
         if (name.size() > kLongestName) {
             Log::Error("[GameSettings] {} must have less than 32 characters", name);
         } else if (const std::string text = source(name); !text.empty()) {
-            SetValueFromString(static_cast<Key>(key.value), text);
+            const Key setting = static_cast<Key>(key.value);
+            if (SetValueFromString(setting, text) && !Bound(setting)) {
+                Log::Warning("[GameSettings] {} is beyond its bounds; it is {}", name, ToText(At(slots, setting)));
+            }
         }
     }
 }
 
-void SettingsTable::ParseConfigString(std::string_view text) {
-    for (const std::string& piece : Split(text, '\n')) {
-        const std::string line = Trim(piece);
+void SettingsTable::ParseConfigString(std::string_view text, std::string_view source) {
+    const std::vector<std::string> pieces = Split(text, '\n');
+    for (size_t number = 1; number <= pieces.size(); ++number) {
+        const std::string line = Trim(pieces[number - 1]);
+        if (line.size() <= 2 || line.starts_with("//") || line.starts_with(';')) continue;
         const size_t gap = line.find_first_of(kWhiteSpace);
-        if (line.size() <= 2 || line.starts_with("//") || line.starts_with(';') || gap == std::string::npos) continue;
-
         const std::string name = line.substr(0, gap);
         const Key key = ParseEnum<Key>(name).value_or(static_cast<Key>(ParseInt(name).value_or(-1)));
-        if (IsEnumMember(key)) SetValueFromString(key, Trim(line.substr(gap)));
+        if (!IsEnumMember(key)) {
+            Log::Warning("[GameSettings] {}:{}: there is no setting '{}'; the line is ignored", source, number, name);
+            continue;
+        }
+        const std::string keyName = EnumName(key);
+        const std::string value = gap == std::string::npos ? "" : Trim(line.substr(gap));
+        if (value.empty()) {
+            Log::Warning("[GameSettings] {}:{}: {} has no value; it stays {}", source, number, keyName,
+                         ToText(At(slots, key)));
+        } else if (!SetValueFromString(key, value)) {
+            Log::Warning("[GameSettings] {}:{}: {} takes a {}, not '{}'; it stays {}", source, number, keyName,
+                         TypeName(At(slots, key)), value, ToText(At(slots, key)));
+        } else if (!Bound(key)) {
+            const Bounds bounds = *BoundsOf(key);
+            const std::string within = bounds.longest > 0 ? fmt::format("at most {} characters", bounds.longest)
+                                                          : fmt::format("{} to {}", bounds.lowest, bounds.highest);
+            Log::Warning("[GameSettings] {}:{}: {} {} is beyond its bounds ({}); it is {}", source, number, keyName,
+                         value.size() > 40 ? value.substr(0, 40) + "..." : value, within, ToText(At(slots, key)));
+        }
     }
+}
+
+bool SettingsTable::Bound(Key key) {
+    Value& slot = At(slots, key);
+    const std::optional<Bounds> bounds = BoundsOf(key);
+    if (!bounds) return true;
+    if (const int* number = slot.If<int>()) {
+        const int bounded = std::clamp(*number, int(bounds->lowest), int(bounds->highest));
+        return std::exchange(slot, Value(bounded)) == Value(bounded);
+    }
+    if (const float* number = slot.If<float>()) {
+        const float bounded = std::clamp(*number, float(bounds->lowest), float(bounds->highest));
+        return std::exchange(slot, Value(bounded)) == Value(bounded);
+    }
+    if (const std::string* text = slot.If<std::string>();
+        text && bounds->longest > 0 && text->size() > bounds->longest) {
+        slot = Value(text->substr(0, bounds->longest));
+        return false;
+    }
+    return true;
 }
 
 bool SettingsTable::SetValueFromString(Key key, std::string_view text) {
@@ -85,7 +160,10 @@ bool SettingsTable::SetValueFromString(Key key, std::string_view text) {
         return parsed.has_value();
     };
     if (slot.If<int>()) return take(ParseInt(Trim(text)));
-    if (slot.If<float>()) return take(ParseFloat(Trim(text)));
+    if (slot.If<float>()) {
+        const std::optional<float> number = ParseFloat(Trim(text));
+        return take(number && std::isfinite(*number) ? number : std::nullopt);
+    }
     if (slot.If<bool>()) return take(ParseSwitch(Trim(text)));
     return take(std::optional(text));
 }

@@ -48,6 +48,8 @@ public:
     static constexpr std::string_view GAMEMODE_PROP = "gamemode";
     static constexpr std::string_view LEVEL_PROP = "level";
     static constexpr std::string_view PARTY_ID_PROP = "party_id";
+    /// The scene that the room's master is in, so that a friend who comes by way of the platform's room follows.
+    static constexpr std::string_view SCENE_PROP = "scene";
 
     /// The room that the game was launched for, else a friend's, else any that matches, else a new one.
     static bool FindRoom(const std::string& levelName, const std::string& gameMode, int maxPlayers, bool findFriends,
@@ -56,7 +58,8 @@ public:
     static bool JoinNamedEvent(const std::string& roomName, const std::string& levelName, int maxPlayers,
                                const std::string& gameMode, bool isPrivate, Callback<bool> onSuccess);
     static bool JoinNamedRoom(std::string roomName, int maxPlayers, const std::string& gameMode);
-    /// The same, after connecting if need be.
+    /// The same, after connecting if need be, for the networking room of a platform room: the joiner follows the room
+    /// to the scene that its master is in, when that is another.
     static void AutoJoinRoom(const std::string& roomName, int maxPlayers);
     static void LeaveRoom(bool disconnect);
     /// For the master as it takes the room to another level: a room that a search finds by its level names the new
@@ -221,6 +224,9 @@ private:
     static void EndSearch(bool success);
     static RoomOptions OptionsFor(const std::string& gameMode, const std::string& levelName, int maxPlayers);
     Routine AutoJoin(std::string roomName, int maxPlayers);
+    void OnSceneLoaded(const std::string& scene, LoadMode mode);
+    static void PublishRoomScene();
+    static bool FollowRoomToItsScene();
 
     void ChoosePlayerPrefab(bool isSpectator);
     static Routine StreamAnchors(Ref<AvatarBody> localBody, Ref<AvatarBody> remoteBody);
@@ -246,6 +252,7 @@ private:
     static inline bool reportPlayerWaitTime = false;
     static inline bool autoJoiningRoom = false;
     static inline bool joiningDefaultRoom = false;  ///< the scene's own room has been asked for, and not yet answered
+    static inline bool followRoomScene = false;     ///< once: the next room joined is a platform room's
     static inline bool reconnectWhenDisconnected = false;  ///< a Reconnect waits for its disconnection to end
     static inline std::string cachedRoomName;
     static inline std::vector<FriendInfo> friends;

@@ -73,6 +73,10 @@ public:
     /// False, with nothing sent and no completion, for a text that is no id.
     static bool JoinRoom(std::string_view roomId, Completion onCompleted);
     static void JoinRoom(uint64_t roomId, Completion onCompleted);
+    /// Why the last join was refused, as the service says it ("the room is full"); empty after one that worked.
+    static const std::string& LastJoinRoomError() { return lastJoinRoomError; }
+    /// What a player reads of it.
+    static std::string JoinFailureText();
     static void LeaveRoom(Completion onCompleted);
     static void SetRoomLockStatus(bool locked, Completion onCompleted);
     /// Unlocking also puts the room back into matchmaking.
@@ -204,6 +208,7 @@ private:
     void StartSearch(GameModeType mode, const MatchmakingPool& pool, Online::Criteria criteria, Completion onCompleted);
     void StartCreating(const MatchmakingPool& pool, RoomPrivacy privacy, int maxPlayers, Online::Criteria criteria,
                        Completion onCompleted);
+    void WriteRoomVersion();
     void TakeRoomInfo(const RoomReply& reply, Completion& slot, std::string_view errorText,
                       std::string_view successText);
     bool EnterRoom(const RoomReply& reply, std::string_view errorText, std::string_view successText);
@@ -249,6 +254,7 @@ private:
 
     static constexpr uint64_t appIDValue = 1873;
     static inline Ref<Platform> platformManager;
+    static inline std::string lastJoinRoomError;
 
     UserPtr currentUser;
     int retryCount = 0;

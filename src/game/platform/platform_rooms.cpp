@@ -119,26 +119,33 @@ void Platform::OnCreateRoomResponse(const RoomReply& reply) {
     if (!EnterRoom(reply, "[Platform] ERROR creating matchmaking room: ", "[Platform] Received OnCreateRoom success")) {
         return onCompleted(false);
     }
-    if (IsRoomOwner()) {
-        // Kept out of the slot's way: this reply must not complete a write that a listener below starts.
-        const auto onWritten = [this](const RoomReply& written) {
-            const Completion waiting = Take(onCompletedUpdateRoomInfo);
-            OnRoomInfoUpdateResponse(written);
-            if (!onCompletedUpdateRoomInfo) onCompletedUpdateRoomInfo = waiting;
-        };
-        Online::Send(Online::UpdateDataStore{currentRoom->id, {{"gameversion", GameVersions::GetBuildNumber()}}},
-                     {this, onWritten});
-    }
+    WriteRoomVersion();
     OnRoomCreatedOrJoined.Raise(currentRoom);
     onCompleted(true);
 }
 
+// A private room names its build too: without it, every friend's card and invite would take it for another version's.
 void Platform::OnCreateAndJoinPrivateRoomResponse(const RoomReply& reply) {
     const Completion onCompleted = Take(onCompletedCreateRoom);
     const bool success = EnterRoom(reply, "[Platform] ERROR creating and joining private room: ",
                                    "[Platform] Successfully created and joined private room");
-    if (success) OnRoomCreatedOrJoined.Raise(currentRoom);
+    if (success) {
+        WriteRoomVersion();
+        OnRoomCreatedOrJoined.Raise(currentRoom);
+    }
     onCompleted(success);
+}
+
+void Platform::WriteRoomVersion() {
+    if (!IsRoomOwner()) return;
+    // Kept out of the slot's way: this reply must not complete a write that a listener starts.
+    const auto onWritten = [this](const RoomReply& written) {
+        const Completion waiting = Take(onCompletedUpdateRoomInfo);
+        OnRoomInfoUpdateResponse(written);
+        if (!onCompletedUpdateRoomInfo) onCompletedUpdateRoomInfo = waiting;
+    };
+    Online::Send(Online::UpdateDataStore{currentRoom->id, {{"gameversion", GameVersions::GetBuildNumber()}}},
+                 {this, onWritten});
 }
 
 bool Platform::JoinRoom(std::string_view roomId, Completion onCompleted) {
@@ -158,11 +165,21 @@ void Platform::JoinRoom(uint64_t roomId, Completion onCompleted) {
 // room, or in the hub's; forgetting that room, and leaving the networking room, would throw them out of both.
 void Platform::OnJoinRoomCallback(const RoomReply& reply) {
     const Completion onCompleted = Take(onCompletedJoinRoom);
-    if (!Succeeded(reply, "[Platform] Received join room error: ") || !reply.payload) return onCompleted(false);
+    if (!Succeeded(reply, "[Platform] Received join room error: ") || !reply.payload) {
+        lastJoinRoomError = reply.IsError() ? reply.error : "there is no such room";
+        return onCompleted(false);
+    }
+    lastJoinRoomError.clear();
     UpdateCurrentRoom(reply.payload, "[Platform] Joined room...", false);
     if (autoJoinNetworkRooms) JoinNetworkRoom();
     OnRoomCreatedOrJoined.Raise(currentRoom);
     onCompleted(true);
+}
+
+std::string Platform::JoinFailureText() {
+    std::string reason = lastJoinRoomError.empty() ? "the online services could not be reached" : lastJoinRoomError;
+    reason[0] = char(std::toupper(static_cast<unsigned char>(reason[0])));
+    return "Could not join that game.\n\n" + reason + ".";
 }
 
 void Platform::LeaveRoom(Completion onCompleted) {

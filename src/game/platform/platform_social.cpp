@@ -28,9 +28,12 @@ Platform::UserPtr Platform::FindInvitableUser(uint64_t userId) {
     return FindUser(InvitableFriends(), userId);
 }
 
+// A query that wants no answer, such as that of the friends' rooms, leaves the slot to one that waits for its answer:
+// the friends board would otherwise never hear back, and stay hidden.
 void Platform::QueryFriends(QueryType type, Completion onCompleted) {
     if (!platformManager) return onCompleted(false);
-    platformManager->onCompletedQueryFriends = std::move(onCompleted);
+    if (onCompleted || !platformManager->onCompletedQueryFriends)
+        platformManager->onCompletedQueryFriends = std::move(onCompleted);
     if (type == QueryType::LoggedIn) return Send(Online::GetFriends{}, &Platform::OnLoggedInFriendsCallback);
     Send(Online::GetInvitableUsers{}, &Platform::OnInvitableFriendsCallback);
 }

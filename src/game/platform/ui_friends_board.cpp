@@ -6,6 +6,7 @@
 #include "game/app/game_manager.h"
 #include "game/core/game_utils.h"
 #include "game/flow/action_flow.h"
+#include "game/match/game_variables_manager.h"
 #include "game/platform/ui_friend.h"
 
 namespace qh {
@@ -260,6 +261,7 @@ void UIFriendsBoard::JoinGame(const Platform::RoomPtr& room, Ref<UIFriend> card)
 }
 
 void UIFriendsBoard::OnJoinedGame(bool success) {
+    if (!success) GameVariablesManager::SetRoomJoinError(Platform::JoinFailureText());
     if (const Ref<UIFriend> card = std::exchange(cachedFriend, nullptr)) card->OnJoinedGameCallback(success);
     const Ref<ActionFlow>& flow = success ? onJoinedGameSuccess : onJoinedGameFailure;
     if (flow) flow->StartActions();

@@ -7,6 +7,7 @@
 #include "game/app/game_manager.h"
 #include "game/app/game_metrics.h"
 #include "game/flow/action_flow.h"
+#include "game/match/game_variables_manager.h"
 #include "game/platform/ui_friend.h"
 #include "game/platform/ui_friends_board.h"
 
@@ -214,6 +215,7 @@ void UIInvitesBoard::AcceptInvite(const Platform::RoomPtr& room, Ref<UIFriend> c
 }
 
 void UIInvitesBoard::OnJoinedGame(bool success) {
+    if (!success) GameVariablesManager::SetRoomJoinError(Platform::JoinFailureText());
     if (const Ref<UIFriend> card = std::exchange(UIFriendsBoard::cachedFriend, nullptr)) {
         card->OnJoinedGameCallback(success);
     }

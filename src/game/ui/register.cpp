@@ -1,4 +1,5 @@
 #include "game/registration.h"
+#include "game/ui/hud/ui_invite_notification.h"
 #include "game/ui/hud/ui_kill_icon.h"
 #include "game/ui/hud/ui_kill_notification.h"
 #include "game/ui/hud/ui_lives_counter.h"
@@ -51,8 +52,8 @@ void RegisterUITypes() {
     Types::Register<UIMonsterIndicators, UINameTag, UIMiniDude>();
     Types::Register<UINextMap, UIRobberyZones>();
     Types::Register<UIQuickDrawScoreBoard, UIQuickDrawEndMatch, UIQuickDrawOutcome, UIQuickDrawWinLose>();
-    Types::Register<UIRadialMenuManager, UISubtitle, UIPlayerLevel, UINotification, UISettingsMenu,
-                    UISelectLocomotion>();
+    Types::Register<UIRadialMenuManager, UISubtitle, UIPlayerLevel, UINotification, UIInviteNotification,
+                    UISettingsMenu, UISelectLocomotion>();
     Types::Register<UIEventState, UIEndMenu, UIMenuLoader>();
     Types::Register<UIKeyboard, UIKey2, ScreenshotSlideshow, TextureSlideshow, Slideshow, StreamingSlideshow,
                     Billboard2, UIControllerIndicators>();

@@ -81,7 +81,9 @@ void Relay::Handle(Client& client, const FindFriends& search) {
         if (found.friends.size() == quota::kFriendsPerSearch) break;
         const auto entry = whereabouts.find(user);
         const bool online = entry != whereabouts.end();
-        found.friends.push_back({user, online, online && entry->second ? entry->second->Name() : ""});
+        const Room* room = online ? entry->second : nullptr;
+        found.friends.push_back(
+            {user, online, room ? room->Name() : "", room ? room->LobbyProperties() : Properties{}});
     }
     client.Send(Encode(Notice(std::move(found))));
 }

@@ -39,6 +39,16 @@ bool Room::Suits(const RoomOptions& wanted) const {
     });
 }
 
+Properties Room::LobbyProperties() const {
+    Properties listed;
+    if (!options.visible || !IsOpen()) return listed;
+    for (const std::string& name : options.lobbyProperties) {
+        if (const auto property = options.properties.find(name); property != options.properties.end())
+            listed.insert(*property);
+    }
+    return listed;
+}
+
 Actor Room::Admit(Client& client, PlayerRecord player, const std::string& scene) {
     player.actor = ++lastActor;
     if (members.empty()) master = player.actor;

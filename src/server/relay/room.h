@@ -24,6 +24,8 @@ public:
     bool IsEmpty() const { return members.empty(); }
     /// Whether a random join that wants this capacity and these properties may come here.
     bool Suits(const protocol::RoomOptions& wanted) const;
+    /// What a random join may filter on, while one may come; nothing of a hidden or closed room.
+    protocol::Properties LobbyProperties() const;
 
     protocol::Actor Admit(Client& client, protocol::PlayerRecord player, const std::string& scene);
     void Remove(protocol::Actor actor);

@@ -1,4 +1,6 @@
 #include "engine/base/system/files.h"
+#include "engine/base/text/log.h"
+#include "engine/base/text/text.h"
 #include "game/app/settings_table.h"
 #include "support/stage.h"
 
@@ -20,6 +22,41 @@ TEST(GameSettings, TakesOnlyTheLinesThatParse) {
         table.ParseConfigString(text);
         EXPECT_TRUE(table[key] == expected) << text;
     }
+}
+
+// Each line that is dropped or bounded gets one warning with the file, the line, the key and the value in force.
+TEST(GameSettings, WarnOnceOfEachLineTheyDropOrBound) {
+    const std::string longName(300, 'x');
+    const std::tuple<std::string, SettingsTable::Key, Value, std::string> cases[] = {
+        {"fast_pathh true", fast_path, false, "GameConfig.txt:1: there is no setting 'fast_pathh'"},
+        {"render_scale 1.5\nrender_scale banana", render_scale, 1.5f,
+         "GameConfig.txt:2: render_scale takes a float, not 'banana'; it stays 1.5"},
+        {"render_scale nan", render_scale, 1.0f, "render_scale takes a float, not 'nan'"},
+        {"render_scale -inf", render_scale, 1.0f, "render_scale takes a float, not '-inf'"},
+        {"// frame rate\nrender_framerate 0", render_framerate, 24,
+         "GameConfig.txt:2: render_framerate 0 is beyond its bounds (24 to 240); it is 24"},
+        {"num_players 100000", num_players, 32, "num_players 100000 is beyond its bounds (0 to 32); it is 32"},
+        {"player_name " + longName, player_name, longName.substr(0, 252), "GameConfig.txt:1: player_name xxxx"},
+        {"\n\nrender_framerate", render_framerate, 72, "GameConfig.txt:3: render_framerate has no value; it stays 72"},
+        {"cam_floor_tracking yes", cam_floor_tracking, false, "cam_floor_tracking takes a bool, not 'yes'; it stays"},
+    };
+    for (const auto& [text, key, expected, warning] : cases) {
+        Log::Capture log;
+        SettingsTable table;
+        table.ParseConfigString(text);
+        EXPECT_TRUE(table[key] == expected) << text;
+        EXPECT_EQ(log.Lines(Log::Level::Warning).size(), 1) << text;
+        EXPECT_TRUE(log.Contains(warning)) << text << "\n" << Join(log.Lines(), "\n");
+    }
+}
+
+TEST(GameSettings, SayNothingOfValidLinesCommentsAndBlanks) {
+    Log::Capture log;
+    SettingsTable table;
+    table.ParseConfigString("render_scale 1.4\r\n\n  // render_scale 2\n;x 1\nab\nplayer_name  Lone  Rider \n1 2\n");
+    EXPECT_TRUE(log.Lines(Log::Level::Warning).empty());
+    EXPECT_TRUE(table[render_scale] == Value(2.0f));
+    EXPECT_TRUE(table[player_name] == Value("Lone  Rider"));
 }
 
 TEST(GameSettings, ComeFromTheDataFolder) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <limits>
 
 #include "engine/base/hash.h"
 #include "engine/base/system/files.h"
@@ -137,6 +138,62 @@ TEST_F(Saves, NeverGiveUpABackupThatMayHoldSomething) {
     Files::Write(backup, "nor is this");
     EXPECT_TRUE(SaveGame::Load(true)->newUser);
     EXPECT_EQ(Files::Read(Files::DataDir() / "PlayerProfile.damaged-2.qzx"), "nor is this");
+}
+
+// Well-formed, sealed, and holding what no profile can: the numbers that are not numbers are refused like any damage,
+// and the others are bounded as the menus bound them.
+TEST_F(Saves, RefuseNumbersThatAreNoneAndBoundTheRest) {
+    SaveWithMatches(1);
+    SaveWithMatches(2);
+    const auto sealed = [](auto change) {
+        PlayerProfile profile;
+        profile.totalMatchesPlayed = 3;
+        change(profile);
+        ChunkWriter writer;
+        profile.Serialize(writer);
+        return Sealed(writer.bytes);
+    };
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const std::string broken[] = {
+        sealed([&](PlayerProfile& p) { p.totalTimeInGameSecs = kNaN; }),
+        sealed([&](PlayerProfile& p) { p.moveSpeedScalar = kInfinity; }),
+        sealed([&](PlayerProfile& p) { p.smoothTurnRate = -kInfinity; }),
+    };
+    for (int number = 1; const std::string& text : broken) {
+        Files::Write(file, text);
+        EXPECT_EQ(SaveGame::Load(true)->totalMatchesPlayed, 1) << "the backup stands in";
+        EXPECT_EQ(Files::Read(Files::DataDir() / fmt::format("PlayerProfile.damaged-{}.qzx", number++)), text);
+    }
+
+    Files::Write(file, sealed([](PlayerProfile& p) {
+                     p.moveSpeedScalar = 50.0f;
+                     p.comfortVignetteLevel = -3.0f;
+                     p.totalMatchesPlayed = -7;
+                 }));
+    const std::shared_ptr<PlayerProfile> bounded = SaveGame::Load(true);
+    ASSERT_TRUE(bounded);
+    EXPECT_EQ(bounded->moveSpeedScalar, 1.0f);
+    EXPECT_EQ(bounded->comfortVignetteLevel, 0.0f);
+    EXPECT_EQ(bounded->totalMatchesPlayed, 0);
+
+    PlayerProfile lost;
+    lost.totalTimeInGameSecs = kNaN;
+    EXPECT_FALSE(SaveGame::Save(lost, true)) << "a save that cannot be loaded again";
+}
+
+TEST_F(Saves, TryTheBackupWhenTheFileCannotBeReadAndKeepTheFileAside) {
+    SaveWithMatches(1);
+    SaveWithMatches(2);
+    Files::Delete(file);
+    std::filesystem::create_directory(file);
+    Log::Capture log;
+    const std::shared_ptr<PlayerProfile> profile = SaveGame::Load(true);
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->totalMatchesPlayed, 1);
+    EXPECT_TRUE(std::filesystem::is_directory(Files::DataDir() / "PlayerProfile.unreadable-1.qzx"));
+    EXPECT_EQ(Files::Read(file), Files::Read(backup));
+    EXPECT_TRUE(log.Contains("Loaded the backup"));
 }
 
 TEST_F(Saves, KeepAScoreWhoseReadFails) {

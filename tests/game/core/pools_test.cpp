@@ -4,6 +4,8 @@
 #include "game/core/pools/scene_pool.h"
 #include "support/stage.h"
 
+#include <gmock/gmock.h>
+
 namespace qh {
 namespace {
 
@@ -49,6 +51,20 @@ TEST_F(Pools, HandOutAndRecall) {
 
     ObjectPool::PreSceneLoadCleanup();
     EXPECT_EQ(pool.ChildCount(), 3);
+}
+
+// A wrong number of copies fails the scene's read with its file and field, before a single copy is made.
+TEST_F(Pools, RefuseACacheSizeBeyondTheirBound) {
+    for (const char* size : {"100000000", "-1"}) {
+        stage.DefineScene("Pooled", fmt::format(R"([{{"name": "Pool", "ObjectPool": {{"objectCaches": [
+            {{"template": "@Keg", "cacheSize": 3}}, {{"template": "@Crate", "cacheSize": {}}}]}}}}])",
+                                                size));
+        EXPECT_THAT([&] { stage.Load("Pooled"); },
+                    testing::ThrowsMessage<ContentError>(
+                        testing::AllOf(testing::HasSubstr("scenes/Pooled.json: "),
+                                       testing::HasSubstr("cacheSize: expected a number from 0 to 1024"))))
+            << size;
+    }
 }
 
 TEST_F(Pools, MakeAndDestroyWhatTheyDoNotHold) {

@@ -63,6 +63,42 @@ TEST(NetManager, ASearchFindsOnlyARoomOfItsMode) {
     EXPECT_EQ(town.Find(2, "saloon", "Shootout"), room);
 }
 
+TEST(NetManager, ASearchGoesToAFriendsRoomOnlyWhenItIsOfTheLevelAndModeSought) {
+    Town town(2);
+    town.Arrive({0, 1});
+    town.On(1, [](Stage& stage) {
+        NetManager::ignoreReconnectToMaster = true;
+        NetManager::LeaveRoom(false);
+        NetManager::EnableFriendsRoomsQuery(true, 6.0f);
+        const auto friendInTheHub = [] {
+            return std::ranges::any_of(NetManager::Friends(), [](const FriendInfo& one) { return one.IsInRoom(); });
+        };
+        ASSERT_TRUE(stage.RunUntil(friendInTheHub, 5.0f)) << "the friend in the hub is not found";
+        NetManager::EnableFriendsRoomsQuery(false, 0.0f);
+    });
+    const std::string found = town.Find(1, "saloon", "Shootout");
+    EXPECT_THAT(found, Not(testing::AnyOf(Town::kHubRoom, "failed"))) << "the search took a friend's hub for a match";
+    town.On(1,
+            [] { EXPECT_EQ(FindProperty<std::string>(Network::Client().Room().properties, "gamemode"), "Shootout"); });
+
+    // The friend's room of that match is where the next search goes.
+    town.On(0, [] {
+        NetManager::ignoreReconnectToMaster = true;
+        NetManager::LeaveRoom(false);
+    });
+    town.Run(1.0f);
+    town.On(0, [](Stage& stage) {
+        NetManager::EnableFriendsRoomsQuery(true, 6.0f);
+        const auto friendInTheSaloon = [] {
+            return std::ranges::any_of(NetManager::Friends(), [](const FriendInfo& one) {
+                return FindProperty<std::string>(one.properties, "level") == "saloon";
+            });
+        };
+        EXPECT_TRUE(stage.RunUntil(friendInTheSaloon, 5.0f)) << "the friend's match room is not told with its level";
+    });
+    EXPECT_EQ(town.Find(0, "saloon", "Shootout"), found);
+}
+
 TEST(NetManager, EverySearchEndsOnce) {
     Town town(2);
     town.Arrive({0, 1});

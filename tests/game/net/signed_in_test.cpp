@@ -68,12 +68,21 @@ TEST_F(SignedIn, AnInviteLeadsToTheInvitersRoom) {
     EXPECT_THAT(town.Each(NetManager::GetRoomName), ElementsAre(room, room, "*NotInRoom*"));
 }
 
-TEST_F(SignedIn, ASearchFollowsAFriendWhateverTheyPlay) {
+// A friend's room of another level or mode would put the searcher in a room that plays something else.
+TEST_F(SignedIn, ASearchFollowsAFriendOnlyIntoAGameOfWhatItSeeks) {
     town.StepOut();
     const std::string room = town.Find(0, "saloon", "Horde");
     town.On(1, [] { NetManager::EnableFriendsRoomsQuery(true, 1.0f); });
     town.Run(2.0f);
-    EXPECT_EQ(town.Find(1, "alpine", "Shootout"), room);
+    EXPECT_THAT(town.Find(1, "alpine", "Shootout"), testing::Not(testing::AnyOf(room, "failed")));
+    town.On(1, [](Stage& stage) {
+        NetManager::ignoreReconnectToMaster = true;
+        NetManager::LeaveRoom(false);
+        EXPECT_TRUE(stage.RunUntil([] { return Network::Client().State() == ClientState::ConnectedToMasterserver; }));
+        NetManager::EnableFriendsRoomsQuery(true, 1.0f);
+    });
+    town.Run(2.0f);
+    EXPECT_EQ(town.Find(1, "saloon", "Horde"), room);
 }
 
 TEST_F(SignedIn, APartyHasTheHubToItself) {

@@ -133,11 +133,13 @@ TEST(Platform, KeepsARoomsStoreInOrderAndReadsItByType) {
     stage.Step(3);
     EXPECT_EQ(FromValue<int>(flow.GetBlackboard()->GetVariable("kills")->GetValue()), 20);
 
+    // The service refuses before it changes anything, so the player is still in their room.
     Platform::JoinRoom(stale.id + 99, outcomes.Next());
     stage.Run(1.0f);
     EXPECT_THAT(outcomes.seen, ElementsAre(true, true, false));
     ASSERT_TRUE(Platform::CurrentRoom()) << "a refused join forgot the room that the user is still in";
     EXPECT_EQ(Platform::CurrentRoom()->id, stale.id);
+    EXPECT_EQ(Platform::LastJoinRoomError(), "there is no such room");
 }
 
 TEST(Platform, DeliversALaunchLinkOnceAndThenEachChange) {

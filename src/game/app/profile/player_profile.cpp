@@ -1,6 +1,8 @@
 #include "game/app/profile/player_profile.h"
 
 #include "engine/base/text/log.h"
+
+#include <cmath>
 #include "engine/online/online.h"
 #include "engine/terms/terms.h"
 #include "game/app/profile/crypto.h"
@@ -21,7 +23,22 @@ PlayerProfile::PlayerProfile()
 }
 
 bool PlayerProfile::IsValid() {
+    const std::pair<const char*, float> numbers[] = {
+        {"totalTimeInGameSecs", totalTimeInGameSecs},   {"smoothTurnRate", smoothTurnRate},
+        {"snapTurnIncrement", snapTurnIncrement},       {"moveSpeedScalar", moveSpeedScalar},
+        {"comfortVignetteLevel", comfortVignetteLevel},
+    };
+    for (const auto& [name, number] : numbers) {
+        if (!std::isfinite(number)) {
+            Log::Error("[PlayerProfile] {} is {}, which is no number of seconds, degrees or shares", name, number);
+            return false;
+        }
+    }
     for (int& level : soundLevels) level = Clamp(level, 0, 100);
+    totalMatchesPlayed = std::max(totalMatchesPlayed, 0);
+    totalTimeInGameSecs = std::max(totalTimeInGameSecs, 0.0f);
+    moveSpeedScalar = Clamp(moveSpeedScalar, 0.1f, 1.0f);
+    comfortVignetteLevel = Clamp(comfortVignetteLevel, 0.0f, 1.0f);
     return true;
 }
 

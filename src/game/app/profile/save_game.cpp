@@ -30,6 +30,16 @@ bool SetAside(std::string_view reason, std::string_view text) {
     }
 }
 
+/// Moves a file that cannot be read out of the way, under a name of its own.
+bool MoveAside(std::string_view reason, const Files::Path& from) {
+    for (int number = 1;; ++number) {
+        const Files::Path path = Files::DataDir() / fmt::format("PlayerProfile.{}-{}.qzx", reason, number);
+        if (Files::Exists(path)) continue;
+        Log::Warning("[SaveGame] Keeping the {} save as '{}'", reason, path.string());
+        return Files::Move(from, path);
+    }
+}
+
 std::shared_ptr<PlayerProfile> Refuse(std::string_view why) {
     Log::Error("{}", why);
     return nullptr;
@@ -52,7 +62,10 @@ std::shared_ptr<PlayerProfile> NewUser(bool wanted) {
 }  // namespace
 
 bool Save(PlayerProfile& profile, bool backupExistingSave) {
-    profile.IsValid();
+    if (!profile.IsValid()) {
+        Log::Error("[SaveGame] Invalid profile");
+        return false;
+    }
     ChunkWriter writer;
     profile.Serialize(writer);
     const std::string text = ToBase64(writer.bytes + Sha256(writer.bytes));
@@ -75,9 +88,19 @@ std::shared_ptr<PlayerProfile> Load(bool createNewProfileIfDoesNotExist) {
     const Files::Path path = FilePath();
     if (!Files::Exists(path)) return NewUser(createNewProfileIfDoesNotExist);
     std::optional<std::string> text = Files::Read(path);
-    if (!text) return RefuseUnreadable(path);
-
-    std::shared_ptr<PlayerProfile> profile = Decode(*text);
+    std::shared_ptr<PlayerProfile> profile;
+    if (!text) {
+        RefuseUnreadable(path);
+        // With no backup that loads, the file stays where it is: it may yet be read on another day.
+        text = Files::Read(BackupPath());
+        profile = text ? Decode(*text) : nullptr;
+        if (!profile) return nullptr;
+        if (!MoveAside("unreadable", path) || !Files::Write(path, *text)) return nullptr;
+        Log::Warning("[SaveGame] Loaded the backup '{}' in place of the save that could not be read",
+                     BackupPath().string());
+    } else {
+        profile = Decode(*text);
+    }
     if (!profile) {
         if (!SetAside("damaged", *text)) return nullptr;
         text = Files::Read(BackupPath());

@@ -41,7 +41,7 @@ Ref<Object> ObjectCache::GetNextObjectInCache(CopyStore& store) {
         return nullptr;
     }
     Log::Error("[ObjectPool] Spawn of {} exceeds cache size of {}! Reusing already active object: {}", prefab->Name(),
-               cacheSize, copy->Name());
+               int(cacheSize), copy->Name());
     store.ReleaseAfter(copy, 0.0f);
     cacheIndex = (cacheIndex + 1) % cacheSize;
     return copy;

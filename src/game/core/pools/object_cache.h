@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "engine/scene/component.h"
+#include "engine/scene/types/bounded.h"
 #include "game/core/lists/reorderable_list.h"
 
 namespace qh {
@@ -17,8 +18,11 @@ struct ObjectCache {
     /// The next inactive copy. With none, one that is in use is taken back to `store`.
     Ref<Object> GetNextObjectInCache(CopyStore& store);
 
+    /// The most copies that one cache makes; the largest in the game's content is 64.
+    static constexpr int kMostCached = 1024;
+
     Ref<Object> prefab;
-    int cacheSize = 10;
+    Bounded<int, 0, kMostCached> cacheSize = 10;
     std::vector<Ref<Object>> objects;
     int cacheIndex = 0;
 };

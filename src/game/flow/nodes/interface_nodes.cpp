@@ -4,6 +4,7 @@
 #include "game/app/game_manager.h"
 #include "game/flow/action_node.h"
 #include "game/flow/nodes/registration.h"
+#include "game/ui/hud/ui_invite_notification.h"
 #include "game/ui/hud/ui_player_level.h"
 #include "game/ui/menus/ui_radial_gauge.h"
 
@@ -146,11 +147,19 @@ struct ShowWeaponsAndHolsters : ActionNode {
     bool dropItemsOnShow = false;
 };
 
+/// Says why a way into a game failed, before the player's eyes, when the game variable RoomJoinError says so.
+struct ShowJoinError : ActionNode {
+    Status OnExecute() override {
+        UIInviteNotification::ShowJoinError();
+        return MarkCompleted();
+    }
+};
+
 }  // namespace
 
 void RegisterInterfaceNodes() {
-    RegisterNodes<RegisterUI, UnregisterUI, ReshowHiddenUI, SetInfoText, SetRadialGaugeValue, SetPlayerLevelXP,
-                  ShowRadialMenu, HideRadialMenu, ShowWeaponsAndHolsters>();
+    RegisterNodes<RegisterUI, UnregisterUI, ReshowHiddenUI, ShowJoinError, SetInfoText, SetRadialGaugeValue,
+                  SetPlayerLevelXP, ShowRadialMenu, HideRadialMenu, ShowWeaponsAndHolsters>();
 }
 
 }  // namespace qh::ActionFlowData

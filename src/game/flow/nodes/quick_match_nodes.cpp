@@ -215,7 +215,11 @@ struct CheckForAcceptedInvite : ActionBranchedNode {
     Status OnExecute() override {
         if (IsRunning()) {
             if (finished) return MarkCompleted();
-            if (Time::Real() > timeOutTime) Answer(false);
+            if (Time::Real() > timeOutTime) {
+                GameVariablesManager::SetRoomJoinError(
+                    "The game of the invite did not answer.\n\nPlease check your internet connection!");
+                Answer(false);
+            }
             return status;
         }
         ++run;
@@ -225,14 +229,19 @@ struct CheckForAcceptedInvite : ActionBranchedNode {
         roomID.Set(invite.roomId);
         timeOutTime = Time::Real() + 10.0f;
         if (!Platform::GetJoinableRoomInfo(invite.roomId, ForThisRun(this, &CheckForAcceptedInvite::OnRoom))) {
+            GameVariablesManager::SetRoomJoinError("The invite names no game.\n\nAsk your friend for another!");
             return Branch(false);
         }
         return MarkRunning();
     }
 
+    // Each way that an accepted invite leads nowhere is said, for the flow to show.
     void OnRoom(const Platform::RoomReply& reply) {
         if (finished) return;
-        if (reply.IsError() || !reply.payload) return Answer(false);
+        if (reply.IsError() || !reply.payload) {
+            GameVariablesManager::SetRoomJoinError("The game of the invite is over.\n\nAsk your friend for another!");
+            return Answer(false);
+        }
         if (const auto refusal = Platform::JoinRefusal(*reply.payload)) {
             GameVariablesManager::SetRoomJoinError(*refusal);
             return Answer(false);
@@ -255,11 +264,15 @@ struct CheckForAcceptedInvite : ActionBranchedNode {
     int run = 0;
 };
 
-/// Joins the room of an invite that is waiting; link 1 when there is none or the join failed.
+/// Joins the room of an invite that is waiting; link 1 when there is none or the join failed, which then says why.
 struct CheckForLaunchInvite : ActionBranchedCallbackNode {
     Status OnExecute() override {
-        if (IsRunning()) return CompleteIfFinished();
+        if (IsRunning()) {
+            if (IsFinished() && !wasSuccessful) GameVariablesManager::SetRoomJoinError(Platform::JoinFailureText());
+            return CompleteIfFinished();
+        }
         if (!Platform::CheckForGameLaunchingInvite(Completion())) {
+            GameVariablesManager::SetRoomJoinError("The invite names no game.\n\nAsk your friend for another!");
             wasSuccessful = false;
             return MarkCompleted();
         }

@@ -53,6 +53,7 @@ void NetManager::OnCreate() {
     Network::Client().dialing.backgroundTimeoutSecs = backgroundTimeoutSecs;
     Platform::OnUserLoggedIn.Subscribe(this, &NetManager::OnPlatformUserLoggedIn);
     Scenes::OnLoaded.Subscribe(this, &NetManager::OnLevelLoaded);
+    Scenes::OnLoaded.Subscribe(this, &NetManager::OnSceneLoaded);
     NetworkTypes::RegisterNetworkType<GameMode::GameModeData>(65, "GameMode.GameModeData");
     NetworkTypes::RegisterNetworkType<HordeSurvivalBase::GameModeData>(66, "HordeSurvivalBase.GameModeData");
     NetworkTypes::RegisterNetworkType<Survival::GameModeData>(67, "Survival.GameModeData");
@@ -91,6 +92,7 @@ void NetManager::OnFrame() {
 }
 
 void NetManager::OnDestroy() {
+    Scenes::OnLoaded.Unsubscribe(this);
     if (theNetManager == this) Network::Client().Disconnect();
 }
 

@@ -95,6 +95,7 @@ void NetManager::OnMasterClientSwitched(NetPlayer& newMasterClient) {
     Log::Error("[NetManager] !!! Player {} is now the master client!{}", newMasterClient.Nickname(),
                newMasterClient.IsLocal() ? " [LOCAL]" : "");
     if (newMasterClient.IsLocal() && GameMode::MatchInProgress()) GameMetrics::MasterClientDisconnected();
+    if (newMasterClient.IsLocal()) PublishRoomScene();
 }
 
 void NetManager::OnPlayerEnteredRoom(NetPlayer& newPlayer) {

@@ -1,8 +1,10 @@
 #include "engine/net/network.h"
 #include "game/app/game_manager.h"
 #include "game/match/game_mode.h"
+#include "game/match/game_variables_manager.h"
 #include "game/net/net_manager.h"
 #include "game/platform/platform.h"
+#include "game/ui/hud/ui_invite_notification.h"
 
 namespace qh {
 namespace {
@@ -86,7 +88,12 @@ void NetManager::OnPlatformRichPresenceLaunchIntentChanged(const std::string& de
     constexpr std::string_view kPrefix = "[NetManager] OnPlatformRichPresenceLaunchIntentChanged:";
     LogVerbose("{} DeeplinkMessage = {}", kPrefix, deeplinkMessage);
     const std::optional<Destination> to = ParseDeeplinkMessage(deeplinkMessage);
-    if (!to) return Log::Error("{} Failed to parse deeplinkMessage", kPrefix);
+    if (!to) {
+        Log::Error("{} Failed to parse deeplinkMessage", kPrefix);
+        // Said where the player is, who stays there.
+        GameVariablesManager::SetRoomJoinError("The link names no game.\n\nAsk your friend for another!");
+        return UIInviteNotification::ShowJoinError();
+    }
     if (ShouldJoinPrivatePlatformPartyRoom(to->sceneName, to->gameMode)) {
         return LogVerbose("{} Cannot join rich presence town instance while in platform party", kPrefix);
     }

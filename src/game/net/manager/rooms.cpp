@@ -78,7 +78,15 @@ bool NetManager::FindRoom(const std::string& levelName, const std::string& gameM
     if (!findFriends || friends.empty()) {
         return Request([&] { return net.JoinRandomRoom(BuildCustomRoomProperties(gameMode, levelName), maxPlayers); });
     }
-    const auto host = std::ranges::find_if(friends, &FriendInfo::IsInRoom);
+    // Only a friend's room of this level and mode: the hub's, or another game's, is no match for the search.
+    const Properties wanted = BuildCustomRoomProperties(gameMode, levelName);
+    const auto suits = [&](const FriendInfo& one) {
+        return one.IsInRoom() && std::ranges::all_of(wanted, [&](const auto& property) {
+                   const auto found = one.properties.find(property.first);
+                   return found != one.properties.end() && found->second == property.second;
+               });
+    };
+    const auto host = std::ranges::find_if(friends, suits);
     if (host == friends.end()) return FindRoom(levelName, gameMode, maxPlayers, false, std::move(onSuccess));
     return Request([&] { return net.JoinRoom(host->room); });
 }
@@ -136,8 +144,34 @@ Routine NetManager::AutoJoin(std::string roomName, int maxPlayers) {
         elapsed = net.IsConnectedAndReady() ? kAutoJoinTimeoutSecs : elapsed + Time::Delta();
         co_await NextFrame();
     } while (elapsed < kAutoJoinTimeoutSecs);
-    JoinNamedRoom(std::move(roomName), maxPlayers, "");
+    followRoomScene = JoinNamedRoom(std::move(roomName), maxPlayers, "");
     autoJoiningRoom = false;
+}
+
+void NetManager::OnSceneLoaded(const std::string& /*scene*/, LoadMode mode) {
+    if (mode == LoadMode::Replace) PublishRoomScene();
+}
+
+void NetManager::PublishRoomScene() {
+    RoomClient& net = Network::Client();
+    if (!net.InRoom() || !net.IsMasterClient() || Network::IsOffline()) return;
+    const std::string& scene = Scenes::ActiveName();
+    if (FindProperty<std::string>(net.Room().properties, SCENE_PROP) != scene)
+        net.SetRoomProperties({{std::string(SCENE_PROP), scene}});
+}
+
+bool NetManager::FollowRoomToItsScene() {
+    const std::optional<std::string> scene = FindProperty<std::string>(Network::Client().Room().properties, SCENE_PROP);
+    if (!scene || EqualsIgnoreCase(*scene, Scenes::ActiveName())) return false;
+    if (!Scenes::Exists(*scene)) {
+        Log::Error("[NetManager] The room is in a scene that this build has not: {}", *scene);
+        return false;
+    }
+    Log::Info("[NetManager] Following the room to {}", *scene);
+    // As from a station: the level drops the avatar in.
+    GameManager::IsLoadingFromTown = true;
+    GameManager::LoadNetworkLevel(*scene);
+    return true;
 }
 
 void NetManager::OnJoinRoomFailed(int16_t returnCode, const std::string& message) {
@@ -178,15 +212,21 @@ void NetManager::OnJoinedRoom() {
         Log::Info("[NetManager] {} is the master client", master->IsLocal() ? "Local client" : master->Nickname());
     }
 
+    const bool follows = std::exchange(followRoomScene, false);
     if (std::exchange(ignoreJoinedRoom, false)) {
         Log::Info("[NetManager] Finished transition to new room");
+    } else if (follows && FollowRoomToItsScene()) {
+        // The level that the room is in drops the avatar in.
     } else {
+        // Where the room goes on from here, its level drops the avatar in, as for one who came by a station.
+        if (follows) GameManager::IsLoadingFromTown = true;
         if (ContainsIgnoreCase(net.LocalPlayer().Nickname(), "unknown")) {
             net.SetNickname(fmt::format("Player {}", net.LocalPlayer().ActorNumber()));
         }
         if (autoDropInPlayers) DropInPlayer(false);
     }
 
+    PublishRoomScene();
     if (search.onCompleted && net.Players().size() > 1) ReportWaitTime(false);
     EndSearch(true);
     // The completion may have left the room again.
