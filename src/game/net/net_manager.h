@@ -215,6 +215,7 @@ private:
     static void ConnectIfDisconnected(std::string_view logPrefix);
     Routine GoOnline(float timeOutSecs, Callback<bool> onCompleted);
     Routine JoinDefaultRoom();
+    static void JoinOverflowRoom();
     static void HandleDisconnect();
 
     static void StartSearch(const std::string& levelName, const std::string& gameMode, int maxPlayers,
@@ -239,6 +240,7 @@ private:
 
     void SetRichPresence();
     void ClearRichPresence();
+    void OnLevelLoaded(const std::string& scene, LoadMode mode);
     void OnPlatformRichPresenceLaunchIntentChanged(const std::string& deeplinkMessage);
 
     static inline Ref<NetManager> theNetManager;
@@ -249,7 +251,8 @@ private:
     static inline bool cachedFindingRoom = false;  ///< a failed join is answered with a new room
     static inline bool reportPlayerWaitTime = false;
     static inline bool autoJoiningRoom = false;
-    static inline bool followRoomScene = false;            ///< once: the next room joined is a platform room's
+    static inline bool joiningDefaultRoom = false;  ///< the scene's own room has been asked for, and not yet answered
+    static inline bool followRoomScene = false;     ///< once: the next room joined is a platform room's
     static inline bool reconnectWhenDisconnected = false;  ///< a Reconnect waits for its disconnection to end
     static inline std::string cachedRoomName;
     static inline std::vector<FriendInfo> friends;

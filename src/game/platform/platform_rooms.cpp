@@ -49,9 +49,12 @@ void Platform::UpdateCurrentRoom(const Online::MaybeRoom& room, std::string_view
 }
 
 void Platform::ResetRoomInfo() {
+    // Only the networking room of an online room goes with it: a search from the hub keeps the player in the hub's
+    // room, among the others, until it has found a match.
+    const bool tied = currentRoom != nullptr;
     currentRoom = nullptr;
     currentInviteRoomId.clear();
-    if (autoJoinNetworkRooms) NetManager::LeaveRoom(false);
+    if (autoJoinNetworkRooms && tied) NetManager::LeaveRoom(false);
 }
 
 void Platform::JoinNetworkRoom() {

@@ -12,6 +12,8 @@
 namespace qh {
 namespace {
 
+constexpr float kNoDestinationFadeSecs = 1.0f;
+
 bool IsUserHere() {
     return Headset::HasInputFocus() && Headset::IsUserPresent();
 }
@@ -35,12 +37,10 @@ bool CanBeDestination(GameModeType mode) {
     return std::ranges::count(std::array{Undefined, Shootout, QuickDraw, Horde, Deathmatch, Survival}, mode) > 0;
 }
 
-std::string_view StationFor(std::string_view sceneName, GameModeType mode) {
+/// The hub names each destination after its level: the stations, and, out of sight under the same "__UI_Events__",
+/// the hub's own rooms and the levels that no station leads to.
+std::string_view StationFor(std::string_view sceneName) {
     if (sceneName == "alpine") return "alpine_shootout";
-    if (sceneName == "Courthouse_Horde") return "courthouse_horde";
-    if (sceneName == "traindepot") return "traindepot_shootout";
-    if (sceneName == "townhub" && mode == GameModeType::Deathmatch) return "townhub_dm";
-    if (sceneName == "townhub" && mode == GameModeType::QuickDraw) return "quickdraw";
     return sceneName;
 }
 
@@ -124,8 +124,7 @@ void GameManager::ContinueDestinationTravel() {
     if (IsOverlayBusy() || IsInRoom(RichPresenceRoomName)) return RichPresenceClearData();
     if (!IsUserHere() || IsMenuActionRunning() || !IsIdleInHub()) return;
 
-    const std::string path =
-        fmt::format("/__UI_Events__/UI_TownEvent_{}/!launch", StationFor(RichPresenceSceneName, RichPresenceGameMode));
+    const std::string path = fmt::format("/__UI_Events__/UI_TownEvent_{}/!launch", StationFor(RichPresenceSceneName));
     const Ref<Object> station = Scenes::FindObject(path.substr(1));
     RichPresenceActions = ActionFlow::Find(station, "launch_event");
     if (RichPresenceActions) return RichPresenceActions->RestartActions();
@@ -136,6 +135,9 @@ void GameManager::ContinueDestinationTravel() {
         Log::Error("[GameManager] Could not find Rich Presence Destination '{}'", path);
     }
     RichPresenceClearData();
+    // The trip kept the hub dark for a load that will not come: the player stays here, and is told why.
+    ScreenFader::StartFade(Fade::In, kBlack, kNoDestinationFadeSecs);
+    OptionalFlow::Restart(ActionFlow::Find(pauseMenuObject, "noDestination"));
 }
 
 void GameManager::RichPresenceClearData() {

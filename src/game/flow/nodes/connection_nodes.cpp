@@ -3,6 +3,7 @@
 #include "engine/base/enum.h"
 #include "engine/net/network.h"
 #include "engine/render/text/text_mesh.h"
+#include "engine/scene/loading/scenes.h"
 #include "engine/scene/time.h"
 #include "game/app/game_manager.h"
 #include "game/app/game_metrics.h"
@@ -183,11 +184,11 @@ struct FindEvent : RoomSearch {
         if (const auto mode = ModeOfLevel(level)) gameMode.Set(*mode);
         timeOutTime = Time::Now() + timeOutSecs;
 
-        const bool together = eventLauncher->GetNumPlayersLaunched() != 1 || eventLauncher->IsPrivate();
-        if (!together) {
+        // A destination chosen outside the game names its room, whoever the station launched last.
+        const bool pending = IsPendingDestination(level, gameMode.Get());
+        if (!eventLauncher->LaunchesTogether() && !pending) {
             return Searched(NetManager::FindRoom(level, ModeText(), maxPlayers.Get(), findFriends.Get(), Completion()));
         }
-        const bool pending = IsPendingDestination(level, gameMode.Get());
         const std::string room = pending ? GameManager::RichPresenceRoomName : eventLauncher->GetRoomGUID();
         const bool sent = NetManager::JoinNamedEvent(room, level, maxPlayers.Get(), ModeText(),
                                                      eventLauncher->IsPrivate(), Completion());
@@ -316,6 +317,19 @@ struct LaunchEvent : StationNode {
     }
 };
 
+/// Link 0 when the station's last launch goes to a room of its own (several stood at it together, or it is private),
+/// link 1 when it took one player alone from a public station.
+struct CheckLaunchedTogether : ActionBranchedNode {
+    static void Describe(Type<CheckLaunchedTogether>& type) { QH_FIELDS(type.Base<ActionNode>(), eventLauncher); }
+
+    Status OnExecute() override {
+        if (!eventLauncher) return FailWith("[CheckLaunchedTogether] EventLauncher not specified!");
+        return Branch(eventLauncher->LaunchesTogether());
+    }
+
+    Ref<EventLauncher> eventLauncher;
+};
+
 /// Makes the spawn points under a parent those of a station's event.
 struct PrepTownEvent : ActionNode {
     static void Describe(Type<PrepTownEvent>& type) {
@@ -343,6 +357,22 @@ struct QueryGameMode : ActionNode {
     }
 
     Bindable<std::string> gameMode;
+};
+
+/// Writes the level that the networking room plays into `levelName`, once it has gone on from the level it was made
+/// for; otherwise leaves it as it is.
+struct GetRoomLevel : ActionNode {
+    static void Describe(Type<GetRoomLevel>& type) { QH_FIELDS(type.Base<ActionNode>(), levelName); }
+
+    Status OnExecute() override {
+        if (!Network::InRoom()) return MarkCompleted();
+        const std::optional<std::string> level =
+            FindProperty<std::string>(Network::Client().Room().properties, NetManager::LEVEL_PROP);
+        if (level && Scenes::Exists(*level)) levelName.Set(*level);
+        return MarkCompleted();
+    }
+
+    Bindable<std::string> levelName;
 };
 
 struct LeaveGame : ActionCallbackNode {
@@ -559,10 +589,10 @@ struct SetGameVersion : ActionNode {
 
 void RegisterConnectionNodes() {
     RegisterNodes<CreateGame, FindRoom, FindEvent, JoinGame, CheckRoomJoinable, JoinRoom, JoinEvent, LeaveEvent,
-                  LaunchEvent, PrepTownEvent, QueryGameMode, LeaveGame, LeaveRoom, LeaveTown, LockRoom,
-                  ChangeGamePrivacy, IsRoomOwner, CheckRoomFull, CheckPlayerCount, WaitForPlayers, DropInPlayer,
-                  DropInVoipPlayer, TakeNetworkOnline, TakeNetworkOffline, PauseNetwork, EnableNetworkFriends,
-                  EnablePingUpdates, SetGameVersion>();
+                  LaunchEvent, CheckLaunchedTogether, PrepTownEvent, QueryGameMode, GetRoomLevel, LeaveGame, LeaveRoom,
+                  LeaveTown, LockRoom, ChangeGamePrivacy, IsRoomOwner, CheckRoomFull, CheckPlayerCount, WaitForPlayers,
+                  DropInPlayer, DropInVoipPlayer, TakeNetworkOnline, TakeNetworkOffline, PauseNetwork,
+                  EnableNetworkFriends, EnablePingUpdates, SetGameVersion>();
 }
 
 }  // namespace qh::ActionFlowData

@@ -47,6 +47,10 @@ void EventLauncher::OnEnable() {
     pendingLaunch = false;
 }
 
+bool EventLauncher::IsLaunching() const {
+    return pendingLaunch || (launchActions && launchActions->IsRunning());
+}
+
 bool EventLauncher::IsPrivate() const {
     return maxPlayers == 1 || (ui && ui->LaunchPrivateRoom());
 }
@@ -131,9 +135,15 @@ void EventLauncher::LaunchEvent() {
     if (IsPrivate() || (launchWithOthers && numPlayersLaunched > 1)) roomGUID = NewGuidText();
     if (numPlayersLaunched > 1 && netView) {
         netView->Call(&EventLauncher::OnLaunchEvent, To::AllViaServer, roomGUID, numPlayersLaunched);
-    } else {
-        OnLaunchEvent(roomGUID, numPlayersLaunched);
+        return;
     }
+    // A launch of one is this client's alone: the others hear that its player has gone from the station, or they
+    // would count him in with whoever comes next, while he may still stand here (searching for a match, say).
+    const Ref<AvatarPlayer> local = AvatarPlayer::GetLocalAvatar();
+    if (launchWithOthers && netView && local && joinedPlayers.Contains(local)) {
+        netView->Call(&EventLauncher::OnJoinEvent, To::Others, local->ViewID(), false);
+    }
+    OnLaunchEvent(roomGUID, numPlayersLaunched);
 }
 
 Routine EventLauncher::ShowPrivateOptionsAfterTooMany() {

@@ -21,9 +21,13 @@ public:
     /// A private station that has none yet gets a new GUID.
     const std::string& GetRoomGUID();
     int GetNumPlayersLaunched() const { return numPlayersLaunched; }
+    /// The last launch goes to a room of its own: it took several players who stood here together, or is private.
+    bool LaunchesTogether() const { return numPlayersLaunched != 1 || IsPrivate(); }
     int GetNumJoined() const { return joinedPlayers.Count(); }
     bool IsOverFull() const { return joinedPlayers.Count() > maxPlayers; }
     bool IsPendingLaunch() const { return pendingLaunch; }
+    /// The local player is on his way from here: the launch is pending, or its actions still run (a search, say).
+    bool IsLaunching() const;
     const FastList<Ref<AvatarPlayer>>& JoinedPlayers() const { return joinedPlayers; }
     /// Not while the player teleports, where the station needs locomotion.
     bool CanLaunch() const;

@@ -52,6 +52,7 @@ void NetManager::OnCreate() {
     EnablePingUpdates = false;
     Network::Client().dialing.backgroundTimeoutSecs = backgroundTimeoutSecs;
     Platform::OnUserLoggedIn.Subscribe(this, &NetManager::OnPlatformUserLoggedIn);
+    Scenes::OnLoaded.Subscribe(this, &NetManager::OnLevelLoaded);
     Scenes::OnLoaded.Subscribe(this, &NetManager::OnSceneLoaded);
     NetworkTypes::RegisterNetworkType<GameMode::GameModeData>(65, "GameMode.GameModeData");
     NetworkTypes::RegisterNetworkType<HordeSurvivalBase::GameModeData>(66, "HordeSurvivalBase.GameModeData");
@@ -218,7 +219,15 @@ Routine NetManager::JoinDefaultRoom() {
     if (Network::Client().State() != ClientState::ConnectedToMasterserver) co_return;
     const std::string name = fmt::format("{}_{}", ToLower(Scenes::ActiveName()), ReleaseChannel());
     Log::Info("[NetManager] Joining room: {}", name);
-    Network::Client().JoinOrCreateRoom(name, {.maxPlayers = MaxPlayersPerRoom()});
+    joiningDefaultRoom = Network::Client().JoinOrCreateRoom(name, {.maxPlayers = MaxPlayersPerRoom()});
+}
+
+void NetManager::JoinOverflowRoom() {
+    // The scene's own room is full: the player drops in as a search does, into another room of the scene that has a
+    // place left, or into a new one, which the next to find the first full come to as well.
+    const std::string level = ToLower(Scenes::ActiveName());
+    Log::Info("[NetManager] Room {}_{} is full: looking for another of {}", level, ReleaseChannel(), level);
+    FindRoom(level, EnumName(GameModeType::Undefined), MaxPlayersPerRoom(), false, {});
 }
 
 void NetManager::HandleDisconnect() {

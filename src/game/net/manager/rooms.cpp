@@ -113,9 +113,12 @@ bool NetManager::JoinNamedRoom(std::string roomName, int maxPlayers, const std::
 void NetManager::CarryRoomToLevel(const std::string& levelName) {
     RoomClient& net = Network::Client();
     if (!net.InRoom() || !net.IsMasterClient()) return;
-    // A room joined by name carries its name there, or nothing, and keeps that.
+    // A room joined by name carries its name there, or nothing, until it goes on: then it names the level too, so
+    // that whoever the online services take into it later follows it there. No search finds it all the same, since
+    // it names no mode.
     const std::optional<std::string> level = FindProperty<std::string>(net.Room().properties, LEVEL_PROP);
-    if (!level || !EqualsIgnoreCase(*level, Scenes::ActiveName()) || *level == levelName) return;
+    if (!level || *level == levelName) return;
+    if (!EqualsIgnoreCase(*level, Scenes::ActiveName()) && *level != net.Room().name) return;
     net.SetRoomProperties({{std::string(LEVEL_PROP), levelName}});
 }
 
@@ -130,6 +133,8 @@ Routine NetManager::AutoJoin(std::string roomName, int maxPlayers) {
     // arrival there goes on to this room rather than back to the default one.
     if (net.InRoom()) {
         ignoreReconnectToMaster = true;
+        // Out of the hub as a station's launch leaves it: the match's level drops the avatar in.
+        if (GameManager::IsTownLoaded()) ignoreJoinedRoom = GameManager::IsLoadingFromTown = true;
         LeaveRoom(false);
     } else if (!net.IsConnectedAndReady()) {
         ConnectToServer();
@@ -170,6 +175,9 @@ bool NetManager::FollowRoomToItsScene() {
 }
 
 void NetManager::OnJoinRoomFailed(int16_t returnCode, const std::string& message) {
+    if (std::exchange(joiningDefaultRoom, false) && returnCode == int16_t(protocol::JoinError::RoomFull)) {
+        return JoinOverflowRoom();
+    }
     if (cachedFindingRoom) {
         RoomOptions options = OptionsFor(search.mode, search.level, search.maxPlayers);
         options.visible = !search.isPrivate;
@@ -196,6 +204,7 @@ void NetManager::OnCreateRoomFailed(int16_t returnCode, const std::string& messa
 
 void NetManager::OnJoinedRoom() {
     RoomClient& net = Network::Client();
+    joiningDefaultRoom = false;
     Log::Info("[NetManager] Joined room: {}", GetRoomName());
     RefreshPlatformParty();
     CallAfter(kRichPresenceDelaySecs, &NetManager::SetRichPresence);
@@ -235,6 +244,13 @@ void NetManager::LeaveRoom(bool disconnect) {
 
 void NetManager::OnLeftRoom() {
     ClearRichPresence();
+}
+
+// A room is mostly joined in the hub, on the way to its level: friends must read the level, once it has come.
+void NetManager::OnLevelLoaded(const std::string& /*scene*/, LoadMode /*mode*/) {
+    if (!Network::InRoom()) return;
+    CancelCalls(&NetManager::SetRichPresence);
+    CallAfter(kRichPresenceDelaySecs, &NetManager::SetRichPresence);
 }
 
 int NetManager::GetPlayerCount() {

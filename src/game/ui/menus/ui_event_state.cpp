@@ -157,7 +157,8 @@ void UIEventState::ShowController(Ref<AvatarPlayer> avatar) {
     } else {
         ShowPlayButton(true);
         ShowControllers(true);
-        if (eventLauncher) eventLauncher->JoinEvent(avatar);
+        // A player on his way from here, searching for a match, say, is not counted in again with whoever comes.
+        if (eventLauncher && !eventLauncher->IsLaunching()) eventLauncher->JoinEvent(avatar);
         SetStatusText(joinedText, 0.0f);
         if (!subscribedTeleport) TeleportPointer::OnTeleportActive.Subscribe(this, &UIEventState::OnTeleportActive);
         subscribedTeleport = true;
