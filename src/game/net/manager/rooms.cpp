@@ -133,8 +133,6 @@ Routine NetManager::AutoJoin(std::string roomName, int maxPlayers) {
     // arrival there goes on to this room rather than back to the default one.
     if (net.InRoom()) {
         ignoreReconnectToMaster = true;
-        // Out of the hub as a station's launch leaves it: the match's level drops the avatar in.
-        if (GameManager::IsTownLoaded()) ignoreJoinedRoom = GameManager::IsLoadingFromTown = true;
         LeaveRoom(false);
     } else if (!net.IsConnectedAndReady()) {
         ConnectToServer();
