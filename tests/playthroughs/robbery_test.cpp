@@ -1,5 +1,7 @@
 #include "game/match/modes/robbery.h"
+#include "engine/base/system/files.h"
 #include "engine/console/console.h"
+#include "engine/host/launch_options.h"
 #include "engine/net/network.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/avatar/avatar_player.h"
@@ -117,6 +119,15 @@ TEST_F(ARobberyOnTheTrain, TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStarts
         EXPECT_EQ(GameMode::CurrentRespawnMode(), RespawnMode::ConnectedRespawn);
         EXPECT_EQ(Mode()->GetFinalBattle(), Battle::NotStarted);
     });
+    // The bots that the round's start brings in are placed once, on their side's end of the express car, as the
+    // players are: nobody is moved a car further before the first kill.
+    room.On(0, [] {
+        for (const Ref<AvatarBase>& avatar : Mode()->ReadyPlayers()) {
+            ASSERT_TRUE(avatar->GetSpawnPoint()) << avatar->Name() << " has no place";
+            EXPECT_EQ(avatar->GetSpawnPoint()->zoneId, "express") << avatar->Name() << " starts elsewhere";
+            EXPECT_EQ(avatar->GetSpawnPoint()->team, avatar->CurrentTeam()) << avatar->Name() << " on the wrong end";
+        }
+    });
     EachDraws("on the train");
     room.ExpectAllWell();
 
@@ -142,7 +153,8 @@ TEST_F(ARobberyOnTheTrain, TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStarts
     // The robber: two cars, and the safe; the lawman: the loser's share.
     const std::vector<int> xp = room.Each([] { return Me()->XPEarned(); });
     EXPECT_EQ(xp, (std::vector<int>{50 + 50 + 350, 100}));
-    room.Each([] {
+    room.Each([](Stage& stage) {
+        EXPECT_FALSE(stage.log.Contains("Could not find a")) << "a side was sent where the route does not lead";
         const Ref<Object> subtitle = Scenes::FindObject("Match/Panels/Scores/Board/Mode", Inactive::Include);
         ASSERT_TRUE(subtitle);
         EXPECT_EQ(subtitle->GetComponent<TextMesh>()->Text(), "Robbery") << "the end board names another mode";
@@ -202,6 +214,37 @@ TEST_F(ARobberyOnTheTrain, TwoGoFromTheHubToTheTrainAndTheTimeRunsOutOnBothSides
         EXPECT_EQ(Me()->XPEarned(), 80);
     });
     room.ExpectAllWell();
+}
+
+// On the fast path the player alone readies as a robber and bots take the other five places as the round starts: each
+// side begins on its own end of the express car, and the bots fight there from the start; no side is sent where the
+// route does not lead.
+TEST(ARobberyOnTheTrainOnTheFastPath, StartsEverySideOnTheExpressCarWhereTheBotsFight) {
+    Room room(1);
+    room.On(0, [](Stage& stage) {
+        LaunchOptions::Get().scene = "trainheist";
+        Files::Write(Files::DataDir() / "GameConfig.txt", "fast_path true");
+        stage.Load("startup");
+    });
+    ASSERT_TRUE(room.Until([] { return Network::InRoom() && Me(); }));
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 10.0f)) << "the round has not started";
+    ASSERT_TRUE(room.Until([] { return Mode()->ReadyPlayers().Count() == 6; }, 5.0f)) << "no bots in the free places";
+    room.Run(2.0f);
+    room.On(0, [] {
+        for (const Ref<AvatarBase>& avatar : Mode()->ReadyPlayers()) {
+            ASSERT_TRUE(avatar->GetSpawnPoint()) << avatar->Name() << " has no place";
+            EXPECT_EQ(avatar->GetSpawnPoint()->zoneId, "express") << avatar->Name() << " starts elsewhere";
+            EXPECT_EQ(avatar->GetSpawnPoint()->team, avatar->CurrentTeam()) << avatar->Name() << " on the wrong end";
+        }
+    });
+
+    room.Run(30.0f);
+    room.On(0, [](Stage& stage) {
+        const auto& calls = Network::CallCounts();
+        EXPECT_GT(calls.contains("OnKillPlayer") ? calls.at("OnKillPlayer") : 0, 0) << "the bots stood idle";
+        EXPECT_FALSE(stage.log.Contains("Could not find a")) << "a side was sent where the route does not lead";
+        EXPECT_FALSE(stage.log.Contains("missing recording")) << "a bot has no cover where it stands";
+    });
 }
 
 }  // namespace

@@ -115,6 +115,14 @@ AvatarBot::CoverState AvatarBot::MoveToAttackPosition() {
     const auto entry = spawnPoint->ValidAttackPositions().find(targetSpawn);
     if (entry == spawnPoint->ValidAttackPositions().end()) return CoverState::Crouched;
     const int mask = static_cast<int>(entry->second);
+    // A bot that has taken no pose yet (just arrived at its place) takes the first one open to the target; with no
+    // pose there is no attack to play, and it would stand idle.
+    if (coverState == CoverState::None) {
+        for (const CoverState pose : validCoverStates) {
+            if ((mask & static_cast<int>(pose)) != 0) return pose;
+        }
+        return CoverState::Crouched;
+    }
     const int current = static_cast<int>(coverState);
     if ((current & ~mask) == 0) return coverState;
     if (mask == 0) return IsStandingPose(coverState) ? CoverState::Crouched : StandUp(coverState);

@@ -261,6 +261,20 @@ void SpawnManager::SendConnectedSpawnPosition(int viewID, int connectionDirectio
         }
     }
 
+    // A place of the other side leads that side's way. Who stands on one (put there before its side was known) goes
+    // on from a place of its own side, of the same kind and in the same zone.
+    const Ref<AvatarBase> avatar = AvatarBase::FindAvatar(viewID);
+    const Team side = avatar ? avatar->CurrentTeam() : Team::Undefined;
+    if (current && side != Team::Undefined && current->team != Team::Undefined && current->team != side) {
+        for (const Ref<SpawnPoint>& point : spawnPoints) {
+            if (point && point->team == side && point->pointType == current->pointType &&
+                point->zoneId == current->zoneId) {
+                current = point;
+                break;
+            }
+        }
+    }
+
     int idx = current ? FindConnectedSpawn(*current, direction) : -1;
     bool kept = false;
     if (idx < 0 && currentSpawnIdx >= 0) {
