@@ -37,18 +37,26 @@ Clock::duration lastDrawing;
 std::atomic<bool> signalled = false;
 std::atomic<int> signalNumber = 0;
 std::atomic<bool> inFrame = false;
+std::atomic<bool> looping = true;
+// When the running frame began, in ticks of the clock.
+std::atomic<Clock::rep> frameStart = 0;
 sem_t signalArrived;
 // A signal is looked at between frames; a frame that runs on for this long after it ends the process from within.
 constexpr auto kSignalPatience = std::chrono::milliseconds(900);
 
-/// Waits for the first signal; if the frame that it came in is still running a little later, ends the process there,
-/// as the signal's default would have. Between frames the main loop quits in order.
+/// Waits for the first signal; if a frame then runs on for longer than the patience, counted from the signal or from
+/// the frame's start if that came later, ends the process there, as the signal's default would have. Frames that end
+/// let the main loop quit in order, however slow the machine is.
 void WatchForSignals() {
     while (sem_wait(&signalArrived) != 0) {
     }
-    const Clock::time_point deadline = Clock::now() + kSignalPatience;
-    while (Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!inFrame) return;
+    const Clock::time_point signalled = Clock::now();
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!looping) return;
+        const Clock::time_point began{Clock::duration(frameStart.load())};
+        if (inFrame && Clock::now() - std::max(signalled, began) > kSignalPatience) break;
+    }
     constexpr std::string_view kNote = "Quitting on a signal in the middle of a frame that does not end\n";
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kNote.data(), kNote.size());
     _exit(128 + signalNumber);
@@ -117,6 +125,7 @@ double RunFrames(const LaunchOptions& options, RunReport& report) {
         station->ReadInput(delta);
 
         const Clock::time_point start = Clock::now();
+        frameStart = start.time_since_epoch().count();
         inFrame = true;
         Frame::Step(delta);
         inFrame = false;
@@ -156,6 +165,7 @@ bool RunMainLoop() {
     } catch (const std::exception& error) {
         Log::Error("{}", error.what());
     }
+    looping = false;
     Application::Shutdown();
     station.reset();
 
