@@ -125,13 +125,13 @@ TEST_F(Lamps, TheMostImportantAndNearestTakeTheSlots) {
     EXPECT_THAT(Uploaded(), ElementsAre(50, 12, 11, 10, 9, 8, 7, 6, 5, 4));
     DestroyImmediate(manager);
     EXPECT_THAT(Uploaded(), ElementsAre());
+    EXPECT_EQ(Shader::Globals().Get<float>("_BaseLight"), 1.0f) << "the next level would be left dimmed";
 }
 
 TEST_F(Lamps, ALampLightsATorchlitWallUntilItIsTouched) {
     ASSERT_TRUE(Render::StartOffScreen());
     stage.Add(R"({"position": [0, 0, -2], "Camera": {}})");
-    stage.Add(
-        R"({"position": [0, 0, 0.2], "MeshRenderer": {"material": {"shader": "Torchlit"}, "mesh": {"quad": [9, 9]}}})");
+    stage.Add(R"({"position": [0, 0, 0.2], "MeshRenderer": {"mesh": {"quad": [9, 9]}}})");
     stage.Add(R"({"LightSource": {}, "SphereCollider": {"isTrigger": true}})");
     stage.Step();
     EXPECT_GT(Render::Capture(64, 36).GetPixel(32, 18).r, 0.7f);

@@ -38,6 +38,13 @@ void DynamicLighting::OnFrame() {
 
 void DynamicLighting::OnDestroy() {
     Shader::Globals().Set("_LightSource_Length", 0.0f);
+    RestoreBaseLight();
+}
+
+void DynamicLighting::RestoreBaseLight() {
+    // Every lit surface multiplies its light by the base light, so a level that dimmed it would leave the next one,
+    // which may have no torchlight at all, in the dark.
+    Shader::Globals().Set("_BaseLight", 1.0f);
 }
 
 void DynamicLighting::SortSources() {

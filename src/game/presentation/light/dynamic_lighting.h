@@ -8,7 +8,7 @@ namespace qh {
 
 class ILightSource;
 
-/// Hands the few lamps and torches that matter most to the "Torchlit" shaders, which light the level with them.
+/// Hands the few lamps and torches that matter most to the lit surface shaders, which light the level with them.
 class DynamicLighting : public Component {
 public:
     enum class Importance { Off = -1, NotImportant, Important, Player };
@@ -18,6 +18,8 @@ public:
     /// Both do nothing in a scene without a manager.
     static void RegisterLightSource(Ref<ILightSource> ls);
     static void UnRegisterLightSource(Ref<ILightSource> ls);
+    /// Back to the full light of a level without torchlight.
+    static void RestoreBaseLight();
 
     int maxLights = kSlots;  ///< and never more
     float baseLight = 0.0f;

@@ -5,6 +5,7 @@
 #include "engine/render/components/lighting.h"
 #include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
+#include "game/presentation/light/dynamic_lighting.h"
 
 namespace qh {
 
@@ -56,6 +57,10 @@ void DynamicSceneFlicker::OnFrame() {
 
     const Ref<AvatarPlayer> player = GameManager::Instance() ? AvatarPlayer::GetLocalAvatar() : nullptr;
     if (player) Shader::Globals().Set("_PlayerPosition", Vec4(player->Position() + lightSourceOffset, 0.0f));
+}
+
+void DynamicSceneFlicker::OnDestroy() {
+    if (flickerBaseLight) DynamicLighting::RestoreBaseLight();
 }
 
 }  // namespace qh

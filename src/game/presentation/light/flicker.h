@@ -57,6 +57,7 @@ public:
 private:
     void OnStart() override;
     void OnFrame() override;
+    void OnDestroy() override;
 
     FlickerNoise noise;
     float defaultMinFogEnd = minFogEnd, defaultMaxFogEnd = maxFogEnd;

@@ -1,0 +1,231 @@
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/physics/collider.h"
+#include "engine/render/assets/shader.h"
+#include "engine/render/components/lighting.h"
+#include "engine/render/components/renderer.h"
+#include "engine/render/effects/image_effects.h"
+#include "engine/render/render.h"
+#include "game/avatar/avatar_player.h"
+#include "game/hands/pointers/virtual_fence.h"
+#include "game/match/spawning/spawn_point.h"
+#include "game/presentation/light/dynamic_lighting.h"
+#include "game/presentation/screen/screen_fader.h"
+#include "game/weapons/guns/auto_fire.h"
+#include "game/weapons/guns/utility/torch.h"
+#include "game/weapons/props/reactive_surfaces.h"
+#include "support/hands.h"
+#include "support/player.h"
+#include "support/room.h"
+
+namespace qh {
+namespace {
+
+constexpr Controller kRight = Controller::Right;
+
+Ref<AvatarPlayer> Me() {
+    return AvatarPlayer::GetLocalAvatar();
+}
+
+/// Saves what the player sees into QUILLHAVEN_PICTURE_DIR, when it is set.
+void Picture(Player& player, Vec3 lookAt, const char* name) {
+    const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR");
+    if (!folder) return;
+    player.LookAt(lookAt);
+    player.Wait(0.2f);
+    Render::SaveScreenshot(std::filesystem::path(folder) / name);
+}
+
+/// The mean brightness of the picture, 0 to 1.
+float Brightness() {
+    const Texture picture = Render::Capture(160, 90);
+    float sum = 0.0f;
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            const Color pixel = picture.GetPixel(x, y);
+            sum += (pixel.r + pixel.g + pixel.b) / 3.0f;
+        }
+    }
+    return sum / float(picture.Width() * picture.Height());
+}
+
+float DissolveOf(const Component& item) {
+    return item.GetComponent<Renderer>()->SharedMaterial()->GetFloat("_Dissolve");
+}
+
+bool IsNearColor(Color a, Color b) {
+    return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f && std::abs(a.b - b.b) < 0.02f;
+}
+
+/// The fog that the level is made with.
+Color LevelFog() {
+    return Scenes::Find<Atmosphere>()->settings.fogColor;
+}
+
+/// A player in Spooky Town at midnight, which keeps torchlight, a client process with the real server.
+TEST(AtMidnight, ATorchTakenFromItsRailLightsTheStreetAndBurnsAWebThatTheSpidersSpinAgain) {
+    Room room(1);
+    room.Boot("spookytown_horde");
+    room.On(0, [](Stage& stage) {
+        ASSERT_TRUE(Render::StartOffScreen());
+        const Ref<Torch> torch = Scenes::FindObject("Rails/TorchWest")->GetComponent<Torch>();
+        const Ref<BurnableItem> web = Scenes::FindObject("Rails/RailWest/Cobweb")->GetComponent<BurnableItem>();
+        ASSERT_TRUE(torch && web);
+        stage.Step();
+        // The street's lantern and both torches on their rails.
+        EXPECT_EQ(Shader::Globals().Get<float>("_LightSource_Length"), 3.0f);
+        EXPECT_LT(Shader::Globals().Get<float>("_BaseLight"), 0.9f) << "the street is not dimmed away from the lights";
+
+        Player player([&] { stage.Step(); });
+        const Vec3 rail = torch->Position();
+        ASSERT_TRUE(player.WalkTo(rail + Vec3(0.4f, 0.0f, -0.75f), 0.2f)) << "cannot walk up to the rail";
+        player.Face(rail);
+        player.Reach(kRight, rail);
+        player.Grip(kRight);
+        player.Wait(0.3f);
+        ASSERT_EQ(torch->GetImportance(), DynamicLighting::Importance::Player) << "the torch is not in the hand";
+        player.Reach(kRight, Me()->Position() + Vec3(0.35f, 1.2f, 0.3f));
+        player.Wait(0.5f);
+        const auto slots = Shader::Globals().Get<std::vector<Vec4>>("_LightSourcePositions");
+        EXPECT_THAT(Vec3(slots[0]), IsNear(torch->GetLightPosition(), 0.05f)) << "the held torch is not first";
+        const float radius = Shader::Globals().Get<std::vector<float>>("_LightSourceRadii")[0];
+        EXPECT_TRUE(radius >= 1.8f * 0.75f && radius <= 2.2f) << radius;
+
+        // The ground and the rail about the torch, with and without its light.
+        player.LookAt(rail + Vec3(0.0f, -0.6f, 0.0f));
+        player.Wait(0.2f);
+        const float lit = Brightness();
+        DynamicLighting::UnRegisterLightSource(torch);
+        stage.Step();
+        const float unlit = Brightness();
+        DynamicLighting::RegisterLightSource(torch);
+        stage.Step();
+        EXPECT_GT(lit, unlit * 1.3f) << "the torch lights nothing: " << lit << " against " << unlit;
+        Picture(player, rail + Vec3(0.0f, -0.3f, 0.0f), "torch.png");
+
+        // Held up high, it lights farther.
+        player.Reach(kRight, Me()->Position() + Vec3(0.2f, 2.25f, 0.3f));
+        player.Wait(1.5f);
+        EXPECT_GT(torch->GetLightRadius(), 1.8f * 1.3f);
+
+        // Brushed through the web beneath the rail, it burns it away; the web comes back ten to fifteen seconds on.
+        const Ref<Collider> webCollider = web->GetComponent<Collider>();
+        const Vec3 middle = web->Position();
+        player.Reach(kRight, middle + Vec3(0.3f, -0.1f, -0.25f));
+        player.Reach(kRight, middle + Vec3(-0.3f, -0.1f, -0.25f));
+        ASSERT_TRUE(player.WaitUntil([&] { return !webCollider->IsEnabled(); }, 1.0f))
+            << "the torch did not burn the web";
+        const float burnt = Time::Now();
+        EXPECT_TRUE(player.WaitUntil([&] { return DissolveOf(*web) >= 1.0f; }, 1.0f)) << "the web did not burn away";
+        Picture(player, middle, "web_burnt.png");
+        player.Rest(kRight);
+        EXPECT_TRUE(player.WaitUntil([&] { return webCollider->IsEnabled(); }, 17.0f)) << "the web never came back";
+        EXPECT_TRUE(Time::Now() - burnt > 9.5f && Time::Now() - burnt < 16.5f) << Time::Now() - burnt;
+        EXPECT_TRUE(player.WaitUntil([&] { return DissolveOf(*web) <= 0.0f; }, 1.0f)) << "the web is not whole again";
+    });
+    room.ExpectAllWell();
+}
+
+/// The edge of the room the player stands in, on the rig of every scene: here the train depot's.
+TEST(ThePlayArea, FadesThePictureAsTheHeadNearsItsEdgeAndShowsItsFenceWhileTheRightStickIsHeld) {
+    Room room(1);
+    room.Boot("traindepot");
+    room.On(0, [](Stage& stage) {
+        ASSERT_TRUE(Render::StartOffScreen());
+        const Ref<VirtualFence> fence = Scenes::Find<VirtualFence>();
+        ASSERT_TRUE(fence) << "the player's rig has no fence";
+        const Ref<Renderer> mesh = fence->GetComponent<Renderer>();
+        const Object& rig = fence->GetObject();
+        EXPECT_NEAR(rig.LocalScale().x, 4.8768f, 1e-3f) << "a room of sixteen feet";
+        EXPECT_THAT(Flattened(rig.Position()), IsNear(Flattened(Me()->GetSpawnPoint()->Position()), 0.05f))
+            << "the fence stands not where the player came in";
+
+        Player player([&] { stage.Step(); });
+        const Vec3 centre = rig.Position();
+        const Vec3 side = rig.Right();
+        const auto fade = [] { return ScreenFader::GetOverride(FadeOverlay::VirtualFence); };
+        player.StepTo(centre + side * 1.0f + Vec3(0.0f, 1.7f, 0.0f));
+        EXPECT_EQ(fade(), 0.0f) << "a metre from the middle";
+        player.StepTo(centre + side * 2.35f + Vec3(0.0f, 1.7f, 0.0f));
+        EXPECT_GT(fade(), 0.3f) << "a tenth of a metre from the edge";
+        EXPECT_LT(fade(), 0.95f);
+        player.StepTo(centre + side * 2.8f + Vec3(0.0f, 1.7f, 0.0f));
+        EXPECT_NEAR(fade(), 0.95f, 1e-3f) << "beyond the edge the way back stays in sight";
+        EXPECT_FALSE(mesh->IsEnabled()) << "the fence is drawn unasked";
+
+        player.StepTo(centre + side * 1.2f + Vec3(0.0f, 1.7f, 0.0f));
+        player.State()[kRight].buttons.Set(Button::Stick, true);
+        player.Wait(0.3f);
+        EXPECT_TRUE(mesh->IsEnabled()) << "holding the right stick does not show the fence";
+        EXPECT_EQ(fade(), 0.0f);
+        Picture(player, centre + side * 2.4f + Vec3(0.0f, 1.0f, 0.0f), "fence.png");
+        player.State()[kRight].buttons.Set(Button::Stick, false);
+        player.Wait(0.3f);
+        EXPECT_FALSE(mesh->IsEnabled()) << "the fence stays after the stick is let go";
+    });
+    room.ExpectAllWell();
+}
+
+/// Two players in the courthouse square, each a client process with the real server: the court's gun on the terrace
+/// shoots at each on that player's own client, and a player whom it kills goes into the death realm, which the other
+/// does not see, and comes back out of it on respawning.
+TEST(TheCourtsGun, ShootsEachPlayerOnTheirOwnClientAndWhomItKillsSeesTheDeathRealmUntilTheRespawn) {
+    Room room(2);
+    room.Boot("Courthouse_Horde");
+    room.Each([](Stage& stage) {
+        const Ref<AutoFire> gun = Scenes::Find<AutoFire>();
+        ASSERT_TRUE(gun) << "the level has no gun of its own";
+        EXPECT_TRUE(stage.RunUntil([] { return Me()->healthPercent() < 1.0f; }, 30.0f))
+            << "the gun has not hit this client's player";
+    });
+    room.ExpectAllWell();
+
+    const Color deathRealm(0x3c / 255.0f, 0x0a / 255.0f, 0x0e / 255.0f);
+    // The first player's gun hits hard; the second's is silenced.
+    room.Each([&] {
+        const Ref<AutoFire> gun = Scenes::Find<AutoFire>();
+        gun->damage = room.Me() == 0 ? 200.0f : 0.0f;
+    });
+    ASSERT_TRUE(room.Until(0, [] { return Me()->IsDead(); }, 15.0f)) << "the gun did not kill the first player";
+    room.Run(1.5f);
+    room.Each([&](Stage& stage) {
+        const Ref<DepthOfField> blur = Scenes::Find<DepthOfField>(Inactive::Include);
+        ASSERT_TRUE(blur);
+        const Color fog = RenderSettings::Get().fogColor;
+        if (room.Me() == 0) {
+            EXPECT_TRUE(blur->IsEnabled()) << "the dead see the level sharp";
+            EXPECT_TRUE(IsNearColor(fog, deathRealm)) << "the fog is not the death realm's: " << fmt::format("{}", fog);
+            EXPECT_NEAR(RenderSettings::Get().fogEnd, 14.0f, 0.1f);
+            Scenes::Find<AutoFire>()->SetEnabled(false);
+            if (const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR")) {
+                if (Render::IsStarted() || Render::StartOffScreen()) {
+                    stage.Step();
+                    Render::SaveScreenshot(std::filesystem::path(folder) / "death_realm.png");
+                }
+            }
+        } else {
+            EXPECT_FALSE(blur->IsEnabled()) << "another player's death changes this player's view";
+            EXPECT_TRUE(IsNearColor(fog, LevelFog())) << fmt::format("{}", fog);
+        }
+    });
+
+    // Both hands closed bring the dead back sooner.
+    room.On(0, [](Stage& stage) {
+        Player player([&] { stage.Step(); });
+        player.Grip(Controller::Left);
+        player.Grip(kRight);
+        EXPECT_TRUE(player.WaitUntil([] { return !Me()->IsDead(); }, 15.0f)) << "the player did not come back";
+        player.Release(Controller::Left);
+        player.Release(kRight);
+        player.Wait(1.5f);
+        EXPECT_FALSE(Scenes::Find<DepthOfField>(Inactive::Include)->IsEnabled());
+        EXPECT_TRUE(IsNearColor(RenderSettings::Get().fogColor, LevelFog()))
+            << "the fog is not the level's again: " << fmt::format("{}", RenderSettings::Get().fogColor);
+        EXPECT_NEAR(RenderSettings::Get().fogEnd, 190.0f, 0.5f);
+    });
+    room.ExpectAllWell();
+}
+
+}  // namespace
+}  // namespace qh
