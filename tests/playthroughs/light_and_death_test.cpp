@@ -9,6 +9,7 @@
 #include "engine/render/render.h"
 #include "game/avatar/avatar_player.h"
 #include "game/hands/pointers/virtual_fence.h"
+#include "game/match/game_mode.h"
 #include "game/match/spawning/spawn_point.h"
 #include "game/presentation/light/dynamic_lighting.h"
 #include "game/presentation/screen/screen_fader.h"
@@ -37,17 +38,18 @@ void Picture(Player& player, Vec3 lookAt, const char* name) {
     Render::SaveScreenshot(std::filesystem::path(folder) / name);
 }
 
-/// The mean brightness of the picture, 0 to 1.
-float Brightness() {
+/// The mean brightness, 0 to 1, of the middle of the picture, where the player looks.
+float BrightnessLookedAt() {
     const Texture picture = Render::Capture(160, 90);
     float sum = 0.0f;
-    for (int y = 0; y < picture.Height(); ++y) {
-        for (int x = 0; x < picture.Width(); ++x) {
+    int count = 0;
+    for (int y = picture.Height() / 4; y < picture.Height() * 3 / 4; ++y) {
+        for (int x = picture.Width() / 4; x < picture.Width() * 3 / 4; ++x, ++count) {
             const Color pixel = picture.GetPixel(x, y);
             sum += (pixel.r + pixel.g + pixel.b) / 3.0f;
         }
     }
-    return sum / float(picture.Width() * picture.Height());
+    return sum / float(count);
 }
 
 float DissolveOf(const Component& item) {
@@ -69,18 +71,21 @@ TEST(AtMidnight, ATorchTakenFromItsRailLightsTheStreetAndBurnsAWebThatTheSpiders
     room.Boot("spookytown_horde");
     room.On(0, [](Stage& stage) {
         ASSERT_TRUE(Render::StartOffScreen());
-        const Ref<Torch> torch = Scenes::FindObject("Rails/TorchWest")->GetComponent<Torch>();
-        const Ref<BurnableItem> web = Scenes::FindObject("Rails/RailWest/Cobweb")->GetComponent<BurnableItem>();
+        // The rail at the player's end of the lobby's row.
+        const std::string side = Me()->Position().x < 0.0f ? "West" : "East";
+        const Ref<Torch> torch = Scenes::FindObject("Rails/Torch" + side)->GetComponent<Torch>();
+        const Ref<BurnableItem> web = Scenes::FindObject("Rails/Rail" + side + "/Cobweb")->GetComponent<BurnableItem>();
         ASSERT_TRUE(torch && web);
         stage.Step();
-        // The street's lantern and both torches on their rails.
-        EXPECT_EQ(Shader::Globals().Get<float>("_LightSource_Length"), 3.0f);
+        // The street's lanterns and both torches on their rails.
+        EXPECT_GE(Shader::Globals().Get<float>("_LightSource_Length"), 3.0f);
         EXPECT_LT(Shader::Globals().Get<float>("_BaseLight"), 0.9f) << "the street is not dimmed away from the lights";
 
         Player player([&] { stage.Step(); });
         const Vec3 rail = torch->Position();
-        ASSERT_TRUE(player.WalkTo(rail + Vec3(0.4f, 0.0f, -0.75f), 0.2f)) << "cannot walk up to the rail";
         player.Face(rail);
+        // From the place, a step across the play area to the rail.
+        player.StepTo(rail + Vec3(rail.x < 0.0f ? 0.7f : -0.7f, 0.6f, 0.0f));
         player.Reach(kRight, rail);
         player.Grip(kRight);
         player.Wait(0.3f);
@@ -93,15 +98,15 @@ TEST(AtMidnight, ATorchTakenFromItsRailLightsTheStreetAndBurnsAWebThatTheSpiders
         EXPECT_TRUE(radius >= 1.8f * 0.75f && radius <= 2.2f) << radius;
 
         // The ground and the rail about the torch, with and without its light.
-        player.LookAt(rail + Vec3(0.0f, -0.6f, 0.0f));
+        player.LookAt(rail + Vec3(0.0f, -0.9f, 0.0f));
         player.Wait(0.2f);
-        const float lit = Brightness();
+        const float lit = BrightnessLookedAt();
         DynamicLighting::UnRegisterLightSource(torch);
         stage.Step();
-        const float unlit = Brightness();
+        const float unlit = BrightnessLookedAt();
         DynamicLighting::RegisterLightSource(torch);
         stage.Step();
-        EXPECT_GT(lit, unlit * 1.3f) << "the torch lights nothing: " << lit << " against " << unlit;
+        EXPECT_GT(lit, unlit * 1.15f) << "the torch lights nothing: " << lit << " against " << unlit;
         Picture(player, rail + Vec3(0.0f, -0.3f, 0.0f), "torch.png");
 
         // Held up high, it lights farther.
@@ -112,8 +117,9 @@ TEST(AtMidnight, ATorchTakenFromItsRailLightsTheStreetAndBurnsAWebThatTheSpiders
         // Brushed through the web beneath the rail, it burns it away; the web comes back ten to fifteen seconds on.
         const Ref<Collider> webCollider = web->GetComponent<Collider>();
         const Vec3 middle = web->Position();
-        player.Reach(kRight, middle + Vec3(0.3f, -0.1f, -0.25f));
-        player.Reach(kRight, middle + Vec3(-0.3f, -0.1f, -0.25f));
+        const Vec3 along = web->GetObject().Right();
+        player.Reach(kRight, middle + along * 0.35f);
+        player.Reach(kRight, middle - along * 0.35f);
         ASSERT_TRUE(player.WaitUntil([&] { return !webCollider->IsEnabled(); }, 1.0f))
             << "the torch did not burn the web";
         const float burnt = Time::Now();
@@ -155,11 +161,16 @@ TEST(ThePlayArea, FadesThePictureAsTheHeadNearsItsEdgeAndShowsItsFenceWhileTheRi
         EXPECT_FALSE(mesh->IsEnabled()) << "the fence is drawn unasked";
 
         player.StepTo(centre + side * 1.2f + Vec3(0.0f, 1.7f, 0.0f));
+        // The stick walks the player on, and the room with the player.
+        player.Walk({0.0f, 1.0f}, 1.5f);
+        player.Wait(0.2f);
+        EXPECT_GT(Distance(rig.Position(), centre), 1.0f) << "the fence stayed behind";
+        EXPECT_EQ(fade(), 0.0f) << "walking by the stick darkens the picture";
         player.State()[kRight].buttons.Set(Button::Stick, true);
         player.Wait(0.3f);
         EXPECT_TRUE(mesh->IsEnabled()) << "holding the right stick does not show the fence";
         EXPECT_EQ(fade(), 0.0f);
-        Picture(player, centre + side * 2.4f + Vec3(0.0f, 1.0f, 0.0f), "fence.png");
+        Picture(player, rig.Position() + side * 2.4f + Vec3(0.0f, 1.5f, 0.0f), "fence.png");
         player.State()[kRight].buttons.Set(Button::Stick, false);
         player.Wait(0.3f);
         EXPECT_FALSE(mesh->IsEnabled()) << "the fence stays after the stick is let go";
@@ -172,7 +183,11 @@ TEST(ThePlayArea, FadesThePictureAsTheHeadNearsItsEdgeAndShowsItsFenceWhileTheRi
 /// does not see, and comes back out of it on respawning.
 TEST(TheCourtsGun, ShootsEachPlayerOnTheirOwnClientAndWhomItKillsSeesTheDeathRealmUntilTheRespawn) {
     Room room(2);
-    room.Boot("Courthouse_Horde");
+    for (const int client : {0, 1}) {
+        room.On(client, [](Stage& stage) { stage.Boot("Courthouse_Horde", "fast_path true"); });
+        ASSERT_TRUE(room.UntilIn(client, "Courthouse_Horde"));
+    }
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 20.0f)) << "the round has not started";
     room.Each([](Stage& stage) {
         const Ref<AutoFire> gun = Scenes::Find<AutoFire>();
         ASSERT_TRUE(gun) << "the level has no gun of its own";

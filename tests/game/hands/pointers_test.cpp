@@ -13,6 +13,7 @@
 #include "game/hands/pointers/input_handler.h"
 #include "game/hands/pointers/laser_pointer.h"
 #include "game/hands/pointers/teleport_pointer.h"
+#include "game/hands/pointers/virtual_fence.h"
 #include "game/match/spawning/spawn_manager.h"
 #include "game/match/spawning/spawn_point.h"
 #include "game/presentation/screen/screen_fader.h"
@@ -123,6 +124,7 @@ protected:
 
 TEST_F(Pointers, TheFenceDarkensForTheHeadAndDullsSoundForAHandToo) {
     GameManager::Instance()->outOfBoundsSnapshot = MixerSnapshot::Find("OutOfBounds");
+    Scenes::Find<VirtualFence>()->GetObject().SetActive(false);  // the rig's own, for this one alone
     Object& fence =
         stage.Add(R"({"template": "Hands/VirtualFence", "VirtualFence": {"effectsCurve": [[0, 0], [1, 1]]}})");
     stage.Step(2);

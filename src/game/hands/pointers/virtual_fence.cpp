@@ -69,6 +69,7 @@ void VirtualFence::OnPlayerSpawned(Ref<AvatarBase> player, Vec3 /*position*/, Ve
 void VirtualFence::UpdateOrigin(const Object& origin) {
     GetObject().SetPose(origin.Position(), origin.Rotation());
     fenceBounds = fenceRenderer->WorldBounds();
+    placedAt = GetObject().Position();
 }
 
 float VirtualFence::TestPosition(Vec3 position) const {
@@ -82,6 +83,8 @@ float VirtualFence::TestPosition(Vec3 position) const {
 
 void VirtualFence::OnFrame() {
     if (!CameraTracker::IsValid()) return;
+    // A fence in the rig's tracking space goes where the stick walks the player, and the room with it.
+    if (GetObject().Position() != placedAt) UpdateOrigin(GetObject());
     if (Controllers::IsHeld(Controller::Right, Button::Stick)) return SetAlpha(maxAlpha, 0.0f, true);
 
     const float head = TestPosition(CameraTracker::position());

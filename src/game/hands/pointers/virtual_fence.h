@@ -45,6 +45,7 @@ private:
     std::shared_ptr<Material> material;
     float maxAlpha = 0.5f;
     Bounds fenceBounds;
+    Vec3 placedAt = kZero;  ///< where the bounds were measured
     MixerSnapshot activatedSnapshot;
     float snapshotBlendAmount = 0.0f;
 };

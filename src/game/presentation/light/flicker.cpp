@@ -8,9 +8,19 @@
 #include "game/presentation/light/dynamic_lighting.h"
 
 namespace qh {
+namespace {
+
+/// A flicker is for the eye alone, so it draws from a generator of its own: a lamp in a level would otherwise move on
+/// the shared one, which the rules draw from alike on every client.
+RandomGenerator& FlickerSeeds() {
+    static RandomGenerator seeds(0xF11C);
+    return seeds;
+}
+
+}  // namespace
 
 void FlickerNoise::Reseed() {
-    seed = float(Random::Range(0, 65535));
+    seed = float(FlickerSeeds().Range(0, 65535));
 }
 
 float FlickerNoise::Sample(float speed) const {
