@@ -295,7 +295,10 @@ struct Onlooker {
         const TrackedRig& rig = *TrackedRig::Current();
         const Quat space = rig.centerEyeAnchor->Parent()->Rotation();
         DeviceState& state = SimulatedDevices::Get().state;
-        state.head.position += glm::conjugate(space) * (eye - rig.centerEyeAnchor->Position());
+        // The rig goes there, as the stick would walk it: a head stepped out of the room would see the room's edge
+        // darken the picture.
+        Object& body = *rig.centerEyeAnchor->Parent()->Parent();
+        body.SetPosition(body.Position() + eye - rig.centerEyeAnchor->Position());
         state.head.rotation = glm::conjugate(space) * Euler(0.0f, yaw, 0.0f);
         state[Left].pose = state.head * TrackedPose{{-0.25f, -0.8f, 0.1f}, kIdentity};
         state[Right].pose = state.head * TrackedPose{{0.25f, -0.8f, 0.1f}, kIdentity};

@@ -143,6 +143,16 @@ TEST_F(Lamps, ALampLightsATorchlitWallUntilItIsTouched) {
     Render::Stop();
 }
 
+TEST_F(Lamps, FlickeringLeavesTheRandomNumbersThatTheRulesShareAlone) {
+    Random::Seed(7);
+    const float expected = RandomGenerator(Random::Shared()).Value();
+    Random::Seed(7);
+    AddLamp(1);
+    stage.Add(R"({"Light": {}, "DynamicFlicker": {}, "DynamicSceneFlicker": {}})");
+    stage.Step();
+    EXPECT_EQ(Random::Value(), expected) << "every client would draw other numbers after its lamps";
+}
+
 TEST_F(Lamps, FlickerWandersWithinItsRange) {
     Light& light = stage.Add<Light>(R"({"Light": {}, "DynamicFlicker": {}, "DynamicSceneFlicker": {}})");
     std::set<float> intensities, fogEnds;
