@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/audio/sound.h"
 #include "engine/physics/collider.h"
 #include "engine/render/assets/shader.h"
 #include "engine/render/components/lighting.h"
@@ -123,6 +124,7 @@ TEST(AtMidnight, ATorchTakenFromItsRailLightsTheStreetAndBurnsAWebThatTheSpiders
         ASSERT_TRUE(player.WaitUntil([&] { return !webCollider->IsEnabled(); }, 1.0f))
             << "the torch did not burn the web";
         const float burnt = Time::Now();
+        EXPECT_GE(SoundRef::Find("props/burn").Emitter(), 0) << "the web burns silently";
         EXPECT_TRUE(player.WaitUntil([&] { return DissolveOf(*web) >= 1.0f; }, 1.0f)) << "the web did not burn away";
         Picture(player, middle, "web_burnt.png");
         player.Rest(kRight);
@@ -212,6 +214,7 @@ TEST(TheCourtsGun, ShootsEachPlayerOnTheirOwnClientAndWhomItKillsSeesTheDeathRea
             EXPECT_TRUE(blur->IsEnabled()) << "the dead see the level sharp";
             EXPECT_TRUE(IsNearColor(fog, deathRealm)) << "the fog is not the death realm's: " << fmt::format("{}", fog);
             EXPECT_NEAR(RenderSettings::Get().fogEnd, 14.0f, 0.1f);
+            EXPECT_GE(SoundRef::Find("ambience/death_realm").Emitter(), 0) << "the dead hear nothing of it";
             Scenes::Find<AutoFire>()->SetEnabled(false);
             if (const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR")) {
                 if (Render::IsStarted() || Render::StartOffScreen()) {
@@ -221,6 +224,7 @@ TEST(TheCourtsGun, ShootsEachPlayerOnTheirOwnClientAndWhomItKillsSeesTheDeathRea
             }
         } else {
             EXPECT_FALSE(blur->IsEnabled()) << "another player's death changes this player's view";
+            EXPECT_EQ(SoundRef::Find("ambience/death_realm").Emitter(), -1);
             EXPECT_TRUE(IsNearColor(fog, LevelFog())) << fmt::format("{}", fog);
         }
     });
