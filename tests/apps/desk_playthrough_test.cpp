@@ -60,8 +60,9 @@ protected:
     }
 
     void Start() {
-        game.emplace(std::vector<std::string>{Files::ExecutableDir() / "quillhaven", "--data-dir", home, "--report",
-                                              home / "report.json"},
+        // A new player's first start would be in the tutorial; this one goes to the hub.
+        game.emplace(std::vector<std::string>{Files::ExecutableDir() / "quillhaven", "--data-dir", home, "--scene",
+                                              "townhub", "--report", home / "report.json"},
                      true);
         ASSERT_TRUE(game->ReadUntil("Playing with keyboard and mouse", 60.0)) << game->output;
         Xdotool("search --sync --name Quillhaven windowfocus --sync");

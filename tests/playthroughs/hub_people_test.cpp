@@ -234,22 +234,46 @@ TEST_F(InTheHub, ThePlayerGoesIntoTheTutorialWhichWaitsForEachStepAndTheHostAnsw
     });
     room.On(0, [](Stage& stage) {
         Player player;
-        ASSERT_TRUE(stage.RunUntil([] { return TutorialStep() == 0 && HostLine() == "tutorial_draw"; }, 8.0f))
-            << "the host does not ask for the first step";
+        // The gestures come first; the host speaks of the gun as the player is asked to take it up.
+        ASSERT_TRUE(stage.RunUntil([] { return TutorialStep() == 0 && HostLine() == "tutorial_welcome"; }, 8.0f))
+            << "the host does not greet the player";
         Picture(player, Undertaker::Get()->Position() + Vec3(-0.8f, 1.4f, 0.0f), "tutorial.png");
         // Nothing is done, so nothing moves on.
-        player.Wait(3.0f);
+        player.Wait(6.0f);
         EXPECT_EQ(TutorialStep(), 0);
+        player.Grip(kRight);
+        player.Wait(0.5f);
+        player.Release(kRight);
+        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 1; }, 1.0f)) << "the fist did not count";
+        player.Wait(0.5f);
+        player.State()[Controller::Left].trigger = player.State()[kRight].trigger = 1.0f;
+        player.Wait(0.2f);
+        player.State()[Controller::Left].trigger = player.State()[kRight].trigger = 0.0f;
+        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 2 && HostLine() == "tutorial_draw"; }, 1.0f))
+            << "both triggers did not count";
 
+        EXPECT_FALSE(HandOf(kRight).HasWeaponOrHolsteredWeapon()) << "the player comes unarmed";
+        player.Reach(kRight, Scenes::FindObject("Bench/Gun")->Position());
+        player.Grip(kRight);
+        player.Rest(kRight);
+        ASSERT_TRUE(HandOf(kRight).HoldingWeapon()) << "the player cannot take up the gun";
+        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 3; }, 1.0f)) << "taking the gun did not count";
+        player.Wait(0.5f);
+        player.ReachToHolster(kRight);
+        player.Release(kRight);
+        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 4; }, 2.0f)) << "holstering did not count";
         player.Draw(kRight);
-        ASSERT_TRUE(HandOf(kRight).HoldingWeapon()) << "the player has no gun to draw";
-        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 1; }, 1.0f)) << "drawing did not count";
+        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 5; }, 1.0f)) << "drawing did not count";
+        player.Release(kRight);
+        player.Wait(0.5f);
+        player.Grip(kRight);
+        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 6; }, 1.0f)) << "the loose grip did not count";
         player.Wait(2.0f);
-        EXPECT_EQ(TutorialStep(), 1) << "the shooting step went on without a shot";
+        EXPECT_EQ(TutorialStep(), 6) << "the shooting step went on without a shot";
 
         const Vec3 target = Scenes::FindObject("Targets")->Position() + Vec3(0.0f, 1.2f, 0.0f);
         player.PullAt(kRight, target);
-        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 2; }, 1.0f)) << "shooting did not count";
+        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 7; }, 1.0f)) << "shooting did not count";
 
         // The host answers a shot through him once he is done with his line.
         EXPECT_TRUE(player.WaitUntil([] { return HostLine().empty(); }, 5.0f));
@@ -258,29 +282,29 @@ TEST_F(InTheHub, ThePlayerGoesIntoTheTutorialWhichWaitsForEachStepAndTheHostAnsw
         player.PullAt(kRight, host);
         EXPECT_TRUE(player.WaitUntil([] { return HostLine().starts_with("shot_"); }, 1.0f))
             << "the host did not answer the shot";
-        EXPECT_EQ(TutorialStep(), 2) << "the reloading step went on without a reload";
+        EXPECT_EQ(TutorialStep(), 7) << "the reloading step went on without a reload";
 
         player.Flick(kRight, FlickDirection::Left);
         player.Flick(kRight, FlickDirection::Right);
-        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 3; }, 2.0f)) << "reloading did not count";
+        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 8; }, 2.0f)) << "reloading did not count";
 
         player.ReachToHolster(kRight);
         player.Release(kRight);
-        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 4; }, 2.0f)) << "holstering did not count";
+        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 9; }, 2.0f)) << "holstering did not count";
 
         const Vec3 bottle = Scenes::FindObject("Bench/Bottle")->Position();
         player.Reach(kRight, bottle);
         player.Grip(kRight);
         player.Wait(0.5f);
-        EXPECT_EQ(TutorialStep(), 4) << "taking the bottle up is no throw";
+        EXPECT_EQ(TutorialStep(), 9) << "taking the bottle up is no throw";
         player.Throw(kRight, Vec3(0.0f, 3.0f, 6.0f));
-        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 5; }, 2.0f)) << "throwing did not count";
+        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 10; }, 2.0f)) << "throwing did not count";
 
         // A name on the keyboard that pops up over the bench, typed with the tip of the index finger.
         const Ref<UIKeyboard> keyboard = Scenes::Find<UIKeyboard>();
         ASSERT_TRUE(keyboard && player.WaitUntil([&] { return keyboard->IsVisible(); }, 2.0f)) << "no keyboard";
         player.Wait(2.0f);
-        EXPECT_EQ(TutorialStep(), 5) << "the last step went on without a name";
+        EXPECT_EQ(TutorialStep(), 10) << "the name step went on without a name";
         Object& board = keyboard->GetObject();
         player.Face(board.Position());
         const auto press = [&](const char* key) {
@@ -293,10 +317,11 @@ TEST_F(InTheHub, ThePlayerGoesIntoTheTutorialWhichWaitsForEachStepAndTheHostAnsw
         Picture(player, board.Position(), "tutorial_keyboard.png");
         press("key_sp_return");
         const Ref<Blackboard> tutorial = Blackboard::FindGlobal("tutorial");
-        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 6; }, 1.0f)) << "the name did not count";
+        EXPECT_TRUE(player.WaitUntil([] { return TutorialStep() == 11; }, 1.0f)) << "the name did not count";
         EXPECT_EQ(tutorial->GetValue<std::string>("name"), "tex");
         EXPECT_FALSE(keyboard->IsVisible());
-        EXPECT_TRUE(player.WaitUntil([&] { return tutorial->GetValue<bool>("finished"); }, 6.0f));
+        // Not recentred, the last step goes on by itself after a while.
+        EXPECT_TRUE(player.WaitUntil([&] { return tutorial->GetValue<bool>("finished"); }, 20.0f));
         const Ref<Object> home = Scenes::FindObject("EndMenu/panel/town_button");
         ASSERT_TRUE(player.WaitUntil([&] { return home && home->IsActive(); }, 1.0f)) << "no way home at the end";
         Picture(player, home->Position(), "end_menu.png");

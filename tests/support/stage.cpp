@@ -52,6 +52,14 @@ void Stage::DefineScene(std::string_view name, std::string_view objectsJson) {
 }
 
 void Stage::Boot(std::string_view scene, std::string_view config) {
+    Start(scene.empty() ? "townhub" : scene, config);
+}
+
+void Stage::FirstStart(std::string_view config) {
+    Start({}, config);
+}
+
+void Stage::Start(std::string_view scene, std::string_view config) {
     if (!config.empty()) Files::Write(Files::DataDir() / "GameConfig.txt", config);
     LaunchOptions::Get().scene = scene;
     Load("startup");

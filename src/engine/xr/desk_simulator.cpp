@@ -31,6 +31,7 @@ constexpr DeskSimulator::Control kControls[] = {
     {"Ctrl + W A S D", "step about the play area"},
     {"Arrows", "right stick: turn, cock the hammer"},
     {"Left, right click", "right, left trigger: shoot, or hold on a button"},
+    {"Middle click", "both triggers at once"},
     {"E, Q", "close or open the right, left hand"},
     {"X", "draw a gun from the holster, or holster it"},
     {"R, V", "flick sideways to reload, flick down"},
@@ -43,6 +44,7 @@ constexpr DeskSimulator::Control kControls[] = {
     {"1 2 3 4", "buttons A, B, X, Y"},
     {"5, 6", "click the right, left stick"},
     {"Esc", "menu"},
+    {"Home", "recentre the view"},
     {"Tab", "free or take the mouse"},
     {"F1", "hide or show this list"},
 };
@@ -64,7 +66,8 @@ constexpr ButtonKey kButtonKeys[] = {
 };
 
 constexpr KeyCode kOtherKeys[] = {
-    W, A, S, D, UpArrow, DownArrow, LeftArrow, RightArrow, MouseLeft, MouseRight, E, Q, F, B, C, LeftShift, LeftControl,
+    W,           A, S, D, UpArrow, DownArrow, LeftArrow, RightArrow,  MouseLeft, MouseRight,
+    MouseMiddle, E, Q, F, B,       C,         LeftShift, LeftControl, Home,
 };
 
 float Amount(const DeskInput& input, KeyCode key) {
@@ -87,8 +90,12 @@ void StepAbout(const DeskInput& input, float yaw, float delta, Vec3& head) {
 void PressButtons(const DeskInput& input, DeviceState& state) {
     for (auto [key, hand, button] : kButtonKeys) state[hand].buttons.Set(button, input.IsHeld(key));
     state[Controller::Right].stick = Stick(input, UpArrow, LeftArrow, DownArrow, RightArrow);
-    state[Controller::Left].trigger = Amount(input, MouseRight);
-    state[Controller::Right].trigger = Amount(input, MouseLeft);
+    // Two buttons clicked together seldom go down in the same frame, as two fingers on two triggers do.
+    const float both = Amount(input, MouseMiddle);
+    state[Controller::Left].trigger = std::max(Amount(input, MouseRight), both);
+    state[Controller::Right].trigger = std::max(Amount(input, MouseLeft), both);
+    // As a headset's own button held down: the runtime recentres, and the game hears of it.
+    if (input.WentDown(Home)) ++state.recenters;
 }
 
 void HideOwnKeys(DeskInput& input) {

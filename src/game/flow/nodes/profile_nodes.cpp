@@ -107,6 +107,20 @@ struct GetPushToTalk : ProfileNode {
     Bindable<bool> pushToTalk{false};
 };
 
+/// The hand that the player shoots with, as the settings board's left- and right-hand buttons choose it: the tutorial
+/// keeps the hand that took up its gun.
+struct SetDominantHand : ProfileNode {
+    static void Describe(Type<SetDominantHand>& type) { QH_FIELDS(type.Base<ActionNode>(), hand); }
+
+    Status OnProfile(PlayerProfile& profile) override {
+        if (hand != HandID::Left && hand != HandID::Right) return FailWith("[SetDominantHand] no such hand");
+        profile.rightHandDominant = hand == HandID::Right;
+        return MarkCompleted();
+    }
+
+    HandID hand = HandID::Right;
+};
+
 /// The vignette that narrows the view while the player moves; the next save keeps it.
 struct SetComfortMode : ProfileNode {
     static void Describe(Type<SetComfortMode>& type) { QH_FIELDS(type.Base<ActionNode>(), enabled); }
@@ -534,10 +548,10 @@ struct PostAchievementProgress : ActionCallbackNode {
 
 void RegisterProfileNodes() {
     RegisterNodes<SetCasualMode, GetCasualMode, SetLaserSights, GetLaserSights, SetPushToTalk, GetPushToTalk,
-                  SetComfortMode, SetSoundLevel, GetSoundLevel, GetCharacterSelection, GetCharacterVariationSelection,
-                  SetCharacterSelectionSettings, IsDefaultCharacter, SetAvatarPrefab, ResetAvatarPrefab,
-                  SetCharacterShader, GetCoins, AddCoins, CanAfford, SpendCoins, IsCasualMode, HasFinishedTutorial,
-                  IsNewUser, SetTutorialFinished, ClearNewUser, SaveGame, StoreHandConfiguration,
+                  SetDominantHand, SetComfortMode, SetSoundLevel, GetSoundLevel, GetCharacterSelection,
+                  GetCharacterVariationSelection, SetCharacterSelectionSettings, IsDefaultCharacter, SetAvatarPrefab,
+                  ResetAvatarPrefab, SetCharacterShader, GetCoins, AddCoins, CanAfford, SpendCoins, IsCasualMode,
+                  HasFinishedTutorial, IsNewUser, SetTutorialFinished, ClearNewUser, SaveGame, StoreHandConfiguration,
                   RestoreHandConfiguration, ChangeHandConfiguration, CheckTutorialGunHand, SetProfile, SetFollowMode,
                   SetVoiceChannel, ShowFriends, HideFriends, NextFriendsPage, PrevFriendsPage, ShowInvites, HideInvites,
                   QueryFriends, UpdateAchievements, UpdateAchievementIcon, SetAchievementProgress,

@@ -1,0 +1,358 @@
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "engine/base/system/files.h"
+#include "engine/base/text/text.h"
+#include "engine/graph/blackboard.h"
+#include "engine/net/network.h"
+#include "engine/render/render.h"
+#include "engine/render/text/text_mesh.h"
+#include "game/app/game_manager.h"
+#include "game/app/profile/player_profile.h"
+#include "game/app/profile/save_game.h"
+#include "game/avatar/avatar_player.h"
+#include "game/hands/hand_controller.h"
+#include "game/ui/menus/ui_keyboard.h"
+#include "game/ui/menus/ui_settings_menu.h"
+#include "game/weapons/weapon.h"
+#include "support/desk.h"
+#include "support/hands.h"
+#include "support/player.h"
+#include "support/program.h"
+#include "support/stage.h"
+
+namespace qh {
+namespace {
+
+constexpr Controller kLeft = Controller::Left;
+constexpr Controller kRight = Controller::Right;
+
+Ref<AvatarPlayer> Me() {
+    return AvatarPlayer::GetLocalAvatar();
+}
+
+/// The tutorial's step counter.
+int TutorialStep() {
+    const Ref<Blackboard> tutorial = Blackboard::FindGlobal("tutorial");
+    return tutorial ? tutorial->GetValue<int>("step") : -1;
+}
+
+bool TutorialFinished() {
+    const Ref<Blackboard> tutorial = Blackboard::FindGlobal("tutorial");
+    return tutorial && tutorial->GetValue<bool>("finished");
+}
+
+/// What the board beside the host asks for.
+std::string Asked() {
+    const Ref<Object> text = Scenes::FindObject("Steps/text");
+    return text ? text->GetComponent<TextMesh>()->Text() : "";
+}
+
+/// What the player sees, for a person to look at, when QUILLHAVEN_PICTURE_DIR names a folder.
+void Picture(const char* name) {
+    const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR");
+    if (!folder) return;
+    if (!Render::IsStarted()) Render::StartOffScreen();
+    Render::SaveScreenshot(std::filesystem::path(folder) / name);
+}
+
+void LookAtTheBoard(Player& player) {
+    player.LookAt(Scenes::FindObject("Steps/text")->Position());
+    player.Wait(0.5f);
+}
+
+/// The real program started again on this client's data folder, for a few seconds: the scene that it ended in.
+std::string NextStart() {
+    const Files::Path report = Files::DataDir() / "next_start.json";
+    Program game({Files::ExecutableDir() / "quillhaven", "--headless", "--seconds", "8", "--data-dir", Files::DataDir(),
+                  "--report", report});
+    EXPECT_EQ(game.Finish(), 0) << game.output;
+    const std::optional<std::string> text = Files::Read(report);
+    return text ? ToLower(nlohmann::json::parse(*text)["scene"].get<std::string>()) : "";
+}
+
+/// A player whose first start this is, who shoots with the left hand.
+class AFirstStart : public testing::Test {
+protected:
+    AFirstStart() {
+        stage.FirstStart();
+        arrived = stage.RunUntil([] { return Stage::Arrived("tutorial") && Me(); }, 30.0f);
+    }
+
+    /// Waits for the board to ask for `what`, and checks that nothing else moves the tutorial on meanwhile.
+    void AwaitAsking(std::string_view what, int step) {
+        EXPECT_TRUE(player.WaitUntil([&] { return Asked() == what; }, 8.0f))
+            << "the board asks for \"" << Asked() << "\", not \"" << what << "\"";
+        player.Wait(1.0f);
+        EXPECT_EQ(Asked(), what) << "the step went on by itself";
+        EXPECT_EQ(TutorialStep(), step);
+    }
+    void AwaitStep(int step, const char* what) {
+        EXPECT_TRUE(player.WaitUntil([&] { return TutorialStep() == step; }, 3.0f)) << what << " did not count";
+    }
+
+    Stage stage;
+    Player player;
+    bool arrived = false;
+};
+
+TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandAndTheNextStartGoesToTheHub) {
+    ASSERT_TRUE(arrived) << "a new player's first start did not go to the tutorial: " << Scenes::ActiveName();
+    EXPECT_TRUE(Network::IsOffline()) << "the range is a room of one's own";
+    EXPECT_EQ(Network::Client().Players().size(), 1u);
+    const Ref<Hand> left = HandController::GetHand(HandID::Left);
+    const Ref<Hand> right = HandController::GetHand(HandID::Right);
+    ASSERT_TRUE(left && right);
+    EXPECT_FALSE(left->HasWeaponOrHolsteredWeapon() || right->HasWeaponOrHolsteredWeapon())
+        << "the player comes unarmed, to choose a hand";
+    const Ref<GameManager> rules = GameManager::Instance();
+    EXPECT_FALSE(rules->EnableLocomotion);
+    EXPECT_FALSE(rules->EnableReload);
+    EXPECT_FALSE(rules->EnableHolstering);
+
+    // Worn and held at once, these two wait no longer than that.
+    AwaitAsking("1. MAKE A FIST", 0);
+    LookAtTheBoard(player);
+    Picture("tutorial_fist.png");
+    player.Grip(kRight);
+    EXPECT_TRUE(player.WaitUntil([] { return Asked() == "AND OPEN IT"; }, 2.0f)) << "the fist did not count";
+    EXPECT_EQ(TutorialStep(), 0);
+    player.Release(kRight);
+    AwaitStep(1, "opening the fist");
+
+    AwaitAsking("2. PULL BOTH TRIGGERS", 1);
+    player.Pull(kRight);
+    player.Wait(0.5f);
+    player.Pull(kLeft);
+    player.Wait(1.0f);
+    EXPECT_EQ(TutorialStep(), 1) << "one trigger after the other is not both";
+    player.State()[kLeft].trigger = player.State()[kRight].trigger = 1.0f;
+    player.Wait(0.2f);
+    player.State()[kLeft].trigger = player.State()[kRight].trigger = 0.0f;
+    AwaitStep(2, "both triggers");
+
+    AwaitAsking("3. TAKE UP THE GUN WITH THE HAND YOU SHOOT WITH", 2);
+    Object& gun = *Scenes::FindObject("Bench/Gun");
+    player.LookAt(gun.Position());
+    Picture("tutorial_gun.png");
+    player.Reach(kLeft, gun.Position());
+    player.Grip(kLeft);
+    player.Rest(kLeft);
+    ASSERT_EQ(left->CurrentWeapon(), gun.GetComponent<Weapon>()) << "the left hand has not taken the gun";
+    AwaitStep(3, "taking up the gun");
+    EXPECT_EQ(GameManager::DominantHand(), HandID::Left) << "the hand that took the gun leads";
+
+    AwaitAsking("4. HOLSTER IT", 3);
+    player.ReachToHolster(kLeft);
+    player.Release(kLeft);
+    AwaitStep(4, "holstering");
+    EXPECT_FALSE(left->CurrentWeapon());
+
+    AwaitAsking("5. DRAW", 4);
+    player.Draw(kLeft);
+    AwaitStep(5, "drawing");
+    ASSERT_TRUE(left->CurrentWeapon());
+
+    AwaitAsking("6. LOOSEN YOUR GRIP", 5);
+    player.Release(kLeft);
+    EXPECT_TRUE(player.WaitUntil([] { return Asked() == "AND GRIP IT AGAIN"; }, 2.0f))
+        << "the loose grip did not count";
+    EXPECT_EQ(left->CurrentWeapon(), gun.GetComponent<Weapon>()) << "a loose hand still holds the gun";
+    player.Wait(1.0f);
+    EXPECT_EQ(TutorialStep(), 5);
+    player.Grip(kLeft);
+    AwaitStep(6, "gripping again");
+
+    AwaitAsking("7. SHOOT", 6);
+    player.PullAt(kLeft, Scenes::FindObject("Targets")->Position() + Vec3(0.0f, 1.2f, 0.0f));
+    AwaitStep(7, "shooting");
+
+    AwaitAsking("8. RELOAD", 7);
+    player.Flick(kLeft, FlickDirection::Right);
+    player.Flick(kLeft, FlickDirection::Left);
+    AwaitStep(8, "reloading");
+
+    AwaitAsking("9. HOLSTER", 8);
+    player.ReachToHolster(kLeft);
+    player.Release(kLeft);
+    AwaitStep(9, "holstering");
+
+    AwaitAsking("10. THROW THE BOTTLE", 9);
+    player.Reach(kRight, Scenes::FindObject("Bench/Bottle")->Position());
+    player.Grip(kRight);
+    player.Throw(kRight, Vec3(0.0f, 3.0f, 6.0f));
+    AwaitStep(10, "throwing");
+
+    const Ref<UIKeyboard> keyboard = Scenes::Find<UIKeyboard>();
+    ASSERT_TRUE(keyboard && player.WaitUntil([&] { return keyboard->IsVisible(); }, 3.0f)) << "no keyboard";
+    Object& board = keyboard->GetObject();
+    player.Face(board.Position());
+    for (const char* key : {"key_a", "key_l", "key_sp_return"}) {
+        const Vec3 top = board.Find(key)->Position() + board.Up() * (0.02f * keyboard->defaultKeyboardScale.y);
+        Poke(player, kRight, top, board.Up());
+    }
+    AwaitStep(11, "the name");
+
+    AwaitAsking("12. RECENTRE YOUR VIEW", 11);
+    LookAtTheBoard(player);
+    Picture("tutorial_recentre.png");
+    ++player.State().recenters;
+    AwaitStep(12, "recentring");
+    EXPECT_TRUE(player.WaitUntil(TutorialFinished, 10.0f));
+    EXPECT_TRUE(rules->EnableReload && rules->EnableHolstering && rules->EnableWeaponDropping) << "the rules are back";
+
+    const std::shared_ptr<PlayerProfile> saved = SaveGame::Load(false);
+    ASSERT_TRUE(saved) << "the tutorial was not saved";
+    EXPECT_TRUE(saved->tutorialIsFinished);
+    EXPECT_FALSE(saved->rightHandDominant) << "the gun hand was not kept";
+    EXPECT_EQ(NextStart(), "townhub") << "the next start did not go to the hub";
+}
+
+TEST_F(AFirstStart, ThatEndsBeforeTheTutorialIsFinishedGoesToTheTutorialAgain) {
+    ASSERT_TRUE(arrived);
+    player.Wait(2.0f);
+    EXPECT_EQ(NextStart(), "tutorial");
+}
+
+TEST(AFirstStartFromALaunchLink, GoesWhereTheLinkLeadsAndNotToTheTutorial) {
+    Stage stage;
+    Program game({Files::ExecutableDir() / "quillhaven", "--headless", "--seconds", "6", "--data-dir", Files::DataDir(),
+                  "--launch", "nowhere", "--report", Files::DataDir() / "report.json"});
+    EXPECT_EQ(game.Finish(), 0) << game.output;
+    const std::optional<std::string> text = Files::Read(Files::DataDir() / "report.json");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(ToLower(nlohmann::json::parse(*text)["scene"].get<std::string>()), "townhub");
+}
+
+/// A player who has been through the tutorial, shooting with the left hand, and comes back to town.
+class AReturningPlayer : public testing::Test {
+protected:
+    AReturningPlayer() {
+        PlayerProfile profile;
+        profile.tutorialIsFinished = true;
+        profile.rightHandDominant = false;
+        SaveGame::Save(profile, false);
+        stage.FirstStart();
+    }
+
+    Stage stage;
+    Player player;
+};
+
+TEST_F(AReturningPlayer, StartsInTheHubKeepsTheGunHandAndReplaysTheTutorialFromTheSettingsBoard) {
+    ASSERT_TRUE(stage.RunUntil([] { return Stage::Arrived("townhub"); }, 30.0f))
+        << "a player who has finished the tutorial started in " << Scenes::ActiveName();
+    EXPECT_EQ(GameManager::DominantHand(), HandID::Left);
+    stage.Run(2.0f);
+
+    const Ref<UISettingsMenu> menu = Scenes::FindObject("SettingsMenu")->GetComponent<UISettingsMenu>();
+    ASSERT_TRUE(player.WalkTo(menu->Position() - menu->Forward() * 1.0f));
+    player.Face(menu->Position() + Vec3(0.0f, 1.5f, 0.0f));
+    player.Wait(1.0f);
+    ASSERT_TRUE(menu->ShowingController());
+    const Ref<Object> replay = menu->GetObject().Find("parent/options/replay_tutorial/trigger");
+    ASSERT_TRUE(replay && replay->IsActive()) << "the board offers no REPLAY TUTORIAL";
+    player.Aim(kRight, replay->Position());
+    player.Wait(0.2f);
+    Picture("settings_replay_tutorial.png");
+    player.Pull(kRight);
+    ASSERT_TRUE(stage.RunUntil([] { return Stage::Arrived("tutorial") && Me(); }, 30.0f))
+        << "REPLAY TUTORIAL did not lead to the tutorial";
+    EXPECT_TRUE(Network::IsOffline());
+    EXPECT_TRUE(player.WaitUntil([] { return Asked() == "1. MAKE A FIST"; }, 10.0f)) << "the tutorial began anew";
+    EXPECT_EQ(GameManager::DominantHand(), HandID::Left) << "the replay keeps the gun hand";
+}
+
+/// At a desk, each gesture that the tutorial waits for is met with the keys that the controls list names.
+class TheTutorialAtADesk : public AFirstStart {
+protected:
+    TheTutorialAtADesk() : desk(stage, player) {}
+
+    bool DeskUntil(const std::function<bool()>& done, float secs = 3.0f) {
+        for (const float end = Time::Now() + secs; !done(); desk.Run(0.05f)) {
+            if (Time::Now() > end) return false;
+        }
+        return true;
+    }
+
+    Desk desk;
+};
+
+TEST_F(TheTutorialAtADesk, MeetsEachGestureWithTheKeysThatTheControlsListNames) {
+    ASSERT_TRUE(arrived);
+    const auto controls = DeskSimulator::Controls();
+    const auto named = [&](std::string_view keys) {
+        return std::any_of(controls.begin(), controls.end(), [&](const auto& line) { return line.keys == keys; });
+    };
+    EXPECT_TRUE(named("Middle click") && named("Home") && named("E, Q")) << "the controls list leaves a gesture out";
+
+    desk.Run(0.5f);
+    ASSERT_TRUE(DeskUntil([] { return Asked() == "1. MAKE A FIST"; }, 10.0f));
+    desk.Tap(KeyCode::E, 0.3f);
+    EXPECT_TRUE(DeskUntil([] { return Asked() == "AND OPEN IT"; })) << "E made no fist";
+    desk.Tap(KeyCode::E, 0.3f);
+    EXPECT_TRUE(DeskUntil([] { return TutorialStep() == 1; })) << "E did not open the fist";
+
+    ASSERT_TRUE(DeskUntil([] { return Asked() == "2. PULL BOTH TRIGGERS"; }));
+    desk.Tap(KeyCode::MouseMiddle, 0.3f);
+    EXPECT_TRUE(DeskUntil([] { return TutorialStep() == 2; })) << "the middle click is not both triggers";
+
+    ASSERT_TRUE(DeskUntil([] { return Asked() == "3. TAKE UP THE GUN WITH THE HAND YOU SHOOT WITH"; }));
+    desk.Grab(Scenes::FindObject("Bench/Gun")->Position());
+    desk.input.Release(KeyCode::F);
+    desk.Run(0.5f);
+    EXPECT_TRUE(DeskUntil([] { return TutorialStep() == 3; })) << "F and E did not take up the gun";
+    EXPECT_EQ(GameManager::DominantHand(), HandID::Right);
+
+    ASSERT_TRUE(DeskUntil([] { return Asked() == "4. HOLSTER IT"; }));
+    desk.Tap(KeyCode::X, 1.0f);
+    EXPECT_TRUE(DeskUntil([] { return TutorialStep() == 4; })) << "X did not holster";
+    ASSERT_TRUE(DeskUntil([] { return Asked() == "5. DRAW"; }));
+    desk.Tap(KeyCode::X, 1.0f);
+    EXPECT_TRUE(DeskUntil([] { return TutorialStep() == 5; })) << "X did not draw";
+
+    ASSERT_TRUE(DeskUntil([] { return Asked() == "6. LOOSEN YOUR GRIP"; }));
+    desk.Tap(KeyCode::E, 0.3f);
+    EXPECT_TRUE(DeskUntil([] { return Asked() == "AND GRIP IT AGAIN"; })) << "E did not loosen the grip";
+    desk.Tap(KeyCode::E, 0.3f);
+    EXPECT_TRUE(DeskUntil([] { return TutorialStep() == 6; })) << "E did not grip again";
+
+    ASSERT_TRUE(DeskUntil([] { return Asked() == "7. SHOOT"; }));
+    desk.LookAt(Scenes::FindObject("Targets")->Position() + Vec3(0.0f, 1.2f, 0.0f));
+    desk.Tap(KeyCode::MouseLeft, 0.3f);
+    EXPECT_TRUE(DeskUntil([] { return TutorialStep() == 7; })) << "the left click did not shoot";
+    Picture("tutorial_desk_shoot.png");
+
+    ASSERT_TRUE(DeskUntil([] { return Asked() == "8. RELOAD"; }));
+    desk.Tap(KeyCode::R, 1.0f);
+    EXPECT_TRUE(DeskUntil([] { return TutorialStep() == 8; })) << "R did not reload";
+    ASSERT_TRUE(DeskUntil([] { return Asked() == "9. HOLSTER"; }));
+    desk.Tap(KeyCode::X, 1.0f);
+    EXPECT_TRUE(DeskUntil([] { return TutorialStep() == 9; })) << "X did not holster";
+
+    ASSERT_TRUE(DeskUntil([] { return Asked() == "10. THROW THE BOTTLE"; }));
+    desk.Grab(Scenes::FindObject("Bench/Bottle")->Position());
+    desk.input.Release(KeyCode::F);
+    desk.LookAt(Scenes::FindObject("Targets")->Position());
+    desk.Tap(KeyCode::T, 1.0f);
+    EXPECT_TRUE(DeskUntil([] { return TutorialStep() == 10; })) << "F, E and T did not throw the bottle";
+
+    const Ref<UIKeyboard> keyboard = Scenes::Find<UIKeyboard>();
+    ASSERT_TRUE(keyboard && DeskUntil([&] { return keyboard->IsVisible(); }));
+    desk.Run(0.5f);
+    for (const char* key : {"key_o", "key_k", "key_sp_return"}) {
+        desk.LookAt(keyboard->GetObject().Find(key)->Position());
+        desk.Tap(KeyCode::G, 0.8f);
+    }
+    EXPECT_TRUE(DeskUntil([] { return TutorialStep() == 11; })) << "G did not type the name";
+    EXPECT_EQ(Blackboard::FindGlobal("tutorial")->GetValue<std::string>("name"), "ok");
+
+    ASSERT_TRUE(DeskUntil([] { return Asked() == "12. RECENTRE YOUR VIEW"; }));
+    desk.Tap(KeyCode::Home, 0.2f);
+    EXPECT_TRUE(DeskUntil([] { return TutorialStep() == 12; }, 1.0f)) << "Home did not recentre";
+    EXPECT_TRUE(DeskUntil(TutorialFinished, 10.0f));
+}
+
+}  // namespace
+}  // namespace qh
