@@ -10,8 +10,9 @@ namespace {
 TEST(TwoRuns, OfTheRealProgramReachTheHubAndCarryTheProfileOver) {
     Stage stage;
     const auto run = [] {
-        Program game(
-            {Files::ExecutableDir() / "quillhaven", "--headless", "--seconds", "2", "--data-dir", Files::DataDir()});
+        // To the hub, where a new player's first start would go to the tutorial.
+        Program game({Files::ExecutableDir() / "quillhaven", "--headless", "--seconds", "2", "--data-dir",
+                      Files::DataDir(), "--scene", "townhub"});
         EXPECT_EQ(game.Finish(), 0) << game.output;
         return SaveGame::Load(false);
     };

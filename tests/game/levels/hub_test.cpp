@@ -300,7 +300,7 @@ TEST(TheHubsRoom, LetsAPlayerLeaveWithoutAFault) {
 // A friend's invitation names the level, the mode and the room: the station of that level takes the player there.
 TEST(TheHubsStations, TakeAPlayerToTheRoomThatAnInvitationNames) {
     Town town(1);
-    town.On(0, [](Stage& stage) { stage.Load("startup"); });
+    town.On(0, [](Stage& stage) { stage.Boot(); });
     ASSERT_TRUE(town.Until(0, [] { return NetManager::GetRoomName() == Town::kHubRoom; }, 20.0f));
     town.Run(4.0f);
     town.On(0, [] {
