@@ -61,6 +61,7 @@ TEST_F(ProfileNodes, BeforeTheGameManagerHasAProfileTheyWaitForIt) {
         {R"({"GetLaserSights": {}})", "[GetLaserSights] user profile not created yet!"},
         {R"({"SetPushToTalk": {"pushToTalk": true}})", "[SetPushToTalk] user profile not created yet!"},
         {R"({"GetPushToTalk": {}})", "[GetPushToTalk] user profile not created yet!"},
+        {R"({"SetDominantHand": {"hand": "Left"}})", "[SetDominantHand] user profile not created yet!"},
         {R"({"SetComfortMode": {"enabled": true}})", "[SetComfortMode] user profile not created yet!"},
         {R"({"GetCharacterSelection": {}})", "[GetCharacterSelection] user profile not created yet!"},
         {R"({"GetCharacterVariationSelection": {}})", "[GetCharacterSelectionSettings] user profile not created yet!"},
@@ -108,6 +109,14 @@ TEST_F(ProfileNodes, ChoicesReachTheProfileAndOutliveTheSave) {
     EXPECT_TRUE(saved->enableComfortMode && saved->enableCasualMode);
     EXPECT_EQ(saved->GetSoundLevel(PlayerProfile::SoundLevel::Voip), 46);
     EXPECT_EQ(saved->GetSoundLevel(PlayerProfile::SoundLevel::Music), 100) << "only heard, not kept";
+
+    // The hand that shoots, as the settings board's buttons keep it; no hand is no choice.
+    Run(R"({"SetDominantHand": {"hand": "Left"}})");
+    EXPECT_EQ(GameManager::DominantHand(), HandID::Left);
+    EXPECT_TRUE(Run(R"({"SetDominantHand": {"hand": "Undefined"}})").IsRunning());
+    EXPECT_EQ(GameManager::DominantHand(), HandID::Left);
+    Run(R"({"SetDominantHand": {}})");
+    EXPECT_EQ(GameManager::DominantHand(), HandID::Right);
 
     EXPECT_EQ(Way(R"({"IsCasualMode": {})"), "success");
     EXPECT_EQ(Way(R"({"HasFinishedTutorial": {})"), "failure");
