@@ -210,6 +210,17 @@ TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandA
     ASSERT_TRUE(saved) << "the tutorial was not saved";
     EXPECT_TRUE(saved->tutorialIsFinished);
     EXPECT_FALSE(saved->rightHandDominant) << "the gun hand was not kept";
+
+    // Held with the laser of the hand that shoots, TOWN takes the player from the range's own room to the town's.
+    const Ref<Object> home = Scenes::FindObject("EndMenu/panel/town_button");
+    ASSERT_TRUE(player.WaitUntil([&] { return home && home->IsActive(); }, 3.0f)) << "no way home at the end";
+    player.Face(home->Position());
+    EXPECT_TRUE(player.PressUntil(
+        kLeft, *home, [] { return !Scenes::ActiveName().empty() && !GameManager::IsTutorialLoaded(); }, 5.0f));
+    ASSERT_TRUE(stage.RunUntil([] { return Stage::Arrived("townhub"); }, 30.0f)) << "TOWN did not lead to the hub";
+    EXPECT_FALSE(Network::IsOffline()) << "the town is online";
+    EXPECT_EQ(GameManager::DominantHand(), HandID::Left);
+    EXPECT_TRUE(rules->EnableWeapons && rules->EnableHolstering && rules->EnableReload);
     EXPECT_EQ(NextStart(), "townhub") << "the next start did not go to the hub";
 }
 
