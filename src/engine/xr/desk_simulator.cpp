@@ -66,9 +66,10 @@ constexpr ButtonKey kButtonKeys[] = {
 };
 
 constexpr KeyCode kOtherKeys[] = {
-    W,           A, S, D, UpArrow, DownArrow, LeftArrow, RightArrow,  MouseLeft, MouseRight,
-    MouseMiddle, E, Q, F, B,       C,         LeftShift, LeftControl, Home,
+    W, A, S, D, UpArrow, DownArrow, LeftArrow, RightArrow, MouseLeft, MouseRight, E, Q, F, B, C, LeftShift, LeftControl,
 };
+/// Both triggers at once, and the recentre.
+constexpr KeyCode kRuntimeKeys[] = {MouseMiddle, Home};
 
 float Amount(const DeskInput& input, KeyCode key) {
     return input.IsHeld(key) ? 1.0f : 0.0f;
@@ -102,6 +103,7 @@ void HideOwnKeys(DeskInput& input) {
     for (const auto& [key, motion] : kMotionKeys) input.Hide(key);
     for (const ButtonKey& binding : kButtonKeys) input.Hide(binding.key);
     for (KeyCode key : kOtherKeys) input.Hide(key);
+    for (KeyCode key : kRuntimeKeys) input.Hide(key);
     input.wheel = 0.0f;
 }
 
