@@ -100,14 +100,17 @@ TEST_F(BreakAction, APunisherFiresSixPelletsFromEachBarrelInTurnThatHurtOnceEach
     EXPECT_EQ(CountInScene<Bullet>(), 0);
 }
 
-TEST_F(BreakAction, AOneShotRoundHurtsItsTargetOnce) {
+TEST_F(BreakAction, AOneShotRoundBurstsOnItsTargetAndHurtsItOnceByTheBlast) {
     OneShot& gun = Take<OneShot>("OneShot");
     Target& target = stage.Add<Target>(kTarget);
     player.Aim(Right, target.Position());
     stage.Run(0.3f);
     player.Pull(Right);
     stage.Run(0.5f);
-    EXPECT_THAT(target.damage, ElementsAre(80.0f));
+    // It bursts on the sphere, 0.8 m from the target's middle, inside the blast's 1.5 m: 80 x (0.3 + 0.7 x
+    // smoothstep(1 - 0.8² / 1.5²)), rounded up.
+    EXPECT_THAT(target.damage, ElementsAre(69.0f));
+    EXPECT_TRUE(IsHeard("impacts/explosion"));
     EXPECT_TRUE(gun.IsEmpty());
 }
 
