@@ -196,6 +196,8 @@ protected:
     virtual void HandleOverheating();
     virtual void Overheat();
     virtual void VisualOverheat();
+    /// Lights the chamber's own material as hot as `overheatValue` says.
+    void ShowHeat();
     virtual void OnStartPowerup() {}
     virtual void OnFinishPowerup() {}
     virtual void OnPlayerDied(Ref<AvatarBase> /*avatar*/, Vec3 /*hitVector*/) {}

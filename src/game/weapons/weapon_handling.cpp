@@ -186,6 +186,10 @@ void Weapon::HandleOverheating() {
 
 void Weapon::VisualOverheat() {
     overheatValue = float(shotsFired) / float(std::max(shotsToOverheat, 1));
+    ShowHeat();
+}
+
+void Weapon::ShowHeat() {
     if (overheatedMaterial) overheatedMaterial->SetFloat("_EmissionAddIntensity", overheatValue);
 }
 

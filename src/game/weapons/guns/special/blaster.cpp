@@ -27,6 +27,8 @@ void Blaster::OnFrame() {
         overheatValue -= heatDissapationRate;
     }
     overheatValue = Clamp01(overheatValue);
+    // The fins glow with the heat as it rises with each shot and drains away.
+    ShowHeat();
 }
 
 void Blaster::HandleOverheating() {
