@@ -100,17 +100,21 @@ void GameMode::OnRegisterKill(Ref<Damageable> killer, Ref<Damageable> target, We
     if (!IsOwnedHere(killerAvatar) || IsType(GameModeType::Horde) || IsType(GameModeType::Survival)) return;
     const auto stats = killerAvatar->GetProps<GameModeStats>();
     if (!stats) return;
-    AddAchievement(Achievement::zqv_maverick);
+    // The master runs the bots, whose kills are no achievement of its player's.
+    const auto achieve = [&](Achievement achievement) {
+        if (!killerAvatar->IsBot()) AddAchievement(achievement);
+    };
+    achieve(Achievement::zqv_maverick);
     if (killWeapon == WeaponType::RifleHeadshot || killWeapon == WeaponType::MonsterHeadshot) {
-        AddAchievement(Achievement::zqv_deadeye);
+        achieve(Achievement::zqv_deadeye);
         stats->SetXPForLevel(stats->XPForLevel() + 10);
-        if (killWeapon == WeaponType::RifleHeadshot) AddAchievement(Achievement::zqv_marksman);
+        if (killWeapon == WeaponType::RifleHeadshot) achieve(Achievement::zqv_marksman);
     } else if (killWeapon == WeaponType::Hellfire || killWeapon == WeaponType::LightGun) {
-        AddAchievement(Achievement::zqv_gunslinger);
+        achieve(Achievement::zqv_gunslinger);
     } else if (killWeapon == WeaponType::LongShot) {
-        AddAchievement(Achievement::zqv_marksman);
+        achieve(Achievement::zqv_marksman);
     } else if (killWeapon == WeaponType::Dynamite) {
-        AddAchievement(Achievement::zqv_explosive);
+        achieve(Achievement::zqv_explosive);
     }
 
     switch (currentType) {

@@ -90,13 +90,14 @@ public:
     int GetSoundLevel(SoundLevel level) const;
     void SetSoundLevel(SoundLevel level, int value);
 
-    /// Coins and the profile's own achievements are switched off.
+    /// Coins are switched off.
     int GetCoins() const { return 0; }
     void AddCoins(int /*count*/) {}
     void SetCoins(int /*count*/) {}
     bool SpendCoins(int cost) { return cost <= 0; }
-    void AddAchievementCount(Achievement, int /*count*/) {}
-    void UnlockAchievement(Achievement) {}
+    /// Achievements are kept by the online services, to which these go at once; offline they are lost.
+    void AddAchievementCount(Achievement achievement, int count);
+    void UnlockAchievement(Achievement achievement);
     static Routine PostAchievementProgress(Callback<bool> onCompleted);
 
     /// Makes `languageCode` the current language.
