@@ -14,6 +14,7 @@
 #include "game/match/spawning/spawn_point.h"
 #include "game/match/triggers/ready_up_trigger.h"
 #include "game/net/net_manager.h"
+#include "game/weapons/throwables/throwable.h"
 #include "support/player.h"
 #include "support/stage.h"
 
@@ -127,10 +128,15 @@ TEST_P(ALevel, IsOnePieceOfGroundThatHoldsEveryPlaceAndEveryStand) {
     EXPECT_EQ(rings, GetParam().readyRings);
 
     // A stand is reached when a hand gets to its gun from the ground beside it. Its height band is the one bots
-    // walk in, or their sector lists never hold it.
+    // walk in, or their sector lists never hold it. A bot throws nothing, so it must not go for what is thrown.
     for (const Ref<ItemSpawner>& stand : Scenes::FindAll<ItemSpawner>(Inactive::Include)) {
         EXPECT_TRUE(stand->IsEnabled()) << stand->GetObject().Path() << " turned itself off";
-        EXPECT_GT(stand->GetItemRating(), ItemRating::Default) << stand->GetObject().Path() << " offers nothing better";
+        if (stand->itemPrefab && stand->itemPrefab->GetComponent<Throwable>()) {
+            EXPECT_EQ(stand->GetItemRating(), ItemRating::Ignore) << stand->GetObject().Path() << " lures bots";
+        } else {
+            EXPECT_GT(stand->GetItemRating(), ItemRating::Default)
+                << stand->GetObject().Path() << " offers nothing better";
+        }
         if (stand->GetObject().IsActive()) {
             EXPECT_TRUE(OnTheGround(stand->Position(), 0.9f)) << stand->GetObject().Path();
             EXPECT_EQ(std::floor(stand->Position().y), 0.0f) << stand->GetObject().Path();

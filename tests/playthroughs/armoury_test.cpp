@@ -1,0 +1,239 @@
+#include "engine/audio/sound.h"
+#include "engine/base/system/files.h"
+#include "engine/host/launch_options.h"
+#include "engine/physics/collider.h"
+#include "engine/render/assets/material.h"
+#include "engine/render/components/renderer.h"
+#include "engine/render/render.h"
+#include "game/avatar/avatar_player.h"
+#include "game/match/game_mode.h"
+#include "game/match/spawning/item_spawner.h"
+#include "game/platform/platform.h"
+#include "game/weapons/bullets/explosive_bullet.h"
+#include "game/weapons/guns/one_shot.h"
+#include "game/weapons/guns/special/blaster.h"
+#include "game/weapons/throwables/dynamite.h"
+#include "game/weapons/throwables/tomahawk.h"
+#include "support/hands.h"
+#include "support/player.h"
+#include "support/room.h"
+
+namespace qh {
+namespace {
+
+using enum Controller;
+
+Ref<AvatarPlayer> Me() {
+    return AvatarPlayer::GetLocalAvatar();
+}
+
+bool IsHeard(std::string_view sound) {
+    return SoundRef::Find(sound).Emitter() >= 0;
+}
+
+/// With QUILLHAVEN_PICTURE=FILE.png, keeps what the player sees as FILE-VIEW.png.
+void Keep(std::string_view view) {
+    const char* file = std::getenv("QUILLHAVEN_PICTURE");
+    if (!file) return;
+    std::filesystem::path path(file);
+    Render::SaveScreenshot(
+        path.replace_filename(fmt::format("{}-{}{}", path.stem().string(), view, path.extension().string())));
+}
+
+/// Starts the game as `./play --scene alpine_dm` does with the fast path in the settings: the local player and seven
+/// bots in a Deathmatch, some seconds in, past the round's first invulnerable moments.
+void EnterTheCamp(Stage& stage) {
+    LaunchOptions::Get().scene = "alpine_dm";
+    Files::Write(Files::DataDir() / "GameConfig.txt", "fast_path true");
+    if (std::getenv("QUILLHAVEN_PICTURE")) Render::StartOffScreen();
+    stage.Load("startup");
+    ASSERT_TRUE(stage.RunUntil([] { return Scenes::ActiveName() == "alpine_dm"; }));
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 8.0f));
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::Get()->ReadyPlayers().Count() == 8; }, 2.0f));
+    // The player takes the bots' fire for as long as the test lasts, and is never sent back to a place.
+    Me()->defaultHealth = Me()->health = 1e6f;
+    stage.Run(5.0f);
+}
+
+const ItemSpawner& Stand(std::string_view name) {
+    const Ref<Object> stand = Scenes::FindObject(fmt::format("WeaponStands/{}", name));
+    if (!stand) ThrowFault("there is no stand {}", name);
+    return *stand->GetComponent<ItemSpawner>();
+}
+
+/// Walks up to the stand from the tower's side, reaches into what lies on it and grips: gives what the hand holds.
+Ref<Grabbable> TakeFrom(Player& player, const ItemSpawner& stand, Controller hand = Right) {
+    const Vec3 item = stand.GetObject().Find("Item")->GetComponent<Collider>()->GetBounds().center;
+    const Vec3 towardsTower = Normalized(Vec3(-item.x, 0.0f, -item.z));
+    EXPECT_TRUE(player.WalkTo(Vec3(item.x, 0.0f, item.z) + towardsTower * 0.45f, 0.2f)) << stand.GetObject().Path();
+    player.Face(item);
+    player.Reach(hand, item);
+    player.Grip(hand);
+    player.Rest(hand);
+    return HandOf(hand).CurrentItem();
+}
+
+/// The nearest bot that is alive, some metres off, with nothing in the way.
+Ref<AvatarBase> Quarry(Vec3 from) {
+    Ref<AvatarBase> best;
+    for (const Ref<AvatarBase>& avatar : GameMode::Get()->ReadyPlayers()) {
+        if (!avatar || !avatar->IsBot() || avatar->IsDead()) continue;
+        const float metres = Distance(avatar->Position(), from);
+        if (metres < 3.5f || metres > 9.0f) continue;
+        if (!best || metres < Distance(best->Position(), from)) best = avatar;
+    }
+    return best;
+}
+
+/// The count that the online services keep for the achievement, or -1 until they have answered.
+int64_t AchievementCount(Stage& stage, Achievement achievement) {
+    int64_t count = -1;
+    Platform::GetAchievementProgress(
+        {achievement}, {&stage, [&](bool success, const std::vector<Online::AchievementProgress>& progress) {
+                            if (success && !progress.empty()) count = progress[0].count;
+                        }});
+    stage.RunUntil([&] { return count >= 0; }, 3.0f);
+    return count;
+}
+
+// A stick of dynamite from the stand by the tower, lit by the trigger, held until the fuse is short and thrown at a
+// bot that the fight has left for dead: the blast kills it in the thrower's name, and the kill counts toward the
+// explosive achievement that the online services keep.
+TEST(TheCampsStands, GiveDynamiteWhoseKillEarnsTheExplosiveAchievement) {
+    Room room(1);
+    room.On(0, [](Stage& stage) {
+        EnterTheCamp(stage);
+        ASSERT_EQ(AchievementCount(stage, Achievement::zqv_explosive), 0);
+        Ref<AvatarBase> killed;
+        AvatarBase::OnLocalPlayerGotKill.Subscribe(&stage,
+                                                   [&](Ref<AvatarBase>, Ref<AvatarBase> target) { killed = target; });
+
+        Player player;
+        for (int stick = 0; stick < 6 && !killed; ++stick) {
+            if (Me()->IsDead()) ASSERT_TRUE(stage.RunUntil([] { return !Me()->IsDead(); }, 15.0f));
+            const ItemSpawner& stand = Stand("StandDynamite");
+            ASSERT_TRUE(stage.RunUntil([&] { return stand.IsAvailable(); }, 15.0f));
+            const Ref<Dynamite> dynamite = TakeFrom(player, stand).As<Dynamite>();
+            ASSERT_TRUE(dynamite) << "the hand took no dynamite from the stand";
+            player.Pull(Right);
+            ASSERT_TRUE(dynamite->IsLit());
+
+            Ref<AvatarBase> bot;
+            const float litAt = Time::Now();
+            while (!(bot = Quarry(Me()->Position())) && Time::Now() < litAt + 1.8f) stage.Step();
+            while (Time::Now() < litAt + 2.0f) stage.Step();
+            if (!bot || bot->IsDead()) {
+                player.Throw(Right, {0, 3, 4});
+                stage.Run(2.0f);
+                continue;
+            }
+            // Thrown to land where the bot will be half a second on.
+            const float flightSecs = 0.5f;
+            const Vec3 hand = HandOf(Right).GetObject().Position();
+            const Vec3 aim = bot->Position() + bot->Velocity() * flightSecs;
+            player.Face(aim);
+            bot->health = 1.0f;
+            player.Throw(Right, (aim - hand) / flightSecs + Vec3(0.0f, 4.905f * flightSecs, 0.0f));
+            stage.RunUntil([&] { return !dynamite || !dynamite->GetObject().IsActive(); }, 2.0f);
+            stage.Run(0.5f);
+        }
+        ASSERT_TRUE(killed) << "no stick of dynamite killed anyone";
+        EXPECT_TRUE(killed->IsDead());
+        EXPECT_TRUE(stage.RunUntil([&] { return AchievementCount(stage, Achievement::zqv_explosive) >= 1; }, 5.0f))
+            << "the dynamite kill earned nothing";
+    });
+}
+
+// The OneShot from its stand fires its heavy round, which bursts where it strikes the ground ahead.
+TEST(TheCampsStands, GiveTheOneShotWhoseRoundBurstsWhereItStrikes) {
+    Room room(1);
+    room.On(0, [](Stage& stage) {
+        EnterTheCamp(stage);
+        Player player;
+        const Ref<OneShot> gun = TakeFrom(player, Stand("StandOneShot")).As<OneShot>();
+        ASSERT_TRUE(gun) << "the hand took no OneShot from the stand";
+        ASSERT_TRUE(gun->bulletPrefab && gun->bulletPrefab->GetComponent<BulletOneShot>());
+
+        // Over the emptied stand, at the ground beyond it.
+        const Vec3 stand = Stand("StandOneShot").Position();
+        const Vec3 ground = stand + Normalized(Vec3(stand.x, 0.0f, stand.z)) * 8.0f;
+        player.Aim(Right, ground);
+        player.Wait(0.6f);
+        EXPECT_FALSE(IsHeard("impacts/explosion"));
+        player.PullAt(Right, ground);
+        EXPECT_EQ(gun->bullets, 0) << "it did not fire";
+        EXPECT_TRUE(stage.RunUntil([] { return IsHeard("impacts/explosion"); }, 2.0f)) << "the round burst nowhere";
+    });
+}
+
+// The Blaster from its stand heats as it fires: its fins glow, more with every shot, until it overheats and smokes.
+TEST(TheCampsStands, GiveTheBlasterWhoseFinsGlowWithItsHeat) {
+    Room room(1);
+    room.On(0, [](Stage& stage) {
+        EnterTheCamp(stage);
+        Player player;
+        const Ref<Blaster> gun = TakeFrom(player, Stand("StandBlaster")).As<Blaster>();
+        ASSERT_TRUE(gun) << "the hand took no Blaster from the stand";
+        const Renderer& fins = *gun->GetObject().Find("body/ejector/chamber")->GetComponent<Renderer>();
+
+        const Vec3 ahead = Me()->Position() + Me()->Forward() * 8.0f + Vec3(0, 1.2f, 0);
+        player.Face(ahead);
+        player.Aim(Right, ahead);
+        float glow = 0.0f;
+        for (int shot = 0; shot < 12 && !gun->IsOverheated(); ++shot) {
+            player.Pull(Right);
+            const float now = fins.SharedMaterial()->GetFloat("_EmissionAddIntensity");
+            EXPECT_GT(now, glow) << "shot " << shot;
+            glow = now;
+        }
+        EXPECT_GT(glow, 0.6f);
+        player.Rest(Right);
+        player.LookAt(gun->GetObject().Find("body/ejector/chamber")->Position());
+        stage.Step(2);
+        Keep("blaster");
+    });
+}
+
+// At the hub's fair, behind the boards: a tomahawk from the stand of what is thrown, flung at the ground ahead, bursts
+// where it strikes, and the stand fills again.
+TEST(TheFairsStands, GiveATomahawkThatBurstsWhereItStrikes) {
+    Room room(1);
+    room.Boot();
+    room.On(0, [](Stage& stage) {
+        if (std::getenv("QUILLHAVEN_PICTURE")) Render::StartOffScreen();
+        const ItemSpawner& stand = *Scenes::FindObject("Fair/Throws/Stands/Tomahawk")->GetComponent<ItemSpawner>();
+        const Vec3 item = stand.GetObject().Find("Item")->GetComponent<Collider>()->GetBounds().center;
+        Player player;
+        ASSERT_TRUE(player.WalkTo(Vec3(item.x + 2.2f, 0.0f, item.z), 0.3f));
+        player.Face(item);
+        player.LookAt(item);
+        stage.Step(2);
+        Keep("throws");
+        ASSERT_TRUE(player.WalkTo(Vec3(item.x + 0.45f, 0.0f, item.z), 0.2f));
+        player.Face(item);
+        player.Reach(Right, item);
+        player.Grip(Right);
+        player.Rest(Right);
+        const Ref<Tomahawk> tomahawk = HandOf(Right).CurrentItem().As<Tomahawk>();
+        ASSERT_TRUE(tomahawk) << "the hand took no tomahawk from the stand";
+        EXPECT_FALSE(stand.IsAvailable());
+
+        player.Face(Me()->Position() + Vec3(4, 0, 0));
+        player.Throw(Right, {5, 1, 0});
+        EXPECT_TRUE(stage.RunUntil([&] { return !tomahawk || !tomahawk->GetObject().IsActive(); }, 3.0f))
+            << "it never burst";
+        EXPECT_TRUE(IsHeard("impacts/explosion"));
+        EXPECT_TRUE(stage.RunUntil([&] { return stand.IsAvailable(); }, 8.0f)) << "the stand stays empty";
+
+        // Across the fair, the guns.
+        const Vec3 guns = Scenes::FindObject("Fair/Armoury/Stands/LightGun")->Position();
+        ASSERT_TRUE(player.WalkTo(guns - Vec3(2.2f, 0.0f, 0.0f), 0.3f, 60.0f));
+        player.LookAt(guns + Vec3(0.0f, 1.0f, 0.0f));
+        stage.Step(2);
+        Keep("guns");
+    });
+    room.ExpectAllWell();
+}
+
+}  // namespace
+}  // namespace qh
