@@ -235,5 +235,59 @@ TEST(TheFairsStands, GiveATomahawkThatBurstsWhereItStrikes) {
     room.ExpectAllWell();
 }
 
+// In the camp and at the hub's fair the player walks up to every stand in turn and takes from it what it shows.
+class EveryStand : public testing::TestWithParam<std::string_view> {};
+
+TEST_P(EveryStand, GivesWhatItShows) {
+    Room room(1);
+    if (GetParam() == "townhub") room.Boot();
+    room.On(0, [](Stage& stage) {
+        if (GetParam() != "townhub") {
+            LaunchOptions::Get().scene = std::string(GetParam());
+            Files::Write(Files::DataDir() / "GameConfig.txt", "fast_path true");
+            stage.Load("startup");
+            ASSERT_TRUE(stage.RunUntil([] { return Scenes::ActiveName() == GetParam(); }));
+            ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 10.0f));
+            stage.Run(3.0f);
+        }
+        ASSERT_TRUE(stage.RunUntil([] { return Me() && !Me()->IsDead(); }, 5.0f));
+        // Against the bots' fire.
+        Me()->defaultHealth = Me()->health = 1e6f;
+
+        int taken = 0;
+        Player player;
+        for (const Ref<ItemSpawner>& stand : Scenes::FindAll<ItemSpawner>()) {
+            const Vec3 item = stand->GetObject().Find("Item")->GetComponent<Collider>()->GetBounds().center;
+            const Vec3 foot(item.x, 0.0f, item.z);
+            const std::string path = stand->GetObject().Path();
+            ASSERT_TRUE(stage.RunUntil([&] { return stand->IsAvailable(); }, 40.0f)) << path << " stays empty";
+            // From the side that the row of stands is read from.
+            const Vec3 back = Flattened(stand->GetObject().Parent()->Forward());
+            ASSERT_TRUE(player.WalkTo(foot - back * 2.2f, 0.3f, 60.0f)) << path;
+            ASSERT_TRUE(player.WalkTo(foot - back * 0.45f, 0.2f)) << path;
+            // The right hand lets go of what it holds first. A bot may have been quicker to the stand.
+            if (HandOf(Right).CurrentItem()) player.Release(Right);
+            ASSERT_TRUE(stage.RunUntil(
+                [&] { return stand->IsAvailable() && !HandOf(Right).CurrentItem() && HandOf(Right).CanUseHands(); },
+                40.0f))
+                << path << " stays empty";
+            player.Face(item);
+            player.Reach(Right, item);
+            player.Grip(Right);
+            const Ref<Grabbable> held = HandOf(Right).CurrentItem();
+            ASSERT_TRUE(held) << "nothing from " << path;
+            EXPECT_TRUE(held->Name().starts_with(stand->itemPrefab->Name())) << path << " gave " << held->Name();
+            ++taken;
+            held->DestroyItem();
+            player.Release(Right);
+            player.Rest(Right);
+        }
+        EXPECT_EQ(taken, GetParam() == "townhub" ? 11 : 12) << "every stand in the scene";
+    });
+    room.ExpectAllWell();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, EveryStand, testing::Values("alpine_dm", "townhub"));
+
 }  // namespace
 }  // namespace qh
