@@ -73,7 +73,7 @@ Ref<Grabbable> TakeFrom(Player& player, const ItemSpawner& stand, Controller han
     return HandOf(hand).CurrentItem();
 }
 
-/// The nearest bot that is alive, some metres off, with nothing in the way.
+/// The nearest living bot that is some metres off.
 Ref<AvatarBase> Quarry(Vec3 from) {
     Ref<AvatarBase> best;
     for (const Ref<AvatarBase>& avatar : GameMode::Get()->ReadyPlayers()) {
