@@ -100,21 +100,17 @@ void GameMode::OnRegisterKill(Ref<Damageable> killer, Ref<Damageable> target, We
     if (!IsOwnedHere(killerAvatar) || IsType(GameModeType::Horde) || IsType(GameModeType::Survival)) return;
     const auto stats = killerAvatar->GetProps<GameModeStats>();
     if (!stats) return;
-    // The master runs the bots, whose kills are no achievement of its player's.
-    const auto achieve = [&](Achievement achievement) {
-        if (!killerAvatar->IsBot()) AddAchievement(achievement);
-    };
-    achieve(Achievement::zqv_maverick);
+    AddAchievement(Achievement::zqv_maverick);
     if (killWeapon == WeaponType::RifleHeadshot || killWeapon == WeaponType::MonsterHeadshot) {
-        achieve(Achievement::zqv_deadeye);
+        AddAchievement(Achievement::zqv_deadeye);
         stats->SetXPForLevel(stats->XPForLevel() + 10);
-        if (killWeapon == WeaponType::RifleHeadshot) achieve(Achievement::zqv_marksman);
+        if (killWeapon == WeaponType::RifleHeadshot) AddAchievement(Achievement::zqv_marksman);
     } else if (killWeapon == WeaponType::Hellfire || killWeapon == WeaponType::LightGun) {
-        achieve(Achievement::zqv_gunslinger);
+        AddAchievement(Achievement::zqv_gunslinger);
     } else if (killWeapon == WeaponType::LongShot) {
-        achieve(Achievement::zqv_marksman);
+        AddAchievement(Achievement::zqv_marksman);
     } else if (killWeapon == WeaponType::Dynamite) {
-        achieve(Achievement::zqv_explosive);
+        AddAchievement(Achievement::zqv_explosive);
     }
 
     switch (currentType) {

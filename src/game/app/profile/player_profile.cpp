@@ -6,7 +6,6 @@
 #include "engine/online/online.h"
 #include "engine/terms/terms.h"
 #include "game/app/profile/crypto.h"
-#include "game/platform/platform.h"
 
 namespace qh {
 
@@ -54,14 +53,6 @@ int PlayerProfile::GetSoundLevel(SoundLevel level) const {
 
 void PlayerProfile::SetSoundLevel(SoundLevel level, int value) {
     if (IsEnumMember(level)) At(soundLevels, level) = Clamp(value, 0, 100);
-}
-
-void PlayerProfile::AddAchievementCount(Achievement achievement, int count) {
-    Platform::UnlockAchievementCount(achievement, count, nullptr);
-}
-
-void PlayerProfile::UnlockAchievement(Achievement achievement) {
-    Platform::UnlockAchievement(achievement, nullptr);
 }
 
 Routine PlayerProfile::PostAchievementProgress(Callback<bool> onCompleted) {

@@ -90,14 +90,13 @@ public:
     int GetSoundLevel(SoundLevel level) const;
     void SetSoundLevel(SoundLevel level, int value);
 
-    /// Coins are switched off.
+    /// Coins and the profile's own achievements are switched off.
     int GetCoins() const { return 0; }
     void AddCoins(int /*count*/) {}
     void SetCoins(int /*count*/) {}
     bool SpendCoins(int cost) { return cost <= 0; }
-    /// Achievements are kept by the online services, to which these go at once; offline they are lost.
-    void AddAchievementCount(Achievement achievement, int count);
-    void UnlockAchievement(Achievement achievement);
+    void AddAchievementCount(Achievement, int /*count*/) {}
+    void UnlockAchievement(Achievement) {}
     static Routine PostAchievementProgress(Callback<bool> onCompleted);
 
     /// Makes `languageCode` the current language.
