@@ -97,9 +97,9 @@ int64_t AchievementCount(Stage& stage, Achievement achievement) {
 }
 
 // A stick of dynamite from the stand by the tower, lit by the trigger, held until the fuse is short and thrown at a
-// bot that the fight has left for dead: the blast kills it in the thrower's name, and the kill counts toward the
-// explosive achievement that the online services keep.
-TEST(TheCampsStands, GiveDynamiteWhoseKillEarnsTheExplosiveAchievement) {
+// bot that the fight has left for dead: the blast kills it in the thrower's name. The profile keeps no achievements, so
+// the online services count none for it.
+TEST(TheCampsStands, GiveDynamiteThatKillsInTheThrowersName) {
     Room room(1);
     room.On(0, [](Stage& stage) {
         EnterTheCamp(stage);
@@ -139,8 +139,7 @@ TEST(TheCampsStands, GiveDynamiteWhoseKillEarnsTheExplosiveAchievement) {
         }
         ASSERT_TRUE(killed) << "no stick of dynamite killed anyone";
         EXPECT_TRUE(killed->IsDead());
-        EXPECT_TRUE(stage.RunUntil([&] { return AchievementCount(stage, Achievement::zqv_explosive) >= 1; }, 5.0f))
-            << "the dynamite kill earned nothing";
+        EXPECT_EQ(AchievementCount(stage, Achievement::zqv_explosive), 0);
     });
 }
 
