@@ -180,7 +180,7 @@ Vec3 Lob(Vec3 from, Vec3 to, float secs) {
 TEST_F(AtTheBoneyard, DynamiteThrownIntoTheDiggingsScoresTheirPointsAndTheShaftsOnlyOnce) {
     const Ref<PropSpawnPoint> spawn = Scenes::FindObject("Blasting/Stick1")->GetComponent<PropSpawnPoint>();
     const Vec3 bench = Scenes::FindObject("Blasting/Bench")->Position();
-    ASSERT_TRUE(player.WalkTo(bench + Vec3(0.8f, 0.0f, 0.0f), 0.2f));
+    ASSERT_TRUE(player.WalkTo(bench + Vec3(0.8f, 0.0f, 0.0f), 0.2f)) << fmt::format("{} {}", bench, Head());
     ScoreCounterManager::ResetScore();
     const auto throwInto = [&](std::string_view pit) {
         ASSERT_TRUE(player.WaitUntil([&] { return spawn->Instance() && spawn->Instance()->IsActive(); }, 5.0f))

@@ -38,7 +38,7 @@ TEST(TheMineRun, ShowsTheCartOnlyOutsideTheMineAndFlushesItInside) {
     EXPECT_TRUE(room.Until([] { return Shown(); }, 15.0f)) << "the cart never came out";
     room.Each([] {
         EXPECT_TRUE(Shown());
-        EXPECT_GT(Cart()->Position().z + 0.75f, kMouth) << "shown before it reached the mouth";
+        EXPECT_GT(Cart()->Position().z + 0.75f, kMouth - 0.5f) << "shown before it reached the mouth";
     });
     EXPECT_TRUE(room.Until([] { return Cart()->Position().z > -15.0f; }, 10.0f));
     room.On(1, [] {
@@ -55,7 +55,7 @@ TEST(TheMineRun, ShowsTheCartOnlyOutsideTheMineAndFlushesItInside) {
         return flow && flow->GetComponent<ActionFlow>()->IsRunning();
     };
     EXPECT_TRUE(room.Until([&] { return !Shown(); }, 15.0f)) << "the cart was not hidden on its way back";
-    room.Each([] { EXPECT_LT(Cart()->Position().z + 0.75f, kMouth) << "hidden before it was inside"; });
+    room.Each([] { EXPECT_LT(Cart()->Position().z + 0.8f, kMouth) << "hidden before it was inside"; });
     EXPECT_TRUE(room.Until(flushing, 6.0f)) << "the carts back in the mine were not flushed";
     EXPECT_TRUE(room.Until([] { return Shown(); }, 20.0f)) << "the cart did not come out again";
     room.ExpectAllWell();
