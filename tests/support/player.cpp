@@ -176,7 +176,9 @@ void Player::Strike(Controller hand, const Object& target, float speed) {
     for (float travelled = 0.0f; travelled < kWindUp + kFollowThrough; travelled += speed * kStep) {
         const Vec3 end = RoomFromWorld() * target.Position() + way * kFollowThrough;
         Vec3& position = State()[hand].pose.position;
-        position += Normalized(end - position) * std::min(speed * kStep, Length(end - position));
+        const float left = Length(end - position);
+        if (left < 1e-4f) break;
+        position += (end - position) * (std::min(speed * kStep, left) / left);
         stepFrame();
     }
 }
