@@ -167,6 +167,22 @@ void Player::Throw(Controller hand, Vec3 velocity) {
     }
 }
 
+void Player::Strike(Controller hand, const Object& target, float speed) {
+    constexpr float kWindUp = 0.5f;         // metres short of the object
+    constexpr float kFollowThrough = 0.3f;  // metres past it
+    const Vec3 way = Normalized(RoomFromWorld() * target.Position() - State().head.position);
+    MoveTo(hand, {RoomFromWorld() * target.Position() - way * kWindUp, State()[hand].pose.rotation});
+    // Following the object as it moves, as an eye would.
+    for (float travelled = 0.0f; travelled < kWindUp + kFollowThrough; travelled += speed * kStep) {
+        const Vec3 end = RoomFromWorld() * target.Position() + way * kFollowThrough;
+        Vec3& position = State()[hand].pose.position;
+        const float left = Length(end - position);
+        if (left < 1e-4f) break;
+        position += (end - position) * (std::min(speed * kStep, left) / left);
+        stepFrame();
+    }
+}
+
 void Player::PushStick(Controller hand, Vec2 stick, float secs) {
     State()[hand].stick = stick;
     Wait(secs);

@@ -51,6 +51,9 @@ public:
     void Flick(Controller hand, FlickDirection direction);
     /// Swings the hand at this velocity, in metres a second, and opens it in mid-swing.
     void Throw(Controller hand, Vec3 velocity);
+    /// Brings the hand to half a metre short of the object on the line from the eyes, and drives it at this speed, in
+    /// metres a second, through where the object is and on a little: a blow of the fist.
+    void Strike(Controller hand, const Object& target, float speed);
 
     void PushStick(Controller hand, Vec2 stick, float secs);
     void Walk(Vec2 stick, float secs) { PushStick(Controller::Left, stick, secs); }

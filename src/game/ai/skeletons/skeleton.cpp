@@ -5,9 +5,12 @@
 
 #include "engine/animation/animator.h"
 #include "engine/animation/ragdoll/ragdoll_behaviour.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/components/camera.h"
+#include "engine/render/components/skinned_mesh_renderer.h"
 #include "game/ai/skeletons/skeleton_manager.h"
 
 namespace qh {
@@ -24,6 +27,19 @@ void Skeleton::OnStart() {
     }
     if (ragdollController) ragdollController->OnMuscleRemoved.Subscribe(this, &Skeleton::OnMuscleRemoved);
     r = GetComponent<RigidBody>();
+    if (ragdollController) {
+        // The bones are bound to what draws them while all are there, since a broken-off bone leaves the ragdoll.
+        for (const Ref<SkinnedMeshRenderer>& drawn :
+             ragdollController->GetComponentsInChildren<SkinnedMeshRenderer>(Inactive::Include)) {
+            drawn->Bones();
+        }
+        // The walker's own body stands where its bones are, and must not shove them off.
+        for (const Ref<Collider>& own : GetComponents<Collider>()) {
+            for (const Ref<Collider>& bone : ragdollController->GetComponentsInChildren<Collider>()) {
+                Physics::IgnoreCollision(*own, *bone);
+            }
+        }
+    }
     if (!target) {
         const Ref<Camera> camera = Camera::Main();
         target = camera ? Ref<Object>(&camera->GetObject()) : nullptr;

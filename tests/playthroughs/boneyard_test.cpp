@@ -1,0 +1,222 @@
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/animation/ragdoll/ragdoll_controller.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/effects/particle_system.h"
+#include "engine/render/render.h"
+#include "game/ai/skeletons/skeleton.h"
+#include "game/ai/skeletons/skeleton_bone.h"
+#include "game/ai/skeletons/skeleton_manager.h"
+#include "game/avatar/avatar_player.h"
+#include "game/body/tracked/tracked_body_melee.h"
+#include "game/match/score/score_counter_manager.h"
+#include "game/match/spawning/prop_spawn_point.h"
+#include "game/match/triggers/event_launcher.h"
+#include "game/weapons/throwables/dynamite.h"
+#include "support/hands.h"
+#include "support/player.h"
+#include "support/stage.h"
+
+namespace qh {
+namespace {
+
+constexpr Controller kRight = Controller::Right;
+constexpr std::string_view kSkull = "Hips/Spine/Chest/Neck/Head";
+constexpr std::string_view kLeftShin = "Hips/LeftUpperLeg/LeftLowerLeg";
+constexpr std::string_view kRightShin = "Hips/RightUpperLeg/RightLowerLeg";
+
+/// With QUILLHAVEN_PICTURE=FILE.png, keeps what the player sees as FILE-VIEW.png.
+void Keep(std::string_view view) {
+    const char* file = std::getenv("QUILLHAVEN_PICTURE");
+    if (!file) return;
+    std::filesystem::path path(file);
+    Render::SaveScreenshot(
+        path.replace_filename(fmt::format("{}-{}{}", path.stem().string(), view, path.extension().string())));
+}
+
+Vec3 Head() {
+    return Camera::Main()->Position();
+}
+
+Ref<SkeletonBone> BoneOf(const Skeleton& skeleton, std::string_view path) {
+    const Ref<Object> bone = skeleton.ragdollController ? skeleton.ragdollController->GetObject().Find(path) : nullptr;
+    return bone ? bone->GetComponent<SkeletonBone>() : nullptr;
+}
+
+int Splinters() {
+    const Ref<Object> splinters = Scenes::FindObject("Splinters");
+    return splinters ? int(splinters->GetComponent<ParticleSystem>()->Particles().size()) : -1;
+}
+
+int Muscles(const Ref<Skeleton>& skeleton) {
+    return skeleton && skeleton->ragdollController ? int(skeleton->ragdollController->Muscles().size()) : 0;
+}
+
+/// Stands until a skeleton has climbed out of its grave, walked up to the player and stopped to fight.
+Ref<Skeleton> AwaitSkeleton(Player& player) {
+    Ref<Skeleton> found;
+    const bool came = player.WaitUntil(
+        [&] {
+            for (const Ref<Skeleton>& skeleton : Scenes::FindAll<Skeleton>()) {
+                if (skeleton && !skeleton->IsMoving() && Length(Flattened(skeleton->Position() - Head())) < 2.2f &&
+                    Muscles(skeleton) == 15) {
+                    found = skeleton;
+                }
+            }
+            return found != nullptr;
+        },
+        30.0f);
+    EXPECT_TRUE(came) << "no skeleton came up to the player";
+    return found;
+}
+
+/// Steps up to within a forearm's reach of the bone.
+void StepUpTo(Player& player, Vec3 bone) {
+    const Vec3 away = Normalized(Flattened(Head() - bone));
+    player.StepTo(bone + away * 1.0f);
+    player.Face(bone);
+}
+
+/// The whole way: from the hub's station up to Boot Hill, where the player's hands become bodies in the world and the
+/// skeletons climb out of their graves and walk up to the player.
+TEST(TheBoneyard, IsReachedFromTheHubAndItsSkeletonsWalkUpToThePlayer) {
+    Stage stage;
+    stage.Boot();
+    ASSERT_TRUE(stage.RunUntil([] { return Stage::Arrived("townhub"); }, 30.0f)) << "no arrival in the hub";
+    if (std::getenv("QUILLHAVEN_PICTURE")) Render::StartOffScreen();
+    Player player;
+    const Ref<Object> station = Scenes::FindObject("BoneyardStation");
+    ASSERT_TRUE(station) << "the hub has no way up to the boneyard";
+    const Ref<EventLauncher> launcher = station->GetComponent<EventLauncher>();
+    ASSERT_TRUE(player.WalkTo(station->Position() - station->Forward() * 1.0f)) << "cannot walk to the station";
+    player.Face(station->Position() + Vec3(0.0f, 1.4f, 0.0f));
+    ASSERT_TRUE(
+        player.WaitUntil([&] { return launcher->JoinedPlayers().Contains(AvatarPlayer::GetLocalAvatar()); }, 3.0f))
+        << "the station has not counted the player in";
+    Keep("station");
+    const Ref<Object> play = station->Find("parent/play_button");
+    ASSERT_TRUE(play && play->IsActive()) << "the station shows no PLAY button";
+    player.PullAt(kRight, play->Position(), 1.5f);
+    ASSERT_TRUE(stage.RunUntil([] { return Stage::Arrived("boneyard"); }, 30.0f)) << "the station led nowhere";
+
+    // The boneyard puts the player's hands into the world as bodies of their own, which follow the tracked hands.
+    const Ref<TrackedBodyMelee> body = AvatarPlayer::GetLocalAvatar()->GetComponentInChildren<TrackedBodyMelee>();
+    ASSERT_TRUE(body);
+    ASSERT_TRUE(stage.RunUntil([&] { return body->rigidbones && body->rigidbones->IsActive(); }, 2.0f))
+        << "the hands have no bodies here";
+    EXPECT_EQ(body->rigidbones->ChildCount(), 2);
+
+    const Ref<Skeleton> skeleton = AwaitSkeleton(player);
+    ASSERT_TRUE(skeleton);
+    Keep("skeleton");
+    EXPECT_LE(SkeletonManager::Instance()->skeletons, SkeletonManager::Instance()->maxSkeletons);
+    stage.ExpectFaults(0);
+}
+
+/// At Boot Hill from the start. A skeleton's bones splinter under a light blow and break off under a hard one; shot
+/// through both shins, a skeleton falls, crawls on its arms and falls apart ten seconds later; a stick of dynamite
+/// thrown into a digging scores its points on the board, the old shaft only once.
+class AtTheBoneyard : public testing::Test {
+protected:
+    AtTheBoneyard() {
+        stage.Boot("boneyard");
+        EXPECT_TRUE(stage.RunUntil([] { return Stage::Arrived("boneyard"); }, 30.0f));
+        if (std::getenv("QUILLHAVEN_PICTURE")) Render::StartOffScreen();
+    }
+
+    Stage stage;
+    Player player;
+};
+
+TEST_F(AtTheBoneyard, ALightBlowOfTheFistSplintersASkullAndAHardOneBreaksTheSkeletonApart) {
+    const Ref<Skeleton> skeleton = AwaitSkeleton(player);
+    ASSERT_TRUE(skeleton);
+    // The hands kept low while the player steps up, so that they meet nothing on the way.
+    player.ReachToHolster(kRight);
+    player.ReachToHolster(Controller::Left);
+    const Ref<SkeletonBone> skull = BoneOf(*skeleton, kSkull);
+    ASSERT_TRUE(skull);
+
+    // A light blow splinters the skull and leaves it on.
+    StepUpTo(player, skull->Position());
+    player.Strike(kRight, skull->GetObject(), 2.0f);
+    const Ref<Object> splinters = Scenes::FindObject("Splinters");
+    EXPECT_GT(Splinters(), 0) << "a light blow sends no splinters";
+    EXPECT_LT(Distance(splinters->Position(), skull->Position()), 0.3f) << "the splinters flew elsewhere";
+    EXPECT_EQ(Muscles(skeleton), 15) << "a light blow broke something off";
+
+    // Hard ones break off what they meet on the way to the skull, with all that hangs from it, and once the back or the
+    // skull is gone the rest falls apart and frees its place. A hand pressed on against the bones breaks them too.
+    for (int blow = 0; blow < 3 && skull && !skull->IsRemoved(); ++blow)
+        player.Strike(kRight, skull->GetObject(), 10.0f);
+    Keep("struck");
+    EXPECT_TRUE(!skeleton || Muscles(skeleton) < 15) << "hard blows broke nothing off";
+    EXPECT_TRUE(player.WaitUntil([&] { return !skeleton; }, 4.0f)) << "the skeleton did not fall apart";
+    stage.ExpectFaults(0);
+}
+
+TEST_F(AtTheBoneyard, ASkeletonShotThroughBothShinsCrawlsAndFallsApart) {
+    player.Draw(kRight);
+    ASSERT_TRUE(HandOf(kRight).HoldingWeapon());
+    const Ref<Skeleton> skeleton = AwaitSkeleton(player);
+    ASSERT_TRUE(skeleton);
+    for (const std::string_view shin : {kLeftShin, kRightShin}) {
+        const Ref<SkeletonBone> bone = BoneOf(*skeleton, shin);
+        ASSERT_TRUE(bone) << shin;
+        for (int shot = 0; shot < 4 && bone && !bone->IsRemoved(); ++shot) {
+            player.PullAt(kRight, bone->Position());
+            player.Wait(0.4f);
+        }
+        EXPECT_TRUE(!bone || bone->IsRemoved()) << shin << " stands four shots";
+    }
+    ASSERT_TRUE(skeleton);
+    EXPECT_EQ(skeleton->LegsLeft(), 0);
+    player.Wait(1.0f);
+    Keep("crawling");
+    const float legless = Time::Now();
+    EXPECT_TRUE(player.WaitUntil([&] { return !skeleton; }, 12.0f)) << "the legless skeleton is still there";
+    EXPECT_NEAR(Time::Now() - legless, 9.0f, 1.5f) << "it falls apart ten seconds after it loses its legs";
+    stage.ExpectFaults(0);
+}
+
+/// A parabola from the hand to the spot that takes so long.
+Vec3 Lob(Vec3 from, Vec3 to, float secs) {
+    constexpr float kGravity = 9.81f;
+    return (to - from) / secs + Vec3(0.0f, 0.5f * kGravity * secs, 0.0f);
+}
+
+TEST_F(AtTheBoneyard, DynamiteThrownIntoTheDiggingsScoresTheirPointsAndTheShaftsOnlyOnce) {
+    const Ref<PropSpawnPoint> spawn = Scenes::FindObject("Blasting/Stick1")->GetComponent<PropSpawnPoint>();
+    const Vec3 bench = Scenes::FindObject("Blasting/Bench")->Position();
+    ASSERT_TRUE(player.WalkTo(bench + Vec3(0.8f, 0.0f, 0.0f), 0.2f)) << "cannot walk to the bench";
+    ScoreCounterManager::ResetScore();
+    const auto throwInto = [&](std::string_view pit) {
+        ASSERT_TRUE(player.WaitUntil([&] { return spawn->Instance() && spawn->Instance()->IsActive(); }, 5.0f))
+            << "no stick on the bench";
+        const Ref<Dynamite> stick = spawn->Instance()->GetComponent<Dynamite>();
+        player.Face(stick->Position());
+        player.Reach(kRight, stick->Position());
+        player.Grip(kRight);
+        ASSERT_TRUE(stick->CurrentAttachPoint()) << "the stick was not taken up";
+        player.Pull(kRight);
+        EXPECT_TRUE(stick->IsLit());
+        const Vec3 target = Scenes::FindObject(pit)->Position() + Vec3(0.0f, 0.3f, 0.0f);
+        player.Face(target);
+        player.Rest(kRight);
+        player.Throw(kRight, Lob(HandOf(kRight).Position(), target, 0.9f));
+        player.Rest(kRight);
+        EXPECT_TRUE(player.WaitUntil([&] { return !stick || !stick->GetObject().IsActive(); }, 4.0f));
+    };
+    throwInto("Blasting/NearPit");
+    EXPECT_EQ(ScoreCounterManager::CurrentScore(), 10);
+    Keep("blast");
+    throwInto("Blasting/Shaft");
+    EXPECT_EQ(ScoreCounterManager::CurrentScore(), 110);
+    throwInto("Blasting/Shaft");
+    EXPECT_EQ(ScoreCounterManager::CurrentScore(), 110) << "the old shaft paid twice";
+    stage.ExpectFaults(0);
+}
+
+}  // namespace
+}  // namespace qh
