@@ -21,10 +21,14 @@ struct Shooter {
     std::string shotSound;
 };
 
+void PrintTo(const Shooter& shooter, std::ostream* out) {
+    *out << shooter.scene;
+}
+
 class ABossThatShoots : public testing::TestWithParam<Shooter> {};
 
-/// Offline, with the local player ready and out of harm's way: past the boss's entrance, his first fighting wave runs
-/// while the dead are cleared away. Each of his shots raises his gun onto the player, blending in, and lowers it after.
+/// Offline, with the local player ready and out of harm's way: past the boss's entrance, his last and fiercest wave
+/// runs while the dead are cleared away. Each of his shots raises his gun onto the player, blending in, and lowers it after.
 TEST_P(ABossThatShoots, RaisesHisGunOntoThePlayerAsHeFiresAndLowersItAfter) {
     Stage stage;
     stage.Load(GetParam().scene);
@@ -42,14 +46,14 @@ TEST_P(ABossThatShoots, RaisesHisGunOntoThePlayerAsHeFiresAndLowersItAfter) {
     };
     ASSERT_TRUE(stage.RunUntil([&] { return boss() != nullptr; }, 10.0f)) << "he comes on";
     ASSERT_TRUE(stage.RunUntil([&] { return boss() == nullptr; }, 15.0f)) << "and goes after his entrance";
-    HordeSurvivalBase::GetHordeMode()->StartWave(1);
+    HordeSurvivalBase::GetHordeMode()->StartWave(3);
 
     std::set<std::string> aimedWith;
     float nearest = 100.0f;  // metres from the aim to the player's chest, once the aim has blended in
     int lowered = 0;
     bool wasAiming = false;
     bool pictured = false;
-    for (int frame = 0; frame < 72 * 90 && (lowered < 2 || aimedWith.size() < GetParam().profiles.size()); ++frame) {
+    for (int frame = 0; frame < 72 * 120 && (lowered < 2 || aimedWith.size() < GetParam().profiles.size()); ++frame) {
         if (frame % 18 == 0) {
             player->SetInvulnerable(true);
             MonsterBase::KillAllMonsters(false, false);

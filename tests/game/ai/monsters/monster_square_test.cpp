@@ -214,12 +214,14 @@ TEST_F(TheSquare, TheDeadAreHeardRisingWalkingLandingSwingingHurtAndDyingOnBothC
         EXPECT_TRUE(Shoot(*MonsterWithId(second), "Head", 500.0f));
     });
     room.Run(6.0f);
-    const std::set<std::string> expected = {
-        "monsters/spawn", "monsters/growl", "monsters/footstep",   "monsters/landing",   "monsters/swing",
-        "monsters/pain",  "monsters/death", "monsters/head_splat", "monsters/body_fall", "monsters/dissolve"};
+    // Each client hears what its own copy does; the hurt only where the shots were fired.
+    const std::set<std::string> everywhere = {"monsters/spawn",  "monsters/growl",      "monsters/footstep",
+                                              "monsters/landing", "monsters/swing",      "monsters/death",
+                                              "monsters/head_splat", "monsters/body_fall", "monsters/dissolve"};
     room.Each([&] {
         const std::set<std::string> heard = Heard();
-        for (const std::string& sound : expected) EXPECT_TRUE(heard.contains(sound)) << sound << " on " << room.Me();
+        for (const std::string& sound : everywhere) EXPECT_TRUE(heard.contains(sound)) << sound << " on " << room.Me();
+        EXPECT_EQ(heard.contains("monsters/pain"), room.Me() == 0) << "pain on " << room.Me();
     });
 }
 
