@@ -28,7 +28,8 @@ void PrintTo(const Shooter& shooter, std::ostream* out) {
 class ABossThatShoots : public testing::TestWithParam<Shooter> {};
 
 /// Offline, with the local player ready and out of harm's way: past the boss's entrance, his last and fiercest wave
-/// runs while the dead are cleared away. Each of his shots raises his gun onto the player, blending in, and lowers it after.
+/// runs while the dead are cleared away. Each of his shots raises his gun onto the player, blending in, and lowers it
+/// after.
 TEST_P(ABossThatShoots, RaisesHisGunOntoThePlayerAsHeFiresAndLowersItAfter) {
     Stage stage;
     stage.Load(GetParam().scene);

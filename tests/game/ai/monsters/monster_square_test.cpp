@@ -215,8 +215,8 @@ TEST_F(TheSquare, TheDeadAreHeardRisingWalkingLandingSwingingHurtAndDyingOnBothC
     });
     room.Run(6.0f);
     // Each client hears what its own copy does; the hurt only where the shots were fired.
-    const std::set<std::string> everywhere = {"monsters/spawn",  "monsters/growl",      "monsters/footstep",
-                                              "monsters/landing", "monsters/swing",      "monsters/death",
+    const std::set<std::string> everywhere = {"monsters/spawn",      "monsters/growl",     "monsters/footstep",
+                                              "monsters/landing",    "monsters/swing",     "monsters/death",
                                               "monsters/head_splat", "monsters/body_fall", "monsters/dissolve"};
     room.Each([&] {
         const std::set<std::string> heard = Heard();
