@@ -3,6 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/internal/sound_library.h"
 #include "engine/audio/internal/steps.h"
+#include "engine/audio/play_counts.h"
 #include "engine/scene/object.h"
 #include "engine/scene/time.h"
 
@@ -99,8 +100,14 @@ int Start(Playing wanted, std::shared_ptr<AudioClip> clip, const std::optional<V
     return emitter->index;
 }
 
+std::map<std::string, int, std::less<>>& MutablePlayCounts() {
+    static std::map<std::string, int, std::less<>> counts;
+    return counts;
+}
+
 int Start(SoundDefinition* sound, const std::optional<Vec3>& position, const PlayOptions& options) {
     if (!sound) return -1;
+    ++MutablePlayCounts()[sound->name];
     Playing wanted = {.sound = sound, .settings = sound->settings, .priority = sound->priority};
     wanted.settings.pitch = SoundRandom().Range(sound->pitchRange.x, sound->pitchRange.y);
     return Start(std::move(wanted), sound->NextTake(), position, options);
@@ -170,6 +177,10 @@ void SoundRef::Stop() const {
 }
 
 namespace Sounds {
+
+const std::map<std::string, int, std::less<>>& PlayCounts() {
+    return MutablePlayCounts();
+}
 
 int PlayClipAt(std::shared_ptr<AudioClip> clip, Vec3 position, SoundPriority priority, const PlayOptions& options) {
     if (!clip) return -1;

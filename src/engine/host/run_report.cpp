@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/play_counts.h"
 #include "engine/base/system/files.h"
 #include "engine/net/backend.h"
 #include "engine/net/network.h"
@@ -24,6 +25,7 @@ bool RunReport::Save(const std::filesystem::path& path, double seconds) {
         {"faults", FaultCount()},
         {"frame_ms", {{"median", Percentile(0.5f)}, {"p99", Percentile(0.99f)}}},
         {"remote_calls", Network::CallCounts()},
+        {"sounds", Sounds::PlayCounts()},
         {"sent_bytes", Backend::SentBytes()},
     };
     return Files::Write(path, report.dump(4) + "\n");

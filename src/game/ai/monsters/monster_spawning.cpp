@@ -51,6 +51,8 @@ void MonsterBase::InitTraversal(TraversalAnim anim) {
 void MonsterBase::OnInitTraversal(TraversalAnim anim) {
     if (!IsEnumMember(anim)) return;
     if (HasState(State::Traversal)) FindState(State::Traversal)->overrideAnimName = EnumName(anim);
+    // Every client plays the landing of the drop, so every client must know which traversal it plays.
+    lastTraversalAnim = anim;
     if (IsMine() && rotateToTraversalForward) {
         StartRoutine(RotateTowardsTraversal());
         rotateToTraversalForward = false;

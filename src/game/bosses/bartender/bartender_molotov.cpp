@@ -100,6 +100,8 @@ bool BartenderMolotov::OnDamaged(DamageParams& dmg) {
 void BartenderMolotov::OnBottleDestroyed(Vec3 position) {
     GetObject().SetPosition(position);
     if (!IsShootable || HasExploded) return;
+    // A bottle bursts once: its blast may burst a bottle beside it, whose blast reaches this one again.
+    IsShootable = false;
     if (HasBeenThrown) {
         if (m_Projectile) m_Projectile->Velocity *= 0.5f;
         ExplodeDD();

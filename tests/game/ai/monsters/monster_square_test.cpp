@@ -1,7 +1,10 @@
+#include <set>
 #include <string>
 
+#include "engine/audio/play_counts.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/net/network.h"
+#include "engine/physics/collider.h"
 #include "engine/render/components/renderer.h"
 #include "engine/render/render.h"
 #include "engine/scene/loading/scenes.h"
@@ -181,6 +184,44 @@ TEST_F(TheSquare, AllThreeComeInWhereTheDirectorPlacesThemAndKeepTheirPlaces) {
         if (const char* file = std::getenv("QUILLHAVEN_PICTURE")) {
             EXPECT_TRUE(Render::StartOffScreen() && Render::SaveScreenshot(file, 1280, 720));
         }
+    });
+}
+
+/// A hit on one of its zones, as a player's bullet lands on the client that fires it.
+bool Shoot(MonsterBase& monster, std::string_view zone, float damage) {
+    const std::string path = zone == "Head" ? "Model/Hips/Spine/Chest/Neck/Head" : "Model/Hips/Spine/Chest";
+    DamageParams dmg(nullptr, WeaponType::Punisher, damage, kZero, monster.Position());
+    dmg.hitCollider = monster.GetObject().Find(path)->GetComponent<Collider>();
+    dmg.headShot = zone == "Head";
+    return monster.OnDamaged(dmg);
+}
+
+/// The sounds of this client that have played at least once.
+std::set<std::string> Heard() {
+    std::set<std::string> heard;
+    for (const auto& [name, times] : Sounds::PlayCounts()) heard.insert(name);
+    return heard;
+}
+
+TEST_F(TheSquare, TheDeadAreHeardRisingWalkingLandingSwingingHurtAndDyingOnBothClients) {
+    const int first = Spawn("Monsters/Ghoul", {"TerraceWest"});
+    const int second = Spawn("Monsters/Ghoul", {"TerraceEast"});
+    ASSERT_TRUE(first && second);
+    Watch(first, 30.0f);
+    room.On(0, [&] {
+        EXPECT_TRUE(Shoot(*MonsterWithId(first), "Chest", 5.0f));
+        EXPECT_TRUE(Shoot(*MonsterWithId(first), "Chest", 500.0f));
+        EXPECT_TRUE(Shoot(*MonsterWithId(second), "Head", 500.0f));
+    });
+    room.Run(6.0f);
+    // Each client hears what its own copy does, and the hurt at least where the shots were fired.
+    const std::set<std::string> everywhere = {"monsters/spawn",      "monsters/growl",     "monsters/footstep",
+                                              "monsters/landing",    "monsters/swing",     "monsters/death",
+                                              "monsters/head_splat", "monsters/body_fall", "monsters/dissolve"};
+    room.Each([&] {
+        const std::set<std::string> heard = Heard();
+        for (const std::string& sound : everywhere) EXPECT_TRUE(heard.contains(sound)) << sound << " on " << room.Me();
+        if (room.Me() == 0) EXPECT_TRUE(heard.contains("monsters/pain")) << "where the shots were fired";
     });
 }
 
