@@ -190,15 +190,12 @@ const std::map<std::string, std::string> kEmptyOnPurpose = {
     {"templates/Bosses/Dandy/ReflectedBullet Projectile.LoopSound", "likewise"},
 };
 
-/// The templates that the weapons work is filling now, with the gaps that they still have. The lead removes this list
-/// once that work has landed: then this test names whatever is left.
-const std::set<std::string> kBeingFilledByTheWeaponsWork = {
-    "templates/Bullets/Arrow Arrow.projectileSound",
+/// The guns and their rounds whose sounds and effects are still to come: each goes from here as it is given them, and
+/// the test fails on one that has them and is still listed.
+const std::set<std::string> kGunsStillToFill = {
     "templates/Bullets/Arrow Arrow.trailPrefab",
-    "templates/Bullets/GhostSkull BulletGhostSkull.projectileSound",
     "templates/Bullets/GhostSkull BulletGhostSkull.trailPrefab",
     "templates/Bullets/GhostSkull BulletGhostSkull.whizBySound",
-    "templates/Bullets/Grenade BulletGrenade.projectileSound",
     "templates/Bullets/Grenade BulletGrenade.trailPrefab",
     "templates/Bullets/Grenade BulletGrenade.whizBySound",
     "templates/Bullets/MenuBullet BulletMenu.whizBySound",
@@ -303,10 +300,10 @@ TEST(Content, EveryPlacedPartHasItsSoundsModelsEffectsAndTemplates) {
 
     std::vector<std::string> unfilled;
     for (const std::string& gap : found) {
-        if (!Excused(gap) && !kBeingFilledByTheWeaponsWork.contains(gap)) unfilled.push_back(gap);
+        if (!Excused(gap) && !kGunsStillToFill.contains(gap)) unfilled.push_back(gap);
     }
     std::vector<std::string> filledSince;
-    for (const std::string& gap : kBeingFilledByTheWeaponsWork) {
+    for (const std::string& gap : kGunsStillToFill) {
         if (!found.contains(gap)) filledSince.push_back(gap);
     }
     const auto lines = [](const std::vector<std::string>& gaps) {
@@ -315,7 +312,7 @@ TEST(Content, EveryPlacedPartHasItsSoundsModelsEffectsAndTemplates) {
         return text;
     };
     EXPECT_TRUE(unfilled.empty()) << unfilled.size() << " left empty:" << lines(unfilled);
-    EXPECT_TRUE(filledSince.empty()) << "filled by now, so off the weapons work's list:" << lines(filledSince);
+    EXPECT_TRUE(filledSince.empty()) << "filled by now, so off the list of guns still to fill:" << lines(filledSince);
 }
 
 }  // namespace
