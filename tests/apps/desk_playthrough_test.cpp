@@ -256,7 +256,12 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
         const float distance = Locate("bot").Number("m,", R"(([0-9.]+) m\b)");
         if (std::isnan(distance)) continue;
         const float degrees = std::clamp(std::atan(0.1f / distance) * kRadToDeg, 0.3f, 1.5f);
-        const Sighting target = Face("bot", degrees, 10.0);
+        Sighting target = Face("bot", degrees, 10.0);
+        // The hand swings onto the crosshair at an arm's pace, which on a busy machine takes more frames.
+        const auto settling = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!(target.Number("gun") < 2.0f * degrees) && std::chrono::steady_clock::now() < settling) {
+            target = Locate(target.Name());
+        }
         gunOff = std::min(gunOff, target.Number("gun"));
         if (!(target.Number("gun") < 2.0f * degrees)) continue;
         const float health = target.Number("health");
