@@ -1,11 +1,14 @@
 // The surface of nearly everything. Defines choose what it does: LIT, TEXTURED, MASKED, DISSOLVE, ENRAGE, TORCHES,
-// FOG_TO_BLACK.
+// FOG_TO_BLACK, and FADES, whose "_Alpha" scales the surface's opacity.
 #include "common.glsl"
 
 uniform vec4 _Color;
 uniform vec4 _MainTex_ST;
 uniform sampler2D _MainTex;
 uniform float _TransparencyOverall;
+#ifdef FADES
+uniform float _Alpha;
+#endif
 uniform vec3 _EmissionColor;
 uniform vec3 _EmissionAddColor;
 uniform float _EmissionAddIntensity;
@@ -39,6 +42,9 @@ void main() {
     position = WorldPosition();
     gl_Position = ToClip(position);
     color = inColor * inTint * _Color * vec4(1.0, 1.0, 1.0, _TransparencyOverall);
+#ifdef FADES
+    color.a *= _Alpha;
+#endif
     uv = inUv * _MainTex_ST.xy + _MainTex_ST.zw;
     meshPosition = inPosition;
 #ifdef LIT

@@ -209,6 +209,25 @@ protected:
         room.ExpectAllWell();
     }
 
+    /// Every client shows the same next mode and level on the end's board, a pair of the board's own lists, and keeps
+    /// it for the next level's start; gives the level's name, or "" on a failure.
+    std::string TheNextLevelShownToAll() {
+        const std::vector<std::string> shown = room.Each([](Stage& stage) -> std::string {
+            const Ref<UINextMap> next = Scenes::Find<UINextMap>();
+            if (!next || !next->mapNameText || !next->gameModeText) return "no panel";
+            if (!stage.RunUntil([&] { return next->mapNameText->GetObject().IsActive(); }, 8.0f)) return "not shown";
+            if (!stage.RunUntil([&] { return !GameVariablesManager::NextLevelName().empty(); }, 3.0f)) return "none";
+            stage.Run(0.5f);
+            return next->gameModeText->Text() + " / " + next->mapNameText->Text() + " / " +
+                   GameVariablesManager::NextLevelName();
+        });
+        EXPECT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown.front(), shown.back()) << "the clients show different next levels";
+        const std::string& one = shown.front();
+        const size_t cut = one.rfind(" / ");
+        return cut == std::string::npos ? "" : one.substr(cut + 3);
+    }
+
     /// The experience that the save on disk holds.
     static int SavedExperience() {
         const std::shared_ptr<PlayerProfile> saved = SaveGame::Load(false);
@@ -281,6 +300,30 @@ TEST_F(APlaythrough, TwoFriendsGoFromTheHubThroughAStationIntoADeathmatchAndPlay
     ReadyOnARing(1);
     EXPECT_TRUE(room.Until([] { return IsReady(PlayerOf(0)) && IsReady(PlayerOf(1)); }));
     PlayARound(2);
+}
+
+TEST_F(APlaythrough, TwoFriendsPlayTheSaloonAndTheDepotAndComeBackToTheSaloonTogether) {
+    room.Boot();
+    playthrough::LaunchFromTheStation(room, playthrough::kShootoutStation, "saloon");
+    ASSERT_FALSE(HasFailure());
+    ShortenTheRounds();
+    ReadyOnARing(0);
+    ReadyOnARing(1);
+    EXPECT_TRUE(room.Until([] { return IsReady(PlayerOf(0)) && IsReady(PlayerOf(1)); }));
+    PlayARound(2);
+    // Each round's board steps to the Shootout's next level, the same on both, and both go there.
+    EXPECT_EQ(TheNextLevelShownToAll(), "traindepot");
+    ASSERT_TRUE(room.UntilIn("traindepot")) << "the room did not go on to the depot";
+    EXPECT_TRUE(room.Until([] { return IsReady(PlayerOf(0)) && IsReady(PlayerOf(1)); }, 8.0f))
+        << "who played the last round on is not in this one";
+    ShortenTheRounds();
+    room.ExpectAllWell();
+
+    PlayARound(2);
+    EXPECT_EQ(TheNextLevelShownToAll(), "saloon") << "the depot, the last of the mode's levels, does not go round";
+    ASSERT_TRUE(room.UntilIn("saloon")) << "the room did not come back to the saloon";
+    EXPECT_TRUE(room.Until([] { return IsReady(PlayerOf(0)) && IsReady(PlayerOf(1)); }, 8.0f));
+    room.ExpectAllWell();
 }
 
 /// Three players in a round, of whom the first, the master, goes home through the pause menu.

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <set>
 
+#include "engine/console/console.h"
 #include "engine/graph/blackboard.h"
 #include "engine/net/network.h"
 #include "engine/render/render.h"
@@ -13,6 +15,7 @@
 #include "game/match/game_variables_manager.h"
 #include "game/match/triggers/ready_up_trigger.h"
 #include "game/platform/platform.h"
+#include "game/ui/match/ui_next_map.h"
 #include "playthroughs/station.h"
 #include "support/hands.h"
 #include "support/player.h"
@@ -153,6 +156,61 @@ protected:
 class APrivateMatchOfThree : public APrivateMatch {
 protected:
     APrivateMatchOfThree() : APrivateMatch(3) {}
+};
+
+void ReadyUp(Room& room);
+
+/// Two friends in a private match whose host chooses on the board what the end of a round puts up next; the round is
+/// shortened, as a developer would, so that it ends on its time limit.
+class APrivateMatchThatGoesOn : public APrivateMatch {
+protected:
+    APrivateMatchThatGoesOn() : APrivateMatch(2) {}
+
+    /// The host opens the match of that game and that next, the friend comes in, the host holds START and both arrive
+    /// in the level, ready on their sides, and play a short round to its board.
+    void PlayARoundOf(std::string_view game, std::string_view next, std::string_view level) {
+        playthrough::JoinAtTheStation(room, 0, kPrivateStation);
+        room.On(0, [&] {
+            PointAndPull(fmt::format("choices/{}/trigger", game));
+            PointAndPull(fmt::format("choices/{}/trigger", next));
+            EXPECT_TRUE(Shown(fmt::format("choices/{}/lit", next))) << "the board does not show the choice";
+            PointAndPull("parent/play_button", 1.5f);
+            EXPECT_TRUE(Player().WaitUntil(InThePrivateRoom, 20.0f)) << "the host is not in a room of its own";
+        });
+        JoinAndArrive(1, room.On(0, [] { return PrivateRoomId(); }));
+        ExpectTheSeatsFilled({0, 1});
+        room.On(0, [] { PointAndPull("Room/Start", 1.5f); });
+        ASSERT_TRUE(room.UntilIn(level, 40.0f)) << "the room did not go to " << level;
+        // A team game puts each on the side of its seat; in a Deathmatch each steps onto a ring.
+        const auto bothReady = [] {
+            return PlayerOf(0) && PlayerOf(1) && GameMode::Get()->IsAvatarReady(PlayerOf(0)) &&
+                   GameMode::Get()->IsAvatarReady(PlayerOf(1));
+        };
+        if (!room.Until(bothReady, 5.0f)) ReadyUp(room);
+        ASSERT_TRUE(room.Until(
+            [] {
+                return PlayerOf(0) && PlayerOf(1) && GameMode::Get()->IsAvatarReady(PlayerOf(0)) &&
+                       GameMode::Get()->IsAvatarReady(PlayerOf(1));
+            },
+            20.0f))
+            << "the two are not in the round's sides";
+        room.Each([] { EXPECT_TRUE(Console::Run("default_round_timeout_secs 30")); });
+        ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 20.0f)) << "the round has not started";
+        ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 45.0f)) << "the round never ends";
+        room.ExpectAllWell();
+    }
+
+    /// What the end's board shows on each client, once it has put something up: mode / level / level name.
+    std::vector<std::string> NextShown() {
+        return room.Each([](Stage& stage) -> std::string {
+            const Ref<UINextMap> next = Scenes::Find<UINextMap>();
+            if (!next || !next->gameModeText || !next->mapNameText) return "no board";
+            if (!stage.RunUntil([] { return !GameVariablesManager::NextLevelName().empty(); }, 10.0f)) return "none";
+            stage.Run(0.5f);
+            return next->gameModeText->Text() + " / " + next->mapNameText->Text() + " / " +
+                   GameVariablesManager::NextLevelName();
+        });
+    }
 };
 
 class APrivateMatchOfTwo : public APrivateMatch {
@@ -367,6 +425,38 @@ TEST_F(APrivateMatchOfThree, PrivateMatchRefusesAJoinerWhenFullOrStartedAndPasse
         << "the new owner does not keep the old host's time limit";
     EXPECT_TRUE(
         room.Until(2, [] { return GameMode::IsValid() && GameMode::Get()->defaultRoundTimeoutSecs == 180.0f; }));
+    room.ExpectAllWell();
+}
+
+TEST_F(APrivateMatchThatGoesOn, ToTheNextGameTakesBothFromTheSaloonToTheExpress) {
+    room.Boot();
+    PlayARoundOf("Shootout", "NextMode", "saloon");
+    ASSERT_FALSE(HasFailure());
+    const std::vector<std::string> shown = NextShown();
+    EXPECT_EQ(shown, std::vector<std::string>(2, "ROBBERY / THE EXPRESS / trainheist"))
+        << "the board does not put up the next game's first level on both";
+    ASSERT_TRUE(room.UntilIn("trainheist", 40.0f)) << "the room did not go on to the next game";
+    EXPECT_TRUE(room.Until([] { return GameMode::IsType(GameModeType::Robbery) && PlayerOf(0) && PlayerOf(1); }))
+        << "the two are not together in the Express";
+    room.ExpectAllWell();
+}
+
+TEST_F(APrivateMatchThatGoesOn, ToAnyLevelPutsUpTheSameDrawOnBothAndTakesThemThere) {
+    room.Boot();
+    PlayARoundOf("Deathmatch", "NextAny", "alpine_dm");
+    ASSERT_FALSE(HasFailure());
+    const std::vector<std::string> shown = NextShown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], shown[1]) << "the two boards put up different draws";
+    const std::string level = shown[0].substr(shown[0].rfind(" / ") + 3);
+    const std::set<std::string> levels = {"saloon",        "traindepot",       "trainheist",
+                                          "alpine_dm",     "Courthouse_Horde", "saloon_horde",
+                                          "theater_horde", "spookytown_horde", "saloon_survival"};
+    ASSERT_TRUE(levels.contains(level)) << "the draw is no level of the board's: " << shown[0];
+    if (level != "alpine_dm") {
+        ASSERT_TRUE(room.Until([] { return !Stage::Arrived("alpine_dm"); }, 30.0f)) << "nobody left for " << level;
+    }
+    EXPECT_TRUE(room.UntilIn(level, 40.0f)) << "the room did not go on to " << level;
     room.ExpectAllWell();
 }
 

@@ -194,6 +194,14 @@ bool IsPlaying(int emitter) {
     return Find(emitter);
 }
 
+std::vector<int> Playing() {
+    std::vector<int> playing;
+    for (const Emitter& emitter : emitters) {
+        if (emitter.index >= 0) playing.push_back(emitter.index);
+    }
+    return playing;
+}
+
 void Stop(int emitter) {
     if (Emitter* found = Find(emitter)) Release(*found);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/base/callback.h"
@@ -93,6 +94,8 @@ int PlayClipAt(std::shared_ptr<AudioClip> clip, Vec3 position, SoundPriority pri
                const PlayOptions& options = {});
 
 bool IsPlaying(int emitter);
+/// The index of every sound that plays now.
+std::vector<int> Playing();
 void Stop(int emitter);
 /// From silence to the volume that it was started with.
 void FadeIn(int emitter, float secs);

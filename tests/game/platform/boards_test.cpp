@@ -369,7 +369,7 @@ TEST(TheHubsScoreBoards, ShowTheAchievementsAndScoresThatTheServiceKeeps) {
     EXPECT_EQ(text(Achievement::zqv_sheriff), "0 / 10");
 
     // What the player reads there, once the boards' own flows have asked again.
-    for (const char* flow : {"AchievementsBoard/!update", "Leaderboard/!xp"}) {
+    for (const char* flow : {"AchievementsBoard/!update", "Leaderboard/!show"}) {
         Scenes::FindObject(fmt::format("__Boards__/{}", flow))->GetComponent<ActionFlow>()->RestartActions();
     }
     Player player;

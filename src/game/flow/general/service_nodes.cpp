@@ -74,16 +74,19 @@ struct FileRemove : ActionNode {
     Bindable<std::string> fileName{"output.txt"};
 };
 
-/// Calls the method of that name on the target's components.
+/// Calls the method of that name on the target's components, with the whole numbers given (an enumeration takes
+/// its member's number).
 struct Command : ActionTransformNode {
-    static void Describe(Type<Command>& type) { QH_FIELDS(type.Base<ActionTransformNode>(), command); }
+    static void Describe(Type<Command>& type) { QH_FIELDS(type.Base<ActionTransformNode>(), command, arguments); }
 
     Status OnExecute() override {
-        Target().SendMessage(command);
+        std::vector<Value> values(arguments.begin(), arguments.end());
+        Target().SendMessage(command, values);
         return MarkCompleted();
     }
 
     std::string command = "MainMenu";
+    std::vector<int32_t> arguments;
 };
 
 struct SetLanguage : ActionNode {

@@ -71,10 +71,11 @@ void UISettingsMenu::ComfortOptions::Describe(Type<ComfortOptions>& type) {
 
 void UISettingsMenu::Describe(Type<UISettingsMenu>& type) {
     QH_FIELDS(type, walkupUI, walkUpDistance, controllerDistance, optionsButtonParent, optionsParent,
-              volumeButtonParent, volumeParent, partyVoipParent, pushToTalkParent, laserSightsParent,
-              replayTutorialParent, replayTutorialActions, languageParent, buildInfo, soundsParent, musicParent,
-              voiceParent, voiceDisabledText, subtitlesParent, controlOptions, handednessOptions, directionalControl,
-              turningOptions, speedOptions, comfortOptions, showMenuSound, hideMenuSound, buttonClick);
+              volumeButtonParent, volumeParent, partyVoipParent, pushToTalkParent, laserSightsParent, casualModeParent,
+              casualModeActions, replayTutorialParent, replayTutorialActions, languageParent, buildInfo, soundsParent,
+              musicParent, voiceParent, voiceDisabledText, subtitlesParent, controlOptions, handednessOptions,
+              directionalControl, turningOptions, speedOptions, comfortOptions, showMenuSound, hideMenuSound,
+              buttonClick);
 }
 
 void UISettingsMenu::Reset() {
@@ -130,6 +131,7 @@ void UISettingsMenu::OnCreate() {
     partyVoip = FindPress(partyVoipParent);
     pushToTalk = FindPress(pushToTalkParent);
     laserSights = FindPress(laserSightsParent);
+    casualMode = FindPress(casualModeParent);
     replayTutorial = FindPress(replayTutorialParent);
     subtitles = FindPress(subtitlesParent);
     languageLeft.collider = GameUtils::FindChild<Collider>(languageParent, "trigger_left");
@@ -363,6 +365,10 @@ bool UISettingsMenu::ProcessOptions(PlayerProfile& profile) {
         SetText(pushToTalk.tooltip->GetComponent<TextMesh>(),
                 GameManager::IsLocomotionOnLeftHand() ? voip->pushToTalkTooltipRight() : voip->pushToTalkTooltipLeft());
     }
+    if (Button(casualMode)) {
+        if (casualModeActions) casualModeActions->RestartActions();
+        pressed = true;
+    }
     if (Button(replayTutorial, true)) {
         if (replayTutorialActions) replayTutorialActions->RestartActions();
         pressed = true;
@@ -382,6 +388,7 @@ void UISettingsMenu::UpdateInfo() {
     const PlayerProfile& p = *profile;
     SetActive(partyVoip.check, p.enablePartyVOIP);
     SetActive(laserSights.check, p.enableLaserSights);
+    SetActive(casualMode.check, p.enableCasualMode);
     SetActive(pushToTalk.check, p.enablePushToTalk);
     SetActive(subtitles.check, p.enableSubtitles);
     SetActive(immersive.glow, !p.enableTeleport);

@@ -95,6 +95,9 @@ public:
     Ref<Object> partyVoipParent;
     Ref<Object> pushToTalkParent;
     Ref<Object> laserSightsParent;
+    /// A box whose flow keeps the profile's casual mode and shows it; optional.
+    Ref<Object> casualModeParent;
+    Ref<ActionFlow> casualModeActions;
     Ref<Object> replayTutorialParent;
     Ref<ActionFlow> replayTutorialActions;
     Ref<Object> languageParent;
@@ -160,7 +163,7 @@ private:
     bool subscribedTeleport = false;
 
     Press optionsButton, volumeButton, controlsButton;
-    Press partyVoip, pushToTalk, laserSights, replayTutorial, subtitles;
+    Press partyVoip, pushToTalk, laserSights, casualMode, replayTutorial, subtitles;
     Press languageLeft, languageRight;
     Press immersive, comfort, resetDefaults, leftHand, rightHand, swapControllers, head, hand, smoothTurning;
     Slide sounds, music, voice, turnRate, snapTurn, speed, vignette;
