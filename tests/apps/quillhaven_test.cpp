@@ -88,6 +88,14 @@ TEST_F(QuillhavenTest, BadContentFailsTheRunAndNamesFileAndPath) {
     }
 }
 
+TEST_F(QuillhavenTest, ABrokenSceneAskedForEndsTheGameAtOnceAndNamesFileAndPath) {
+    WriteScene("startup", Files::Read(Files::ExecutableDir() / "content/scenes/startup.json").value());
+    WriteScene("sunk", R"({"objects": [{"name": "A", "position": "here"}]})");
+    EXPECT_EQ(Run({"--headless", "--scene", "sunk", "--seconds", "60", "--report", report}), 1) << output;
+    EXPECT_THAT(output, HasSubstr("scenes/sunk.json: objects[A].position"));
+    EXPECT_LT(Report()["frames"], 60 * 72 / 2) << "it played on without the scene";
+}
+
 TEST_F(QuillhavenTest, TheReferenceListsComponentsNodesAndTheirRecords) {
     ASSERT_EQ(Run({"--reference"}), 0) << output;
     for (const char* part : {"### `BoxCollider`", "- `isTrigger`: bool\n", "### `WaitOneFrame`",
@@ -105,6 +113,7 @@ TEST_F(QuillhavenTest, AHeadlessRunLeavesItsReportAndScreenshot) {
     EXPECT_EQ(Report()["faults"], 0);
     EXPECT_GT(Report()["frame_ms"]["median"], 0.0);
     EXPECT_GE(Report()["frame_ms"]["p99"], Report()["frame_ms"]["median"]);
+    EXPECT_GE(Report()["frame_ms"]["max"], Report()["frame_ms"]["p99"]);
     EXPECT_THAT(Files::Read(picture).value(), StartsWith("\x89PNG"));
 
     for (const char* option : {"--report", "--screenshot"}) {

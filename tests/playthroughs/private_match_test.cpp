@@ -418,6 +418,15 @@ TEST_F(APrivateMatchOfThree, PrivateMatchRefusesAJoinerWhenFullOrStartedAndPasse
         EXPECT_TRUE(Player().WaitUntil([] { return Refusal() == kRoomFull; })) << "the started room gave no word";
         EXPECT_FALSE(Platform::CurrentRoom());
     });
+    // A client that skips that check is refused by the server itself, which says why.
+    room.On(0, [&] {
+        std::optional<bool> joined;
+        Platform::JoinRoom(id, {Me().Get(), [&](bool success) { joined = success; }});
+        EXPECT_TRUE(Player().WaitUntil([&] { return joined.has_value(); }));
+        EXPECT_FALSE(joined.value_or(true)) << "the server let a joiner into a started match";
+        EXPECT_THAT(Platform::JoinFailureText(), testing::HasSubstr("The room's match has started"));
+        EXPECT_FALSE(Platform::CurrentRoom());
+    });
     EXPECT_TRUE(room.Until(1, [] { return Stage::Arrived("alpine_dm"); }, 40.0f));
     EXPECT_TRUE(room.Until(2, [] { return Stage::Arrived("alpine_dm"); }, 40.0f));
     room.On(0, [] { EXPECT_TRUE(Stage::Arrived("townhub")) << "the refused host went along"; });

@@ -102,6 +102,13 @@ TEST_F(OnlineServices, PolicyLockAndSizeKeepUsersOut) {
     Do(a, SetRoomLocked{id, true});
     EXPECT_THAT(Ask(b, JoinRoom{id}).error, HasSubstr("locked"));
     Do(a, SetRoomLocked{id, false});
+    // A started match locks the room for whoever asks, whether or not their client has looked first.
+    for (const char* started : {"True", "true"}) {
+        Do(a, UpdateDataStore{id, {{"matchstarted", started}}});
+        EXPECT_THAT(Ask(b, JoinRoom{id}).error, HasSubstr("match has started"));
+        EXPECT_EQ(Do(b, GetRoom{id})->joinability, Joinability::IsLocked);
+    }
+    Do(a, UpdateDataStore{id, {{"matchstarted", "False"}}});
     Do(b, JoinRoom{id});
     EXPECT_THAT(Ask(c, JoinRoom{id}).error, HasSubstr("full"));
 }

@@ -161,7 +161,7 @@ bool RunMainLoop() {
     CatchSignals();
     bool succeeded = false;
     try {
-        succeeded = Play(options);
+        succeeded = Play(options) && !Application::HasFailed();
     } catch (const std::exception& error) {
         Log::Error("{}", error.what());
     }

@@ -23,7 +23,7 @@ bool RunReport::Save(const std::filesystem::path& path, double seconds) {
         {"seconds", seconds},
         {"frames", frameMilliseconds.size()},
         {"faults", FaultCount()},
-        {"frame_ms", {{"median", Percentile(0.5f)}, {"p99", Percentile(0.99f)}}},
+        {"frame_ms", {{"median", Percentile(0.5f)}, {"p99", Percentile(0.99f)}, {"max", Percentile(1.0f)}}},
         {"remote_calls", Network::CallCounts()},
         {"sounds", Sounds::PlayCounts()},
         {"sent_bytes", Backend::SentBytes()},

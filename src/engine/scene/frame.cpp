@@ -11,6 +11,7 @@ namespace {
 
 std::array<std::vector<void (*)()>, static_cast<size_t>(Phase::Shutdown) + 1> systems;
 bool quitRequested = false;
+bool failed = false;
 bool quitting = false;
 bool isPaused = false;
 bool isFocused = true;
@@ -61,8 +62,16 @@ void Application::Quit() {
     quitRequested = true;
 }
 
+void Application::QuitFailing() {
+    quitRequested = failed = true;
+}
+
 bool Application::IsQuitRequested() {
     return quitRequested;
+}
+
+bool Application::HasFailed() {
+    return failed;
 }
 
 bool Application::IsQuitting() {

@@ -36,7 +36,10 @@ namespace Application {
 
 /// Asks the main loop to end after this frame.
 void Quit();
+/// The same, and the process then exits non-zero: the game cannot go on.
+void QuitFailing();
 bool IsQuitRequested();
+bool HasFailed();
 /// True from the quit hooks on.
 bool IsQuitting();
 

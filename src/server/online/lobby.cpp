@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "engine/base/text/format.h"
+#include "engine/base/text/text.h"
 #include "server/online/refusal.h"
 
 namespace qh::server {
@@ -16,6 +17,13 @@ namespace {
 /// On real time, ids differ from run to run, so that one kept from before a restart leads to no stranger's room.
 Id FirstId() {
     return protocol::Clock::IsSimulated() ? 0 : Id(std::time(nullptr)) * 1'000'000;
+}
+
+/// The owner marks the match started in the room's store; from then on the room is as good as locked, whatever a
+/// client that would join has checked or not.
+bool HasMatchStarted(const DataStore& store) {
+    const auto started = store.find("matchstarted");
+    return started != store.end() && EqualsIgnoreCase(started->second, "true");
 }
 
 }  // namespace
@@ -81,7 +89,7 @@ Joinability Lobby::JoinabilityOf(const Room& room, UserId user) const {
         return seat->taken ? Joinability::AreIn : Joinability::CanJoin;
     }
     if (room.seats.size() >= room.maxUsers) return Joinability::IsFull;
-    if (room.locked) return Joinability::IsLocked;
+    if (room.locked || HasMatchStarted(room.store)) return Joinability::IsLocked;
     if (room.policy != JoinPolicy::InvitedUsers) return Joinability::CanJoin;  // all users are friends
     const auto received = invitations.find(user);
     const auto leadsHere = [&](const Invitation& invitation) { return invitation.invite.roomId == room.id; };
@@ -141,6 +149,7 @@ MaybeRoom Lobby::Handle(UserId user, const JoinRoom& request) {
     }
     const Joinability joinability = JoinabilityOf(room, user);
     Require(joinability != Joinability::IsFull, "the room is full");
+    Require(!HasMatchStarted(room.store), "the room's match has started");
     Require(joinability != Joinability::IsLocked, "the room is locked");
     Require(joinability == Joinability::CanJoin, "the room is for invited users");
     AddSeat(room, {user, true, request.subscribe});

@@ -1,3 +1,5 @@
+#include "engine/render/text/text_mesh.h"
+#include "engine/scene/frame.h"
 #include "engine/xr/simulated_devices.h"
 #include "game/app/game_manager.h"
 #include "game/net/net_manager.h"
@@ -59,6 +61,50 @@ TEST_F(HubReturn, ADestinationReloadsTheHubAndStartsItsStation) {
         GameManager::RichPresenceClearData();
         EXPECT_FALSE(ScreenFader::disableFadeIn);
     });
+}
+
+TEST_F(HubReturn, ABrokenLevelNeverEntersAndThePlayerIsTakenBackToTheHub) {
+    Arrive();
+    room.On(0, [](Stage& stage) {
+        stage.Add(R"({"name": "LeftInTheOldHub"})");
+        stage.DefineScene("sunk", R"([{"name": "Dock", "BoxCollider": {}},
+            {"name": "Pier", "AimIK": {"target": "Gone"}}])");
+        GameManager::LoadNetworkLevel("sunk");
+        ASSERT_TRUE(stage.RunUntil([] { return bool(Scenes::FindObject("LevelRefused/parent")); }));
+        stage.ExpectFaults(1);
+        EXPECT_FALSE(Scenes::FindObject("Dock")) << "half of the level has entered";
+        EXPECT_TRUE(stage.log.Contains(R"(scenes/sunk.json: objects[Pier].AimIK.target: there is no object "Gone")"));
+        const Ref<Object> info = Scenes::FindObject("LevelRefused/parent/_info/header_text");
+        EXPECT_THAT(info->GetComponent<TextMesh>()->Text(), testing::HasSubstr("scenes/sunk.json: objects[Pier]"));
+    });
+    EXPECT_TRUE(room.Until(
+        [] { return !Scenes::FindObject("LevelRefused/parent") && IsInHubRoom() && GameManager::IsTownLoaded(); },
+        20.0f));
+    room.On(0, [](Stage& stage) {
+        stage.Run(3.0f);  // the hub's own fade in
+        EXPECT_FALSE(Scenes::FindObject("LeftInTheOldHub")) << "the hub was not loaded again";
+        EXPECT_FALSE(GameManager::IsLoadingCameraEnabled());
+        EXPECT_FALSE(Application::IsQuitRequested());
+    });
+}
+
+/// With nothing to go back to, the game ends and the process fails.
+void ExpectTheGameToEnd(std::string_view broken, std::string_view asked) {
+    Stage stage;
+    stage.DefineScene(broken, R"([{"name": "A", "position": "here"}])");
+    stage.Boot(asked);
+    EXPECT_TRUE(stage.RunUntil(Application::HasFailed));
+    stage.ExpectFaults(1);
+    EXPECT_TRUE(stage.log.Contains(fmt::format("scenes/{}.json: objects[A].position", broken)));
+    EXPECT_FALSE(Scenes::FindObject("A"));
+}
+
+TEST(ABrokenScene, EndsTheGameWhenItIsTheHub) {
+    ExpectTheGameToEnd("townhub", "");
+}
+
+TEST(ABrokenScene, EndsTheGameWhenItIsTheSceneAskedFor) {
+    ExpectTheGameToEnd("sunk", "sunk");
 }
 
 }  // namespace

@@ -66,7 +66,14 @@ std::shared_ptr<SceneLoad> Ask(std::string_view name, LoadMode mode, bool enters
 /// Gives whether the request has ended.
 bool Advance(Request& request) {
     if (!request.built) {
-        if (!Guarded(nullptr, [&] { request.built = Build(request.name); })) return true;
+        try {
+            request.built = Build(request.name);
+        } catch (const std::exception& fault) {
+            request.load->error = fault.what();
+            ReportFault("", fault.what());
+            Scenes::OnRefused.Raise(request.name, request.load->error, request.mode);
+            return true;
+        }
         request.load->progress = SceneLoad::kReady;
         if (!request.entersAtOnce) return false;
     }
@@ -89,6 +96,7 @@ void VisitTree(LiveRange<Object, Object::List> objects, Inactive inactive, const
 
 constinit Event<Object&, LoadMode> Scenes::OnEntering;
 constinit Event<const std::string&, LoadMode> Scenes::OnLoaded;
+constinit Event<const std::string&, const std::string&, LoadMode> Scenes::OnRefused;
 
 bool Scenes::Exists(std::string_view name) {
     return StoredName(name).has_value();

@@ -18,6 +18,7 @@ struct SceneLoad {
     float progress = 0.0f;        ///< kReady once the scene is built, 1 once it has entered
     bool allowActivation = true;  ///< while false, the built scene waits, and so do later loads
     bool isDone = false;          ///< also when the scene proved broken, which is a fault and leaves the old one
+    std::string error;            ///< why a broken scene was refused, starting with its file and the path inside it
 };
 
 /// Scenes are the files below content/scenes. Their names match ignoring case.
@@ -27,6 +28,9 @@ namespace Scenes {
 extern Event<Object&, LoadMode> OnEntering;
 /// Raised with the scene's name, after its enables and before its starts.
 extern Event<const std::string&, LoadMode> OnLoaded;
+/// Raised with the scene's name and what is wrong with it, when a scene proves broken: none of it enters, and the old
+/// scenes stay as they are.
+extern Event<const std::string&, const std::string&, LoadMode> OnRefused;
 
 bool Exists(std::string_view name);
 

@@ -1,17 +1,45 @@
+#include "engine/base/text/text.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/components/lighting.h"
 #include "engine/render/render.h"
+#include "engine/render/text/text_mesh.h"
+#include "engine/scene/frame.h"
 #include "engine/window/keys.h"
 #include "engine/xr/headset.h"
 #include "game/app/game_manager.h"
 #include "game/app/game_settings.h"
 #include "game/avatar/avatar_base.h"
+#include "game/flow/action_flow.h"
 #include "game/hands/hand_controller.h"
 #include "game/net/voice/ui_voice_chat_menu.h"
 #include "game/presentation/camera/scene_camera.h"
+#include "game/presentation/screen/screen_fader.h"
 #include "game/ui/menus/ui_radial_button.h"
 
 namespace qh {
+namespace {
+
+constexpr float kRefusalFadeSecs = 0.75f;
+
+/// A level that proves broken stays out whole: the player goes back to the hub, or, with nothing to go back to (the
+/// hub itself, or the first scene after start-up, which `--scene` may name), the game ends.
+void OnLevelRefused(const std::string& sceneName, const std::string& error, LoadMode mode) {
+    if (mode == LoadMode::Additive) return;  // a menu's loader answers for its own
+    if (ContainsIgnoreCase(sceneName, "townhub") || EqualsIgnoreCase(Scenes::ActiveName(), "startup")) {
+        Log::Error("[GameManager] The game cannot go on without the scene {}: {}", sceneName, error);
+        return Application::QuitFailing();
+    }
+    Log::Error("[GameManager] The level {} is broken, and the player goes back to town: {}", sceneName, error);
+    ScreenFader::StartFade(Fade::In, kBlack, kRefusalFadeSecs);
+    const Ref<GameManager> manager = GameManager::Instance();
+    const Ref<ActionFlow> notice = manager ? ActionFlow::Find(manager->pauseMenuObject, "levelRefused") : nullptr;
+    if (!notice) return Log::Error("[GameManager] There is no notice of a broken level.");
+    const Ref<Object> info = notice->GetObject().Find("parent/_info/header_text");
+    if (const Ref<TextMesh> text = info ? info->GetComponent<TextMesh>() : nullptr) text->SetText(error);
+    notice->RestartActions();
+}
+
+}  // namespace
 
 void GameManager::Describe(Type<GameManager>& type) {
     QH_FIELDS(type.Base<BaseNetworkObject>().Early(), defaultSnapshot, deathModeSnapshot, outOfBoundsSnapshot,
@@ -72,6 +100,7 @@ void GameManager::OnSceneAwake() {
     AvatarBase::OnBulletsMissed.Subscribe(this, &GameManager::AvatarBase_OnBulletsMissed);
     Scenes::OnEntering.Subscribe(this, &GameManager::OnLevelEntering);
     Scenes::OnLoaded.Subscribe(this, &GameManager::OnLevelFinishedLoading);
+    Scenes::OnRefused.Subscribe(OnLevelRefused);
     HandController::OnHandConfigurationChanged.Subscribe(this, &GameManager::OnHandsChanged);
 }
 
@@ -120,6 +149,7 @@ void GameManager::OnSceneDestroy() {
     AvatarBase::OnBulletsMissed.Unsubscribe(this);
     Scenes::OnEntering.Unsubscribe(this);
     Scenes::OnLoaded.Unsubscribe(this);
+    Scenes::OnRefused.Unsubscribe(OnLevelRefused);
     HandController::OnHandConfigurationChanged.Unsubscribe(this);
     if (subscribedToHmdEvents) SubscribeToHmdEvents(false);
 }
