@@ -197,7 +197,7 @@ float Flex::GetRadiusOnEllipse(Vec3 centre, Vec3 majorAxis, float radius, Vec3 t
 
 bool Flex::Initiate(std::string& message) {
     if (!Bind(message)) return false;
-    scheduler = Scenes::Find<MultiflexScheduler>();
+    scheduler = MultiflexScheduler::Find();
     if (scheduler) scheduler->Add(*this);
     return true;
 }

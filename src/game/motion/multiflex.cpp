@@ -80,7 +80,7 @@ bool Multiflex::IsValid(std::string& /*error*/) const {
 
 // A chain too short or with a missing bone would leave slots without a transform, so the component stays inert.
 void Multiflex::OnEnable() {
-    scheduler = Scenes::Find<MultiflexScheduler>();
+    scheduler = MultiflexScheduler::Find();
     if (!scheduler) {
         Log::Error("No MultiflexScheduler found in the scene, can not initiate Multiflex. ({})", GetObject().Path());
         return;

@@ -13,6 +13,18 @@ void MultiflexScheduler::Describe(Type<MultiflexScheduler>& type) {
     QH_FIELDS(type, mode, m, f);
 }
 
+Ref<MultiflexScheduler> MultiflexScheduler::Find() {
+    std::erase(schedulers, nullptr);
+    for (const Ref<MultiflexScheduler>& scheduler : schedulers) {
+        if (scheduler->GetObject().IsActive()) return scheduler;
+    }
+    return nullptr;
+}
+
+void MultiflexScheduler::OnCreate() {
+    schedulers.push_back(this);
+}
+
 void MultiflexScheduler::Add(Multiflex& multiflex) {
     list.push_back(&multiflex);
 }
@@ -72,6 +84,7 @@ void MultiflexScheduler::OnLateFrame() {
 
 // The chains may outlive their scheduler; a job still running reads their arrays, so it ends here first.
 void MultiflexScheduler::OnDestroy() {
+    std::erase(schedulers, Ref<MultiflexScheduler>(this));
     for (int i = 0; i < std::ssize(list); ++i) {
         if (list[i]) list[i]->Complete();
     }

@@ -16,6 +16,9 @@ public:
     enum class Mode { LateFrame = 0, Delayed = 1 };
 
     static void Describe(Type<MultiflexScheduler>& type);
+    /// The first scheduler on an active object, as a search of the scene would find it, but without one: every chain
+    /// of every figure that enters asks for it, and a search costs more with each figure already there.
+    static Ref<MultiflexScheduler> Find();
 
     void Add(Multiflex& multiflex);
     void Remove(Multiflex& multiflex);
@@ -34,12 +37,15 @@ public:
     float msecFlex = 0.0f;
 
 private:
+    void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
     void OnLateFrame() override;
     void OnDestroy() override;
 
     Routine ShowTimings();
+
+    static inline std::vector<Ref<MultiflexScheduler>> schedulers;  ///< in the order of their creates
 };
 
 }  // namespace qh

@@ -88,8 +88,9 @@ Joinability Lobby::JoinabilityOf(const Room& room, UserId user) const {
     if (const auto seat = std::ranges::find(room.seats, user, &Seat::user); seat != room.seats.end()) {
         return seat->taken ? Joinability::AreIn : Joinability::CanJoin;
     }
+    if (HasMatchStarted(room.store)) return Joinability::IsLocked;
     if (room.seats.size() >= room.maxUsers) return Joinability::IsFull;
-    if (room.locked || HasMatchStarted(room.store)) return Joinability::IsLocked;
+    if (room.locked) return Joinability::IsLocked;
     if (room.policy != JoinPolicy::InvitedUsers) return Joinability::CanJoin;  // all users are friends
     const auto received = invitations.find(user);
     const auto leadsHere = [&](const Invitation& invitation) { return invitation.invite.roomId == room.id; };
@@ -147,9 +148,9 @@ MaybeRoom Lobby::Handle(UserId user, const JoinRoom& request) {
         *held = {user, true, request.subscribe, held->search};
         return Publish(room, user);
     }
+    Require(!HasMatchStarted(room.store), "the room's match has started");
     const Joinability joinability = JoinabilityOf(room, user);
     Require(joinability != Joinability::IsFull, "the room is full");
-    Require(!HasMatchStarted(room.store), "the room's match has started");
     Require(joinability != Joinability::IsLocked, "the room is locked");
     Require(joinability == Joinability::CanJoin, "the room is for invited users");
     AddSeat(room, {user, true, request.subscribe});
