@@ -67,9 +67,8 @@ TEST_P(TwoClientsPlayingAMode, LogNoErrorThatTheContentCouldHaveAvoided) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, TwoClientsPlayingAMode,
-                         // A Deathmatch joins these once the second client's copies of a bot's guns agree with its
-                         // holsters: it still finds a gun missing from the holster that the gun thinks it is in.
-                         testing::Values(ModeLevel{"Shootout", "saloon", true}, ModeLevel{"QuickDraw", "streets"},
+                         testing::Values(ModeLevel{"Deathmatch", "alpine_dm", true},
+                                         ModeLevel{"Shootout", "saloon", true}, ModeLevel{"QuickDraw", "streets"},
                                          ModeLevel{"Robbery", "trainheist", true},
                                          ModeLevel{"Horde", "Courthouse_Horde"},
                                          ModeLevel{"Survival", "saloon_survival"}),

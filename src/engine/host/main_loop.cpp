@@ -29,7 +29,8 @@ using Secs = std::chrono::duration<float>;
 
 constexpr std::string_view kStartupScene = "startup";
 constexpr double kQuitGraceSecs = 2.0;  // for the game to save, leave its room and fade out
-// A signal leaves less, so that the process has ended within the second.
+// A signal leaves less, and less again by the time that the frame in which it came took to end, so that the process has
+// ended within the second.
 constexpr double kSignalGraceSecs = 0.5;
 
 std::unique_ptr<Station> station;
@@ -38,8 +39,9 @@ std::atomic<bool> signalled = false;
 std::atomic<int> signalNumber = 0;
 std::atomic<bool> inFrame = false;
 std::atomic<bool> looping = true;
-// When the running frame began, in ticks of the clock.
+// When the running frame began, and when the signal came, in ticks of the clock.
 std::atomic<Clock::rep> frameStart = 0;
+std::atomic<Clock::rep> signalTime = 0;
 sem_t signalArrived;
 // A signal is looked at between frames; a frame that runs on for this long after it ends the process from within.
 constexpr auto kSignalPatience = std::chrono::milliseconds(900);
@@ -72,6 +74,7 @@ void CatchSignals() {
     struct sigaction action{};
     action.sa_handler = [](int signal) {
         signalNumber = signal;
+        signalTime = Clock::now().time_since_epoch().count();
         signalled = true;
         sem_post(&signalArrived);
     };
@@ -120,7 +123,8 @@ double RunFrames(const LaunchOptions& options, RunReport& report) {
         const float delta = options.RunsOnSimulatedTime() ? Time::kFrameStep : pacer.Wait();
         if (signalled && end > played + kSignalGraceSecs) {
             RequestQuit();
-            end = played + kSignalGraceSecs;
+            const double late = Secs(Clock::now() - Clock::time_point(Clock::duration(signalTime.load()))).count();
+            end = played + std::max(0.0, kSignalGraceSecs - late);
         }
         station->ReadInput(delta);
 
