@@ -66,6 +66,10 @@ void AvatarBot::SyncWeaponLists() {
 
 void AvatarBot::HolsterWeapon(Ref<Weapon> weapon, AttachPointType holsterType, bool autoReload) {
     if (!weapon) return;
+    // Only the owner knows which gun is the bot's pickup. Another client's copy knows the bot's own two, and leaves any
+    // other to the owner, whose putting it away destroys it everywhere: holstered here, it would take the holster of
+    // the gun that is already in it, which then could not be taken off again.
+    if (!IsOwner() && !weapons.Contains(weapon)) return;
     const bool wasPickup = weapon == currentPickupWeapon;
     if (holsterType == AttachPointType::Undefined || wasPickup) {
         if (const Ref<AttachPoint> point = weapon->CurrentAttachPoint()) {
