@@ -108,7 +108,9 @@ TEST_F(OnlineServices, PolicyLockAndSizeKeepUsersOut) {
         EXPECT_THAT(Ask(b, JoinRoom{id}).error, HasSubstr("match has started"));
         EXPECT_EQ(Do(b, GetRoom{id})->joinability, Joinability::IsLocked);
     }
-    Do(a, UpdateDataStore{id, {{"matchstarted", "False"}}});
+    Do(a, UpdateDataStore{id, {{"gamemode", "QuickDraw"}}});
+    EXPECT_EQ(Do(b, GetRoom{id})->joinability, Joinability::CanJoin) << "a duel tournament takes late comers";
+    Do(a, UpdateDataStore{id, {{"gamemode", "Deathmatch"}, {"matchstarted", "False"}}});
     Do(b, JoinRoom{id});
     EXPECT_THAT(Ask(c, JoinRoom{id}).error, HasSubstr("full"));
 }

@@ -20,10 +20,12 @@ Id FirstId() {
 }
 
 /// The owner marks the match started in the room's store; from then on the room is as good as locked, whatever a
-/// client that would join has checked or not.
+/// client that would join has checked or not. A duel tournament goes on taking late comers, who watch.
 bool HasMatchStarted(const DataStore& store) {
     const auto started = store.find("matchstarted");
-    return started != store.end() && EqualsIgnoreCase(started->second, "true");
+    const auto mode = store.find("gamemode");
+    const bool takesLateComers = mode != store.end() && mode->second == "QuickDraw";
+    return started != store.end() && EqualsIgnoreCase(started->second, "true") && !takesLateComers;
 }
 
 }  // namespace
