@@ -136,7 +136,8 @@ TEST_F(QuillhavenTest, ASignalEndsTheRunInGoodOrder) {
     for (int signal : {SIGINT, SIGTERM}) {
         fs::remove(report);
         Program program(Command({"--scene", "yard", "--report", report}));
-        ASSERT_TRUE(program.ReadUntil("No headset"));
+        // Once it plays: a first frame that builds the world and its shaders may take longer than a signal waits for.
+        ASSERT_TRUE(program.ReadUntil("The first frame took"));
         program.Signal(signal);
         EXPECT_EQ(program.Finish(), 0) << program.output;
         EXPECT_EQ(Report()["scene"], "Yard");

@@ -134,6 +134,7 @@ double RunFrames(const LaunchOptions& options, RunReport& report) {
         Frame::Step(delta);
         inFrame = false;
         if (!options.report.empty()) report.AddFrame(Secs(Clock::now() - start - lastDrawing).count() * 1000.0f);
+        if (played == 0.0) Log::Info("The first frame took {:.0f} ms", Secs(Clock::now() - start).count() * 1000.0f);
 
         played += delta;
         if (Headset::ShouldQuit()) end = std::min(end, played + kQuitGraceSecs);
