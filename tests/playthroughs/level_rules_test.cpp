@@ -1,0 +1,323 @@
+#include <algorithm>
+
+#include "engine/net/network.h"
+#include "engine/scene/loading/scenes.h"
+#include "engine/scene/loading/templates.h"
+#include "engine/xr/tracked_rig.h"
+#include "game/ai/bots/avatar_bot.h"
+#include "game/ai/monsters/monster_base.h"
+#include "game/avatar/avatar_player.h"
+#include "game/core/entity_manager.h"
+#include "game/hands/hand.h"
+#include "game/match/game_mode.h"
+#include "game/match/modes/horde_survival_base.h"
+#include "game/match/modes/shootout_events.h"
+#include "game/match/spawning/spawn_point.h"
+#include "game/match/triggers/fence_trigger.h"
+#include "game/weapons/weapon.h"
+#include "support/hands.h"
+#include "support/player.h"
+#include "support/room.h"
+
+namespace qh {
+namespace {
+
+constexpr Controller kRight = Controller::Right;
+constexpr std::string_view kFastPath = "fast_path true";
+
+Ref<AvatarPlayer> Me() {
+    return AvatarPlayer::GetLocalAvatar();
+}
+
+/// The round has placed the local player at one of its places.
+bool AtARoundPlace() {
+    const Ref<SpawnPoint> place = Me() ? Me()->GetSpawnPoint() : nullptr;
+    return GameMode::RoundStarted() && place && place->pointType == SpawnPoint::SpawnType::Player;
+}
+
+/// Each client starts the game into the level on the fast path, which readies its player, and the round starts.
+void BootIntoARound(Room& room, int clients, std::string_view scene) {
+    for (int client = 0; client < clients; ++client) {
+        room.On(client, [&](Stage& stage) { stage.Boot(scene, kFastPath); });
+        ASSERT_TRUE(room.UntilIn(client, scene)) << "client " << client << " did not arrive in " << scene;
+    }
+    ASSERT_TRUE(room.Until([&] { return Network::Client().Players().size() == size_t(clients); }));
+    ASSERT_TRUE(room.Until(AtARoundPlace, 20.0f)) << "the round has not placed the players";
+    room.ExpectAllWell();
+}
+
+// Timed events.
+
+struct EventsLevel {
+    std::string_view scene;
+    std::string_view named;   ///< the event that the round's flow names 20 s into the round
+    std::string_view marker;  ///< what shows while it runs
+};
+
+void PrintTo(const EventsLevel& level, std::ostream* out) {
+    *out << level.scene;
+}
+
+/// What a client sees of the level's events: the running one's name, or nothing.
+std::string Running() {
+    const Ref<ShootoutEvents> events = Scenes::Find<ShootoutEvents>();
+    const MatchEvents::Event* event = events ? events->CurrentEvent() : nullptr;
+    return event ? event->name : std::string();
+}
+
+bool Shows(std::string_view marker) {
+    const Ref<Object> object = Scenes::FindObject(marker, Inactive::Include);
+    return object && object->IsActive();
+}
+
+class ALevelsEvents : public testing::TestWithParam<EventsLevel> {
+protected:
+    ALevelsEvents() : room(2) {}
+    Room room;
+};
+
+/// Two players, each a client process started as `./play` does, with the real server, play a Shootout round. The round
+/// names one event, the director draws others after it, and both clients run each of them at the same time; once the
+/// round is over no new one starts.
+TEST_P(ALevelsEvents, RunAlikeOnEveryClientFromTheRoundsStartToItsEnd) {
+    const EventsLevel& level = GetParam();
+    BootIntoARound(room, 2, level.scene);
+    ASSERT_FALSE(HasFailure());
+    room.Each([] { EXPECT_EQ(Running(), "") << "an event runs before its time"; });
+
+    ASSERT_TRUE(room.Until([&] { return Running() == level.named; }, 25.0f)) << "the round did not name its event";
+    room.Each([&] { EXPECT_TRUE(Shows(level.marker)) << level.marker << " is not shown while its event runs"; });
+
+    // Each client notes the events as they come and go, over the next half minute and more.
+    const std::vector<std::string> seen = room.Each([](Stage& stage) {
+        std::string log = Running();
+        for (int frame = 0; frame < 50 * 72; ++frame) {
+            stage.Step();
+            const std::string now = Running();
+            if (now != log.substr(log.rfind('|') + 1)) log += "|" + now;
+        }
+        return log;
+    });
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], seen[1]) << "the clients saw different events";
+    EXPECT_NE(seen[0].find('|', seen[0].find('|') + 1), std::string::npos)
+        << "no drawn event followed the named one: " << seen[0];
+    room.ExpectAllWell();
+
+    // The round's end stops the director: a running event finishes, and nothing follows.
+    room.On(0, [] { GameMode::Get()->SyncServerState(GameMode::ServerState::RoundOver); });
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 5.0f));
+    EXPECT_TRUE(room.Until([] { return Running().empty(); }, 20.0f)) << "the running event did not finish";
+    room.Run(60.0f);
+    room.Each([&] {
+        EXPECT_EQ(Running(), "") << "an event started after the round";
+        EXPECT_FALSE(Shows(level.marker));
+    });
+    room.ExpectAllWell();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shootouts, ALevelsEvents,
+                         testing::Values(EventsLevel{"saloon", "LastOrders", "Events/LastOrders"},
+                                         EventsLevel{"traindepot", "Signal", "Events/Signal/Stop"}),
+                         [](const testing::TestParamInfo<EventsLevel>& info) { return std::string(info.param.scene); });
+
+// No-fire boxes.
+
+struct FencedLevel {
+    std::string_view scene;
+    std::string_view fence;  ///< the box round the cover before the red places
+};
+
+void PrintTo(const FencedLevel& level, std::ostream* out) {
+    *out << level.scene;
+}
+
+class ANoFireBox : public testing::TestWithParam<FencedLevel> {
+protected:
+    ANoFireBox() : room(1) {}
+    Room room;
+};
+
+/// A player at a red place of the round, behind the side's cover, draws a gun. Held low behind the cover it only
+/// clicks; raised over the cover it fires; and ducked behind the cover the player's gun clicks again, raised or not.
+TEST_P(ANoFireBox, KeepsGunsHeldOrHeadsDuckedBehindTheCoverFromFiring) {
+    const FencedLevel& level = GetParam();
+    BootIntoARound(room, 1, level.scene);
+    ASSERT_FALSE(HasFailure());
+    room.On(0, [&] {
+        const Ref<Object> fence = Scenes::FindObject(level.fence);
+        ASSERT_TRUE(fence);
+        Player player;
+        // The bots' fire does not take the player away from the place.
+        const auto hardened = [] {
+            Me()->defaultHealth = Me()->health = 1e6f;
+            return false;
+        };
+        player.WaitUntil(hardened, 4.0f);  // the start's grace, in which every gun dry-fires
+        const Ref<SpawnPoint> place = Me()->GetSpawnPoint();
+        ASSERT_TRUE(place && place->team == Team::Red && place->avatar == Ref<AvatarBase>(Me()))
+            << "the player is not at a red place: dead " << Me()->IsDead() << ", killed by " << Me()->LastKilledBy();
+        player.Draw(kRight);
+        ASSERT_TRUE(HandOf(kRight).HoldingWeapon());
+        const Ref<Weapon> gun = HandOf(kRight).CurrentWeapon();
+        const Ref<Object> eyes = TrackedRig::Current()->centerEyeAnchor;
+        const Vec3 head = eyes->Position();
+        const Vec3 aside =
+            Normalized(Flattened(eyes->Forward())) * 0.35f + Normalized(Flattened(eyes->Right())) * 0.25f;
+        const Vec3 low = Vec3(head.x, 0.8f, head.z) + aside;
+        const Vec3 high = Vec3(head.x, 1.35f, head.z) + aside;
+        const auto shoot = [&] {
+            const int before = gun->bullets;
+            player.Pull(kRight);
+            player.Wait(0.3f);
+            return before - gun->bullets;
+        };
+
+        player.Reach(kRight, low);
+        player.Wait(0.2f);
+        EXPECT_TRUE(HandOf(kRight).FenceDryFire) << "the gun held low behind the cover is let be";
+        EXPECT_EQ(shoot(), 0) << "a gun held low behind the cover fired";
+
+        player.Reach(kRight, high);
+        player.Wait(0.2f);
+        EXPECT_FALSE(HandOf(kRight).FenceDryFire) << "the gun raised over the cover is still held";
+        EXPECT_EQ(shoot(), 1) << "a gun raised over the cover did not fire";
+
+        // Ducked: the eyes go down below the top of the cover; the gun stays up.
+        player.State().head.position.y -= head.y - 0.8f;
+        player.Wait(0.3f);
+        EXPECT_TRUE(HandOf(kRight).FenceDryFire) << "the gun of one ducked behind the cover is let be";
+        EXPECT_EQ(shoot(), 0) << "one ducked behind the cover fired over it blind";
+        player.State().head.position.y += head.y - 0.8f;
+        player.Wait(0.3f);
+        EXPECT_EQ(shoot(), 1) << "standing again, the player could not fire";
+    });
+    room.ExpectAllWell();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shootouts, ANoFireBox,
+                         testing::Values(FencedLevel{"saloon", "Fences/Bar"},
+                                         FencedLevel{"traindepot", "Fences/Flatcar"}),
+                         [](const testing::TestParamInfo<FencedLevel>& info) { return std::string(info.param.scene); });
+
+// Stumbling.
+
+/// A monster of the round, living, active and not yet dying.
+std::vector<Ref<MonsterBase>> TheDead() {
+    std::vector<Ref<MonsterBase>> dead;
+    for (const Ref<MonsterBase>& monster : EntityManager<MonsterBase>::GetEntries()) {
+        if (monster && monster->GetObject().IsActive() && !monster->IsDead()) dead.push_back(monster);
+    }
+    return dead;
+}
+
+/// In the saloon's Horde the dead walk from their graves by the walls across the open floor, where they stumble when
+/// they are shot, to the players' tables, where they only flinch. A stumbling one that something brushes against
+/// slides along its path until that has gone.
+TEST(TheSaloonsDead, StumbleOnTheOpenFloorAndSlideWhenSomethingMeetsThem) {
+    Room room(1);
+    BootIntoARound(room, 1, "saloon_horde");
+    ASSERT_FALSE(HasFailure());
+    room.On(0, [](Stage& stage) {
+        const Ref<Object> open = Scenes::FindObject("StumbleHints/OpenFloor");
+        ASSERT_TRUE(open);
+        const auto onTheOpenFloor = [&](const MonsterBase& monster) {
+            const Vec3 p = open->InverseTransformPoint(monster.Position());
+            return std::abs(p.x) < 6.5f && std::abs(p.z) < 2.0f;
+        };
+        Ref<MonsterBase> walker;
+        ASSERT_TRUE(stage.RunUntil(
+            [&] {
+                for (const Ref<MonsterBase>& monster : TheDead()) {
+                    if (onTheOpenFloor(*monster) && monster->AllowStumbling()) walker = monster;
+                }
+                return walker != nullptr;
+            },
+            60.0f))
+            << "none of the dead crossed the open floor able to stumble";
+
+        // Shot in the body there, it stumbles; a crate set against it makes it slide.
+        Player player([&] { stage.Step(); });
+        player.Wait(1.0f);
+        player.Draw(kRight);
+        walker->defaultHealth = walker->health = 1e5f;
+        const auto stumbling = [&] { return walker->CurrentState() && walker->CurrentState()->name == "HitReaction"; };
+        for (int shot = 0; shot < 6 && !stumbling(); ++shot) {
+            player.Face(walker->Position());
+            player.PullAt(kRight, walker->GetAimingTransform()->Position());
+            player.Wait(0.1f);
+        }
+        ASSERT_TRUE(stumbling()) << "shot on the open floor, it did not stumble";
+        EXPECT_FALSE(walker->Colliding()) << "nothing touches it yet";
+        Object& crate = stage.Add(fmt::format(R"({{"template": "Town/Crate", "position": [{}, 0, {}]}})",
+                                              walker->Position().x + 0.3f, walker->Position().z));
+        stage.Step(2);
+        EXPECT_TRUE(walker->Colliding() || !stumbling()) << "the crate beside the stumbling one went unfelt";
+        crate.SetActive(false);
+        crate.SetPosition(Vec3(0.0f, -50.0f, 0.0f));
+        crate.SetActive(true);
+        stage.Step(2);
+        EXPECT_FALSE(walker->Colliding()) << "it still feels the crate once it has gone";
+
+        // On from there to the tables, where it only flinches.
+        EXPECT_TRUE(stage.RunUntil([&] { return walker->IsDead() || !walker->AllowStumbling(); }, 60.0f))
+            << "nearing the tables it can still stumble";
+    });
+    room.ExpectAllWell();
+}
+
+// Co-operative bots.
+
+/// Two players start the saloon's Horde; bots take the two places left, stand guard at them beside the players on
+/// every client, and shoot the dead.
+TEST(TheSaloonsHorde, FillsItsEmptyPlacesWithBotsThatGuardThemAndFightTheDead) {
+    Room room(2);
+    BootIntoARound(room, 2, "saloon_horde");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(room.Until([] { return GameMode::Get()->ReadyPlayers().Count() == 4; }, 5.0f))
+        << "bots have not taken the free places";
+    const auto bots = [] {
+        std::vector<Ref<AvatarBot>> found;
+        for (const Ref<AvatarBase>& avatar : GameMode::Get()->ReadyPlayers()) {
+            if (const Ref<AvatarBot> bot = avatar.As<AvatarBot>()) found.push_back(bot);
+        }
+        return found;
+    };
+    room.Each([&] { EXPECT_EQ(bots().size(), 2u) << "each client sees both bots"; });
+    room.On(0, [&] {
+        for (const Ref<AvatarBot>& bot : bots()) {
+            EXPECT_EQ(bot->mode, AvatarBot::Mode::Guard) << bot->PlayerName() << " was not set to guard";
+        }
+    });
+    // Each stands at a place of the round, as the players do, on every client.
+    EXPECT_TRUE(room.Until(
+        [&] {
+            return std::ranges::all_of(bots(), [](const Ref<AvatarBot>& bot) {
+                const Ref<SpawnPoint> place = bot->GetSpawnPoint();
+                return place && place->pointType == SpawnPoint::SpawnType::Player &&
+                       Distance(Flattened(bot->Position()), Flattened(place->position())) < 0.5f;
+            });
+        },
+        10.0f))
+        << "the bots do not stand at the round's places";
+
+    // The players keep alive; the bots kill some of the dead.
+    const auto botKills = [&] {
+        int kills = 0;
+        for (const Ref<AvatarBot>& bot : bots()) kills += bot->Kills();
+        return kills;
+    };
+    EXPECT_TRUE(room.Until(
+        [&] {
+            if (Me()) Me()->health = Me()->defaultHealth;
+            if (!Network::IsMasterClient()) return true;
+            for (const Ref<AvatarBot>& bot : bots()) bot->health = bot->defaultHealth;
+            return botKills() >= 2;
+        },
+        120.0f))
+        << "the bots killed " << room.On(0, botKills) << " of the dead";
+    room.ExpectAllWell();
+}
+
+}  // namespace
+}  // namespace qh
