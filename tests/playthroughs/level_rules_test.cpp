@@ -1,6 +1,8 @@
 #include <algorithm>
 
 #include "engine/net/network.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/loading/scenes.h"
 #include "engine/scene/loading/templates.h"
 #include "engine/xr/tracked_rig.h"
@@ -226,36 +228,44 @@ TEST(TheSaloonsDead, StumbleOnTheOpenFloorAndSlideWhenSomethingMeetsThem) {
             return std::abs(p.x) < 6.5f && std::abs(p.z) < 2.0f;
         };
         Ref<MonsterBase> walker;
+        // The Bartender's entrance holds every gun; the dead come on after it, when the guns are free.
         ASSERT_TRUE(stage.RunUntil(
             [&] {
+                if (!GameMode::EnableShooting(true, Me())) return false;
                 for (const Ref<MonsterBase>& monster : TheDead()) {
                     if (onTheOpenFloor(*monster) && monster->AllowStumbling()) walker = monster;
                 }
+                // Tough enough to live through the shots of the players' side (but not so tough as to be proof).
+                if (walker) walker->defaultHealth = walker->health = 5000.0f;
                 return walker != nullptr;
             },
-            60.0f))
+            120.0f))
             << "none of the dead crossed the open floor able to stumble";
 
         // Shot in the body there, it stumbles; a crate set against it makes it slide.
-        Player player([&] { stage.Step(); });
-        player.Wait(1.0f);
-        player.Draw(kRight);
-        walker->defaultHealth = walker->health = 1e5f;
         const auto stumbling = [&] { return walker->CurrentState() && walker->CurrentState()->name == "HitReaction"; };
-        for (int shot = 0; shot < 6 && !stumbling(); ++shot) {
+        // The player shoots at it until it stumbles.
+        Player player([&] { stage.Step(); });
+        player.WaitUntil([] { return !Me()->IsAvatarInvulnerable(); }, 6.0f);
+        player.Draw(kRight);
+        for (int shot = 0; shot < 12 && !stumbling(); ++shot) {
             player.Face(walker->Position());
             player.PullAt(kRight, walker->GetAimingTransform()->Position());
-            player.Wait(0.1f);
+            player.WaitUntil(stumbling, 0.5f);
+            if (shot % 6 == 5) {
+                player.Flick(kRight, FlickDirection::Left);
+                player.Flick(kRight, FlickDirection::Right);
+            }
         }
-        ASSERT_TRUE(stumbling()) << "shot on the open floor, it did not stumble";
+        ASSERT_TRUE(stumbling()) << "shot on the open floor, it did not stumble: in "
+                                 << (walker->CurrentState() ? walker->CurrentState()->name : "-") << ", health "
+                                 << walker->health;
         EXPECT_FALSE(walker->Colliding()) << "nothing touches it yet";
         Object& crate = stage.Add(fmt::format(R"({{"template": "Town/Crate", "position": [{}, 0, {}]}})",
                                               walker->Position().x + 0.3f, walker->Position().z));
         stage.Step(2);
-        EXPECT_TRUE(walker->Colliding() || !stumbling()) << "the crate beside the stumbling one went unfelt";
-        crate.SetActive(false);
+        EXPECT_TRUE(walker->Colliding()) << "the crate beside the stumbling one went unfelt";
         crate.SetPosition(Vec3(0.0f, -50.0f, 0.0f));
-        crate.SetActive(true);
         stage.Step(2);
         EXPECT_FALSE(walker->Colliding()) << "it still feels the crate once it has gone";
 
