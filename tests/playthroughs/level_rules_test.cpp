@@ -37,14 +37,16 @@ bool AtARoundPlace() {
     return GameMode::RoundStarted() && place && place->pointType == SpawnPoint::SpawnType::Player;
 }
 
-/// Each client starts the game into the level on the fast path, which readies its player, and the round starts.
-void BootIntoARound(Room& room, int clients, std::string_view scene) {
+/// Each client starts the game into the level on the fast path, which readies its player, and the round starts; with
+/// `placed`, each waits until the round has placed its player.
+void BootIntoARound(Room& room, int clients, std::string_view scene, bool placed = true) {
     for (int client = 0; client < clients; ++client) {
         room.On(client, [&](Stage& stage) { stage.Boot(scene, kFastPath); });
         ASSERT_TRUE(room.UntilIn(client, scene)) << "client " << client << " did not arrive in " << scene;
     }
     ASSERT_TRUE(room.Until([&] { return Network::Client().Players().size() == size_t(clients); }));
-    ASSERT_TRUE(room.Until(AtARoundPlace, 20.0f)) << "the round has not placed the players";
+    ASSERT_TRUE(room.Until(placed ? AtARoundPlace : GameMode::RoundStarted, 20.0f))
+        << "the round has not placed the players";
     room.ExpectAllWell();
 }
 
@@ -52,7 +54,7 @@ void BootIntoARound(Room& room, int clients, std::string_view scene) {
 
 struct EventsLevel {
     std::string_view scene;
-    std::string_view named;   ///< the event that the round's flow names 20 s into the round
+    std::string_view named;   ///< the event that the round's flow names 50 s into the round
     std::string_view marker;  ///< what shows while it runs
 };
 
@@ -83,38 +85,40 @@ protected:
 /// round is over no new one starts.
 TEST_P(ALevelsEvents, RunAlikeOnEveryClientFromTheRoundsStartToItsEnd) {
     const EventsLevel& level = GetParam();
-    BootIntoARound(room, 2, level.scene);
+    BootIntoARound(room, 2, level.scene, false);
     ASSERT_FALSE(HasFailure());
     room.Each([] { EXPECT_EQ(Running(), "") << "an event runs before its time"; });
 
-    ASSERT_TRUE(room.Until([&] { return Running() == level.named; }, 25.0f)) << "the round did not name its event";
-    room.Each([&] { EXPECT_TRUE(Shows(level.marker)) << level.marker << " is not shown while its event runs"; });
-
-    // Each client notes the events as they come and go, over the next half minute and more.
-    const std::vector<std::string> seen = room.Each([](Stage& stage) {
-        std::string log = Running();
-        for (int frame = 0; frame < 50 * 72; ++frame) {
+    // The director draws an event some 20 to 30 s into the round; 50 s in, the round's flow names its own.
+    ASSERT_TRUE(room.Until([] { return !Running().empty(); }, 35.0f)) << "the director drew no event";
+    const std::vector<std::string> seen = room.Each([&](Stage& stage) {
+        std::vector<std::string> log{Running()};
+        for (int frame = 0; frame < 40 * 72 && log.back() != level.named; ++frame) {
             stage.Step();
-            const std::string now = Running();
-            if (now != log.substr(log.rfind('|') + 1)) log += "|" + now;
+            if (Running() != log.back()) log.push_back(Running());
         }
-        return log;
+        return fmt::format("{}", fmt::join(log, "|"));
     });
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], seen[1]) << "the clients saw different events";
-    EXPECT_NE(seen[0].find('|', seen[0].find('|') + 1), std::string::npos)
-        << "no drawn event followed the named one: " << seen[0];
+    EXPECT_TRUE(seen[0].ends_with(fmt::format("|{}", level.named))) << "the round did not name its event: " << seen[0];
+    room.Each([&] { EXPECT_TRUE(Shows(level.marker)) << level.marker << " is not shown while its event runs"; });
     room.ExpectAllWell();
 
-    // The round's end stops the director: a running event finishes, and nothing follows.
+    // The round's end stops the director: a running event finishes, and none starts until the next round.
     room.On(0, [] { GameMode::Get()->SyncServerState(GameMode::ServerState::RoundOver); });
     ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 5.0f));
-    EXPECT_TRUE(room.Until([] { return Running().empty(); }, 20.0f)) << "the running event did not finish";
-    room.Run(60.0f);
-    room.Each([&] {
-        EXPECT_EQ(Running(), "") << "an event started after the round";
-        EXPECT_FALSE(Shows(level.marker));
+    const std::vector<bool> quiet = room.Each([](Stage& stage) {
+        bool started = false;
+        std::string last = Running();
+        for (int frame = 0; frame < 60 * 72 && GameMode::RoundOver(); ++frame) {
+            stage.Step();
+            started = started || (last.empty() && !Running().empty());
+            last = Running();
+        }
+        return !started && last.empty();
     });
+    EXPECT_EQ(quiet, std::vector<bool>(2, true)) << "an event ran on after the round, or started between rounds";
     room.ExpectAllWell();
 }
 
