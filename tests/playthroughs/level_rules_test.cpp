@@ -1,10 +1,7 @@
 #include <algorithm>
 
 #include "engine/net/network.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
 #include "engine/scene/loading/scenes.h"
-#include "engine/scene/loading/templates.h"
 #include "engine/xr/tracked_rig.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/ai/monsters/monster_base.h"
@@ -12,10 +9,8 @@
 #include "game/core/entity_manager.h"
 #include "game/hands/hand.h"
 #include "game/match/game_mode.h"
-#include "game/match/modes/horde_survival_base.h"
 #include "game/match/modes/shootout_events.h"
 #include "game/match/spawning/spawn_point.h"
-#include "game/match/triggers/fence_trigger.h"
 #include "game/weapons/weapon.h"
 #include "support/hands.h"
 #include "support/player.h"
