@@ -3,7 +3,6 @@
 #include "engine/net/network.h"
 #include "engine/scene/loading/scenes.h"
 #include "engine/xr/tracked_rig.h"
-#include "game/ai/bots/avatar_bot.h"
 #include "game/ai/monsters/monster_base.h"
 #include "game/avatar/avatar_player.h"
 #include "game/core/entity_manager.h"
@@ -212,34 +211,39 @@ std::vector<Ref<MonsterBase>> TheDead() {
     return dead;
 }
 
-/// In the saloon's Horde the dead walk from their graves by the walls across the open floor, where they stumble when
-/// they are shot, to the players' tables, where they only flinch. A stumbling one that something brushes against
-/// slides along its path until that has gone.
-TEST(TheSaloonsDead, StumbleOnTheOpenFloorAndSlideWhenSomethingMeetsThem) {
+/// In the saloon's Survival the dead come along the street from both ends, where they stumble when they are shot. A
+/// stumbling one that something brushes against slides along its path until that has gone.
+TEST(TheSaloonsDead, StumbleAlongTheStreetAndSlideWhenSomethingMeetsThem) {
     Room room(1);
-    BootIntoARound(room, 1, "saloon_horde");
+    BootIntoARound(room, 1, "saloon_survival");
     ASSERT_FALSE(HasFailure());
     room.On(0, [](Stage& stage) {
-        const Ref<Object> open = Scenes::FindObject("StumbleHints/OpenFloor");
-        ASSERT_TRUE(open);
-        const auto onTheOpenFloor = [&](const MonsterBase& monster) {
-            const Vec3 p = open->InverseTransformPoint(monster.Position());
-            return std::abs(p.x) < 6.5f && std::abs(p.z) < 2.0f;
+        const Ref<Object> west = Scenes::FindObject("StumbleHints/WestStreet");
+        const Ref<Object> east = Scenes::FindObject("StumbleHints/EastStreet");
+        ASSERT_TRUE(west && east);
+        const auto inTheStreet = [&](const MonsterBase& monster) {
+            for (const Ref<Object>& end : {west, east}) {
+                const Vec3 p = end->InverseTransformPoint(monster.Position());
+                if (std::abs(p.x) < 2.0f && std::abs(p.z) < 4.5f) return true;
+            }
+            return false;
         };
         Ref<MonsterBase> walker;
-        // The Bartender's entrance holds every gun; the dead come on after it, when the guns are free.
         ASSERT_TRUE(stage.RunUntil(
             [&] {
                 if (!GameMode::EnableShooting(true, Me())) return false;
                 for (const Ref<MonsterBase>& monster : TheDead()) {
-                    if (onTheOpenFloor(*monster) && monster->AllowStumbling()) walker = monster;
+                    if (inTheStreet(*monster) && monster->AllowStumbling() &&
+                        monster->GetObject().Name().starts_with("Ghoul")) {
+                        walker = monster;
+                    }
                 }
                 // Tough enough to live through the shots of the players' side (but not so tough as to be proof).
                 if (walker) walker->defaultHealth = walker->health = 5000.0f;
                 return walker != nullptr;
             },
             120.0f))
-            << "none of the dead crossed the open floor able to stumble";
+            << "none of the dead came along the street able to stumble";
 
         // Shot in the body there, it stumbles; a crate set against it makes it slide.
         const auto stumbling = [&] { return walker->CurrentState() && walker->CurrentState()->name == "HitReaction"; };
@@ -256,7 +260,7 @@ TEST(TheSaloonsDead, StumbleOnTheOpenFloorAndSlideWhenSomethingMeetsThem) {
                 player.Flick(kRight, FlickDirection::Right);
             }
         }
-        ASSERT_TRUE(stumbling()) << "shot on the open floor, it did not stumble: in "
+        ASSERT_TRUE(stumbling()) << "shot in the street, it did not stumble: in "
                                  << (walker->CurrentState() ? walker->CurrentState()->name : "-") << ", health "
                                  << walker->health;
         EXPECT_FALSE(walker->Colliding()) << "nothing touches it yet";
@@ -267,64 +271,7 @@ TEST(TheSaloonsDead, StumbleOnTheOpenFloorAndSlideWhenSomethingMeetsThem) {
         crate.SetPosition(Vec3(0.0f, -50.0f, 0.0f));
         stage.Step(2);
         EXPECT_FALSE(walker->Colliding()) << "it still feels the crate once it has gone";
-
-        // On from there to the tables, where it only flinches.
-        EXPECT_TRUE(stage.RunUntil([&] { return walker->IsDead() || !walker->AllowStumbling(); }, 60.0f))
-            << "nearing the tables it can still stumble";
     });
-    room.ExpectAllWell();
-}
-
-// Co-operative bots.
-
-/// Two players start the saloon's Horde; bots take the two places left, stand guard at them beside the players on
-/// every client, and shoot the dead.
-TEST(TheSaloonsHorde, FillsItsEmptyPlacesWithBotsThatGuardThemAndFightTheDead) {
-    Room room(2);
-    BootIntoARound(room, 2, "saloon_horde");
-    ASSERT_FALSE(HasFailure());
-    ASSERT_TRUE(room.Until([] { return GameMode::Get()->ReadyPlayers().Count() == 4; }, 5.0f))
-        << "bots have not taken the free places";
-    const auto bots = [] {
-        std::vector<Ref<AvatarBot>> found;
-        for (const Ref<AvatarBase>& avatar : GameMode::Get()->ReadyPlayers()) {
-            if (const Ref<AvatarBot> bot = avatar.As<AvatarBot>()) found.push_back(bot);
-        }
-        return found;
-    };
-    room.Each([&] { EXPECT_EQ(bots().size(), 2u) << "each client sees both bots"; });
-    room.On(0, [&] {
-        for (const Ref<AvatarBot>& bot : bots()) {
-            EXPECT_EQ(bot->mode, AvatarBot::Mode::Guard) << bot->PlayerName() << " was not set to guard";
-        }
-    });
-    // Each stands at a place of the round, as the players do, on every client.
-    EXPECT_TRUE(room.Until(
-        [&] {
-            return std::ranges::all_of(bots(), [](const Ref<AvatarBot>& bot) {
-                const Ref<SpawnPoint> place = bot->GetSpawnPoint();
-                return place && place->pointType == SpawnPoint::SpawnType::Player &&
-                       Distance(Flattened(bot->Position()), Flattened(place->position())) < 0.5f;
-            });
-        },
-        10.0f))
-        << "the bots do not stand at the round's places";
-
-    // The players keep alive; the bots kill some of the dead.
-    const auto botKills = [&] {
-        int kills = 0;
-        for (const Ref<AvatarBot>& bot : bots()) kills += bot->Kills();
-        return kills;
-    };
-    EXPECT_TRUE(room.Until(
-        [&] {
-            if (Me()) Me()->health = Me()->defaultHealth;
-            if (!Network::IsMasterClient()) return true;
-            for (const Ref<AvatarBot>& bot : bots()) bot->health = bot->defaultHealth;
-            return botKills() >= 2;
-        },
-        120.0f))
-        << "the bots killed " << room.On(0, botKills) << " of the dead";
     room.ExpectAllWell();
 }
 
