@@ -155,6 +155,7 @@ void SpawnPoint::Activate(Ref<AvatarBase> arriving) {
         for (const Ref<ItemHighlight>& item : itemList) {
             if (item) item->SetEnableGazeHighlight(true);
         }
+        fenceVerdict = {};
         for (const Ref<FenceTrigger>& fence : triggerList) {
             if (fence) fence->SetEnabled(true);
         }
@@ -186,9 +187,23 @@ void SpawnPoint::Deactivate(Ref<AvatarBase> leaving) {
         for (const Ref<FenceTrigger>& fence : triggerList) {
             if (fence) fence->SetEnabled(false);
         }
+        fenceVerdict = {};
     }
     StopFlow(onAllSpawnedHere);
     StartFlow(onAllLeavingHere);
+}
+
+std::pair<bool, bool> SpawnPoint::FenceVerdict() const {
+    std::pair<bool, bool> verdict;
+    for (const Ref<FenceTrigger>& fence : triggerList) {
+        if (!fence || !fence->IsEnabled() || !fence->GetObject().IsActiveSelf()) continue;
+        bool leftDryFire = false;
+        bool rightDryFire = false;
+        fence->TestTrigger(leftDryFire, rightDryFire);
+        verdict.first = verdict.first || leftDryFire;
+        verdict.second = verdict.second || rightDryFire;
+    }
+    return verdict;
 }
 
 void SpawnPoint::CheckFenceTriggers() const {
@@ -196,17 +211,18 @@ void SpawnPoint::CheckFenceTriggers() const {
         HandController::SetFenceTriggerDryFire(false, false);
         return;
     }
-    bool left = false;
-    bool right = false;
-    for (const Ref<FenceTrigger>& fence : triggerList) {
-        if (!fence || !fence->IsEnabled() || !fence->GetObject().IsActiveSelf()) continue;
-        bool leftDryFire = false;
-        bool rightDryFire = false;
-        fence->TestTrigger(leftDryFire, rightDryFire);
-        left = left || leftDryFire;
-        right = right || rightDryFire;
-    }
+    const auto [left, right] = FenceVerdict();
     HandController::SetFenceTriggerDryFire(left, right);
+}
+
+void SpawnPoint::OnFrame() {
+    // While the local player stands here its fences hold the guns. They write the hands only when their verdict
+    // changes, so that the hand's own line through walls keeps its say in between.
+    if (triggerList.Length() == 0 || !avatar || !avatar->IsLocalPlayer()) return;
+    const std::pair<bool, bool> verdict = FenceVerdict();
+    if (verdict == fenceVerdict) return;
+    fenceVerdict = verdict;
+    HandController::SetFenceTriggerDryFire(verdict.first, verdict.second);
 }
 
 Vec3 SpawnPoint::GetCoverPosition(CoverMask cm) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <utility>
 
 #include "engine/audio/mixer.h"
 #include "engine/scene/component.h"
@@ -117,6 +118,8 @@ public:
 
     /// Sets the hands' fence dry-fire from the listed fences.
     void CheckFenceTriggers() const;
+    /// Whether the listed fences that are on hold the left and the right hand's gun.
+    std::pair<bool, bool> FenceVerdict() const;
 
     /// In the point's own space; zero for a value that is not one flag.
     Vec3 GetCoverPosition(CoverMask cm) const;
@@ -180,8 +183,10 @@ private:
     void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;
+    void OnFrame() override;
 
     bool autoRelease = false;
+    std::pair<bool, bool> fenceVerdict;  ///< what the fences last told the hands
     std::map<Ref<SpawnPoint>, CoverMask> validAttackPositions;
 };
 
