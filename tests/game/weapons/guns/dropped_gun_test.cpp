@@ -37,16 +37,21 @@ TEST_P(ADroppedGun, ComesToLieOnItsSide) {
     EXPECT_GT(std::abs(gun.Right().y), 0.8f) << "it does not lie on its side: " << fmt::format("{}", gun.Right());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Guns, ADroppedGun,
-    testing::Values(Drop{"SixShooter", {84, 20, 3}}, Drop{"SixShooter", {-4, 0, 5}}, Drop{"Rifle", {84, 20, 3}},
-                    Drop{"Blaster", {84, 20, 3}}, Drop{"Blaster", {-4, 0, 5}}, Drop{"Bow", {-4, 0, 5}},
-                    Drop{"OneShot", {84, 20, 3}}, Drop{"OneShot", {-4, 0, 5}}, Drop{"Punisher", {84, 20, 3}},
-                    Drop{"Punisher", {-4, 0, 5}}, Drop{"TriShot", {84, 20, 3}}, Drop{"TriShot", {-4, 0, 5}},
-                    Drop{"GrenadeLauncher", {-4, 0, 5}}, Drop{"GhostSkullLauncher", {84, 20, 3}},
-                    Drop{"GhostSkullLauncher", {-4, 0, 5}}, Drop{"LightningCannon", {84, 20, 3}},
-                    Drop{"LightningCannon", {-4, 0, 5}}),
-    [](const testing::TestParamInfo<Drop>& info) { return fmt::format("{}{}", info.param.gun, info.index); });
+/// Every gun that may be dropped, muzzle down and about level.
+std::vector<Drop> EveryDrop() {
+    std::vector<Drop> drops;
+    for (const std::string_view gun : {"SixShooter", "Rifle", "Blaster", "Bow", "OneShot", "Punisher", "TriShot",
+                                       "GrenadeLauncher", "GhostSkullLauncher", "LightningCannon"}) {
+        drops.push_back({gun, {84, 20, 3}});
+        drops.push_back({gun, {-4, 0, 5}});
+    }
+    return drops;
+}
+
+INSTANTIATE_TEST_SUITE_P(Guns, ADroppedGun, testing::ValuesIn(EveryDrop()),
+                         [](const testing::TestParamInfo<Drop>& info) {
+                             return fmt::format("{}{}", info.param.gun, info.index);
+                         });
 
 }  // namespace
 }  // namespace qh
