@@ -1,4 +1,5 @@
 #include <csignal>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
 
@@ -59,10 +60,10 @@ protected:
         fs::remove_all(home);
     }
 
-    void Start() {
-        // A new player's first start would be in the tutorial; this one goes to the hub.
+    /// A new player's first start would be in the tutorial; this one goes to the scene.
+    void Start(const std::string& scene = "townhub") {
         game.emplace(std::vector<std::string>{Files::ExecutableDir() / "quillhaven", "--data-dir", home, "--scene",
-                                              "townhub", "--report", home / "report.json"},
+                                              scene, "--report", home / "report.json"},
                      true);
         ASSERT_TRUE(game->ReadUntil("Playing with keyboard and mouse", 60.0)) << game->output;
         Xdotool("search --sync --name Quillhaven windowfocus --sync");
@@ -190,6 +191,19 @@ protected:
         return false;
     }
 
+    /// Asks until the answer holds the text, or the time is up; gives the last answer.
+    Sighting Until(std::string_view what, const std::function<bool(const Sighting&)>& holds, double seconds) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        Sighting seen;
+        do {
+            seen = Locate(what);
+        } while (!holds(seen) && std::chrono::steady_clock::now() < limit);
+        return seen;
+    }
+    Sighting Until(std::string_view what, std::string_view text, double seconds) {
+        return Until(what, [&](const Sighting& seen) { return seen.Says(text); }, seconds);
+    }
+
     nlohmann::json Report() { return nlohmann::json::parse(Files::Read(home / "report.json").value()); }
 
     const fs::path home = Files::ExecutableDir() / fmt::format("desk-play-{}", getpid());
@@ -301,6 +315,73 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
     game->Type("\x03");
     EXPECT_EQ(game->Finish(), 0);
     EXPECT_EQ(Report()["scene"], "alpine_dm");
+    EXPECT_EQ(Report()["faults"], 0);
+}
+
+// Each row of the desk's key table, pressed in the real window on the range and read back through the console: C
+// crouches, X and Shift+X draw into each hand, a click fires, T and Shift+T throw, Z fires the catapult,
+// Esc opens the menu, and with the mouse freed by Tab the keys leave the hands alone until Tab takes it again.
+TEST_F(DeskPlaythrough, TheKeysOfTheTableDoWhatTheySayOnTheRange) {
+    ASSERT_NO_FATAL_FAILURE(Start("range"));
+    ASSERT_TRUE(Await("[FinishStartupLoad]", 60.0)) << "the game did not start";
+    ASSERT_TRUE(Until("", ": alive", 90.0).Says(": alive")) << "the player did not arrive on the range";
+    const auto eye = [](const Sighting& self) { return self.Point(0).y; };
+    const float standing = eye(Still());
+
+    Xdotool("keydown c");
+    Sighting self = Until("", [&](const Sighting& seen) { return eye(seen) < standing - 0.5f; }, 10.0);
+    EXPECT_LT(eye(self), standing - 0.5f) << "C held did not crouch: " << self.line;
+    Xdotool("keyup c");
+    self = Until("", [&](const Sighting& seen) { return eye(seen) > standing - 0.05f; }, 10.0);
+    EXPECT_GT(eye(self), standing - 0.05f) << "letting go of C did not stand up: " << self.line;
+
+    // The rounds in the right hand's gun, or -1 without one.
+    const auto rounds = [](const Sighting& seen) {
+        const float count = seen.Number("", R"(right \S+ ([0-9]+) of)");
+        return std::isnan(count) ? -1 : int(count);
+    };
+    Xdotool("key x");
+    self = Until("", [&](const Sighting& seen) { return rounds(seen) > 0; }, 10.0);
+    ASSERT_GT(rounds(self), 0) << "X did not draw into the right hand: " << self.line;
+    const int full = rounds(self);
+    Xdotool("click 1");
+    self = Until("", [&](const Sighting& seen) { return rounds(seen) == full - 1; }, 10.0);
+    EXPECT_EQ(rounds(self), full - 1) << "a left click did not fire the right hand's gun: " << self.line;
+
+    Xdotool("key shift+x");
+    self = Until("", "left SixShooter", 10.0);
+    EXPECT_TRUE(self.Says("left SixShooter")) << "Shift+X did not draw into the left hand: " << self.line;
+    Xdotool("key t");
+    self = Until("", "right empty", 10.0);
+    EXPECT_TRUE(self.Says("right empty")) << "T did not throw the right hand's gun: " << self.line;
+    Xdotool("key shift+t");
+    self = Until("", "left empty", 10.0);
+    EXPECT_TRUE(self.Says("left empty")) << "Shift+T did not throw the left hand's gun: " << self.line;
+
+    // The arm of the catapult swings up and comes back.
+    const Vec3 rest = Locate("Catapult/Arm").Point(1);
+    Xdotool("key z");
+    const Sighting arm =
+        Until("Catapult/Arm", [&](const Sighting& seen) { return Length(seen.Point(1) - rest) > 0.2f; }, 5.0);
+    EXPECT_GT(Length(arm.Point(1) - rest), 0.2f) << "Z did not fire the catapult: " << arm.line;
+
+    // Freed, the mouse and keys are the desktop's: X draws nothing until Tab takes them again.
+    Xdotool("key Tab");
+    Xdotool("key x");
+    self = Until("", "right SixShooter", 2.0);
+    EXPECT_TRUE(self.Says("right empty")) << "X drew with the mouse freed: " << self.line;
+    Xdotool("key Tab");
+    Xdotool("key x");
+    self = Until("", "right SixShooter", 10.0);
+    EXPECT_TRUE(self.Says("right SixShooter")) << "X did not draw once Tab took the mouse again: " << self.line;
+
+    size_t from = game->output.size();
+    Xdotool("key Escape");
+    EXPECT_TRUE(Await("SHOW PAUSE MENU", 10.0, from)) << "Esc did not open the menu";
+
+    game->Type("\x03");
+    EXPECT_EQ(game->Finish(), 0);
+    EXPECT_EQ(Report()["scene"], "range");
     EXPECT_EQ(Report()["faults"], 0);
 }
 

@@ -45,9 +45,11 @@ std::string Hand(HandID id) {
     const Ref<Weapon> weapon = HandController::GetWeapons(false)[id];
     if (!weapon) return "empty";
     const Ref<Object> muzzle = HandController::GetWeaponMuzzleOrHandTransform(id == HandID::Right).transform;
-    if (!muzzle) return weapon->GetObject().Name();
-    return fmt::format("{} {:.1f} deg off the view", weapon->GetObject().Name(),
-                       Angle(muzzle->Forward(), CameraTracker::forward()));
+    const bool open = weapon->GetChamberState() != Weapon::ChamberState::Closed;
+    const std::string gun = fmt::format("{} {} of {} rounds, {}", weapon->GetObject().Name(), weapon->bullets,
+                                        weapon->maxBullets, open ? "open" : "closed");
+    if (!muzzle) return gun;
+    return fmt::format("{}, {:.1f} deg off the view", gun, Angle(muzzle->Forward(), CameraTracker::forward()));
 }
 
 bool LocateSelf() {
