@@ -2,6 +2,7 @@
 
 #include "engine/net/network.h"
 #include "engine/online/online.h"
+#include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/app/game_manager.h"
 #include "game/match/game_mode.h"
@@ -162,25 +163,46 @@ std::string PublishedLink(Stage& stage, const std::string& level) {
     return {};
 }
 
+struct FriendsMatch {
+    std::string_view station;
+    std::string level;
+    bool killsCompared = true;  ///< a Robbery's kill count is not yet the same on every client
+
+    friend void PrintTo(const FriendsMatch& match, std::ostream* out) { *out << match.level; }
+};
+
+class AFriendsLink : public testing::TestWithParam<FriendsMatch> {};
+
 // A friend who plays a match publishes where, once he is there: a player who starts the game from that link lands in
-// the same level and room, lit, and plays with him.
-TEST(PresenceFromTheHub, AFriendsLinkLeadsIntoTheMatchThatHePlays) {
+// the same level and room, lit, and plays with him, whatever the mode.
+TEST_P(AFriendsLink, LeadsIntoTheMatchThatHePlays) {
+    const FriendsMatch& match = GetParam();
     Room room(3);
     Arrive(room, {0, 2});
-    PlayAlone(room, 0, kShootoutStation);
-    ASSERT_TRUE(room.UntilIn(0, "saloon", 20.0f));
-    const std::string link = room.On(2, [](Stage& stage) { return PublishedLink(stage, "saloon"); });
+    PlayAlone(room, 0, match.station);
+    ASSERT_TRUE(room.UntilIn(0, match.level, 20.0f));
+    const std::string link = room.On(2, [&](Stage& stage) { return PublishedLink(stage, match.level); });
     EXPECT_EQ(link, room.On(0, PresenceLink)) << "friends read another place than where he is";
 
     room.On(1, [&](Stage& stage) {
         Online::SetLaunchLink(link);
         stage.Boot({}, kFastPath);
     });
-    ASSERT_TRUE(room.UntilIn(1, "saloon", 60.0f)) << "the link " << link << " did not lead into the saloon";
-    EXPECT_TRUE(room.Until(1, [] { return ScreenFader::GetMaxAlpha() == 0.0f; })) << "the saloon stays dark";
+    ASSERT_TRUE(room.UntilIn(1, match.level, 60.0f)) << "the link " << link << " did not lead into " << match.level;
+    EXPECT_TRUE(room.Until(1, [] { return ScreenFader::GetMaxAlpha() == 0.0f; })) << match.level << " stays dark";
     room.Kill(2);
-    ExpectOneMatch(room, "saloon");
+    if (match.killsCompared) return ExpectOneMatch(room, match.level);
+    const std::vector<std::string> rooms = room.Each([] { return Network::Client().Room().name; });
+    EXPECT_THAT(rooms, testing::Each(rooms.front())) << "they are in different rooms";
+    EXPECT_TRUE(room.Until([] { return Network::Client().Players().size() == 2 && GameMode::RoundStarted(); }, 20.0f))
+        << "no round of the two in " << match.level;
+    room.ExpectAllWell();
 }
+
+INSTANTIATE_TEST_SUITE_P(PresenceFromTheHub, AFriendsLink,
+                         testing::Values(FriendsMatch{kShootoutStation, "saloon"},
+                                         FriendsMatch{kRobberyStation, "trainheist", false}),
+                         [](const testing::TestParamInfo<FriendsMatch>& info) { return info.param.level; });
 
 struct Destination {
     std::string link;
@@ -222,6 +244,7 @@ TEST_P(APresenceLink, LeadsToItsPlaceOrSaysThatThereIsNone) {
 
 INSTANTIATE_TEST_SUITE_P(PresenceFromTheHub, APresenceLink,
                          testing::Values(Destination{"Courthouse_Horde;Horde;0", "Courthouse_Horde"},
+                                         Destination{"trainheist;Robbery;0", "trainheist"},
                                          Destination{"traindepot;Shootout;0", "traindepot"},
                                          Destination{"nowhere;Shootout;0", "townhub", true},
                                          Destination{"townhub;Undefined;friends-hub", "townhub", false, "friends-hub"}),
@@ -244,6 +267,38 @@ TEST(HubMatchmaking, TwelvePlayersOnOneServersHubAreAllOnline) {
     ASSERT_EQ(counts.size(), 2u) << "the last two are not in one second room";
     EXPECT_TRUE(room.Until([] { return Network::Client().Players().size() == (NetManager::IsRoomFull() ? 10u : 2u); }))
         << "not everyone sees the others of their room";
+    room.ExpectAllWell();
+}
+
+// The hub's room holds ten, and the eleventh cannot reach the server for another: once the hub has gone online again
+// without finding him a room, he is told, before his eyes, that he plays alone.
+TEST(HubMatchmaking, OneWhomNoRoomOfTheTownTakesIsToldThatHePlaysOffline) {
+    Room room(11);
+    Arrive(room, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    EXPECT_TRUE(room.Until(0, [] { return NetManager::IsRoomFull(); })) << "the hub's room is not full";
+    room.SetLink(10, {.loss = 1.0f});
+    room.On(10, [](Stage& stage) { stage.Boot({}, kFastPath); });
+    const auto told = [] {
+        const Ref<Object> notice = Scenes::FindObject("NoRoom/parent");
+        return notice && notice->IsActive();
+    };
+    room.On(10, [&](Stage& stage) {
+        EXPECT_FALSE(stage.RunUntil(told, 15.0f)) << "told before the hub has tried again";
+        ASSERT_TRUE(stage.RunUntil(told, 45.0f)) << "the player without a room is not told";
+        EXPECT_EQ(Scenes::ActiveName(), "townhub");
+        EXPECT_FALSE(Network::InRoom());
+        const auto said = [](std::string_view line) {
+            return Scenes::FindObject("NoRoom/parent")->Find(line)->GetComponent<TextMesh>()->Text();
+        };
+        EXPECT_EQ(said("_header/header_text"), "PLAYING OFFLINE");
+        EXPECT_EQ(said("_info/header_text"), "No room in town could be had.");
+        EXPECT_EQ(said("_reloading_info/header_text"), "You play on alone.");
+        if (const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR")) {
+            if (!Render::IsStarted()) Render::StartOffScreen();
+            stage.Run(0.5f);
+            Render::SaveScreenshot(std::filesystem::path(folder) / "playing-offline.png");
+        }
+    });
     room.ExpectAllWell();
 }
 
