@@ -49,7 +49,7 @@ TEST_F(HubReturn, ADestinationReloadsTheHubAndStartsItsStation) {
             "children": [{"name": "!launch", "ActionFlow": {"actionName": "launch_event", "nodes": ["WaitForBool"]}}]}]})");
         events.MakePersistent();
         GameManager::RichPresenceLoadInstance("alpine", GameModeType::Shootout, "0", "another release");
-        GameManager::RichPresenceLoadInstance("alpine", GameModeType::MiniDuel, "0", NetManager::ReleaseChannel());
+        GameManager::RichPresenceLoadInstance("alpine", GameModeType::Robbery, "0", NetManager::ReleaseChannel());
         EXPECT_FALSE(GameManager::RichPresenceLoadInstanceCalled);
         GameManager::RichPresenceLoadInstance("alpine", GameModeType::Shootout, "0", NetManager::ReleaseChannel());
         EXPECT_EQ(GameManager::RichPresenceRoomName.size(), 36u);

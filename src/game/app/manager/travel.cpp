@@ -34,8 +34,7 @@ void LeaveAtOnce() {
 
 bool CanBeDestination(GameModeType mode) {
     using enum GameModeType;
-    return std::ranges::count(std::array{Undefined, Shootout, Robbery, QuickDraw, Horde, Deathmatch, Survival}, mode) >
-           0;
+    return std::ranges::count(std::array{Undefined, Shootout, QuickDraw, Horde, Deathmatch, Survival}, mode) > 0;
 }
 
 /// The hub names each destination after its level: the stations, and, out of sight under the same "__UI_Events__",

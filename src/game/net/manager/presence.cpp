@@ -18,7 +18,7 @@ std::string_view TakeField(std::string_view& text) {
 
 std::optional<GameModeType> ParseDestinationMode(std::string_view name) {
     using enum GameModeType;
-    for (const GameModeType mode : {Undefined, Shootout, Robbery, Deathmatch, Horde, Survival, QuickDraw}) {
+    for (const GameModeType mode : {Undefined, Shootout, Deathmatch, Horde, Survival, QuickDraw}) {
         if (EnumName(mode) == name) return mode;
     }
     return std::nullopt;
