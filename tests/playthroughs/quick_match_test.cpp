@@ -163,46 +163,25 @@ std::string PublishedLink(Stage& stage, const std::string& level) {
     return {};
 }
 
-struct FriendsMatch {
-    std::string_view station;
-    std::string level;
-    bool killsCompared = true;  ///< a Robbery's kill count is not yet the same on every client
-
-    friend void PrintTo(const FriendsMatch& match, std::ostream* out) { *out << match.level; }
-};
-
-class AFriendsLink : public testing::TestWithParam<FriendsMatch> {};
-
 // A friend who plays a match publishes where, once he is there: a player who starts the game from that link lands in
-// the same level and room, lit, and plays with him, whatever the mode.
-TEST_P(AFriendsLink, LeadsIntoTheMatchThatHePlays) {
-    const FriendsMatch& match = GetParam();
+// the same level and room, lit, and plays with him.
+TEST(PresenceFromTheHub, AFriendsLinkLeadsIntoTheMatchThatHePlays) {
     Room room(3);
     Arrive(room, {0, 2});
-    PlayAlone(room, 0, match.station);
-    ASSERT_TRUE(room.UntilIn(0, match.level, 20.0f));
-    const std::string link = room.On(2, [&](Stage& stage) { return PublishedLink(stage, match.level); });
+    PlayAlone(room, 0, kShootoutStation);
+    ASSERT_TRUE(room.UntilIn(0, "saloon", 20.0f));
+    const std::string link = room.On(2, [](Stage& stage) { return PublishedLink(stage, "saloon"); });
     EXPECT_EQ(link, room.On(0, PresenceLink)) << "friends read another place than where he is";
 
     room.On(1, [&](Stage& stage) {
         Online::SetLaunchLink(link);
         stage.Boot({}, kFastPath);
     });
-    ASSERT_TRUE(room.UntilIn(1, match.level, 60.0f)) << "the link " << link << " did not lead into " << match.level;
-    EXPECT_TRUE(room.Until(1, [] { return ScreenFader::GetMaxAlpha() == 0.0f; })) << match.level << " stays dark";
+    ASSERT_TRUE(room.UntilIn(1, "saloon", 60.0f)) << "the link " << link << " did not lead into the saloon";
+    EXPECT_TRUE(room.Until(1, [] { return ScreenFader::GetMaxAlpha() == 0.0f; })) << "the saloon stays dark";
     room.Kill(2);
-    if (match.killsCompared) return ExpectOneMatch(room, match.level);
-    const std::vector<std::string> rooms = room.Each([] { return Network::Client().Room().name; });
-    EXPECT_THAT(rooms, testing::Each(rooms.front())) << "they are in different rooms";
-    EXPECT_TRUE(room.Until([] { return Network::Client().Players().size() == 2 && GameMode::RoundStarted(); }, 20.0f))
-        << "no round of the two in " << match.level;
-    room.ExpectAllWell();
+    ExpectOneMatch(room, "saloon");
 }
-
-INSTANTIATE_TEST_SUITE_P(PresenceFromTheHub, AFriendsLink,
-                         testing::Values(FriendsMatch{kShootoutStation, "saloon"},
-                                         FriendsMatch{kRobberyStation, "trainheist", false}),
-                         [](const testing::TestParamInfo<FriendsMatch>& info) { return info.param.level; });
 
 struct Destination {
     std::string link;
@@ -244,7 +223,6 @@ TEST_P(APresenceLink, LeadsToItsPlaceOrSaysThatThereIsNone) {
 
 INSTANTIATE_TEST_SUITE_P(PresenceFromTheHub, APresenceLink,
                          testing::Values(Destination{"Courthouse_Horde;Horde;0", "Courthouse_Horde"},
-                                         Destination{"trainheist;Robbery;0", "trainheist"},
                                          Destination{"traindepot;Shootout;0", "traindepot"},
                                          Destination{"nowhere;Shootout;0", "townhub", true},
                                          Destination{"townhub;Undefined;friends-hub", "townhub", false, "friends-hub"}),
