@@ -133,6 +133,35 @@ uint64_t OpenARoomInTheHub(Room& room, int host) {
     return room.On(host, [] { return Platform::CurrentRoom() ? Platform::CurrentRoom()->id : uint64_t(0); });
 }
 
+/// The names on the private board's seats, seat by seat, "" for an empty one.
+std::vector<std::string> Seats() {
+    std::vector<std::string> names;
+    for (int seat = 1; seat <= 4; ++seat) {
+        const Ref<Object> name = Scenes::FindObject(kPrivateStation)->Find(fmt::format("Room/Seat{}/name", seat));
+        names.push_back(name && name->IsActive() ? name->GetComponent<TextMesh>()->Text() : "");
+    }
+    return names;
+}
+
+/// The private board of each client seats exactly the networking room's members, and all boards the same.
+void ExpectSeated(Room& room, const std::vector<int>& clients) {
+    const auto seatsTheRoom = [&] {
+        std::vector<std::string> seated = Seats();
+        std::erase(seated, "");
+        std::vector<std::string> members;
+        for (const Ref<NetPlayer>& player : Network::Client().Players()) members.push_back(player->Nickname());
+        std::ranges::sort(seated);
+        std::ranges::sort(members);
+        return members.size() == clients.size() && seated == members;
+    };
+    for (const int client : clients) {
+        EXPECT_TRUE(room.Until(client, seatsTheRoom)) << "the board of client " << client << " does not seat the room";
+    }
+    std::vector<std::vector<std::string>> boards;
+    for (const int client : clients) boards.push_back(room.On(client, Seats));
+    for (const auto& board : boards) EXPECT_EQ(board, boards.front()) << "the boards seat the room differently";
+}
+
 /// The notification before the player's eyes is up, with a heading that ends so.
 std::function<bool()> NotificationSays(std::string heading) {
     return [heading] {
@@ -252,6 +281,54 @@ TEST(TheFriendsBoard, JoinGameOnAFriendsCardTakesTheJoinerIntoTheFriendsRoomAndM
     PlayUntilAKill(room, 2);
 }
 
+// A host waits before the private board: a friend comes by the host's card, and another by the host's invite,
+// accepted on the invites board. Each is seated on every board as they come, before the host starts, and all three
+// play the match.
+TEST(AFriendsCardAndAnInvite, SeatFriendsOnThePrivateBoardAsTheyComeAndTakeThemIntoTheHostsMatch) {
+    Room room(3);
+    room.Boot();
+    const uint64_t host = room.On(0, MyUserId);
+    const uint64_t guest = room.On(2, MyUserId);
+    const uint64_t hostsRoom = OpenAPrivateMatch(room, 0);
+    ASSERT_NE(hostsRoom, 0u);
+    ExpectSeated(room, {0});
+
+    ShootTheCard(room, 1, false, host, Action::JoinGame);
+    ExpectSeated(room, {0, 1});
+    room.On(1, [] { EXPECT_FALSE(Scenes::FindObject(kPrivateStation)->Find("Room/Start")->IsActive()); });
+
+    // The host steps over to the friends board to invite the other, lays the menu gun down and goes back to the board.
+    ShootTheCard(room, 0, false, guest, Action::InviteToGame);
+    room.On(0, [] {
+        Player player;
+        player.Release(kRight);
+        const Object& board = *Scenes::FindObject(kPrivateStation);
+        ASSERT_TRUE(player.WalkTo(board.Position() - board.Forward() * 1.0f));
+        player.Face(board.Position() + Vec3(0.0f, 1.4f, 0.0f));
+    });
+    EXPECT_TRUE(room.Until(2, NotificationSays("INVITES YOU"), 10.0f)) << "no notification of the invite";
+    ShootTheCard(room, 2, true, host, Action::AcceptInvite);
+    ExpectSeated(room, {0, 1, 2});
+    room.On(0, [] {
+        const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR");
+        if (!folder) return;
+        if (!Render::IsStarted()) Render::StartOffScreen();
+        Player player;
+        const Object& board = *Scenes::FindObject(kPrivateStation);
+        player.Reach(Controller::Left,
+                     board.Position() - board.Right() * 1.1f - board.Forward() * 0.9f + Vec3(0, 0.6f, 0));
+        player.Reach(kRight, board.Position() + board.Right() * 1.1f - board.Forward() * 0.9f + Vec3(0, 0.6f, 0));
+        player.LookAt(board.Position() + Vec3(0.0f, 1.4f, 0.0f));
+        player.Wait(0.5f);
+        Render::SaveScreenshot(std::filesystem::path(folder) / "private-board-friends.png");
+    });
+    room.ExpectAllWell();
+
+    StartThePrivateMatch(room, 0, 3);
+    ExpectOneMatch(room, "alpine_dm", hostsRoom, 3);
+    room.ExpectAllWell();
+}
+
 TEST(AnInvite, AcceptedInTheHubTakesTheFriendIntoTheRoomAndWithItIntoItsMatch) {
     Room room(2);
     room.Boot();
@@ -302,6 +379,7 @@ TEST(AnInvite, AcceptedOutsideTheGameStartsItInTheRoomsMatch) {
         Online::SetLaunchLink(fmt::format("invite:{}", hostsRoom));
         stage.Boot();
     });
+    ExpectSeated(room, {0, 1});
     StartThePrivateMatch(room, 0, 2);
     ExpectOneMatch(room, "alpine_dm", hostsRoom, 2);
     room.ExpectAllWell();

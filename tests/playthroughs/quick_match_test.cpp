@@ -2,6 +2,7 @@
 
 #include "engine/net/network.h"
 #include "engine/online/online.h"
+#include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/app/game_manager.h"
 #include "game/match/game_mode.h"
@@ -244,6 +245,38 @@ TEST(HubMatchmaking, TwelvePlayersOnOneServersHubAreAllOnline) {
     ASSERT_EQ(counts.size(), 2u) << "the last two are not in one second room";
     EXPECT_TRUE(room.Until([] { return Network::Client().Players().size() == (NetManager::IsRoomFull() ? 10u : 2u); }))
         << "not everyone sees the others of their room";
+    room.ExpectAllWell();
+}
+
+// The hub's room holds ten, and the eleventh cannot reach the server for another: once the hub has gone online again
+// without finding him a room, he is told, before his eyes, that he plays alone.
+TEST(HubMatchmaking, OneWhomNoRoomOfTheTownTakesIsToldThatHePlaysOffline) {
+    Room room(11);
+    Arrive(room, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    EXPECT_TRUE(room.Until(0, [] { return NetManager::IsRoomFull(); })) << "the hub's room is not full";
+    room.SetLink(10, {.loss = 1.0f});
+    room.On(10, [](Stage& stage) { stage.Boot({}, kFastPath); });
+    const auto told = [] {
+        const Ref<Object> notice = Scenes::FindObject("NoRoom/parent");
+        return notice && notice->IsActive();
+    };
+    room.On(10, [&](Stage& stage) {
+        EXPECT_FALSE(stage.RunUntil(told, 15.0f)) << "told before the hub has tried again";
+        ASSERT_TRUE(stage.RunUntil(told, 45.0f)) << "the player without a room is not told";
+        EXPECT_EQ(Scenes::ActiveName(), "townhub");
+        EXPECT_FALSE(Network::InRoom());
+        const auto said = [](std::string_view line) {
+            return Scenes::FindObject("NoRoom/parent")->Find(line)->GetComponent<TextMesh>()->Text();
+        };
+        EXPECT_EQ(said("_header/header_text"), "PLAYING OFFLINE");
+        EXPECT_EQ(said("_info/header_text"), "No room in town could be had.");
+        EXPECT_EQ(said("_reloading_info/header_text"), "You play on alone.");
+        if (const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR")) {
+            if (!Render::IsStarted()) Render::StartOffScreen();
+            stage.Run(0.5f);
+            Render::SaveScreenshot(std::filesystem::path(folder) / "playing-offline.png");
+        }
+    });
     room.ExpectAllWell();
 }
 
