@@ -37,7 +37,7 @@ std::optional<SettingsTable::Bounds> SettingsTable::BoundsOf(Key key) {
         case render_scale: return Bounds{0.25, 3.0};
         case render_buffer_size: return Bounds{-1, 16384};
         case render_framerate: return Bounds{24, 240};  // 0 would draw without pause
-        case cam_height: return Bounds{0.5, 2.5};
+        case cam_height: return Bounds{0, 2.5};         // 0 leaves the player's height to the game
         case room_depth:
         case room_width: return Bounds{0, 100};
         case net_update_hz:
@@ -49,7 +49,6 @@ std::optional<SettingsTable::Bounds> SettingsTable::BoundsOf(Key key) {
         case input_hand_angle: return Bounds{-180, 180};
         case demo_timeout:
         case round_start_delay: return Bounds{0, 3600};
-        case skip_intro: return Bounds{-1, 1};
         case num_players: return Bounds{0, kMostPlayers};
         case player_name: return Bounds{.longest = kLongestPlayerName};
         default: return std::nullopt;

@@ -53,10 +53,15 @@ TEST(GameSettings, WarnOnceOfEachLineTheyDropOrBound) {
 TEST(GameSettings, SayNothingOfValidLinesCommentsAndBlanks) {
     Log::Capture log;
     SettingsTable table;
-    table.ParseConfigString("render_scale 1.4\r\n\n  // render_scale 2\n;x 1\nab\nplayer_name  Lone  Rider \n1 2\n");
-    EXPECT_TRUE(log.Lines(Log::Level::Warning).empty());
+    // skip_intro -2 switches the intro off, unlike -1; cam_height 0 leaves the player's height to the level
+    table.ParseConfigString(
+        "render_scale 1.4\r\n\n  // render_scale 2\n;x 1\nab\nplayer_name  Lone  Rider \n1 2\nskip_intro -2\n"
+        "cam_height 0\n");
+    EXPECT_TRUE(log.Lines(Log::Level::Warning).empty()) << Join(log.Lines(), "\n");
     EXPECT_TRUE(table[render_scale] == Value(2.0f));
     EXPECT_TRUE(table[player_name] == Value("Lone  Rider"));
+    EXPECT_TRUE(table[skip_intro] == Value(-2));
+    EXPECT_TRUE(table[cam_height] == Value(0.0f));
 }
 
 TEST(GameSettings, ComeFromTheDataFolder) {
