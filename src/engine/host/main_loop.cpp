@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/base/math/random.h"
+#include "engine/base/system/files.h"
 #include "engine/base/system/jobs.h"
 #include "engine/base/text/log.h"
 #include "engine/host/launch_options.h"
@@ -39,16 +40,15 @@ std::atomic<bool> signalled = false;
 std::atomic<int> signalNumber = 0;
 std::atomic<bool> inFrame = false;
 std::atomic<bool> looping = true;
-// When the running frame began, and when the signal came, in ticks of the clock.
-std::atomic<Clock::rep> frameStart = 0;
-std::atomic<Clock::rep> signalTime = 0;
+std::atomic<Clock::rep> signalTime = 0;  // when the signal came, in ticks of the clock
 sem_t signalArrived;
-// A signal is looked at between frames; a frame that runs on for this long after it ends the process from within.
+// A signal is looked at between frames; a frame whose progress then stands still this long ends the process from
+// within. A file being written is let finish, since the save that it holds would be lost.
 constexpr auto kSignalPatience = std::chrono::milliseconds(900);
 
-/// Waits for the first signal; if a frame then runs on for longer than the patience, counted from the signal or from
-/// the frame's start if that came later, ends the process there, as the signal's default would have. Frames that end
-/// let the main loop quit in order, however slow the machine is.
+/// Waits for the first signal; if a frame then makes no progress for longer than the patience, counted from the signal
+/// or from the frame's last step if that came later, ends the process there, as the signal's default would have. Frames
+/// that go on, however slowly, let the main loop quit in order.
 void WatchForSignals() {
     while (sem_wait(&signalArrived) != 0) {
     }
@@ -56,10 +56,12 @@ void WatchForSignals() {
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (!looping) return;
-        const Clock::time_point began{Clock::duration(frameStart.load())};
-        if (inFrame && Clock::now() - std::max(signalled, began) > kSignalPatience) break;
+        if (inFrame && !Files::IsWriting() &&
+            Clock::now() - std::max(signalled, Frame::LastProgress()) > kSignalPatience) {
+            break;
+        }
     }
-    constexpr std::string_view kNote = "Quitting on a signal in the middle of a frame that does not end\n";
+    constexpr std::string_view kNote = "Quitting on a signal in the middle of a frame that does not go on\n";
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kNote.data(), kNote.size());
     _exit(128 + signalNumber);
 }
@@ -129,7 +131,6 @@ double RunFrames(const LaunchOptions& options, RunReport& report) {
         station->ReadInput(delta);
 
         const Clock::time_point start = Clock::now();
-        frameStart = start.time_since_epoch().count();
         inFrame = true;
         Frame::Step(delta);
         inFrame = false;

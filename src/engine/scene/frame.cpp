@@ -6,6 +6,8 @@
 #include "engine/scene/internal/loading.h"
 #include "engine/scene/internal/scheduler.h"
 
+#include <atomic>
+
 namespace qh {
 namespace {
 
@@ -15,14 +17,28 @@ bool failed = false;
 bool quitting = false;
 bool isPaused = false;
 bool isFocused = true;
+std::atomic<std::chrono::steady_clock::rep> progress = 0;
+
+void Progress() {
+    progress.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+}
 
 void Run(Phase phase) {
-    for (void (*system)() : systems[static_cast<size_t>(phase)]) Guarded(nullptr, system);
+    for (void (*system)() : systems[static_cast<size_t>(phase)]) {
+        Guarded(nullptr, system);
+        Progress();
+    }
 }
 
 void Run(HookList& hooks) {
     Lifecycle::RunStarts();
     hooks.Run();
+    Progress();
+}
+
+void Resume(RoutinePass pass) {
+    ResumeRoutines(pass);
+    Progress();
 }
 
 }  // namespace
@@ -33,6 +49,7 @@ void Frame::Add(Phase phase, void (*system)()) {
 }
 
 void Frame::Step(float realSecs) {
+    Progress();
     Clock::BeginFrame(realSecs);
     Run(Phase::Devices);
     Run(Phase::NetworkDispatch);
@@ -40,22 +57,27 @@ void Frame::Step(float realSecs) {
     while (Clock::NextPhysicsStep()) {
         Run(HookList::physicsStep);
         Run(Phase::Physics);
-        ResumeRoutines(RoutinePass::PhysicsStep);
+        Resume(RoutinePass::PhysicsStep);
     }
     AdvanceTweens();
     Run(Phase::Flows);
     Run(HookList::frame);
     TimedCalls::RunDue();
-    ResumeRoutines(RoutinePass::Frame);
+    Resume(RoutinePass::Frame);
     Run(Phase::Navigation);
     Run(Phase::Animation);
     Run(HookList::lateFrame);
     Run(Phase::Solvers);
     Run(Phase::NetworkSend);
     Run(Phase::Draw);
-    ResumeRoutines(RoutinePass::EndOfFrame);
+    Resume(RoutinePass::EndOfFrame);
     Lifecycle::CollectGarbage();
     AdvanceSceneLoads();
+}
+
+std::chrono::steady_clock::time_point Frame::LastProgress() {
+    return std::chrono::steady_clock::time_point(
+        std::chrono::steady_clock::duration(progress.load(std::memory_order_relaxed)));
 }
 
 void Application::Quit() {

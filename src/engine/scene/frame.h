@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 namespace qh {
 
 /// The places in a frame at which the engine's systems run, in order.
@@ -28,6 +30,10 @@ void Add(Phase phase, void (*system)());
 
 /// Runs one frame, `realSecs` after the last.
 void Step(float realSecs);
+
+/// When the running frame last went on from one system to the next, readable from any thread: a frame whose progress
+/// stands still for long is stuck, however long a slow one takes.
+std::chrono::steady_clock::time_point LastProgress();
 
 }  // namespace Frame
 

@@ -26,6 +26,17 @@ Path& ChosenDataDir() {
     return folder;
 }
 
+std::atomic<int> writing = 0;
+
+/// Counts the writes under way for IsWriting.
+class Writing {
+public:
+    Writing() { ++writing; }
+    ~Writing() { --writing; }
+    Writing(const Writing&) = delete;
+    Writing& operator=(const Writing&) = delete;
+};
+
 std::error_code LastError() {
     return {errno, std::generic_category()};
 }
@@ -91,6 +102,7 @@ std::optional<std::string> Read(const Path& path) {
 }
 
 bool Write(const Path& path, std::string_view bytes, Access access) {
+    const Writing under;
     static std::atomic<int> writes = 0;
     const Path draft = fmt::format("{}.{}-{}.tmp", path.string(), ::getpid(), ++writes);
     std::error_code error;
@@ -112,6 +124,7 @@ bool Copy(const Path& from, const Path& to) {
 }
 
 bool Move(const Path& from, const Path& to) {
+    const Writing under;
     std::error_code error;
     fs::rename(from, to, error);
     if (!error) SyncFolderOf(to);
@@ -122,6 +135,10 @@ bool Delete(const Path& path) {
     std::error_code error;
     fs::remove(path, error);
     return Succeeded(error, "delete", path);
+}
+
+bool IsWriting() {
+    return writing > 0;
 }
 
 }  // namespace qh::Files

@@ -31,4 +31,7 @@ bool Move(const Path& from, const Path& to);
 /// True also if there was no such file.
 bool Delete(const Path& path);
 
+/// True while some thread is in Write, Copy or Move: a process ended then would lose what it was keeping.
+bool IsWriting();
+
 }  // namespace qh::Files
