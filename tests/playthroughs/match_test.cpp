@@ -221,7 +221,10 @@ protected:
             return next->gameModeText->Text() + " / " + next->mapNameText->Text() + " / " +
                    GameVariablesManager::NextLevelName();
         });
-        EXPECT_EQ(shown.size(), 2u);
+        if (shown.size() != 2u) {
+            ADD_FAILURE() << "only " << shown.size() << " clients answered";
+            return "";
+        }
         EXPECT_EQ(shown.front(), shown.back()) << "the clients show different next levels";
         const std::string& one = shown.front();
         const size_t cut = one.rfind(" / ");

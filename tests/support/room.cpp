@@ -4,6 +4,7 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -188,7 +189,18 @@ private:
         if (client.process == 0) return;
         std::optional<Report> report = Await<Report>(client.channel);
         if (!report) {
-            ADD_FAILURE() << "client " << client.number << " has crashed";
+            // How it ended says why: a fault of its own, or the machine's out-of-memory killer (signal 9).
+            int status = 0;
+            bool ended = false;
+            for (int tries = 0; tries < 50 && !ended; ++tries) {
+                ended = waitpid(client.process, &status, WNOHANG) == client.process;
+                if (!ended) usleep(100'000);
+            }
+            if (ended) client.process = 0, close(client.channel);
+            ADD_FAILURE() << "client " << client.number << " has crashed: "
+                          << (!ended                ? std::string("it cannot be waited for")
+                              : WIFSIGNALED(status) ? fmt::format("killed by signal {}", WTERMSIG(status))
+                                                    : fmt::format("it exited with {}", WEXITSTATUS(status)));
             return Kill(client);
         }
         client.report = std::move(*report);
