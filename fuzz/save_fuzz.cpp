@@ -5,6 +5,7 @@
 #include "engine/base/hash.h"
 #include "engine/base/system/files.h"
 #include "engine/base/text/log.h"
+#include "engine/scene/loading/content.h"
 #include "game/app/profile/player_profile.h"
 #include "game/app/profile/save_game.h"
 #include "game/app/settings_table.h"
@@ -32,6 +33,7 @@ void LoadBesideAGoodBackup(const std::string& bytes) {
     }();
     Check(Files::Write(folder / "PlayerProfile.bak", backup));
     if (bytes.empty()) {
+        std::filesystem::remove(folder / "PlayerProfile.qzx");  // the first input's backup was saved there
         std::filesystem::create_directory(folder / "PlayerProfile.qzx");
     } else {
         Check(Files::Write(folder / "PlayerProfile.qzx", bytes));
@@ -45,6 +47,10 @@ void LoadBesideAGoodBackup(const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Log::SetLevel(Log::Level::Off);
+    // A loaded profile applies its language, from the game's list of them.
+    static const bool languages =
+        (Content::AddText("terms/languages.json", R"({"en": "English", "de": "Deutsch"})"), true);
+    (void)languages;
     const std::string bytes(data, data + size);
     SettingsTable().ParseConfigString(bytes);
     SaveGame::Decode(bytes);
