@@ -241,7 +241,14 @@ TEST(HubMatchmaking, TwelvePlayersOnOneServersHubAreAllOnline) {
     std::map<std::string, int> counts;
     for (const std::string& name : rooms) ++counts[name];
     EXPECT_FALSE(counts.contains("offline"));
-    EXPECT_EQ(counts[room.On(0, [] { return "townhub_" + NetManager::ReleaseChannel(); })], 10);
+    const std::string hubRoom = room.On(0, [] { return "townhub_" + NetManager::ReleaseChannel(); });
+    EXPECT_EQ(counts[hubRoom], 10);
+    // The server itself turned the last two away from the full room, before they looked for another.
+    for (const int late : {10, 11}) {
+        room.On(late, [&](Stage& stage) {
+            EXPECT_TRUE(stage.log.Contains(fmt::format("Room {} is full", hubRoom))) << "client " << late;
+        });
+    }
     ASSERT_EQ(counts.size(), 2u) << "the last two are not in one second room";
     EXPECT_TRUE(room.Until([] { return Network::Client().Players().size() == (NetManager::IsRoomFull() ? 10u : 2u); }))
         << "not everyone sees the others of their room";

@@ -105,6 +105,17 @@ protected:
         return {shown("Red"), shown("Blue")};
     }
 
+    /// The sides' kills and the round's total, then the robber's and the lawman's own kills, as this client ends the
+    /// round with them.
+    static std::vector<int> RoundTotals() {
+        std::vector<int> totals{GameMode::RedTeamKills(), GameMode::BlueTeamKills(), GameMode::TotalKills()};
+        for (const int player : {1, 2}) {
+            const Ref<AvatarBase> avatar = AvatarBase::FindAvatar(Network::Client().FindPlayer(player));
+            totals.push_back(avatar ? avatar->Kills() : -1);
+        }
+        return totals;
+    }
+
     Room room{2};
 };
 
@@ -136,6 +147,16 @@ TEST_F(ARobberyOnTheTrain, TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStarts
     RobbersTakeTheCar("caboose");
     ASSERT_TRUE(room.Until([] { return Mode()->GetFinalBattle() == Battle::Goal; }, 2.0f)) << "no battle at the safe";
     room.ExpectAllWell();
+    // At the safe the lawman shoots down a robbers' bot, which ends nothing there.
+    room.Each([] {
+        Ref<AvatarBase> bot;
+        for (const Ref<AvatarBase>& robber : Mode()->RedTeamPlayers()) {
+            if (robber && robber->IsBot() && (!bot || robber->ViewID() < bot->ViewID())) bot = robber;
+        }
+        ASSERT_TRUE(bot) << "no robbers' bot";
+        Mode()->RegisterKill(AvatarBase::FindAvatar(Network::Client().FindPlayer(2)), bot, WeaponType::Hellfire, 1.0f);
+    });
+    room.Step(2);
 
     // The robber dials the numbers and turns the handle; the safe's news reaches the master, who ends the round.
     room.On(0, [] {
@@ -153,6 +174,10 @@ TEST_F(ARobberyOnTheTrain, TheRobbersTakeTwoCarsOpenTheSafeAndTheNextRoundStarts
     // The robber: two cars, and the safe; the lawman: the loser's share.
     const std::vector<int> xp = room.Each([] { return Me()->XPEarned(); });
     EXPECT_EQ(xp, (std::vector<int>{50 + 50 + 350, 100}));
+    // Every client ends the round with the master's totals: the kills at the safe, each car's having been reset.
+    const int perCar = room.On(0, [] { return GameVariablesManager::KillsPerArea(); });
+    EXPECT_TRUE(room.Until([&] { return RoundTotals() == std::vector<int>{0, 1, 1, 2 * perCar, 1}; }, 3.0f))
+        << "the clients end the round with other totals: " << testing::PrintToString(room.Each(RoundTotals));
     room.Each([](Stage& stage) {
         EXPECT_FALSE(stage.log.Contains("Could not find a")) << "a side was sent where the route does not lead";
         const Ref<Object> subtitle = Scenes::FindObject("Match/Panels/Scores/Board/Mode", Inactive::Include);
@@ -213,6 +238,9 @@ TEST_F(ARobberyOnTheTrain, TwoGoFromTheHubToTheTrainAndTheTimeRunsOutOnBothSides
         EXPECT_EQ(Mode()->Outcome(), "");
         EXPECT_EQ(Me()->XPEarned(), 80);
     });
+    // Both end the round with the totals that the master counted: the robber's one kill, and the lawman's none.
+    EXPECT_TRUE(room.Until([] { return RoundTotals() == std::vector<int>{1, 0, 1, 1, 0}; }, 3.0f))
+        << "the clients end the round with other totals: " << testing::PrintToString(room.Each(RoundTotals));
     room.ExpectAllWell();
 }
 

@@ -372,6 +372,9 @@ void Robbery::OnRoundOver() {
     // An ending reports the round's end at once, and the round's server state reports it again when it follows.
     if (roundOverHandled) return;
     roundOverHandled = true;
+    // The round's total is the sides' kills, which no avatar's own count gives here: the master ends with the total
+    // that its count of the sides gives the others.
+    Data().totalKills = Data().redTeamKills + Data().blueTeamKills;
     AwardRoundXP();
     GameMode::OnRoundOver();
     if (Network::IsMasterClient()) GameMetrics::RobberyOutcome(ElapsedTime());

@@ -413,9 +413,10 @@ TEST_F(ARobberyRoom, AnEndingGivesEveryoneTheSidesKillsAsTheMasterCountedThem) {
     ASSERT_TRUE(room.Until([&] { return mode->GetOutcomeId() == Outcome::BadGuysEscaped; }, 1.0f));
     kill(1, 0);  // after the ending, before the round's state follows it
     room.Run(0.5f);
-    const std::vector<std::vector<int>> sides =
-        room.Each([] { return std::vector<int>{GameMode::RedTeamKills(), GameMode::BlueTeamKills()}; });
-    EXPECT_EQ(sides, (std::vector<std::vector<int>>{{4, 1}, {4, 1}}));
+    // The round's total too, which no single avatar's count gives in a Robbery: the master's the same as the others'.
+    const std::vector<std::vector<int>> sides = room.Each(
+        [] { return std::vector<int>{GameMode::RedTeamKills(), GameMode::BlueTeamKills(), GameMode::TotalKills()}; });
+    EXPECT_EQ(sides, (std::vector<std::vector<int>>{{4, 1, 5}, {4, 1, 5}}));
 }
 
 }  // namespace
