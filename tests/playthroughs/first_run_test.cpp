@@ -76,7 +76,9 @@ std::string NextStart() {
 /// A player whose first start this is, who shoots with the left hand.
 class AFirstStart : public testing::Test {
 protected:
-    AFirstStart() {
+    /// `rightControllerOn` false: the right controller is switched off from the start.
+    explicit AFirstStart(bool rightControllerOn = true) {
+        player.State()[kRight].connected = rightControllerOn;
         stage.FirstStart();
         arrived = stage.RunUntil([] { return Stage::Arrived("tutorial") && Me(); }, 30.0f);
     }
@@ -123,6 +125,12 @@ TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandA
     AwaitStep(1, "opening the fist");
 
     AwaitAsking("2. PULL BOTH TRIGGERS", 1);
+    Object& gun = *Scenes::FindObject("Bench/Gun");
+    player.Reach(kLeft, gun.Position());
+    player.Grip(kLeft);
+    EXPECT_FALSE(left->CurrentWeapon()) << "the gun was taken up before the host asked for it";
+    player.Release(kLeft);
+    player.Rest(kLeft);
     player.Pull(kRight);
     player.Wait(0.5f);
     player.Pull(kLeft);
@@ -134,7 +142,6 @@ TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandA
     AwaitStep(2, "both triggers");
 
     AwaitAsking("3. TAKE UP THE GUN WITH THE HAND YOU SHOOT WITH", 2);
-    Object& gun = *Scenes::FindObject("Bench/Gun");
     const Ref<ItemHighlight> glow = gun.GetComponent<ItemHighlight>();
     EXPECT_TRUE(glow && glow->ForceHighlight()) << "the gun asked for does not glow";
     player.LookAt(gun.Position());
@@ -148,6 +155,12 @@ TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandA
     EXPECT_EQ(GameManager::DominantHand(), HandID::Left) << "the hand that took the gun leads";
 
     AwaitAsking("4. HOLSTER IT", 3);
+    Object& bottle = *Scenes::FindObject("Bench/Bottle");
+    player.Reach(kRight, bottle.Position());
+    player.Grip(kRight);
+    EXPECT_FALSE(right->IsGrabbingItem()) << "the bottle was taken up before the host asked for it";
+    player.Release(kRight);
+    player.Rest(kRight);
     player.ReachToHolster(kLeft);
     player.Release(kLeft);
     AwaitStep(4, "holstering");
@@ -159,6 +172,17 @@ TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandA
     ASSERT_TRUE(left->CurrentWeapon());
 
     AwaitAsking("6. LOOSEN YOUR GRIP", 5);
+    // A shot before it is asked for counts for nothing, and the gun that is no longer full does not reload yet.
+    const Vec3 target = Scenes::FindObject("Targets")->Position() + Vec3(0.0f, 1.2f, 0.0f);
+    player.PullAt(kLeft, target);
+    EXPECT_LT(left->CurrentWeapon()->bullets, left->CurrentWeapon()->maxBullets) << "the gun did not fire";
+    player.Wait(1.0f);
+    player.Flick(kLeft, FlickDirection::Right);
+    player.Flick(kLeft, FlickDirection::Left);
+    player.Wait(0.5f);
+    EXPECT_LT(left->CurrentWeapon()->bullets, left->CurrentWeapon()->maxBullets)
+        << "the gun reloaded before reloading was taught";
+    EXPECT_EQ(TutorialStep(), 5);
     player.Release(kLeft);
     EXPECT_TRUE(player.WaitUntil([] { return Asked() == "AND GRIP IT AGAIN"; }, 2.0f))
         << "the loose grip did not count";
@@ -169,7 +193,7 @@ TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandA
     AwaitStep(6, "gripping again");
 
     AwaitAsking("7. SHOOT", 6);
-    player.PullAt(kLeft, Scenes::FindObject("Targets")->Position() + Vec3(0.0f, 1.2f, 0.0f));
+    player.PullAt(kLeft, target);
     AwaitStep(7, "shooting");
 
     AwaitAsking("8. RELOAD", 7);
@@ -183,7 +207,7 @@ TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandA
     AwaitStep(9, "holstering");
 
     AwaitAsking("10. THROW THE BOTTLE", 9);
-    player.Reach(kRight, Scenes::FindObject("Bench/Bottle")->Position());
+    player.Reach(kRight, bottle.Position());
     player.Grip(kRight);
     player.Throw(kRight, Vec3(0.0f, 3.0f, 6.0f));
     AwaitStep(10, "throwing");
@@ -214,6 +238,10 @@ TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandA
     // Held with the laser of the hand that shoots, TOWN takes the player from the range's own room to the town's.
     const Ref<Object> home = Scenes::FindObject("EndMenu/panel/town_button");
     ASSERT_TRUE(player.WaitUntil([&] { return home && home->IsActive(); }, 3.0f)) << "no way home at the end";
+    // The end menu keeps the pause menu shut, which would take the hands from it; the town opens it again.
+    player.Press(kLeft, Button::Start);
+    player.Wait(0.5f);
+    EXPECT_FALSE(rules->IsMenuVisible()) << "the pause menu opened over the end menu";
     player.Face(home->Position());
     EXPECT_TRUE(player.PressUntil(
         kLeft, *home, [] { return !Scenes::ActiveName().empty() && !GameManager::IsTutorialLoaded(); }, 5.0f));
@@ -221,7 +249,30 @@ TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandA
     EXPECT_FALSE(Network::IsOffline()) << "the town is online";
     EXPECT_EQ(GameManager::DominantHand(), HandID::Left);
     EXPECT_TRUE(rules->EnableWeapons && rules->EnableHolstering && rules->EnableReload);
+    player.Press(kLeft, Button::Start);
+    EXPECT_TRUE(player.WaitUntil([&] { return rules->IsMenuVisible(); }, 1.0f))
+        << "the town's pause menu does not open";
+    player.Press(kLeft, Button::Start);
+    EXPECT_TRUE(player.WaitUntil([&] { return !rules->IsMenuVisible(); }, 1.0f)) << "the pause menu does not close";
     EXPECT_EQ(NextStart(), "townhub") << "the next start did not go to the hub";
+}
+
+/// One whose right controller is off when the tutorial begins.
+class AFirstStartWithAControllerOff : public AFirstStart {
+protected:
+    AFirstStartWithAControllerOff() : AFirstStart(false) {}
+};
+
+TEST_F(AFirstStartWithAControllerOff, IsAskedToSwitchBothOnAndTheTutorialGoesOnOnceTheyAre) {
+    ASSERT_TRUE(arrived) << Scenes::ActiveName();
+    EXPECT_TRUE(player.WaitUntil([] { return Asked() == "SWITCH ON BOTH CONTROLLERS"; }, 5.0f))
+        << "the board asks for \"" << Asked() << "\"";
+    player.Wait(3.0f);
+    EXPECT_EQ(Asked(), "SWITCH ON BOTH CONTROLLERS") << "the tutorial went on with one controller";
+    LookAtTheBoard(player);
+    Picture("tutorial_controllers.png");
+    player.State()[kRight].connected = true;
+    AwaitAsking("1. MAKE A FIST", 0);
 }
 
 // The game saves as it is paused or quits: one who left the tutorial half way is not sent back to it, and finds it
