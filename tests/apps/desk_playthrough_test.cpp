@@ -34,12 +34,29 @@ struct Sighting {
         return {std::stof((*found)[1]), std::stof((*found)[2]), std::stof((*found)[3])};
     }
     bool Says(std::string_view text) const { return line.find(text) != std::string::npos; }
+    /// The rounds in the right hand's gun, or -1 without one.
+    int Rounds() const {
+        const float count = Number("", R"(right \S+ ([0-9]+) of)");
+        return std::isnan(count) ? -1 : int(count);
+    }
     std::string Name() const {
         std::smatch found;
         return std::regex_search(line, found, std::regex(R"(\[Locate\] (?:bot|player) (\S+) at)")) ? found[1].str()
                                                                                                    : "";
     }
 };
+
+/// The last lines of a program's output, for a failure's message.
+std::string LastLines(std::string_view text, int count) {
+    size_t start = text.size();
+    if (start > 0 && text[start - 1] == '\n') --start;
+    for (int line = 0; line < count; ++line) {
+        const size_t gap = start == 0 ? std::string_view::npos : text.rfind('\n', start - 1);
+        if (gap == std::string_view::npos) return std::string(text);
+        start = gap;
+    }
+    return std::string(text.substr(start + 1));
+}
 
 /// The real program in a real window, played with real keys and mouse from another process as a person at a desk
 /// would, and read only through its log, its console and its report.
@@ -72,17 +89,31 @@ protected:
     /// Waits for a line of the log, from `from` on.
     bool Await(std::string_view text, double seconds, size_t from = 0) { return game->ReadUntil(text, seconds, from); }
 
-    /// Asks the console where something is, and waits for the answer.
-    Sighting Locate(std::string_view what = "") {
+    /// Runs a line in the console, and waits for the line of the answer that begins with the tag.
+    Sighting Ask(const std::string& line, std::string_view tag) {
         const size_t from = game->output.size();
-        game->Type(fmt::format("locate {}", what));
-        if (!Await("[Locate]", 20.0, from)) {
-            ADD_FAILURE() << "no answer to locate " << what;
+        game->Type(line);
+        if (!Await(tag, 20.0, from)) {
+            ADD_FAILURE() << "no answer to " << line;
             return {};
         }
-        const size_t start = game->output.find("[Locate]", from);
+        const size_t start = game->output.find(tag, from);
         if (!Await("\n", 5.0, start)) return {};
         return {game->output.substr(start, game->output.find('\n', start) - start)};
+    }
+    /// Asks the console where something is.
+    Sighting Locate(std::string_view what = "") { return Ask(fmt::format("locate {}", what), "[Locate]"); }
+    /// Asks the console what the keys have made of the headset and the controllers.
+    Sighting Desk() { return Ask("desk", "[Desk]"); }
+
+    /// Ctrl+C in its terminal ends it in good order, with no fault; a failure shows how its output ended.
+    void Quit(std::string_view scene) {
+        game->Type("\x03");
+        const int code = game->Finish();
+        EXPECT_EQ(code, 0) << "the game's last lines:\n" << LastLines(game->output, 40);
+        if (!fs::exists(home / "report.json")) return ADD_FAILURE() << "the game left no report";
+        EXPECT_EQ(Report()["scene"], scene);
+        EXPECT_EQ(Report()["faults"], 0);
     }
 
     static void Xdotool(const std::string& commands) {
@@ -191,17 +222,65 @@ protected:
         return false;
     }
 
-    /// Asks until the answer holds the text, or the time is up; gives the last answer.
-    Sighting Until(std::string_view what, const std::function<bool(const Sighting&)>& holds, double seconds) {
+    /// Asks until the answer holds, or the time is up; gives the last answer.
+    static Sighting Until(const std::function<Sighting()>& ask, const std::function<bool(const Sighting&)>& holds,
+                          double seconds) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         Sighting seen;
         do {
-            seen = Locate(what);
+            seen = ask();
         } while (!holds(seen) && std::chrono::steady_clock::now() < limit);
         return seen;
     }
+    Sighting Until(std::string_view what, const std::function<bool(const Sighting&)>& holds, double seconds) {
+        return Until([&] { return Locate(what); }, holds, seconds);
+    }
     Sighting Until(std::string_view what, std::string_view text, double seconds) {
         return Until(what, [&](const Sighting& seen) { return seen.Says(text); }, seconds);
+    }
+    Sighting DeskUntil(const std::function<bool(const Sighting&)>& holds, double seconds) {
+        return Until([&] { return Desk(); }, holds, seconds);
+    }
+
+    /// Flicks the right hand's gun open with the key, again as a person would who saw nothing happen (a gun just taken
+    /// up does not open for half a second), and waits until it has taken its rounds and shut; gives the last answer.
+    Sighting Reload(const std::string& key, int full) {
+        const auto done = [&](const Sighting& seen) { return seen.Rounds() == full && seen.Says("closed"); };
+        Sighting self;
+        for (int tries = 0; tries < 3 && !done(self); ++tries) {
+            Xdotool("key " + key);
+            self = Until("", [&](const Sighting& seen) { return seen.Says("open") || done(seen); }, 3.0);
+            if (self.Says("open")) self = Until("", done, 10.0);
+        }
+        return self;
+    }
+
+    /// Steps with Ctrl and S, A and W: back, then to the left edge of the play area, two metres from its middle and no
+    /// further, with the body, and a little forward; the stick that walks stays at rest.
+    void StepToTheEdgeOfThePlayArea() {
+        // Down and up at once: the game holds the keys for a single frame, a short step.
+        const auto stepUntil = [&](std::string_view keys, const std::function<bool(Vec3)>& there) {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!there(Desk().Point(0)) && std::chrono::steady_clock::now() < limit) {
+                Xdotool(fmt::format("keydown {0} keyup {0}", keys));
+            }
+            return Desk();
+        };
+        Sighting desk = stepUntil("ctrl+s", [](Vec3 head) { return head.z < -0.3f; });
+        EXPECT_LT(desk.Point(0).z, -0.3f) << "Ctrl+S did not step back: " << desk.line;
+
+        const Vec3 start = Still().Point(0);
+        Xdotool("keydown ctrl+a");
+        desk = DeskUntil([&](const Sighting& seen) { return seen.Point(0).x < -1.99f; }, 20.0);
+        EXPECT_LT(desk.Point(0).x, -1.99f) << "Ctrl+A did not step to the edge of the play area: " << desk.line;
+        EXPECT_TRUE(desk.Says("left stick (0.00, 0.00)")) << "Ctrl+A walked with the stick: " << desk.line;
+        const Sighting self = Still();
+        Xdotool("keyup ctrl+a");
+        EXPECT_GT(Desk().Point(0).x, -2.01f) << "Ctrl+A stepped out of the play area";
+        EXPECT_NEAR(start.x - self.Point(0).x, 2.0f, 0.1f) << "the body did not step with the head: " << self.line;
+
+        desk = stepUntil("ctrl+w", [](Vec3 head) { return head.z > -0.1f; });
+        EXPECT_GT(desk.Point(0).z, -0.1f) << "Ctrl+W did not step forward: " << desk.line;
     }
 
     nlohmann::json Report() { return nlohmann::json::parse(Files::Read(home / "report.json").value()); }
@@ -211,9 +290,9 @@ protected:
     std::optional<Program> game;
 };
 
-// A newcomer at a desk: from the hub's arrival up the street to the Deathmatch station, PLAY held until its ring is
-// full, into the level; X draws, the mouse puts the crosshair on a bot and a click hits it; killed, the player comes
-// back and one X draws again.
+// A newcomer at a desk: at the hub's arrival the arrows turn the view, and W walks up the street to the Deathmatch
+// station, PLAY held until its ring is full, into the level; X draws, the mouse puts the crosshair on a bot and a click
+// hits it; killed, the player comes back and one X draws again.
 TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
     ASSERT_NO_FATAL_FAILURE(Start());
     const auto alive = [&](double seconds) {
@@ -225,6 +304,21 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
     };
     ASSERT_TRUE(Await("[FinishStartupLoad]", 60.0)) << "the game did not start";
     ASSERT_TRUE(alive(90.0)) << "the player did not arrive in the hub";
+
+    // Where one can walk, the right arrow turns the view to the right, and the left one back.
+    const auto heading = [](const Sighting& seen) {
+        const Vec3 look = seen.Point(1);
+        return std::atan2(look.x, look.z) * kRadToDeg;
+    };
+    for (const float side : {1.0f, -1.0f}) {
+        const float before = heading(Still());
+        Xdotool(side > 0.0f ? "keydown Right" : "keydown Left");
+        const Sighting turned =
+            Until("", [&](const Sighting& seen) { return side * DeltaAngle(before, heading(seen)) > 10.0f; }, 10.0);
+        Xdotool(side > 0.0f ? "keyup Right" : "keyup Left");
+        EXPECT_GT(side * DeltaAngle(before, heading(turned)), 10.0f)
+            << "the " << (side > 0.0f ? "right" : "left") << " arrow did not turn the view: " << turned.line;
+    }
 
     // One metre in front of the board, facing it.
     const Sighting board = Locate(kStation);
@@ -311,15 +405,11 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
     self = until("", "deg off the view", 10.0);
     EXPECT_TRUE(self.Says("deg off the view")) << "one X after the respawn did not draw: " << self.line;
 
-    // Ctrl+C in its terminal ends it in good order, with no fault.
-    game->Type("\x03");
-    EXPECT_EQ(game->Finish(), 0);
-    EXPECT_EQ(Report()["scene"], "alpine_dm");
-    EXPECT_EQ(Report()["faults"], 0);
+    Quit("alpine_dm");
 }
 
 // Each row of the desk's key table, pressed in the real window on the range and read back through the console: C
-// crouches, X and Shift+X draw into each hand, a click fires, T and Shift+T throw, Z fires the catapult,
+// crouches, X and Shift+X draw into each hand, a click fires, R reloads, T and Shift+T throw, Z fires the catapult,
 // Esc opens the menu, and with the mouse freed by Tab the keys leave the hands alone until Tab takes it again.
 TEST_F(DeskPlaythrough, TheKeysOfTheTableDoWhatTheySayOnTheRange) {
     ASSERT_NO_FATAL_FAILURE(Start("range"));
@@ -335,18 +425,17 @@ TEST_F(DeskPlaythrough, TheKeysOfTheTableDoWhatTheySayOnTheRange) {
     self = Until("", [&](const Sighting& seen) { return eye(seen) > standing - 0.05f; }, 10.0);
     EXPECT_GT(eye(self), standing - 0.05f) << "letting go of C did not stand up: " << self.line;
 
-    // The rounds in the right hand's gun, or -1 without one.
-    const auto rounds = [](const Sighting& seen) {
-        const float count = seen.Number("", R"(right \S+ ([0-9]+) of)");
-        return std::isnan(count) ? -1 : int(count);
-    };
     Xdotool("key x");
-    self = Until("", [&](const Sighting& seen) { return rounds(seen) > 0; }, 10.0);
-    ASSERT_GT(rounds(self), 0) << "X did not draw into the right hand: " << self.line;
-    const int full = rounds(self);
+    self = Until("", [&](const Sighting& seen) { return seen.Rounds() > 0; }, 10.0);
+    ASSERT_GT(self.Rounds(), 0) << "X did not draw into the right hand: " << self.line;
+    const int full = self.Rounds();
     Xdotool("click 1");
-    self = Until("", [&](const Sighting& seen) { return rounds(seen) == full - 1; }, 10.0);
-    EXPECT_EQ(rounds(self), full - 1) << "a left click did not fire the right hand's gun: " << self.line;
+    self = Until("", [&](const Sighting& seen) { return seen.Rounds() == full - 1; }, 10.0);
+    EXPECT_EQ(self.Rounds(), full - 1) << "a left click did not fire the right hand's gun: " << self.line;
+    // The gun swings open, takes its rounds, and swings shut again once the hand flicks back.
+    self = Reload("r", full);
+    EXPECT_EQ(self.Rounds(), full) << "R did not reload the right hand's gun: " << self.line;
+    EXPECT_TRUE(self.Says("closed")) << "the gun was left open: " << self.line;
 
     Xdotool("key shift+x");
     self = Until("", "left SixShooter", 10.0);
@@ -379,10 +468,71 @@ TEST_F(DeskPlaythrough, TheKeysOfTheTableDoWhatTheySayOnTheRange) {
     Xdotool("key Escape");
     EXPECT_TRUE(Await("SHOW PAUSE MENU", 10.0, from)) << "Esc did not open the menu";
 
-    game->Type("\x03");
-    EXPECT_EQ(game->Finish(), 0);
-    EXPECT_EQ(Report()["scene"], "range");
-    EXPECT_EQ(Report()["faults"], 0);
+    Quit("range");
+}
+
+// The rest of the table, pressed in the real window on the range and read back through the console: F1 hides and
+// shows the controls, the number keys are the controllers' buttons, the down arrow cocks the hammer, X puts the gun
+// back, Ctrl with W A S D steps about the play area and no further, F reaches for the rifle on the bench, E takes it
+// and the wheel pushes and pulls it, B and Q hold its fore-end, and T throws it.
+TEST_F(DeskPlaythrough, TheRestOfTheTablesKeysDoWhatTheySayOnTheRange) {
+    ASSERT_NO_FATAL_FAILURE(Start("range"));
+    ASSERT_TRUE(Await("[FinishStartupLoad]", 60.0)) << "the game did not start";
+    ASSERT_TRUE(Until("", ": alive", 90.0).Says(": alive")) << "the player did not arrive on the range";
+
+    Sighting desk = Desk();
+    EXPECT_TRUE(desk.Says("controls shown")) << "the controls are not shown at the start: " << desk.line;
+    for (const char* now : {"controls hidden", "controls shown"}) {
+        Xdotool("key F1");
+        desk = DeskUntil([&](const Sighting& seen) { return seen.Says(now); }, 10.0);
+        EXPECT_TRUE(desk.Says(now)) << "F1 did not hide or show the controls: " << desk.line;
+    }
+
+    // The buttons that the answer says a hand holds down, each between spaces.
+    const auto held = [](const Sighting& seen, const std::string& hand) {
+        std::smatch found;
+        const std::regex pattern(hand + R"( stick \([^)]*\), held ([^;\r\n]*))");
+        return std::regex_search(seen.line, found, pattern) ? " " + found[1].str() + " " : "";
+    };
+    struct ButtonKey {
+        const char* key;
+        const char* hand;
+        const char* button;
+    };
+    for (const auto& [key, hand, button] :
+         {ButtonKey{"1", "right", "A"}, ButtonKey{"3", "left", "X"}, ButtonKey{"4", "left", "Y"},
+          ButtonKey{"5", "right", "stick"}, ButtonKey{"6", "left", "stick"}}) {
+        const std::string word = fmt::format(" {} ", button);
+        Xdotool(fmt::format("keydown {}", key));
+        desk = DeskUntil([&](const Sighting& seen) { return held(seen, hand).find(word) != std::string::npos; }, 10.0);
+        EXPECT_NE(held(desk, hand).find(word), std::string::npos)
+            << key << " held is not the " << hand << " hand's " << button << ": " << desk.line;
+        Xdotool(fmt::format("keyup {}", key));
+        desk = DeskUntil([&](const Sighting& seen) { return held(seen, hand) == " none "; }, 10.0);
+        EXPECT_EQ(held(desk, hand), " none ") << "letting go of " << key << ": " << desk.line;
+    }
+
+    // Down cocks the drawn gun's hammer, which stays back until a click fires it.
+    Xdotool("key x");
+    Sighting self = Until("", [&](const Sighting& seen) { return seen.Rounds() > 0; }, 10.0);
+    ASSERT_GT(self.Rounds(), 0) << "X did not draw: " << self.line;
+    const int loaded = self.Rounds();
+    Xdotool("keydown Down");
+    self = Until("", "cocked", 10.0);
+    Xdotool("keyup Down");
+    EXPECT_TRUE(self.Says("cocked")) << "the down arrow did not cock the hammer: " << self.line;
+    EXPECT_TRUE(Still().Says("cocked")) << "the hammer went forward again when the arrow was let go";
+    Xdotool("click 1");
+    self = Until("", [&](const Sighting& seen) { return seen.Rounds() == loaded - 1; }, 10.0);
+    EXPECT_EQ(self.Rounds(), loaded - 1) << "the cocked gun did not fire: " << self.line;
+    EXPECT_FALSE(self.Says("cocked")) << self.line;
+    Xdotool("key x");
+    self = Until("", "right empty", 10.0);
+    EXPECT_TRUE(self.Says("right empty")) << "X did not put the gun back: " << self.line;
+
+    ASSERT_NO_FATAL_FAILURE(StepToTheEdgeOfThePlayArea());
+
+    Quit("range");
 }
 
 }  // namespace

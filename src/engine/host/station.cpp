@@ -1,6 +1,7 @@
 #include "engine/host/station.h"
 
 #include "engine/audio/audio.h"
+#include "engine/console/console.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
@@ -32,9 +33,27 @@ protected:
     const std::unique_ptr<Window> window;
 };
 
+/// "A B stick" for the right hand, "X Y stick menu" for the left: the buttons that the game sees held.
+std::string HeldButtons(Controller hand) {
+    const bool left = hand == Controller::Left;
+    const std::pair<Button, std::string_view> names[] = {{Button::One, left ? "X" : "A"},
+                                                         {Button::Two, left ? "Y" : "B"},
+                                                         {Button::Stick, "stick"},
+                                                         {Button::Start, "menu"}};
+    std::string held;
+    for (const auto& [button, name] : names) {
+        if (Controllers::IsHeld(hand, button)) held += fmt::format("{}{}", held.empty() ? "" : " ", name);
+    }
+    return held.empty() ? "none" : held;
+}
+
 class Desk final : public WindowStation {
 public:
-    explicit Desk(std::unique_ptr<Window> window) : WindowStation(std::move(window)) {}
+    explicit Desk(std::unique_ptr<Window> window) : WindowStation(std::move(window)) {
+        open = this;
+        Console::Register("desk", [](std::string_view) { return open && open->Report(); });
+    }
+    ~Desk() override { open = nullptr; }
 
     void ReadInput(float delta) override {
         DeskInput input = PollWindow();
@@ -53,6 +72,20 @@ public:
     }
 
 private:
+    /// What the keys have made of the headset and the controllers, as the game sees them.
+    bool Report() const {
+        const Vec3 head = SimulatedDevices::Get().state.head.position;
+        const Vec2 right = Controllers::Stick(Controller::Right);
+        const Vec2 left = Controllers::Stick(Controller::Left);
+        Log::Info(
+            "[Desk] mouse {}, controls {}; head at ({:.2f}, {:.2f}, {:.2f}) in the play area; right stick ({:.2f}, "
+            "{:.2f}), held {}; left stick ({:.2f}, {:.2f}), held {}",
+            simulator.HasMouse() ? "taken" : "free", simulator.ShowsControls() ? "shown" : "hidden", head.x, head.y,
+            head.z, right.x, right.y, HeldButtons(Controller::Right), left.x, left.y, HeldButtons(Controller::Left));
+        return true;
+    }
+
+    static inline const Desk* open = nullptr;  // the console's command outlives the station
     DeskSimulator simulator;
     DeskOverlay overlay;
 };

@@ -22,7 +22,8 @@ struct PositionalInfo {
     float sumDeltaTime = 0.0f;  ///< the window's seconds
 };
 
-/// Follows a hand over the last twentieth of a second, for throws and gestures.
+/// Follows a hand over the last twentieth of a second (or the last frame, if that was longer), for throws and
+/// gestures.
 class HandMotion {
 public:
     struct Sample {
@@ -32,7 +33,8 @@ public:
         Vec3 turned;
     };
 
-    /// False when the frame took no time, or more than the window holds; the averages then stay as they were.
+    /// False when the frame took no time; the averages then stay as they were. A frame longer than the window is the
+    /// whole window.
     bool Track(const Object& hand, Quat rigRotation, float deltaSecs);
     /// For a frame that does not count, so that the next one does not take its motion for a flick.
     void Skip(const Object& hand);

@@ -50,6 +50,8 @@ public:
     /// Queued, the chamber opens, loads and closes by itself; otherwise the gun is full at once.
     virtual void AutoReload(bool queued);
     ChamberState GetChamberState() const { return chamberState; }
+    /// Thumbed back, or drawn back by the stick: the next pull fires at a touch.
+    bool HammerCocked() const { return hammerCocked; }
 
     /// An active cartridge: a free one if there is any. Null for a gun that has none.
     Ref<BulletCasing> NextBullet();

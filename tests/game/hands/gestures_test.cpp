@@ -1,5 +1,6 @@
 #include "game/hands/gestures.h"
 
+#include "engine/xr/hand_motions.h"
 #include "game/hands/orientation_tracker.h"
 #include "support/stage.h"
 
@@ -24,6 +25,34 @@ TEST(HandGestures, AnEmptyGunNeedsLessOfAFlickAndLeftComesBeforeDown) {
     EXPECT_NEAR(Gestures::DetectReload(nineTenths, true).strength, 0.035f, 1e-4f);
     EXPECT_EQ(Gestures::DetectReload({.localAvgVel = {-3, -3, 0}, .localAvgRotVel = {600, 0, 600}}, false).dir,
               ReloadLeft);
+}
+
+// The desk's reload flick, at frame rates from a software renderer's to a headset's: below twenty frames a second its
+// stroke takes a single frame, longer than the motion window. A hand merely going somewhere is no flick at any of them.
+TEST(HandGestures, AFlickIsReadAtTenFramesASecondAsAtNinetyAndAMoveIsNot) {
+    Stage stage;
+    Object& rig = Object::Create("Rig");
+    for (const float rate : {10.0f, 12.0f, 30.0f, 90.0f}) {
+        const float delta = 1.0f / rate;
+        const auto readsAFlick = [&](const std::function<TrackedPose(float)>& poseAt) {
+            Object& hand = Object::Create("Hand", rig);
+            HandMotion motion;
+            motion.Reset(hand);
+            bool read = false;
+            for (float secs = delta; secs < 0.3f; secs += delta) {
+                const TrackedPose pose = poseAt(secs);
+                hand.SetLocalPose(pose.position, pose.rotation);
+                read = (motion.Track(hand, kIdentity, delta) &&
+                        Gestures::DetectReload(motion.Info(), false).dir == ReloadLeft) ||
+                       read;
+            }
+            return read;
+        };
+        EXPECT_TRUE(readsAFlick([](float secs) { return Flicked(FlickDirection::Left, Clamp01(secs / kFlickSecs)); }))
+            << rate << " frames a second";
+        EXPECT_FALSE(readsAFlick([](float secs) { return TrackedPose{kLeft * (kHandSpeed * secs), kIdentity}; }))
+            << rate << " frames a second";
+    }
 }
 
 TEST(HandGestures, ARemoteMustTurnForThreeFramesAndFurtherForAReload) {

@@ -3,6 +3,8 @@
 #include "engine/console/console.h"
 #include "engine/scene/loading/scenes.h"
 #include "game/avatar/avatar_player.h"
+#include "game/hands/grabbable.h"
+#include "game/hands/hand.h"
 #include "game/hands/hand_controller.h"
 #include "game/match/game_mode_stats.h"
 #include "game/presentation/camera/camera_tracker.h"
@@ -41,13 +43,18 @@ Vec3 Chest(const AvatarBase& avatar) {
     return chest ? chest->Position() : avatar.Position() + Vec3(0.0f, 1.3f, 0.0f);
 }
 
-std::string Hand(HandID id) {
+std::string Holding(HandID id) {
     const Ref<Weapon> weapon = HandController::GetWeapons(false)[id];
-    if (!weapon) return "empty";
+    if (!weapon) {
+        const Ref<Hand> hand = HandController::GetHand(id);
+        const Ref<Grabbable> item = hand ? hand->CurrentItem() : nullptr;
+        return item ? fmt::format("holding {}", item->GetObject().Name()) : "empty";
+    }
     const Ref<Object> muzzle = HandController::GetWeaponMuzzleOrHandTransform(id == HandID::Right).transform;
     const bool open = weapon->GetChamberState() != Weapon::ChamberState::Closed;
-    const std::string gun = fmt::format("{} {} of {} rounds, {}", weapon->GetObject().Name(), weapon->bullets,
-                                        weapon->maxBullets, open ? "open" : "closed");
+    const std::string gun =
+        fmt::format("{} {} of {} rounds, {}{}", weapon->GetObject().Name(), weapon->bullets, weapon->maxBullets,
+                    open ? "open" : "closed", weapon->HammerCocked() ? ", cocked" : "");
     if (!muzzle) return gun;
     return fmt::format("{}, {:.1f} deg off the view", gun, Angle(muzzle->Forward(), CameraTracker::forward()));
 }
@@ -62,7 +69,7 @@ bool LocateSelf() {
     }
     const HandID laser = HandController::ActiveLaserPointer();
     Log::Info("[Locate] you at {} looking {}: {}; left {}, right {}; laser {}", Place(CameraTracker::position()),
-              Place(CameraTracker::forward()), state, Hand(HandID::Left), Hand(HandID::Right),
+              Place(CameraTracker::forward()), state, Holding(HandID::Left), Holding(HandID::Right),
               laser == HandID::Undefined ? "off"
               : laser == HandID::Left    ? "left"
                                          : "right");
