@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "engine/net/network.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/loading/scenes.h"
 #include "engine/xr/tracked_rig.h"
 #include "game/ai/monsters/monster_base.h"
@@ -211,20 +212,36 @@ std::vector<Ref<MonsterBase>> TheDead() {
     return dead;
 }
 
-/// In the saloon's Survival the dead come along the street from both ends, where they stumble when they are shot. A
-/// stumbling one that something brushes against slides along its path until that has gone.
-TEST(TheSaloonsDead, StumbleAlongTheStreetAndSlideWhenSomethingMeetsThem) {
+struct StumblingLevel {
+    std::string_view scene;
+    std::vector<std::string_view> hints;  ///< the volumes on the dead's routes in which they stumble
+};
+
+void PrintTo(const StumblingLevel& level, std::ostream* out) {
+    *out << level.scene;
+}
+
+class TheDeadOfAWaveLevel : public testing::TestWithParam<StumblingLevel> {};
+
+/// In the saloon's Survival the dead come along the street from both ends, and in the courthouse's Horde down into
+/// the square, where they stumble when they are shot. A stumbling one that something brushes against slides along its
+/// path until that has gone.
+TEST_P(TheDeadOfAWaveLevel, StumbleOnTheirWayAndSlideWhenSomethingMeetsThem) {
     Room room(1);
-    BootIntoARound(room, 1, "saloon_survival");
+    BootIntoARound(room, 1, GetParam().scene);
     ASSERT_FALSE(HasFailure());
     room.On(0, [](Stage& stage) {
-        const Ref<Object> west = Scenes::FindObject("StumbleHints/WestStreet");
-        const Ref<Object> east = Scenes::FindObject("StumbleHints/EastStreet");
-        ASSERT_TRUE(west && east);
+        std::vector<Ref<BoxCollider>> hints;
+        for (const std::string_view path : GetParam().hints) {
+            const Ref<Object> hint = Scenes::FindObject(path);
+            ASSERT_TRUE(hint) << path;
+            ASSERT_TRUE(hint->GetComponent<BoxCollider>()) << path;
+            hints.push_back(hint->GetComponent<BoxCollider>());
+        }
         const auto inTheStreet = [&](const MonsterBase& monster) {
-            for (const Ref<Object>& end : {west, east}) {
-                const Vec3 p = end->InverseTransformPoint(monster.Position());
-                if (std::abs(p.x) < 2.0f && std::abs(p.z) < 4.5f) return true;
+            for (const Ref<BoxCollider>& box : hints) {
+                const Vec3 p = box->GetObject().InverseTransformPoint(monster.Position()) - box->Center();
+                if (std::abs(p.x) < box->Size().x * 0.5f && std::abs(p.z) < box->Size().z * 0.5f) return true;
             }
             return false;
         };
@@ -243,7 +260,7 @@ TEST(TheSaloonsDead, StumbleAlongTheStreetAndSlideWhenSomethingMeetsThem) {
                 return walker != nullptr;
             },
             120.0f))
-            << "none of the dead came along the street able to stumble";
+            << "none of the dead came along their way able to stumble";
 
         // Shot in the body there, it stumbles; a crate set against it makes it slide.
         const auto stumbling = [&] { return walker->CurrentState() && walker->CurrentState()->name == "HitReaction"; };
@@ -260,7 +277,7 @@ TEST(TheSaloonsDead, StumbleAlongTheStreetAndSlideWhenSomethingMeetsThem) {
                 player.Flick(kRight, FlickDirection::Right);
             }
         }
-        ASSERT_TRUE(stumbling()) << "shot in the street, it did not stumble: in "
+        ASSERT_TRUE(stumbling()) << "shot on its way, it did not stumble: in "
                                  << (walker->CurrentState() ? walker->CurrentState()->name : "-") << ", health "
                                  << walker->health;
         EXPECT_FALSE(walker->Colliding()) << "nothing touches it yet";
@@ -274,6 +291,12 @@ TEST(TheSaloonsDead, StumbleAlongTheStreetAndSlideWhenSomethingMeetsThem) {
     });
     room.ExpectAllWell();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    WaveLevels, TheDeadOfAWaveLevel,
+    testing::Values(StumblingLevel{"saloon_survival", {"StumbleHints/WestStreet", "StumbleHints/EastStreet"}},
+                    StumblingLevel{"Courthouse_Horde", {"StumbleHints/Square"}}),
+    [](const testing::TestParamInfo<StumblingLevel>& info) { return std::string(info.param.scene); });
 
 }  // namespace
 }  // namespace qh

@@ -3,6 +3,7 @@
 
 #include "engine/audio/sound.h"
 #include "engine/physics/collider.h"
+#include "engine/render/assets/material.h"
 #include "engine/render/assets/shader.h"
 #include "engine/render/components/lighting.h"
 #include "engine/render/components/renderer.h"
@@ -59,6 +60,11 @@ float DissolveOf(const Component& item) {
 
 bool IsNearColor(Color a, Color b) {
     return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f && std::abs(a.b - b.b) < 0.02f;
+}
+
+/// The colour at the horizon of a sky material of the content.
+Color HorizonOf(std::string_view sky) {
+    return Material::Find(sky)->GetColor("_Horizon");
 }
 
 /// The fog that the level is made with.
@@ -210,15 +216,23 @@ TEST(TheCourtsGun, ShootsEachPlayerOnTheirOwnClientAndWhomItKillsSeesTheDeathRea
         const Ref<DepthOfField> blur = Scenes::Find<DepthOfField>(Inactive::Include);
         ASSERT_TRUE(blur);
         const Color fog = RenderSettings::Get().fogColor;
+        const std::shared_ptr<Material> sky = RenderSettings::Get().sky;
+        ASSERT_TRUE(sky) << "the level has no sky";
         if (room.Me() == 0) {
             EXPECT_TRUE(blur->IsEnabled()) << "the dead see the level sharp";
             EXPECT_TRUE(IsNearColor(fog, deathRealm)) << "the fog is not the death realm's: " << fmt::format("{}", fog);
             EXPECT_NEAR(RenderSettings::Get().fogEnd, 14.0f, 0.1f);
+            EXPECT_TRUE(IsNearColor(sky->GetColor("_Horizon"), HorizonOf("Sky/DeathRealm")))
+                << "the dead see the evening sky";
+            EXPECT_EQ(sky->GetFloat("_Stars"), 0.0f);
             EXPECT_GE(SoundRef::Find("ambience/death_realm").Emitter(), 0) << "the dead hear nothing of it";
             Scenes::Find<AutoFire>()->SetEnabled(false);
             if (const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR")) {
                 if (Render::IsStarted() || Render::StartOffScreen()) {
-                    stage.Step();
+                    // Up over the courthouse, where the sky shows above the fog.
+                    Player player([&] { stage.Step(); });
+                    player.LookAt(Me()->Position() + Vec3(0.0f, 6.0f, 12.0f));
+                    player.Wait(0.1f);
                     Render::SaveScreenshot(std::filesystem::path(folder) / "death_realm.png");
                 }
             }
@@ -226,6 +240,7 @@ TEST(TheCourtsGun, ShootsEachPlayerOnTheirOwnClientAndWhomItKillsSeesTheDeathRea
             EXPECT_FALSE(blur->IsEnabled()) << "another player's death changes this player's view";
             EXPECT_EQ(SoundRef::Find("ambience/death_realm").Emitter(), -1);
             EXPECT_TRUE(IsNearColor(fog, LevelFog())) << fmt::format("{}", fog);
+            EXPECT_TRUE(IsNearColor(sky->GetColor("_Horizon"), HorizonOf("Sky/Dusk"))) << "the living see another sky";
         }
     });
 
@@ -242,6 +257,9 @@ TEST(TheCourtsGun, ShootsEachPlayerOnTheirOwnClientAndWhomItKillsSeesTheDeathRea
         EXPECT_TRUE(IsNearColor(RenderSettings::Get().fogColor, LevelFog()))
             << "the fog is not the level's again: " << fmt::format("{}", RenderSettings::Get().fogColor);
         EXPECT_NEAR(RenderSettings::Get().fogEnd, 190.0f, 0.5f);
+        ASSERT_TRUE(RenderSettings::Get().sky);
+        EXPECT_TRUE(IsNearColor(RenderSettings::Get().sky->GetColor("_Horizon"), HorizonOf("Sky/Dusk")))
+            << "the evening sky has not come back";
     });
     room.ExpectAllWell();
 }

@@ -3,6 +3,7 @@
 #include "engine/console/console.h"
 #include "engine/net/network.h"
 #include "engine/render/text/text_mesh.h"
+#include "game/ai/bots/avatar_bot.h"
 #include "game/ai/director/monster_soul.h"
 #include "game/ai/director/monster_soul_lock.h"
 #include "game/ai/monsters/monster_base.h"
@@ -16,6 +17,7 @@
 #include "game/match/modes/horde_survival_base.h"
 #include "game/match/modes/survival.h"
 #include "game/match/modes/survival_rally_point.h"
+#include "game/match/spawning/spawn_point.h"
 #include "game/match/triggers/event_launcher.h"
 #include "game/match/triggers/ready_up_trigger.h"
 #include "game/ui/match/ui_scoreboard.h"
@@ -116,8 +118,9 @@ protected:
         room.ExpectAllWell();
     }
 
-    /// Each steps onto the nearest free ready ring, and the round starts with the two of them and no bots.
-    void ReadyAndStart() {
+    /// Each steps onto the nearest free ready ring, and the round starts with the two of them and the level's bots in
+    /// the places left over, on every client alike.
+    void ReadyAndStart(int bots) {
         for (int client = 0; client < 2; ++client) {
             room.On(client, [] {
                 Ref<ReadyUpTrigger> ring;
@@ -135,9 +138,21 @@ protected:
             });
         }
         ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 20.0f)) << "the round has not started";
-        room.Each(
-            [] { EXPECT_EQ(GameMode::Get()->ReadyPlayers().Count(), 2) << "the co-operative modes take no bots"; });
+        room.Until([&] { return GameMode::Get()->ReadyPlayers().Count() == 2 + bots; }, 3.0f);
+        room.Each([&] {
+            EXPECT_EQ(GameMode::Get()->ReadyPlayers().Count(), 2 + bots) << "bots do not fill the places left over";
+            EXPECT_EQ(int(Bots().size()), bots);
+        });
         room.ExpectAllWell();
+    }
+
+    /// The bots that play, on this client.
+    static std::vector<Ref<AvatarBot>> Bots() {
+        std::vector<Ref<AvatarBot>> bots;
+        for (const Ref<AvatarBase>& avatar : GameMode::Get()->ReadyPlayers()) {
+            if (const Ref<AvatarBot> bot = avatar.As<AvatarBot>()) bots.push_back(bot);
+        }
+        return bots;
     }
 
     /// Each draws the right gun and shoots at the nearest of the dead, reloading with a flick when the chambers are
@@ -202,7 +217,20 @@ TEST_F(ACoOpPlaythrough, TwoFriendsHoldTheCourthouseThroughTheJudgesWaveToTheSco
     room.Boot();
     room.ExpectAllWell();
     ASSERT_NO_FATAL_FAILURE(LaunchFromTheHub("Courthouse_Horde"));
-    ASSERT_NO_FATAL_FAILURE(ReadyAndStart());
+    ASSERT_NO_FATAL_FAILURE(ReadyAndStart(2));
+
+    // Two bots hold the places that nobody took, beside the players, guarding the square with them.
+    room.Each([] {
+        for (const Ref<AvatarBot>& bot : Bots()) {
+            ASSERT_TRUE(bot->GetSpawnPoint()) << bot->PlayerName() << " has no place";
+            EXPECT_EQ(bot->GetSpawnPoint()->pointType, SpawnPoint::SpawnType::Player) << bot->PlayerName();
+            EXPECT_LT(Distance(bot->Position(), bot->GetSpawnPoint()->Position()), 0.5f) << bot->PlayerName();
+            EXPECT_LT(Distance(bot->Position(), Me()->Position()), 8.0f) << bot->PlayerName() << " is not beside us";
+        }
+    });
+    room.On(0, [] {
+        for (const Ref<AvatarBot>& bot : Bots()) EXPECT_EQ(bot->mode, AvatarBot::Mode::Guard) << bot->PlayerName();
+    });
 
     // The first wave brings the Judge with the dead, on both clients.
     ASSERT_TRUE(room.Until([] { return HordeSurvivalBase::WaveIndex() == 0; }, 10.0f)) << "no first wave";
@@ -217,6 +245,13 @@ TEST_F(ACoOpPlaythrough, TwoFriendsHoldTheCourthouseThroughTheJudgesWaveToTheSco
         << "the boss's wave never ended";
     const std::vector<int> kills = room.Each([] { return GameVariablesManager::MonstersKilled(); });
     EXPECT_EQ(kills.front(), kills.back()) << "the clients count different kills";
+    // The bots fought too: the master, whose they are, counts their kills.
+    const int botKills = room.On(0, [] {
+        int count = 0;
+        for (const Ref<AvatarBot>& bot : Bots()) count += bot->GetProps<GameModeStats>()->Kills();
+        return count;
+    });
+    EXPECT_GT(botKills, 0) << "the bots killed none of the dead";
     const std::vector<int> scores = room.Each([] { return Me()->GetProps<GameModeStats>()->Score(); });
     EXPECT_GT(scores[0] + scores[1], 0) << "no kill scored";
     room.ExpectAllWell();
@@ -232,7 +267,7 @@ TEST_F(ACoOpPlaythrough, TwoFriendsPayTheSaloonsDoorWithTheSoulsOfTheStreet) {
     room.Boot();
     room.ExpectAllWell();
     ASSERT_NO_FATAL_FAILURE(LaunchFromTheHub("saloon_survival"));
-    ASSERT_NO_FATAL_FAILURE(ReadyAndStart());
+    ASSERT_NO_FATAL_FAILURE(ReadyAndStart(0));
 
     const auto sinkOf = [](int client) {
         const Ref<AvatarBase> avatar = PlayerOf(client);

@@ -415,6 +415,8 @@ protected:
     /// Bots spawned here that have not readied yet, of the team or of any for Undefined. A look at the teams in
     /// between counts them as there, lest it fill their places a second time.
     int PendingBots(Team team = Team::Undefined);
+    /// Those bots, the oldest first.
+    const FastList<Ref<AvatarBase>>& BotsOnTheirWay() const { return pendingBots; }
 
 private:
     /// Counts the ready avatars by team, the bots too unless only humans count.

@@ -647,6 +647,12 @@ void HordeSurvivalBase::ValidateTeams() {
             if (botsToRemove.Count() >= -missing) break;
             if (avatar && avatar->IsBot()) botsToRemove.Add(avatar);
         }
+        // A player who readies while the round's bots are still on their way takes the place of one of those, the
+        // newest, or the bots would make the room one too many once they arrive.
+        const FastList<Ref<AvatarBase>>& coming = BotsOnTheirWay();
+        for (int i = coming.Count() - 1; i >= 0 && botsToRemove.Count() < -missing; --i) {
+            if (coming[i]) botsToRemove.AddUnique(coming[i]);
+        }
         const FastList<Ref<AvatarBase>> leaving = botsToRemove;
         for (const Ref<AvatarBase>& bot : leaving) DespawnBot(bot);
     }
