@@ -171,7 +171,7 @@ TEST_F(InTheHub, TheWelcomeShowsOnceOnArrivalAndTheLevelDisplayShowsTheSavedLeve
 
 /// The host and the boards that stand among the launch stations, any of which could come between a player and the
 /// words of a board.
-constexpr const char* kAmongTheStations[] = {"TutorialStation", "BoneyardStation", "CharacterSelect",
+constexpr const char* kAmongTheStations[] = {"TutorialStation", "BoneyardStation", "RangeStation", "CharacterSelect",
                                              "PlayerLevel",     "Stranger",        "Wisp"};
 
 TEST_F(InTheHub, EveryStationsWordsAreInSightFromTheArrivalAndFromBeforeTheStation) {
@@ -179,7 +179,8 @@ TEST_F(InTheHub, EveryStationsWordsAreInSightFromTheArrivalAndFromBeforeTheStati
     room.On(0, [] {
         std::vector<Ref<Object>> stations;
         for (Object& station : Scenes::FindObject("__UI_Events__")->Children()) stations.push_back(station);
-        for (const char* name : {"TutorialStation", "BoneyardStation", "CharacterSelect", "PlayerLevel"})
+        for (const char* name :
+             {"TutorialStation", "BoneyardStation", "RangeStation", "CharacterSelect", "PlayerLevel"})
             stations.push_back(Scenes::FindObject(name));
         std::vector<Ref<Renderer>> furniture = Undertaker::Get()->GetObject().GetComponentsInChildren<Renderer>();
         for (const char* name : kAmongTheStations) {

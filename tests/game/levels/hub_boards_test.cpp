@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(TheHub, AStationsBoard,
                                          "__UI_Events__/UI_TownEvent_streets",
                                          "__UI_Events__/UI_TownEvent_Courthouse_Horde",
                                          "__UI_Events__/UI_TownEvent_saloon_survival", "TutorialStation",
-                                         "BoneyardStation"),
+                                         "BoneyardStation", "RangeStation"),
                          [](const testing::TestParamInfo<std::string_view>& info) {
                              std::string name(info.param.substr(info.param.find_last_of('/') + 1));
                              std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
