@@ -13,9 +13,8 @@
 
 namespace qh {
 
-ServerProcess::ServerProcess() {
-    // The crowds of the benches all come from loopback.
-    server::Server server({.perAddress = protocol::Transport::kMostPeers});
+ServerProcess::ServerProcess(size_t perAddress) {
+    server::Server server({.perAddress = perAddress});
     address = server.ListenAddress();
     process = fork();
     if (process != 0) return;

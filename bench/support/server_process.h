@@ -2,7 +2,7 @@
 
 #include <sys/types.h>
 
-#include "protocol/address.h"
+#include "protocol/transport.h"
 
 namespace qh {
 
@@ -10,7 +10,8 @@ namespace qh {
 /// clients'.
 class ServerProcess {
 public:
-    ServerProcess();
+    /// The crowds of the benches all come from loopback, so by default one address may hold every connection.
+    explicit ServerProcess(size_t perAddress = protocol::Transport::kMostPeers);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;

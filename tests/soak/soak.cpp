@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -49,6 +50,7 @@ constexpr float kSettleInSceneSecs = 60.0f;  // after a load, before its memory 
 constexpr float kMemoryWindowSecs = 600.0f;
 constexpr float kMasterKillEverySecs = 900.0f;
 constexpr int kNoMode = -2;
+constexpr double kNever = std::numeric_limits<double>::infinity();
 
 // The fast path readies the players and fills the places with bots; the automatic player fights the dead.
 constexpr std::string_view kConfig = "fast_path true\ncommand_overrides enable_auto_player true";
@@ -378,11 +380,12 @@ public:
           room(options.clients, {.delayMs = options.delayMs, .loss = options.loss}),
           chance(options.seed),
           seats(size_t(options.clients)) {
-        // Client 0 starts the match at once; the others come one by one within the first minutes.
+        // Client 0 starts the match at once; the others come one by one within the first minutes, or when steady
+        // within the first half minute, once the match is there to join.
         for (int client = 1; client < options.clients; ++client) {
-            seats[client].dueAt = 20.0 * client + Between(0, 40);
+            seats[client].dueAt = options.steady ? 12.0 + 3.0 * client : 20.0 * client + Between(0, 40);
         }
-        nextMasterKillAt = kMasterKillEverySecs;
+        nextMasterKillAt = options.steady ? kNever : kMasterKillEverySecs;
         if (options.floodPerSec > 0) {
             room.BesideServer([this, owed = 0.0](uint16_t port) mutable {
                 if (!flood) flood = std::make_unique<Flood>();
@@ -409,9 +412,11 @@ public:
             }
             for (int client = 0; client < options.clients; ++client) Act(client);
         }
+        if (options.steady) JudgeSteadiness();
         for (int client = 0; client < options.clients; ++client) EndLife(client);
         summary.simulatedSecs = now;
         summary.realSecs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        Tell("the longest wait for the hub: {:.0f} s", summary.longestHubWaitSecs);
         Tell(
             "{}: {} rounds, {} disagreements, {} stalls, {} crashes, {} faults, {} growths, {} splits, {} hand-overs, "
             "wave {} reached; {} simulated in {} real",
@@ -435,6 +440,31 @@ private:
         int faults = 0;
         Life life;
     };
+
+    /// A steady soak has had a round's end that every client saw alike, and has every client still in the match.
+    void JudgeSteadiness() {
+        if (mostAgreeing < options.clients) {
+            Fault("no round ended with all {} clients agreeing (at most {} did)", options.clients, mostAgreeing);
+        }
+        for (int client = 0; client < options.clients; ++client) {
+            const Client& seat = seats[client];
+            const std::optional<Status>& last = seat.last;
+            if (seat.seat == Seat::Playing && last && last->room == mainRoom && last->linesLost == 0 &&
+                !EqualsIgnoreCase(last->scene, "townhub") && !EqualsIgnoreCase(last->scene, "startup")) {
+                continue;
+            }
+            Fault(
+                "client {} is no longer playing at the end: {} in {}, room \"{}\" (the others' \"{}\"), {} line(s) "
+                "lost",
+                client, SeatName(seat.seat), last ? last->scene : "?", last ? last->room : "", mainRoom,
+                last ? last->linesLost : 0);
+        }
+    }
+
+    static const char* SeatName(Seat seat) {
+        constexpr const char* kNames[] = {"waiting", "playing", "paused", "leaving", "away", "returning", "dead"};
+        return kNames[int(seat)];
+    }
 
     /// Prints in the test's own process only, where no client runs.
     template <class... Args>
@@ -612,6 +642,7 @@ private:
         const double waited = differedSince < 0 ? 0 : now - differedSince;
         differedSince = -1;
         if (seen.size() == 1) {
+            mostAgreeing = std::max(mostAgreeing, int(seen.begin()->second.size()));
             Tell("round {} ended: clients {} agree{}: {}", summary.rounds, fmt::join(seen.begin()->second, " "),
                  waited > 0 ? fmt::format(" {:.0f} s later", waited) : "", fmt::join(seen.begin()->first, ", "));
         } else {
@@ -647,6 +678,15 @@ private:
                 }
                 return;
             case Seat::Playing:
+                if (options.steady && !seat.split && last && InTheMatch(*last) && !mainRoom.empty() &&
+                    last->room != mainRoom) {
+                    // It came in before the others' room was known to the soak, and is in another.
+                    ++summary.splits;
+                    Tell("client {} is in room \"{}\", not the others' \"{}\"; it leaves to try again", client,
+                         last->room, mainRoom);
+                    seat.split = true;
+                    seat.dueAt = now + 5;
+                }
                 if (now >= nextMasterKillAt && last && last->master && client != kKeeper) {
                     nextMasterKillAt = now + kMasterKillEverySecs;
                     Say("the master, client {}, is killed", client);
@@ -660,7 +700,8 @@ private:
                 return;
             case Seat::Leaving:
                 if (last && last->arrived && EqualsIgnoreCase(last->scene, "townhub")) {
-                    Say("client {} is in the hub", client);
+                    summary.longestHubWaitSecs = std::max(summary.longestHubWaitSecs, now - seat.since);
+                    Say("client {} is in the hub, {:.0f} s after it set out", client, now - seat.since);
                     return Take(client, Seat::Away, Between(5, 30));
                 }
                 if (now - seat.since > kArriveSecs) {
@@ -700,7 +741,7 @@ private:
     void Arrive(int client, const Status& status) {
         Say("client {} ({}) is in {}, room \"{}\"{}", client, status.name, status.scene, status.room,
             status.master ? ", as master" : "");
-        Take(client, Seat::Playing, Between(60, 300));
+        Take(client, Seat::Playing, options.steady ? kNever : Between(60, 300));
         if (mainRoom.empty() || status.room == mainRoom) return;
         ++summary.splits;
         Tell("client {} has come into room \"{}\", not the others' \"{}\"; it leaves to try again", client, status.room,
@@ -915,6 +956,7 @@ private:
     double endsAt = 0;
     double differedSince = -1;  ///< soak seconds when the scores of this round's end were first seen to differ
     bool judged = false;        ///< the scores at this round's end have been compared
+    int mostAgreeing = 0;       ///< the most clients that agreed at a round's end
 };
 
 }  // namespace

@@ -22,6 +22,10 @@ struct Options {
     /// Connects a second that a program on another address sends the server from one socket, never reading the
     /// answers, throughout; none when 0.
     int floodPerSec = 0;
+    /// Every client starts within the first seconds and then plays on, never pausing, leaving or being killed. A
+    /// round must end with all of them agreeing, and at the end each must still be in the match, in the others' room,
+    /// never having lost its line; anything else is a fault.
+    bool steady = false;
     /// Where each client process writes all that it logs, a file per client; nowhere when empty.
     std::string logsDir;
 };
@@ -36,12 +40,13 @@ struct Summary {
     int rounds = 0;
     int disagreements = 0;  ///< rounds at whose end clients saw different scores
     int stalls = 0;
-    int crashes = 0;       ///< client processes that ended without being killed, sanitizer reports among them
-    int faults = 0;        ///< the game's own, and expectations of the soak that failed
-    int growths = 0;       ///< client processes whose resident memory grew
-    int splits = 0;        ///< clients who came back through a station into another room than the others
-    int handOvers = 0;     ///< times that another client became master of the match
-    int wavesReached = 0;  ///< the highest wave that a client saw under way, in the wave modes
+    int crashes = 0;                ///< client processes that ended without being killed, sanitizer reports among them
+    int faults = 0;                 ///< the game's own, and expectations of the soak that failed
+    int growths = 0;                ///< client processes whose resident memory grew
+    int splits = 0;                 ///< clients who came back through a station into another room than the others
+    int handOvers = 0;              ///< times that another client became master of the match
+    int wavesReached = 0;           ///< the highest wave that a client saw under way, in the wave modes
+    double longestHubWaitSecs = 0;  ///< from a client's start, or its leaving a match, to its arrival in the hub
     double simulatedSecs = 0;
     double realSecs = 0;
 

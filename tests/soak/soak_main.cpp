@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
     app.add_option("--flood", options.floodPerSec, "connects a second from one socket on 127.0.0.2, never answered")
         ->capture_default_str()
         ->check(CLI::Range(0, 100'000));
+    app.add_flag("--steady", options.steady,
+                 "every client starts at once and plays on; a round must end with all agreeing, and all still play");
     app.add_flag("--quiet", options.quiet, "print only the rounds' scores and what went wrong");
     app.add_option("--logs", options.logsDir, "a folder for everything that each client logs, a file per client");
     CLI11_PARSE(app, argc, argv);

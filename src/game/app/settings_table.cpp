@@ -27,7 +27,8 @@ const char* TypeName(const Value& value) {
 
 std::optional<SettingsTable::Bounds> SettingsTable::BoundsOf(Key key) {
     using enum Key;
-    // The server takes names of up to 256 bytes, and the game adds "_" and up to three digits.
+    // The server takes names of up to 256 bytes, and the game adds "_" and up to three digits. Texts are bounded in
+    // bytes and cut between characters.
     constexpr size_t kLongestPlayerName = 252;
     constexpr size_t kLongestHostName = 253;
     // The most players, humans and bots together, that a level is asked for: bots fill the places that humans leave.
@@ -82,7 +83,7 @@ void SettingsTable::LoadDefaultSettings() {
 
 void SettingsTable::LoadConfigFileOverrideSettings(const std::string& path) {
     if (path.empty() || !Files::Exists(path)) return;
-    if (const std::optional<std::string> text = Files::Read(path)) return ParseConfigString(*text);
+    if (const std::optional<std::string> text = Files::Read(path)) return ParseConfigString(*text, path);
     Log::Error("[GameSettings] Failed to load config file '{}' - {}.", path, "it is not a readable file");
 }
 
@@ -124,10 +125,10 @@ void SettingsTable::ParseConfigString(std::string_view text, std::string_view so
                          TypeName(At(slots, key)), value, ToText(At(slots, key)));
         } else if (!Bound(key)) {
             const Bounds bounds = *BoundsOf(key);
-            const std::string within = bounds.longest > 0 ? fmt::format("at most {} characters", bounds.longest)
+            const std::string within = bounds.longest > 0 ? fmt::format("at most {} bytes", bounds.longest)
                                                           : fmt::format("{} to {}", bounds.lowest, bounds.highest);
             Log::Warning("[GameSettings] {}:{}: {} {} is beyond its bounds ({}); it is {}", source, number, keyName,
-                         value.size() > 40 ? value.substr(0, 40) + "..." : value, within, ToText(At(slots, key)));
+                         value.size() > 40 ? Utf8LeftBytes(value, 40) + "..." : value, within, ToText(At(slots, key)));
         }
     }
 }
@@ -146,7 +147,7 @@ bool SettingsTable::Bound(Key key) {
     }
     if (const std::string* text = slot.If<std::string>();
         text && bounds->longest > 0 && text->size() > bounds->longest) {
-        slot = Value(text->substr(0, bounds->longest));
+        slot = Value(Utf8LeftBytes(*text, bounds->longest));
         return false;
     }
     return true;

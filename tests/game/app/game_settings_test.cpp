@@ -37,6 +37,11 @@ TEST(GameSettings, WarnOnceOfEachLineTheyDropOrBound) {
          "GameConfig.txt:2: render_framerate 0 is beyond its bounds (24 to 240); it is 24"},
         {"num_players 100000", num_players, 32, "num_players 100000 is beyond its bounds (0 to 32); it is 32"},
         {"player_name " + longName, player_name, longName.substr(0, 252), "GameConfig.txt:1: player_name xxxx"},
+        // cut between characters: the "ñ" at bytes 252 and 253 goes whole
+        {"player_name " + std::string(251, 'x') + "ñ", player_name, std::string(251, 'x'), "(at most 252 bytes)"},
+        {"player_name " + std::string(38, 'x') + "😀" + longName, player_name,
+         std::string(38, 'x') + "😀" + longName.substr(0, 210),
+         "player_name " + std::string(38, 'x') + "... is beyond"},
         {"\n\nrender_framerate", render_framerate, 72, "GameConfig.txt:3: render_framerate has no value; it stays 72"},
         {"cam_floor_tracking yes", cam_floor_tracking, false, "cam_floor_tracking takes a bool, not 'yes'; it stays"},
     };
@@ -66,8 +71,11 @@ TEST(GameSettings, SayNothingOfValidLinesCommentsAndBlanks) {
 
 TEST(GameSettings, ComeFromTheDataFolder) {
     Stage stage;
-    Files::Write(Files::DataDir() / "GameConfig.txt", "fast_path TRUE\nrender_multires High");
+    Log::Capture log;
+    const std::string path = Files::DataDir() / "GameConfig.txt";
+    Files::Write(path, "fast_path TRUE\nrender_multires High\nfast_pathh true");
     EXPECT_TRUE(GameSettings::GetBool(fast_path));
+    EXPECT_TRUE(log.Contains(path + ":3: there is no setting 'fast_pathh'")) << Join(log.Lines(), "\n");
     EXPECT_EQ(GameSettings::GetFixedFoveatedResLevel(), 0);
     EXPECT_EQ(GameSettings::GetInt(render_scale), 0);
 }

@@ -142,4 +142,15 @@ std::string Utf8Left(std::string_view text, int count) {
     return std::string(text.substr(0, text.size() - SkipCharacters(text, count).size()));
 }
 
+std::string Utf8LeftBytes(std::string_view text, size_t bytes) {
+    std::string_view rest = text;
+    size_t kept = 0;
+    while (!rest.empty()) {
+        TakeCharacter(rest);
+        if (text.size() - rest.size() > bytes) break;
+        kept = text.size() - rest.size();
+    }
+    return std::string(text.substr(0, kept));
+}
+
 }  // namespace qh

@@ -33,5 +33,7 @@ bool IsValidUtf8(std::string_view text);
 int Utf8Length(std::string_view text);
 /// At most the first `count` characters.
 std::string Utf8Left(std::string_view text, int count);
+/// The longest start of at most `bytes` bytes that splits no character.
+std::string Utf8LeftBytes(std::string_view text, size_t bytes);
 
 }  // namespace qh

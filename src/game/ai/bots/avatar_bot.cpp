@@ -25,6 +25,8 @@ namespace {
 constexpr float kMinCoverSecs = 1.5f;
 // A hit this recent from the target means the target is shooting at the bot.
 constexpr float kAttackedSecs = 2.0f;
+// As long as a spawn point is held after its avatar arrives.
+constexpr float kSpawnRequestRetrySecs = AvatarBase::spawnPointReleaseSecs;
 
 }  // namespace
 
@@ -143,6 +145,8 @@ void AvatarBot::RequestInitialSpawn(bool bCustomSpawnLocation) {
     if (spawnPoint) return;
     if (NetManager::IsValid() && IsOwner()) {
         SpawnManager::RequestSpawnPosition(ViewID(), team, GameMode::CurrentSpawnGroup(), "", bCustomSpawnLocation);
+        awaitingPlace = true;
+        nextSpawnRequestTime = Time::Now() + kSpawnRequestRetrySecs;
     }
     if (isRecorderBot) {
         SetBotIK(true);
@@ -430,6 +434,20 @@ void AvatarBot::GotoNextState() {
 void AvatarBot::OnFrame() {
     // The base's frame ends with the walking update, once.
     AvatarBase::OnFrame();
+    if (awaitingPlace) {
+        const Ref<AvatarBody> body = Body();
+        if (!body || body->IsPlaced()) {
+            awaitingPlace = false;
+        } else {
+            // The master found no free point for it, and answers that with nothing: the points that others took
+            // free up again a few seconds after they arrive.
+            if (IsOwner() && NetManager::IsValid() && Time::Now() >= nextSpawnRequestTime) {
+                nextSpawnRequestTime = Time::Now() + kSpawnRequestRetrySecs;
+                SpawnManager::RequestSpawnPosition(ViewID(), team, GameMode::CurrentSpawnGroup(), "", false);
+            }
+            return;
+        }
+    }
     if (isInitialized && !IsDead()) UpdateBotFrame();
 }
 

@@ -211,6 +211,10 @@ public:
     void OnStream(NetStream& stream) override;
     void InitNetworking(bool isLocal, Ref<TrackedRig> cameraRig) override;
     void RequestInitialSpawn(bool bCustomSpawnLocation) override;
+    /// Not waiting for its first place in the level. A bot whose owner has asked for one, and whose body has none
+    /// yet, is hidden and neither moves nor fights: with more players than free spawn points, the master may have
+    /// given it none, and the owner asks again every few seconds.
+    bool IsPlaced() const { return !awaitingPlace; }
     void SendSpawnPosition(int spawnIdx, Vec3 position, Quat rotation) override;
     float GetRespawnTime() const override;
     void OnRespawn(bool invulnerable, bool forced) override;
@@ -412,6 +416,8 @@ protected:
 
     bool loggedNavAgentException = false;
     float nextFrameTime = 0.0f;
+    bool awaitingPlace = false;
+    float nextSpawnRequestTime = 0.0f;  ///< game seconds at which the owner of a bot with no place asks again
     int frameIdx = 0;
     Vec3 targetAimingOffset = kZero;
     AvatarFrame reprojectedFrame;

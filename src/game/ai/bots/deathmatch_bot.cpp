@@ -122,7 +122,7 @@ void DeathmatchBot::OnFrame() {
 }
 
 void DeathmatchBot::UpdateBrain() {
-    if (!IsOwner() || IsDead()) return;
+    if (!IsOwner() || IsDead() || !IsPlaced()) return;
     if (isInitialized) {
         // Goals push and pop as they run, so walk by index over what is there now.
         for (int i = 0; i < longTerm.Count(); ++i) {

@@ -35,6 +35,8 @@ public:
     /// `hitVector` is the killing hit's direction and strength.
     void Kill(Vec3 hitVector);
     void Respawn(Ref<SpawnPoint> spawnPoint);
+    /// Spawned, or to spawn at the next frame: until then the body is hidden, and a respawn waits.
+    bool IsPlaced() const { return spawned || spawnFlag; }
     /// Ignored when it would turn IK on for the local body.
     void SetUserIKEnabled(bool to);
     /// For developers: the same, also for the local body.

@@ -62,6 +62,17 @@ TEST(Random, RepeatsFromASavedStateAndKeepsItsRanges) {
 
 TEST(Text, CountsCharactersAndSurvivesBrokenOnes) {
     EXPECT_EQ(Utf8Left("añ😀b", 3), "añ😀");
+    // by bytes, with "ñ" two of them and "😀" four
+    for (const auto& [bytes, left] : {std::pair<size_t, const char*>{2, "a"},
+                                      {3, "añ"},
+                                      {6, "añ"},
+                                      {7, "añ😀"},
+                                      {8, "añ😀b"},
+                                      {100, "añ😀b"},
+                                      {0, ""}}) {
+        EXPECT_EQ(Utf8LeftBytes("añ😀b", bytes), left) << bytes;
+    }
+    EXPECT_EQ(Utf8LeftBytes(std::string("a\xF0\x9F") + "b", 3), "a\xF0\x9F") << "a broken sequence is cut as its bytes";
     EXPECT_EQ(DecodeUtf8("a\xF0\x9F"), U"a\uFFFD\uFFFD");
     EXPECT_FALSE(IsValidUtf8("\xC0\x80"));
 }

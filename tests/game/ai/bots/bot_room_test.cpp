@@ -1,5 +1,9 @@
+#include <algorithm>
+
 #include "engine/net/network.h"
+#include "engine/scene/loading/scenes.h"
 #include "game/ai/bots/deathmatch_bot.h"
+#include "game/body/avatar_body.h"
 #include "game/match/spawning/spawn_manager.h"
 #include "support/room.h"
 
@@ -122,6 +126,53 @@ TEST(BotsInARoom, ACopyGlidesOnceAFrameToTheRootItReceivesAndJumpsWhenFarOff) {
             EXPECT_NEAR(Distance(copy->Position(), received), left, 0.01f) << off << " m off";
         }
     });
+}
+
+// With more bots than free points, as with 32 players in a level of 16 points, the master gives a bot that asks when
+// every point is taken nothing: it waits hidden, neither moving nor fighting (before, it fought unseen and shot with
+// guns whose hidden objects could not run their hammers), and its owner asks again until a point has freed itself.
+TEST(BotsInARoom, WaitHiddenForAFreePointAndAskAgain) {
+    Room room(1);
+    room.Each([](Stage& stage) {
+        stage.Add(kYard);
+        stage.Add(R"({"template": "Game/NetManager"})");  // with which a bot asks for its place as it starts
+        stage.Add(
+            R"({"template": "Game/Effects", "ObjectPool": {"objectCaches": [{"template": "@Bullets/Bullet", "cacheSize": 8}]}})");
+    });
+    room.Join();
+    room.On(0, [] {
+        for (const Ref<SpawnPoint>& point : SpawnManager::Instance()->SpawnPoints()) point->SetAutoRelease(true);
+        for (const Vec3 at : {Vec3(-10, 0, -10), Vec3(15, 0, 15), Vec3(0, 0, 0)}) {
+            ASSERT_TRUE(Network::InstantiateRoomObject("Bots/DeathmatchBot", at, kIdentity));
+        }
+    });
+    const auto bots = [] { return Scenes::FindAll<DeathmatchBot>(); };
+    room.Run(2.0f);
+    room.On(0, [&](Stage& stage) {
+        ASSERT_EQ(bots().size(), 3);
+        std::vector<Ref<DeathmatchBot>> waiting;
+        for (const Ref<DeathmatchBot>& bot : bots()) {
+            if (!bot->IsPlaced()) waiting.push_back(bot);
+        }
+        ASSERT_EQ(waiting.size(), 1) << "two points for three bots";
+        const Ref<DeathmatchBot> bot = waiting.front();
+        EXPECT_FALSE(bot->Body()->Model()->IsActiveSelf());
+        EXPECT_LE(int(bot->CurrentState()), int(BotState::Idle)) << "it has not set out";
+        EXPECT_EQ(bot->Position(), kZero);
+        EXPECT_FALSE(stage.log.Contains("cannot start a routine"));
+    });
+    EXPECT_TRUE(room.Until(
+        0, [&] { return std::ranges::all_of(bots(), &DeathmatchBot::IsPlaced); }, 10.0f))
+        << "a point frees itself 3 s after its bot arrived, and the third bot is asked for again";
+    EXPECT_TRUE(room.Until(
+        0,
+        [&] {
+            return std::ranges::all_of(bots(), [](const Ref<DeathmatchBot>& bot) {
+                return bot->Body()->Model()->IsActiveSelf() && int(bot->CurrentState()) > int(BotState::Idle);
+            });
+        },
+        8.0f))
+        << "once placed, each shows and plays";
 }
 
 }  // namespace
