@@ -17,9 +17,10 @@ protected:
     void SetUp() override { ASSERT_TRUE(Render::StartOffScreen()); }
     void TearDown() override { Render::Stop(); }
 
-    /// The player's rig before a white void, after its opening fade.
+    /// The player's rig before a white void, after its opening fade: without the evening sky that it brings.
     ScreenFader& AddRig() {
-        auto& fader = stage.Add<ScreenFader>(R"({"template": "Player/DefaultPlayerCamera"})");
+        auto& fader = stage.Add<ScreenFader>(R"({"template": "Player/DefaultPlayerCamera", "overrides": {
+            "TrackingSpace/CenterEyeAnchor": {"ScreenFX": {"normalSkyBoxMaterial": null, "deathRealmSkyBoxMaterial": null}}}})");
         fader.GetComponent<Camera>()->backgroundColor = kWhite;
         stage.Run(4.1f);
         return fader;
