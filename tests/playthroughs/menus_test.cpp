@@ -198,8 +198,13 @@ TEST_F(InTown, TheHostOnAStationPopsUpWelcomesAsksChattersLooksAtThePlayerAndSen
         EXPECT_TRUE(ears.Hears("host_welcome", 2.0f)) << "the host does not welcome the player";
         const Ref<Animator> animator = host->GetComponentInChildren<Animator>();
         ASSERT_TRUE(animator);
-        EXPECT_TRUE(animator->CurrentState().IsName(AnimatorId("Welcome")) ||
-                    animator->NextState().IsName(AnimatorId("Welcome")));
+        // The welcome heard may be another station's host, passed on the way up: this one's follows.
+        EXPECT_TRUE(player.WaitUntil(
+            [&] {
+                return animator->CurrentState().IsName(AnimatorId("Welcome")) ||
+                       animator->NextState().IsName(AnimatorId("Welcome"));
+            },
+            2.0f));
 
         // His eyes follow the player's head.
         ASSERT_TRUE(player.WaitUntil([&] { return host->AllowGazing(); }, 1.0f)) << "his eyes do not move once up";

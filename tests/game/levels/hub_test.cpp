@@ -100,7 +100,9 @@ TEST_F(TheHub, ShowsEachStationToAPlayerWhoWalksUpAndJoinsHimWhenHeStandsStillAt
         EXPECT_EQ(Words(name, "parent/button_text"), Localization::GetLocalizedText("ui/options/ready")) << name;
         EXPECT_EQ(Words(name, "parent/play_button/button_text"), "PLAY") << name;
 
-        ASSERT_TRUE(visitor.player.WalkTo(InFront(name, 6.0f))) << name;
+        // Away to the middle of the street, clear of the stations nearer the arrival.
+        const Vec3 away = InFront(name, 6.0f);
+        ASSERT_TRUE(visitor.player.WalkTo(Vec3(0.0f, away.y, away.z))) << name;
         visitor.player.Wait(1.0f);
         EXPECT_FALSE(controls.IsActive()) << name;
         EXPECT_EQ(launcher.GetNumJoined(), 0) << name;
