@@ -1,6 +1,7 @@
 #include "game/weapons/bullet_casing.h"
 
 #include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
 #include "game/core/game_utils.h"
 #include "game/match/game_mode.h"
@@ -97,11 +98,17 @@ void BulletCasing::ComeLoose(Vec3 scale, float maxTorque, float lifetimeSecs) {
     }
     if (parentWeapon) parentWeapon->ReleaseBullet(*this);
     inUse = false;
+    landed = false;
     CallAfter(lifetimeSecs, &BulletCasing::AutoDisable);
 }
 
 void BulletCasing::AutoDisable() {
     if (parentWeapon) parentWeapon->HideBullet(*this);
+}
+
+void BulletCasing::OnCollisionEnter(const Collision& collision) {
+    if (landed || !collision.collider) return;
+    landed = PlaySoundFXForSurfaceType(SurfaceType(collision.collider->GetObject().GetLayer()));
 }
 
 bool BulletCasing::PlaySoundFXForSurfaceType(SurfaceType surface) const {

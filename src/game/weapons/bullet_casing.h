@@ -38,6 +38,8 @@ public:
 
 private:
     void OnCreate() override;
+    /// A casing that falls out rings once, on the first surface that has a sound.
+    void OnCollisionEnter(const Collision& collision) override;
 
     void SetLoose(bool loose);
     void DelayedHideInGun();
@@ -52,6 +54,7 @@ private:
     Ref<Object> casing;
     Ref<Weapon> parentWeapon;
     bool inUse = false;
+    bool landed = true;         ///< heard since it came loose
     Vec3 dropPosition = kZero;  ///< where the ejected casing drops, kept here so that the eject tween holds no copy
     Vec3 dropScale = kOne;
 };

@@ -1,3 +1,4 @@
+#include "engine/audio/play_counts.h"
 #include "engine/physics/physics.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/components/renderer.h"
@@ -141,6 +142,24 @@ TEST_F(OnTheRange, ReloadsUseTheSameSixteenCartridges) {
     stage.Run(4.0f);
     EXPECT_EQ(gun->GetComponentsInChildren<BulletCasing>(Inactive::Include).size(), 16u);
     EXPECT_EQ(gun->GetComponentsInChildren<BulletCasing>().size(), 6u);
+}
+
+// The spent casings that fall out ring on the ground they land on, each once, however often it bounces.
+TEST_F(OnTheRange, SpentCasingsRingOnceWhereTheyLand) {
+    TakeUp(player, *gun);
+    for (int shot = 0; shot < 6; ++shot) player.Pull(Right);
+    const auto rung = [] {
+        int times = 0;
+        for (const auto& [name, count] : Sounds::PlayCounts()) {
+            if (name.starts_with("guns/casing_")) times += count;
+        }
+        return times;
+    };
+    EXPECT_EQ(rung(), 0) << "a casing rang in the gun";
+    gun->AutoReload(true);
+    stage.Run(2.0f);
+    EXPECT_GE(rung(), 1) << "no casing rang on the bench or the ground";
+    EXPECT_LE(rung(), 6);
 }
 
 TEST_F(OnTheRange, InCasualModeAnEmptyGunReloadsItselfAndAFlickDoesNothing) {
