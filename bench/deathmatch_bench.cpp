@@ -1,8 +1,14 @@
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
 
 #include "engine/base/system/files.h"
 #include "engine/graph/blackboard.h"
@@ -18,6 +24,7 @@
 #include "support/allocations.h"
 #include "support/figures.h"
 #include "support/level.h"
+#include "support/peer_arena.h"
 
 namespace qh {
 namespace {
@@ -48,14 +55,32 @@ int CallsMade() {
     return calls;
 }
 
+/// The processor seconds that this process has used, in all its threads.
+double ProcessCpuSecs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto secs = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) * 1e-6; };
+    return secs(usage.ru_utime) + secs(usage.ru_stime);
+}
+
 /// The mining camp as a headless player on the fast path meets it: one player and seven bots who roam, fetch guns from
 /// the stands and fight until the round ends at the kill count or the time limit, the board names the next level and
 /// the room goes on to it. One iteration is one frame without drawing, over ten minutes of play. A frame is quiet
 /// when, in it and in the frame before, no avatar died or spawned, no level was on its way or entered and no remote
 /// call was made: nobody fired, reloaded, hit, died or came back.
+///
+/// The peer arena server of the same size runs beside it, on the same machine at the same time, as a yardstick:
+/// `sim_s_per_cpu_s` is ours, `peer_sim_s_per_cpu_s` the peer's over the same stretch, and `over_peer` the one over
+/// the other. QH_BENCH_PEER=0 leaves the peer out; so does a machine that cannot install it.
 void FrameOfAFullDeathmatch(benchmark::State& state) {
     const DataFolder folder;
     if (folder.path.empty()) return state.SkipWithError("no data folder");
+    const char* wantsPeer = std::getenv("QH_BENCH_PEER");
+    std::unique_ptr<PeerArena> peer;
+    if (!(wantsPeer && std::string_view(wantsPeer) == "0")) {
+        peer = std::make_unique<PeerArena>();
+        if (!peer->Running()) std::fprintf(stderr, "No peer: %s\n", peer->Problem().c_str());
+    }
     Files::SetDataDir(folder.path);
     InstallEngine();
     InstallGame();
@@ -82,6 +107,9 @@ void FrameOfAFullDeathmatch(benchmark::State& state) {
     const int levelsAtStart = levelsEntered;
     int quietFramesAllocating = 0;
     bool lastQuiet = false;
+    std::optional<PeerStretch> peerStretch;
+    if (peer && peer->Running()) peerStretch.emplace(*peer);
+    const double cpuStart = ProcessCpuSecs();
     for (auto _ : state) {
         const int callsBefore = CallsMade();
         const int levelsBefore = levelsEntered;
@@ -99,6 +127,14 @@ void FrameOfAFullDeathmatch(benchmark::State& state) {
             quietFramesAllocating += allocated > 0.0;
         }
         lastQuiet = quiet;
+    }
+    const double simSecsPerCpuSec = double(times.Count()) * double(Time::kFrameStep) / (ProcessCpuSecs() - cpuStart);
+    state.counters["sim_s_per_cpu_s"] = simSecsPerCpuSec;
+    if (peerStretch) {
+        const double peerFigure = peerStretch->SimSecsPerCpuSec();
+        state.counters["peer_sim_s_per_cpu_s"] = peerFigure;
+        state.counters["over_peer"] = peerFigure > 0.0 ? simSecsPerCpuSec / peerFigure : 0.0;
+        state.counters["peer_peak_resident_mb"] = peer->PeakResidentMegabytes();
     }
     for (const auto& [name, value] : times.Report()) state.counters[name] = value;
     state.counters["quiet_frames"] = double(quietAllocations.size());

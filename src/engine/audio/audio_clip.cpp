@@ -6,6 +6,7 @@
 #include <stb_vorbis.h>
 
 #include "engine/audio/internal/device.h"
+#include "engine/base/text/log.h"
 #include "engine/scene/loading/content.h"
 #include "engine/scene/types/reader.h"
 
@@ -59,10 +60,42 @@ std::string FileOf(std::string_view path) {
     return {};
 }
 
+Decoded Decode(const std::string& file) {
+    const std::string bytes = Content::ReadFile(file);
+    return file.ends_with(".ogg") ? DecodeOgg(bytes) : DecodeWav(bytes);
+}
+
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<int16_t> samples, int sampleRate, int channels)
-    : name(std::move(name)), samples(std::move(samples)), sampleRate(sampleRate), channels(channels) {}
+    : name(std::move(name)),
+      samples(std::move(samples)),
+      frames(this->samples.size() / size_t(channels)),
+      sampleRate(sampleRate),
+      channels(channels) {
+    std::call_once(read, [] {});
+}
+
+AudioClip::AudioClip(std::string name, std::string file, size_t frames, int sampleRate, int channels)
+    : name(std::move(name)), file(std::move(file)), frames(frames), sampleRate(sampleRate), channels(channels) {}
+
+std::span<const int16_t> AudioClip::Samples() const {
+    std::call_once(read, [this] {
+        Decoded decoded;
+        try {
+            decoded = Decode(file);
+        } catch (const ContentError&) {
+        }
+        if (decoded.samples.size() == frames * size_t(channels) && decoded.channels == channels &&
+            decoded.sampleRate == sampleRate) {
+            samples = std::move(decoded.samples);
+        } else {
+            Log::Error("[Audio] {} is not the recording that it was when it loaded; it plays as silence.", file);
+            samples.assign(frames * size_t(channels), 0);
+        }
+    });
+    return samples;
+}
 
 AudioClip::~AudioClip() {
     AudioDevice::FreeBuffer(deviceBuffer);
@@ -84,13 +117,15 @@ std::shared_ptr<AudioClip> AudioClip::Find(std::string_view path) {
     if (file.empty()) return nullptr;
     if (std::shared_ptr<AudioClip> clip = loaded[file].lock()) return clip;
 
-    const std::string bytes = Content::ReadFile(file);
-    Decoded decoded = file.ends_with(".ogg") ? DecodeOgg(bytes) : DecodeWav(bytes);
+    // Decoded whole once here, so that a broken file is found as the content that names it loads; the samples are
+    // read again when they are wanted.
+    const Decoded decoded = Decode(file);
     if (decoded.samples.empty() || decoded.sampleRate <= 0 || decoded.channels > 2) {
         throw ContentError(file + ": not a mono or stereo recording");
     }
-    auto clip = std::make_shared<AudioClip>(std::string(path.substr(path.rfind('/') + 1)), std::move(decoded.samples),
-                                            decoded.sampleRate, decoded.channels);
+    auto clip = std::make_shared<AudioClip>(std::string(path.substr(path.rfind('/') + 1)), file,
+                                            decoded.samples.size() / size_t(decoded.channels), decoded.sampleRate,
+                                            decoded.channels);
     loaded[file] = clip;
     return clip;
 }

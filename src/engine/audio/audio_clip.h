@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,10 +12,14 @@ namespace qh {
 
 class Reader;
 
-/// A recording, mono or stereo. Content names one by its path below sounds/: "guns/ricochet".
+/// A recording, mono or stereo. Content names one by its path below sounds/: "guns/ricochet". One from a file holds
+/// its samples only once something asks for them, as a voice does when it first plays it: a level names many more
+/// sounds than a run plays, and a run without a device plays none.
 class AudioClip {
 public:
     AudioClip(std::string name, std::vector<int16_t> samples, int sampleRate, int channels = 1);
+    /// Of that content file, whose recording has this many frames.
+    AudioClip(std::string name, std::string file, size_t frames, int sampleRate, int channels);
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
@@ -27,20 +32,21 @@ public:
     /// The file's name, without folder or extension.
     const std::string& Name() const { return name; }
     /// In seconds.
-    float Length() const {
-        const size_t frames = samples.size() / size_t(channels);
-        return float(frames) / float(sampleRate);
-    }
+    float Length() const { return float(frames) / float(sampleRate); }
+    bool IsEmpty() const { return frames == 0; }
     int SampleRate() const { return sampleRate; }
     int Channels() const { return channels; }
-    /// The channels take turns.
-    std::span<const int16_t> Samples() const { return samples; }
+    /// The channels take turns. Reads them from the file the first time.
+    std::span<const int16_t> Samples() const;
 
 private:
     friend class DeviceVoice;
 
     std::string name;
-    std::vector<int16_t> samples;
+    std::string file;  ///< Empty when the samples came with the clip.
+    mutable std::once_flag read;
+    mutable std::vector<int16_t> samples;
+    size_t frames;
     int sampleRate;
     int channels;
     mutable uint32_t deviceBuffer = 0;

@@ -29,7 +29,7 @@ Playback::~Playback() = default;
 
 void Playback::Start(std::shared_ptr<AudioClip> newClip, float delaySecs) {
     Stop();
-    if (!newClip || newClip->Samples().empty()) return;
+    if (!newClip || newClip->IsEmpty()) return;
     clip = std::move(newClip);
     delayLeft = std::max(delaySecs, 0.0f);
     state = State::Playing;

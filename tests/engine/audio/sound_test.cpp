@@ -205,6 +205,26 @@ TEST_F(Sound, OggFilesPlayAndBrokenOnesAreNamed) {
     EXPECT_THAT([] { SoundRef::Find("bad/ghost"); }, ThrowsMessage<ContentError>(HasSubstr("sounds/bad.json")));
 }
 
+TEST_F(Sound, AClipReadsItsSamplesWhenFirstAskedAndAChangedFileIsSilent) {
+    Content::AddText("sounds/test/hum.wav", synth::EncodeWav(Tone(200.0f, 0.5f)));
+    Content::AddText("sounds/test/high.wav", synth::EncodeWav(Tone(400.0f, 0.5f)));
+    const std::shared_ptr<AudioClip> hum = AudioClip::Find("test/hum");
+    Content::AddText("sounds/test/hum.wav", synth::EncodeWav(Tone(400.0f, 0.5f)));
+    const std::shared_ptr<AudioClip> highClip = AudioClip::Find("test/high");
+    const std::span<const int16_t> high = highClip->Samples();
+    // Read only now, so the second tone; it has the first one's length.
+    EXPECT_TRUE(std::ranges::equal(hum->Samples(), high));
+    EXPECT_FALSE(log.Contains("is not the recording"));
+
+    Content::AddText("sounds/test/drone.wav", synth::EncodeWav(Tone(200.0f, 0.5f)));
+    const std::shared_ptr<AudioClip> drone = AudioClip::Find("test/drone");
+    Content::AddText("sounds/test/drone.wav", synth::EncodeWav(Tone(200.0f, 0.25f)));
+    EXPECT_FLOAT_EQ(drone->Length(), 0.5f);
+    EXPECT_EQ(drone->Samples().size(), high.size());
+    EXPECT_TRUE(std::ranges::all_of(drone->Samples(), [](int16_t sample) { return sample == 0; }));
+    EXPECT_TRUE(log.Contains("sounds/test/drone.wav is not the recording that it was when it loaded"));
+}
+
 TEST(GameSounds, EveryOneLoads) {
     Stage stage;
     const std::vector<std::string> groups = Content::List("sounds", ".json");
