@@ -14,6 +14,7 @@
 #include "game/match/spawning/prop_spawn_point.h"
 #include "game/match/triggers/event_launcher.h"
 #include "game/weapons/throwables/dynamite.h"
+#include "playthroughs/station.h"
 #include "support/hands.h"
 #include "support/player.h"
 #include "support/stage.h"
@@ -88,16 +89,7 @@ TEST(TheBoneyard, IsReachedFromTheHubAndItsSkeletonsWalkUpToThePlayer) {
     Player player;
     const Ref<Object> station = Scenes::FindObject("BoneyardStation");
     ASSERT_TRUE(station) << "the hub has no way up to the boneyard";
-    const Ref<EventLauncher> launcher = station->GetComponent<EventLauncher>();
-    ASSERT_TRUE(player.WalkTo(station->Position() - station->Forward() * 1.0f)) << "cannot walk to the station";
-    player.Face(station->Position() + Vec3(0.0f, 1.4f, 0.0f));
-    ASSERT_TRUE(
-        player.WaitUntil([&] { return launcher->JoinedPlayers().Contains(AvatarPlayer::GetLocalAvatar()); }, 3.0f))
-        << "the station has not counted the player in";
-    Keep("station");
-    const Ref<Object> play = station->Find("parent/play_button");
-    ASSERT_TRUE(play && play->IsActive()) << "the station shows no PLAY button";
-    player.PullAt(kRight, play->Position(), 1.5f);
+    ASSERT_NO_FATAL_FAILURE(playthrough::TakeTheStationAlone(player, *station, [] { Keep("station"); }));
     ASSERT_TRUE(stage.RunUntil([] { return Stage::Arrived("boneyard"); }, 30.0f)) << "the station led nowhere";
 
     // The boneyard puts the player's hands into the world as bodies of their own, which follow the tracked hands.

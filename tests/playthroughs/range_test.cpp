@@ -15,6 +15,7 @@
 #include "game/weapons/props/reactive_surfaces.h"
 #include "game/weapons/throwables/catapult.h"
 #include "game/weapons/weapon.h"
+#include "playthroughs/station.h"
 #include "support/hands.h"
 #include "support/player.h"
 #include "support/stage.h"
@@ -82,16 +83,7 @@ TEST(TheRange, IsReachedFromTheHubAndItsGunsHandlesAndCatapultWorkAndTownIsAButt
     EXPECT_TRUE(player.WaitUntil(IsShown, 5.0f)) << "the hub stays dark";
     player.LookAt(station->Position() + Vec3(0.0f, 1.8f, 0.0f));
     Keep("street");
-    const Ref<EventLauncher> launcher = station->GetComponent<EventLauncher>();
-    ASSERT_TRUE(player.WalkTo(station->Position() - station->Forward() * 1.0f)) << "cannot walk to the station";
-    player.Face(station->Position() + Vec3(0.0f, 1.4f, 0.0f));
-    ASSERT_TRUE(
-        player.WaitUntil([&] { return launcher->JoinedPlayers().Contains(AvatarPlayer::GetLocalAvatar()); }, 3.0f))
-        << "the station has not counted the player in";
-    Keep("station");
-    const Ref<Object> play = station->Find("parent/play_button");
-    ASSERT_TRUE(play && play->IsActive()) << "the station shows no PLAY button";
-    player.PullAt(kRight, play->Position(), 1.5f);
+    ASSERT_NO_FATAL_FAILURE(playthrough::TakeTheStationAlone(player, *station, [] { Keep("station"); }));
     ASSERT_TRUE(stage.RunUntil([] { return Stage::Arrived("range"); }, 30.0f)) << "the station led nowhere";
     ASSERT_TRUE(stage.RunUntil([] { return HandOf(kRight).CanUseHands(); }, 5.0f)) << "the hands are not there";
     EXPECT_TRUE(player.WaitUntil(IsShown, 5.0f)) << "the range stays dark after the station's fade";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/net/network.h"
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_mode.h"
@@ -30,6 +32,22 @@ inline void JoinAtTheStation(Room& room, int client, std::string_view station) {
             player.WaitUntil([&] { return launcher->JoinedPlayers().Contains(AvatarPlayer::GetLocalAvatar()); }, 3.0f))
             << "the station has not counted the player in";
     });
+}
+
+/// One player walks up to the station's board and stands still before it until it counts him in; then, after
+/// `counted`, points at PLAY and holds a trigger until the station takes him. A failure is the test's.
+inline void TakeTheStationAlone(Player& player, Object& station, const std::function<void()>& counted = {}) {
+    const Ref<EventLauncher> launcher = station.GetComponent<EventLauncher>();
+    ASSERT_TRUE(launcher) << station.Path() << " is no station";
+    ASSERT_TRUE(player.WalkTo(station.Position() - station.Forward() * 1.0f)) << "cannot walk to the station";
+    player.Face(station.Position() + Vec3(0.0f, 1.4f, 0.0f));
+    ASSERT_TRUE(
+        player.WaitUntil([&] { return launcher->JoinedPlayers().Contains(AvatarPlayer::GetLocalAvatar()); }, 3.0f))
+        << "the station has not counted the player in";
+    if (counted) counted();
+    const Ref<Object> play = station.Find("parent/play_button");
+    ASSERT_TRUE(play && play->IsActive()) << "the station shows no PLAY button";
+    player.PullAt(Controller::Right, play->Position(), 1.5f);
 }
 
 /// Two players in the hub walk up to the station, the first holds PLAY for both, and the station takes them into its
