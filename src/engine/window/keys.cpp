@@ -19,7 +19,10 @@ bool DeskInput::KeepForLater(Edge edge) {
     const auto end = begin + std::ptrdiff_t(laterCount);
     const bool waiting = std::any_of(begin, end, [&](const Edge& kept) { return kept.key == edge.key; });
     const bool changed = edge.press ? WentUp(edge.key) : WentDown(edge.key);
-    if (!(waiting || changed) || laterCount == later.size()) return false;
+    // A key let go in the frame in which another went down is held for that frame, so that the other comes with it:
+    // Shift let go just after X, and before the frame that sees them, still makes Shift+X.
+    const bool chord = !edge.press && down.any();
+    if (!(waiting || changed || chord) || laterCount == later.size()) return false;
     later[laterCount++] = edge;
     return true;
 }

@@ -28,7 +28,8 @@ enum class KeyCode {
 
 /// What the keyboard and the mouse did during one frame. Every press is held for at least one frame, and every
 /// release lasts one: a key that is tapped, or tapped again, faster than the frames come keeps the edges that came
-/// too soon for a later frame.
+/// too soon for a later frame. A key let go in the frame in which another goes down is still held in it, so that a
+/// chord typed faster than the frames come is seen whole.
 class DeskInput {
 public:
     bool IsHeld(KeyCode key) const { return Has(held, key); }

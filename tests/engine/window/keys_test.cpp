@@ -41,6 +41,25 @@ TEST(DeskInput, ShowsEveryPressAndReleaseForAFrameHoweverFastTheyCome) {
     }
 }
 
+TEST(DeskInput, HoldsAModifierForTheFrameOfAKeyTypedWithItHoweverSoonItIsLetGo) {
+    DeskInput input;
+    input.Press(LeftShift);
+    input.NextFrame();
+    // Shift+X typed between two frames, the Shift having come down in the frame before.
+    input.Press(X);
+    input.Release(X);
+    input.Release(LeftShift);
+    DeskInput other = input;
+    EXPECT_EQ(Frames(input, X, 3), "v^.");
+    EXPECT_EQ(Frames(other, LeftShift, 3), "-^.");
+
+    // A key let go in a frame in which nothing else goes down is let go at once.
+    input.Press(LeftShift);
+    input.NextFrame();
+    input.Release(LeftShift);
+    EXPECT_EQ(Frames(input, LeftShift, 2), "^.");
+}
+
 TEST(DeskInput, KeepsEachKeysEdgesApartAndForgetsThoseOfAHiddenKey) {
     DeskInput input;
     for (KeyCode key : {E, Q}) {
