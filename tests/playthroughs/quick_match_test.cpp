@@ -132,6 +132,23 @@ TEST(QuickMatchFromTheHub, AloneAPlayerGoesIntoTheLevelAfterTheWaitAndOneWhoStep
     });
     EXPECT_TRUE(room.Until([] { return Network::Client().Players().size() == 2; })) << "they do not see each other";
 
+    // Begun again, the search is ended by its CANCEL, held as PLAY was; then the player steps away for the other.
+    PlayAlone(room, 1, kShootoutStation);
+    EXPECT_TRUE(room.Until(1, [] { return StationWords(kShootoutStation, "Search/status") != ""; }));
+    room.On(1, [] {
+        const Ref<Object> cancel = Scenes::FindObject(kShootoutStation)->Find("Search/cancel_button");
+        ASSERT_TRUE(cancel && cancel->IsActive()) << "the search shows no CANCEL";
+        Player().PullAt(Controller::Right, cancel->Position(), 1.5f);
+    });
+    EXPECT_TRUE(room.Until(1, [] { return StationWords(kShootoutStation, "Search/status") == "SEARCH CANCELLED"; }))
+        << "CANCEL did not end the search";
+    EXPECT_TRUE(room.Until(1, inHubRoom)) << "the player who cancelled is not back in the hub's room";
+    room.On(1, [] {
+        const Object& board = *Scenes::FindObject(kShootoutStation);
+        ASSERT_TRUE(Player().WalkTo(board.Position() - board.Forward() * 6.0f));
+    });
+    EXPECT_TRUE(room.Until([] { return Network::Client().Players().size() == 2; })) << "they do not see each other";
+
     PlayAlone(room, 0, kShootoutStation);
     ASSERT_TRUE(room.UntilIn(0, "saloon", 20.0f)) << "the lone player has not gone into the saloon";
     room.On(0, [](Stage& stage) {
