@@ -13,8 +13,14 @@
 namespace qh {
 
 Program::Program(std::vector<std::string> command, bool typed) {
-    // A terminal of its own, whose lines the program reads as a person's.
-    if (typed) command = {"script", "--quiet", "--flush", "--return", "--command", Join(command, " "), "/dev/null"};
+    // A terminal of its own, whose lines the program reads as a person's. The shell that runs the command gives its
+    // place to the program: a shell that stayed would take the terminal's Ctrl+C too, and some shells die of it, so
+    // that the program's own exit would never be seen.
+    if (typed) {
+        std::string line = "exec";
+        for (const std::string& word : command) line += " '" + ReplaceAll(word, "'", "'\\''") + "'";
+        command = {"script", "--quiet", "--flush", "--return", "--command", line, "/dev/null"};
+    }
     std::vector<char*> words;
     for (std::string& word : command) words.push_back(word.data());
     words.push_back(nullptr);
