@@ -1,3 +1,4 @@
+#include <cctype>
 #include <map>
 
 #include "engine/net/network.h"
@@ -242,10 +243,15 @@ INSTANTIATE_TEST_SUITE_P(PresenceFromTheHub, APresenceLink,
                          testing::Values(Destination{"Courthouse_Horde;Horde;0", "Courthouse_Horde"},
                                          Destination{"traindepot;Shootout;0", "traindepot"},
                                          Destination{"nowhere;Shootout;0", "townhub", true},
+                                         // The hub has no Deathmatch of its own for the link to lead to.
+                                         Destination{"townhub;Deathmatch;0", "townhub", true},
                                          Destination{"townhub;Undefined;friends-hub", "townhub", false, "friends-hub"}),
                          [](const testing::TestParamInfo<Destination>& info) {
-                             if (info.param.told) return std::string("Nowhere");
-                             return info.param.room.empty() ? info.param.scene : "AFriendsHubRoom";
+                             std::string name = info.param.link;
+                             for (char& letter : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(letter))) letter = '_';
+                             }
+                             return name;
                          });
 
 // The hub's room holds ten: the next two players who arrive meet in a second room of the hub, as a search would place

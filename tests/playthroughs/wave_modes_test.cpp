@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/base/text/text.h"
 #include "engine/console/console.h"
 #include "engine/net/network.h"
 #include "engine/render/text/text_mesh.h"
@@ -88,7 +89,8 @@ protected:
     /// Both walk up to the hub's station of the level, stand before its board until it counts them in, and the
     /// first holds PLAY for both; the room arrives in the level's lobby together.
     void LaunchFromTheHub(std::string_view level) {
-        const std::string station = fmt::format("__UI_Events__/UI_TownEvent_{}", level);
+        // The hub names its stations in lower case.
+        const std::string station = fmt::format("__UI_Events__/UI_TownEvent_{}", ToLower(level));
         for (int client = 0; client < 2; ++client) {
             room.On(client, [&] {
                 const Ref<Object> board = Scenes::FindObject(station);

@@ -860,7 +860,7 @@ private:
 
     /// Walks up the street to the mode's station, stands before its board, and holds PLAY.
     void ComeBack(int client) {
-        const std::string station = "__UI_Events__/UI_TownEvent_" + level;
+        const std::string station = "__UI_Events__/UI_TownEvent_" + ToLower(level);  // named in lower case
         const std::string failure = room.On(client, [&]() -> std::string {
             const Ref<Object> board = Scenes::FindObject(station);
             const Ref<EventLauncher> launcher = board ? board->GetComponent<EventLauncher>() : nullptr;

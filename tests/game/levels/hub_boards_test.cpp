@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(TheHub, AStationsBoard,
                          testing::Values("__UI_Events__/UI_TownEvent_alpine_dm", "__UI_Events__/UI_TownEvent_saloon",
                                          "__UI_Events__/UI_TownEvent_trainheist", "__UI_Events__/UI_TownEvent_private",
                                          "__UI_Events__/UI_TownEvent_streets",
-                                         "__UI_Events__/UI_TownEvent_Courthouse_Horde",
+                                         "__UI_Events__/UI_TownEvent_courthouse_horde",
                                          "__UI_Events__/UI_TownEvent_saloon_survival", "TutorialStation",
                                          "BoneyardStation", "RangeStation"),
                          [](const testing::TestParamInfo<std::string_view>& info) {

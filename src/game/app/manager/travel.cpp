@@ -37,11 +37,17 @@ bool CanBeDestination(GameModeType mode) {
     return std::ranges::count(std::array{Undefined, Shootout, QuickDraw, Horde, Deathmatch, Survival}, mode) > 0;
 }
 
-/// The hub names each destination after its level: the stations, and, out of sight under the same "__UI_Events__",
-/// the hub's own rooms and the levels that no station leads to.
-std::string_view StationFor(std::string_view sceneName) {
+/// The hub's station of a destination, under its "__UI_Events__": a station of the street, or, out of sight, the hub's
+/// own rooms and the levels that no station leads to. Most are named after their level as it stands; the names compare
+/// exactly.
+std::string_view StationFor(std::string_view sceneName, GameModeType gameMode) {
     if (sceneName == "alpine") return "alpine_shootout";
-    return sceneName;
+    if (sceneName == "Courthouse_Horde") return "courthouse_horde";
+    if (sceneName == "traindepot") return "traindepot_shootout";
+    if (sceneName != "townhub") return sceneName;
+    if (gameMode == GameModeType::Deathmatch) return "townhub_dm";
+    if (gameMode == GameModeType::QuickDraw) return "quickdraw";
+    return "townhub";
 }
 
 std::string NewRoomName() {
@@ -124,7 +130,8 @@ void GameManager::ContinueDestinationTravel() {
     if (IsOverlayBusy() || IsInRoom(RichPresenceRoomName)) return RichPresenceClearData();
     if (!IsUserHere() || IsMenuActionRunning() || !IsIdleInHub()) return;
 
-    const std::string path = fmt::format("/__UI_Events__/UI_TownEvent_{}/!launch", StationFor(RichPresenceSceneName));
+    const std::string path =
+        fmt::format("/__UI_Events__/UI_TownEvent_{}/!launch", StationFor(RichPresenceSceneName, RichPresenceGameMode));
     const Ref<Object> station = Scenes::FindObject(path.substr(1));
     RichPresenceActions = ActionFlow::Find(station, "launch_event");
     if (RichPresenceActions) return RichPresenceActions->RestartActions();
