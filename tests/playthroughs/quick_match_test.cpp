@@ -1,11 +1,13 @@
 #include <cctype>
 #include <map>
 
+#include "engine/console/console.h"
 #include "engine/net/network.h"
 #include "engine/online/online.h"
 #include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/app/game_manager.h"
+#include "game/avatar/avatar_base.h"
 #include "game/match/game_mode.h"
 #include "game/net/net_manager.h"
 #include "game/platform/platform.h"
@@ -41,21 +43,33 @@ std::string StationWords(std::string_view station, std::string_view part) {
     return words && words->IsActive() ? words->GetComponent<TextMesh>()->Text() : "";
 }
 
-/// Every client is in the same level and room, and sees the same kills once some have been made there.
+/// Each fighter of the round with the kills that this client counts him, as the scoreboard shows them.
+std::vector<std::string> KillsSeen() {
+    std::vector<std::string> kills;
+    for (const Ref<AvatarBase>& fighter : GameMode::Get()->ReadyPlayers()) {
+        if (fighter) kills.push_back(fmt::format("{} {}", fighter->PlayerName(), fighter->Kills()));
+    }
+    std::ranges::sort(kills);
+    return kills;
+}
+
+/// Every client is in the same level and room, and once some have fought and the round has ended, every client counts
+/// every fighter the same kills.
 void ExpectOneMatch(Room& room, std::string_view level) {
     const std::vector<std::string> rooms = room.Each([] { return Network::Client().Room().name; });
     EXPECT_THAT(rooms, testing::Each(rooms.front())) << "they are in different rooms";
     EXPECT_TRUE(room.Until([] { return Network::Client().Players().size() == 2; }));
     ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 20.0f)) << "no round in " << level;
     EXPECT_TRUE(room.Until([] { return GameMode::TotalKills() >= 3; }, 60.0f)) << "nobody fights";
-    // Kills go on while the word of the last travels: the clients agree within a moment.
-    std::vector<int> kills;
-    for (int look = 0; look < 40; ++look) {
-        kills = room.Each([] { return GameMode::TotalKills(); });
-        if (std::ranges::all_of(kills, [&](int seen) { return seen == kills.front(); })) break;
-        room.Run(0.25f);
-    }
-    EXPECT_THAT(kills, testing::Each(kills.front())) << "the clients have seen different kills";
+    // The round is cut short, as a developer would; its end stops the fighting, and the last kills' word has arrived
+    // everywhere once the round's outcome has.
+    room.Each([] { EXPECT_TRUE(Console::Run("default_round_timeout_secs 1")); });
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 10.0f)) << "the round never ends";
+    room.Run(1.0f);
+    const std::vector<std::vector<std::string>> seen = room.Each(KillsSeen);
+    EXPECT_THAT(seen, testing::Each(seen.front())) << "the clients count the fighters different kills";
+    EXPECT_TRUE(std::ranges::any_of(seen.front(), [](const std::string& one) { return !one.ends_with(" 0"); }))
+        << "no fighter is counted a kill";
     room.ExpectAllWell();
 }
 
