@@ -94,10 +94,17 @@ void ShootTheCard(Room& room, int client, bool invites, uint64_t user, Action of
     });
 }
 
-/// The one who stands at the private match's station holds PLAY: the station opens a room of the online services and
-/// takes the host into its networking room, where the host waits in the hub. Gives the platform room's id.
-uint64_t OpenAPrivateMatch(Room& room, int host) {
+/// The one who stands at the private match's station chooses the game on its board, if told one, and holds PLAY: the
+/// station opens a room of the online services and takes the host into its networking room, where the host waits in
+/// the hub. Gives the platform room's id.
+uint64_t OpenAPrivateMatch(Room& room, int host, std::string_view game = {}) {
     playthrough::JoinAtTheStation(room, host, kPrivateStation);
+    room.On(host, [&] {
+        if (game.empty()) return;
+        const Ref<Object> choice = Scenes::FindObject(kPrivateStation)->Find(fmt::format("choices/{}/trigger", game));
+        ASSERT_TRUE(choice && choice->IsActive()) << "the private board offers no " << game;
+        Player().PullAt(kRight, choice->Position());
+    });
     room.On(host, [] {
         const Ref<Object> play = Scenes::FindObject(kPrivateStation)->Find("parent/play_button");
         ASSERT_TRUE(play && play->IsActive()) << "the private station shows no PLAY button";
@@ -109,14 +116,30 @@ uint64_t OpenAPrivateMatch(Room& room, int host) {
     return room.On(host, [] { return Platform::CurrentRoom() ? Platform::CurrentRoom()->id : uint64_t(0); });
 }
 
-/// Once the friend has come into the room, the host holds the private board's START: the room goes to its level.
-void StartThePrivateMatch(Room& room, int host, size_t players) {
-    ASSERT_TRUE(room.Until([&] { return Network::Client().Players().size() == players; }, 20.0f))
-        << "the friend has not come into the host's room";
+/// The host holds the private board's START: the room goes to its level.
+void HoldStart(Room& room, int host) {
     room.On(host, [] {
         const Ref<Object> start = Scenes::FindObject(kPrivateStation)->Find("Room/Start");
         ASSERT_TRUE(start && start->IsActive()) << "the private board shows no START";
         Player().PullAt(kRight, start->Position(), 1.5f);
+    });
+}
+
+/// Once the friend has come into the room, the host starts.
+void StartThePrivateMatch(Room& room, int host, size_t players) {
+    ASSERT_TRUE(room.Until([&] { return Network::Client().Players().size() == players; }, 20.0f))
+        << "the friend has not come into the host's room";
+    HoldStart(room, host);
+}
+
+/// The host lays the menu gun down and goes back to stand before the private board.
+void BackToTheBoard(Room& room, int host) {
+    room.On(host, [] {
+        Player player;
+        player.Release(kRight);
+        const Object& board = *Scenes::FindObject(kPrivateStation);
+        ASSERT_TRUE(player.WalkTo(board.Position() - board.Forward() * 1.0f));
+        player.Face(board.Position() + Vec3(0.0f, 1.4f, 0.0f));
     });
 }
 
@@ -299,13 +322,7 @@ TEST(AFriendsCardAndAnInvite, SeatFriendsOnThePrivateBoardAsTheyComeAndTakeThemI
 
     // The host steps over to the friends board to invite the other, lays the menu gun down and goes back to the board.
     ShootTheCard(room, 0, false, guest, Action::InviteToGame);
-    room.On(0, [] {
-        Player player;
-        player.Release(kRight);
-        const Object& board = *Scenes::FindObject(kPrivateStation);
-        ASSERT_TRUE(player.WalkTo(board.Position() - board.Forward() * 1.0f));
-        player.Face(board.Position() + Vec3(0.0f, 1.4f, 0.0f));
-    });
+    BackToTheBoard(room, 0);
     EXPECT_TRUE(room.Until(2, NotificationSays("INVITES YOU"), 10.0f)) << "no notification of the invite";
     ShootTheCard(room, 2, true, host, Action::AcceptInvite);
     ExpectSeated(room, {0, 1, 2});
@@ -365,6 +382,78 @@ TEST(AnInvite, AcceptedInTheHubTakesTheFriendIntoTheRoomAndWithItIntoItsMatch) {
     room.On(1, [] { EXPECT_FALSE(UIFriend::PendingJoinOrInvite()); });
     room.ExpectAllWell();
     PlayUntilAKill(room, 2);
+}
+
+/// The avatar of a client's player, seen on whichever client asks: the host's room numbers its players as they come.
+Ref<AvatarBase> PlayerOf(int client) {
+    return AvatarBase::FindAvatar(Network::Client().FindPlayer(client + 1));
+}
+
+/// Both ready on the lobby's rings, the duel's draw comes, the host shoots the guest down, and each client counts the
+/// same kills for both.
+void DuelUntilAKill(Room& room) {
+    room.Each([] {
+        std::vector<Ref<ReadyUpTrigger>> free;
+        for (const Ref<ReadyUpTrigger>& ring : Scenes::FindAll<ReadyUpTrigger>()) {
+            if (!ring->IsTaken()) free.push_back(ring);
+        }
+        const Ref<ReadyUpTrigger> ring = Nearest(free, Me()->Position());
+        ASSERT_TRUE(ring) << "no free ready ring";
+        EXPECT_TRUE(Player().StandOn(
+            ring->GetObject(), [] { return GameMode::IsValid() && GameMode::Get()->IsAvatarReady(Me()); }, 4.0f))
+            << "the ring did not ready the player";
+    });
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 20.0f)) << "the duels have not started";
+    ASSERT_TRUE(room.Until([] { return GameManager::Instance()->EnableWeapons && PlayerOf(1); }, 15.0f)) << "no draw";
+    room.Each([] { Player().Draw(kRight); });
+    room.On(0, [] {
+        Player player;
+        const Ref<AvatarBase> guest = PlayerOf(1);
+        for (int shot = 0; shot < 6 && guest && !guest->IsDead(); ++shot) {
+            player.Face(guest->Position());
+            player.PullAt(kRight, guest->GetVisTestTransform(false)->Position());
+            player.Wait(0.4f);
+        }
+    });
+    EXPECT_TRUE(room.Until([] { return PlayerOf(0) && PlayerOf(0)->Kills() == 1; }, 10.0f))
+        << "a client has not seen the host's kill";
+    const std::vector<std::vector<std::string>> seen = room.Each(KillsSeen);
+    EXPECT_THAT(seen, testing::Each(seen.front())) << "the clients count other kills";
+    room.ExpectAllWell();
+}
+
+// The host opens a QuickDraw, whose duels others may join while they run, invites a friend from the friends board and
+// starts alone; the friend, still in the hub, accepts the invite on the invites board and is taken into the running
+// match, where the two duel.
+TEST(AnInvite, AcceptedOnceTheMatchHasStartedTakesTheFriendIntoTheRunningMatch) {
+    Room room(2);
+    room.Boot();
+    const uint64_t guest = room.On(1, MyUserId);
+    const uint64_t host = room.On(0, MyUserId);
+    const uint64_t hostsRoom = OpenAPrivateMatch(room, 0, "QuickDraw");
+    ASSERT_NE(hostsRoom, 0u);
+    room.On(1, [] {
+        Player player;
+        LookAt(player, UIInvitesBoard::Instance()->GetObject());
+    });
+    ShootTheCard(room, 0, false, guest, Action::InviteToGame);
+    EXPECT_TRUE(room.Until(1, NotificationSays("INVITES YOU"), 10.0f)) << "no notification of the invite";
+
+    BackToTheBoard(room, 0);
+    HoldStart(room, 0);
+    ASSERT_TRUE(room.UntilIn(0, "streets", 40.0f)) << "the host's room did not go to Main Street";
+    room.On(0, [] { EXPECT_TRUE(Platform::GetCurrentMatchStarted()); });
+    room.On(1, [] { EXPECT_TRUE(Stage::Arrived("townhub")) << "the guest went along uninvited"; });
+
+    ShootTheCard(room, 1, true, host, Action::AcceptInvite);
+    ExpectOneMatch(room, "streets", hostsRoom, 2);
+    room.On(1, [](Stage& stage) {
+        EXPECT_FALSE(UIFriend::PendingJoinOrInvite());
+        stage.Run(2.0f);  // past the fade from black
+        Picture("invite-into-the-duels");
+    });
+    room.ExpectAllWell();
+    DuelUntilAKill(room);
 }
 
 TEST(AnInvite, AcceptedOutsideTheGameStartsItInTheRoomsMatch) {
