@@ -6,6 +6,7 @@
 #include "engine/net/network.h"
 #include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
+#include "game/ai/bots/avatar_bot.h"
 #include "game/ai/monsters/monster_base.h"
 #include "game/avatar/avatar_player.h"
 #include "game/core/entity_manager.h"
@@ -436,6 +437,60 @@ TEST_F(APrivateMatchOfThree, PrivateMatchRefusesAJoinerWhenFullOrStartedAndPasse
         room.Until(2, [] { return GameMode::IsValid() && GameMode::Get()->defaultRoundTimeoutSecs == 180.0f; }));
     room.ExpectAllWell();
 }
+
+/// A host and a friend in a private Deathmatch whose host ticks, or unticks, BOTS PLAY on the board.
+class APrivateMatchsBots : public APrivateMatch, public testing::WithParamInterface<bool> {
+protected:
+    APrivateMatchsBots() : APrivateMatch(2) {}
+};
+
+/// The bots of the match, by name, as this client sees them.
+std::vector<std::string> BotsSeen() {
+    std::vector<std::string> names;
+    for (const Ref<AvatarBot>& bot : AvatarBot::allBots) {
+        if (bot && bot->GetObject().IsActive()) names.push_back(bot->PlayerName());
+    }
+    std::ranges::sort(names);
+    return names;
+}
+
+TEST_P(APrivateMatchsBots, PlayOnEveryClientAsTheHostChoseThem) {
+    const bool bots = GetParam();
+    room.Boot();
+    playthrough::JoinAtTheStation(room, 0, kPrivateStation);
+    room.On(0, [&] {
+        PointAndPull("choices/Deathmatch/trigger");
+        if (Shown("choices/Bots/lit") != bots) PointAndPull("choices/Bots/trigger");
+        EXPECT_EQ(Shown("choices/Bots/lit"), bots) << "the board does not show the choice";
+        PointAndPull("parent/play_button", 1.5f);
+        EXPECT_TRUE(Player().WaitUntil(InThePrivateRoom, 20.0f)) << "the host is not in a room of its own";
+    });
+    JoinAndArrive(1, room.On(0, [] { return PrivateRoomId(); }));
+    ExpectTheSeatsFilled({0, 1});
+    room.On(0, [] { PointAndPull("Room/Start", 1.5f); });
+    ASSERT_TRUE(room.UntilIn("alpine_dm", 40.0f)) << "the room did not go to the host's level";
+    ReadyUp(room);
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 20.0f)) << "the round has not started";
+    room.Each([&] { EXPECT_EQ(GameMode::Get()->allowBots, bots) << "the mode does not keep the host's bots"; });
+
+    // Bots come into the round's empty places a moment after its start, or never.
+    room.Run(5.0f);
+    std::vector<std::vector<std::string>> seen = room.Each(BotsSeen);
+    for (int look = 0;
+         look < 20 && !std::ranges::all_of(seen, [&](const auto& one) { return one == seen.front(); }); ++look) {
+        room.Run(0.25f);
+        seen = room.Each(BotsSeen);
+    }
+    EXPECT_THAT(seen, testing::Each(seen.front())) << "the clients see other bots";
+    EXPECT_EQ(seen.front().empty(), !bots) << (bots ? "no bots play" : "bots play though the host said no");
+    room.Each([&] { EXPECT_EQ(GameMode::Get()->allowBots, bots) << "the mode does not keep the host's bots"; });
+    room.ExpectAllWell();
+}
+
+INSTANTIATE_TEST_SUITE_P(PrivateMatch, APrivateMatchsBots, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Ticked" : "Unticked");
+                         });
 
 TEST_F(APrivateMatchThatGoesOn, ToTheNextGameTakesBothFromTheSaloonToTheExpress) {
     room.Boot();
