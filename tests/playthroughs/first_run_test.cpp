@@ -13,9 +13,11 @@
 #include "game/app/profile/save_game.h"
 #include "game/avatar/avatar_player.h"
 #include "game/hands/hand_controller.h"
+#include "game/hands/pointers/finger_tip.h"
 #include "game/presentation/effects/item_highlight.h"
 #include "game/ui/menus/ui_keyboard.h"
 #include "game/ui/menus/ui_settings_menu.h"
+#include "game/weapons/props/shootable_popup.h"
 #include "game/weapons/weapon.h"
 #include "support/desk.h"
 #include "support/hands.h"
@@ -156,6 +158,11 @@ TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandA
 
     AwaitAsking("4. HOLSTER IT", 3);
     Object& bottle = *Scenes::FindObject("Bench/Bottle");
+    const Ref<ItemHighlight> bottleGlow = bottle.GetComponent<ItemHighlight>();
+    ASSERT_TRUE(bottleGlow);
+    player.LookAt(bottle.Position());
+    player.Wait(0.3f);
+    EXPECT_FALSE(bottleGlow->IsHighlighted()) << "the bottle glows before it is asked for";
     player.Reach(kRight, bottle.Position());
     player.Grip(kRight);
     EXPECT_FALSE(right->IsGrabbingItem()) << "the bottle was taken up before the host asked for it";
@@ -172,9 +179,13 @@ TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandA
     ASSERT_TRUE(left->CurrentWeapon());
 
     AwaitAsking("6. LOOSEN YOUR GRIP", 5);
-    // A shot before it is asked for counts for nothing, and the gun that is no longer full does not reload yet.
-    const Vec3 target = Scenes::FindObject("Targets")->Position() + Vec3(0.0f, 1.2f, 0.0f);
-    player.PullAt(kLeft, target);
+    // A shot before it is asked for counts for nothing: the bell that it strikes raises no outlaw. Nor does the gun
+    // that is no longer full reload yet.
+    const Vec3 bell = Scenes::FindObject("Targets/BellPost/Bell")->Position();
+    const Ref<ShootablePopup> outlaw = Scenes::FindObject("Targets/Popup/Hinge/Outlaw")->GetComponent<ShootablePopup>();
+    ASSERT_TRUE(outlaw);
+    EXPECT_FALSE(outlaw->IsRaised());
+    player.PullAt(kLeft, bell);
     EXPECT_LT(left->CurrentWeapon()->bullets, left->CurrentWeapon()->maxBullets) << "the gun did not fire";
     player.Wait(1.0f);
     player.Flick(kLeft, FlickDirection::Right);
@@ -192,9 +203,12 @@ TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandA
     player.Grip(kLeft);
     AwaitStep(6, "gripping again");
 
+    EXPECT_FALSE(outlaw->IsRaised()) << "a shot at the bell before the host asked for one raised the outlaw";
+
     AwaitAsking("7. SHOOT", 6);
-    player.PullAt(kLeft, target);
+    player.PullAt(kLeft, bell);
     AwaitStep(7, "shooting");
+    EXPECT_TRUE(player.WaitUntil([&] { return outlaw->IsRaised(); }, 2.0f)) << "the bell asked for raised no outlaw";
 
     AwaitAsking("8. RELOAD", 7);
     player.Flick(kLeft, FlickDirection::Right);
@@ -207,6 +221,14 @@ TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandA
     AwaitStep(9, "holstering");
 
     AwaitAsking("10. THROW THE BOTTLE", 9);
+    // Asked for, it glows whenever the player looks at it.
+    player.LookAt(bottle.Position());
+    EXPECT_TRUE(player.WaitUntil([&] { return bottleGlow->IsHighlighted(); }, 1.0f))
+        << "the bottle asked for does not glow";
+    Picture("tutorial_bottle.png");
+    player.LookAt(Scenes::FindObject("Targets")->Position());
+    EXPECT_TRUE(player.WaitUntil([&] { return !bottleGlow->IsHighlighted(); }, 1.0f))
+        << "the bottle glows where the player does not look";
     player.Reach(kRight, bottle.Position());
     player.Grip(kRight);
     player.Throw(kRight, Vec3(0.0f, 3.0f, 6.0f));
@@ -216,11 +238,23 @@ TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandA
     ASSERT_TRUE(keyboard && player.WaitUntil([&] { return keyboard->IsVisible(); }, 3.0f)) << "no keyboard";
     Object& board = keyboard->GetObject();
     player.Face(board.Position());
+    // Each forefinger shows a short beam while the keyboard waits for a name, and not after.
+    const auto beams = [] {
+        int shown = 0;
+        for (const FingerTipType type : {FingerTipType::Left, FingerTipType::Right}) {
+            const Ref<Object> tip = FingerTip::Get(type);
+            const Ref<Object> beam = tip ? tip->Find("laser_pointer") : nullptr;
+            shown += beam && beam->IsActive();
+        }
+        return shown;
+    };
+    EXPECT_TRUE(player.WaitUntil([&] { return beams() == 2; }, 1.0f)) << beams() << " forefingers show a beam";
     for (const char* key : {"key_a", "key_l", "key_sp_return"}) {
         const Vec3 top = board.Find(key)->Position() + board.Up() * (0.02f * keyboard->defaultKeyboardScale.y);
         Poke(player, kRight, top, board.Up());
     }
     AwaitStep(11, "the name");
+    EXPECT_EQ(beams(), 0) << "the beams outlast the keyboard";
 
     AwaitAsking("12. RECENTRE YOUR VIEW", 11);
     LookAtTheBoard(player);
@@ -238,6 +272,11 @@ TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandA
     // Held with the laser of the hand that shoots, TOWN takes the player from the range's own room to the town's.
     const Ref<Object> home = Scenes::FindObject("EndMenu/panel/town_button");
     ASSERT_TRUE(player.WaitUntil([&] { return home && home->IsActive(); }, 3.0f)) << "no way home at the end";
+    // No gun is drawn while the end menu stands, and the player still stays at the bench.
+    EXPECT_FALSE(rules->EnableWeapons || rules->EnableLocomotion);
+    player.Draw(kLeft);
+    EXPECT_FALSE(left->CurrentWeapon()) << "a gun was drawn at the end menu";
+    player.Release(kLeft);
     // The end menu keeps the pause menu shut, which would take the hands from it; the town opens it again.
     player.Press(kLeft, Button::Start);
     player.Wait(0.5f);
