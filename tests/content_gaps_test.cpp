@@ -165,14 +165,13 @@ const std::map<std::string, std::string> kEmptyOnPurpose = {
     {"templates/Spectator/Spectator_01 AvatarSpectator.headShotSound", "likewise"},
     {"templates/Spectator/Spectator_01 AvatarSpectator.painSounds", "likewise"},
     {"templates/Spectator/Spectator_01 AvatarSpectator.weaponPrefab", "likewise"},
-    {"templates/Match/Horde Horde.botPrefabs", "the co-operative modes and the fair's games take no bots"},
-    {"templates/Match/Survival Survival.botPrefabs", "likewise"},
+    {"templates/Match/Survival Survival.botPrefabs",
+     "a Survival and the fair's games take no bots: a wave bot never walks to the next rally point"},
     {"templates/Match/QuickDraw QuickDraw.botPrefabs", "likewise: a duel waits for a second player"},
     {"templates/Fair/CrowShoot FlyingTargets.botPrefabs", "likewise"},
     {"templates/Fair/MiniDuel MiniDuel.botPrefabs", "likewise"},
     {"templates/Fair/Range GameMode.botPrefabs", "likewise"},
-    {"templates/Match/Horde Horde.bossPrefab", "a wave level without a boss"},
-    {"templates/Match/Survival Survival.bossPrefab", "likewise"},
+    {"templates/Match/Survival Survival.bossPrefab", "the saloon's Survival has no boss"},
     {"templates/Bosses/Bartender/Bottle BartenderMolotov.VolumeTriggerPrefab",
      "a plain bottle leaves nothing on the ground; the burning and the enraging kinds name their areas"},
     {"templates/Bosses/Bartender/Bottle BartenderMolotov.m_EffectEnterVolume", "likewise"},
@@ -247,9 +246,13 @@ const std::map<std::string, std::string> kEmptyOnPurpose = {
     {"templates/Weapons/TriShot TriShot.overheatingSound", "likewise"},
 };
 
-bool Excused(const std::string& gap) {
+/// The entry of the list that excuses the gap, or none.
+const std::string* Excuse(const std::string& gap) {
     const std::string field = gap.substr(gap.rfind(' ') + 1);
-    return kEmptyOnPurpose.contains(field) || kEmptyOnPurpose.contains(gap);
+    for (const std::string& key : {gap, field}) {
+        if (const auto found = kEmptyOnPurpose.find(key); found != kEmptyOnPurpose.end()) return &found->first;
+    }
+    return nullptr;
 }
 
 TEST(Content, EveryPlacedPartHasItsSoundsModelsEffectsAndTemplates) {
@@ -275,8 +278,18 @@ TEST(Content, EveryPlacedPartHasItsSoundsModelsEffectsAndTemplates) {
     }
 
     std::vector<std::string> unfilled;
+    std::set<std::string> excusing;
     for (const std::string& gap : found) {
-        if (!Excused(gap)) unfilled.push_back(gap);
+        if (const std::string* excuse = Excuse(gap)) {
+            excusing.insert(*excuse);
+        } else {
+            unfilled.push_back(gap);
+        }
+    }
+    // An entry that excuses nothing any more hides the next gap that comes to bear its name.
+    std::vector<std::string> stale;
+    for (const auto& [key, why] : kEmptyOnPurpose) {
+        if (!excusing.contains(key)) stale.push_back(key);
     }
     const auto lines = [](const std::vector<std::string>& gaps) {
         std::string text;
@@ -284,6 +297,7 @@ TEST(Content, EveryPlacedPartHasItsSoundsModelsEffectsAndTemplates) {
         return text;
     };
     EXPECT_TRUE(unfilled.empty()) << unfilled.size() << " left empty:" << lines(unfilled);
+    EXPECT_TRUE(stale.empty()) << stale.size() << " excused but filled:" << lines(stale);
 }
 
 }  // namespace

@@ -94,6 +94,21 @@ TEST_F(OnTheRange, AnAutomaticGunKeepsItsRateRefillsAndOverheats) {
     EXPECT_EQ(gun->bullets, 6);
 }
 
+TEST_F(OnTheRange, TheThrowerOnTheBenchHissesAsItOverheats) {
+    gun = GunOnBench("Thrower");
+    TakeUp(player, *gun);
+    const auto hisses = [] {
+        const auto found = Sounds::PlayCounts().find("long_guns/overheat_hiss");
+        return found == Sounds::PlayCounts().end() ? 0 : found->second;
+    };
+    for (int shot = 0; shot < 11; ++shot) player.Pull(Right, 0.3f);
+    EXPECT_FALSE(gun->IsOverheated());
+    EXPECT_EQ(hisses(), 0);
+    player.Pull(Right, 0.3f);
+    EXPECT_TRUE(gun->IsOverheated());
+    EXPECT_EQ(hisses(), 1);
+}
+
 TEST_F(OnTheRange, AFencedHandClicksAndTurnsTheChamber) {
     TakeUp(player, *gun);
     HandController::SetFenceTriggerDryFire(false, true);
