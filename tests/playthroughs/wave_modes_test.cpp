@@ -403,9 +403,8 @@ TEST_F(ALonePlayerWithBots, WalksTheSaloonsStreetWithThemToTheRallyPointAndTheyF
 
     // No wave runs until everyone stands in the street's rally point: the bots walk there by themselves, and the
     // wave waits for the player, the last to come.
-    const auto inside = [](const Ref<AvatarBase>& avatar) {
-        const Ref<Object> street = Scenes::FindObject("Rallies/Street");
-        const Vec3 offset = avatar->Position() - street->Position();
+    const auto inside = [](const Ref<AvatarBase>& avatar, std::string_view rally = "Rallies/Street") {
+        const Vec3 offset = avatar->Position() - Scenes::FindObject(rally)->Position();
         return std::abs(offset.x) < 3.0f && std::abs(offset.z) < 3.0f;
     };
     room.On(0, [&](Stage& stage) {
@@ -434,6 +433,27 @@ TEST_F(ALonePlayerWithBots, WalksTheSaloonsStreetWithThemToTheRallyPointAndTheyF
     EXPECT_TRUE(FightUntil([] { return BotKillsHere() >= 2; }, 90.0f)) << "the bots killed too few of the dead";
     room.On(0, [&] {
         for (const Ref<AvatarBot>& bot : Bots()) EXPECT_TRUE(bot->IsDead() || inside(bot)) << bot->PlayerName();
+    });
+    room.ExpectAllWell();
+
+    // Once the wave is over, and the door's lock is paid off, they walk on through its gate into the saloon, to the
+    // room's rally point that the gate's opening switches on.
+    EXPECT_TRUE(FightUntil([] { return HordeSurvivalBase::WaveIndex() == -1; }, 150.0f))
+        << "the street's wave never ended";
+    room.On(0, [&](Stage& stage) {
+        const Ref<MonsterSoulLock> lock = Scenes::FindObject("Gates/Door/Lock")->GetComponent<MonsterSoulLock>();
+        lock->RemainingSouls = 0;
+        lock->DoLocalUnlock();
+        EXPECT_TRUE(stage.RunUntil(
+            [&] {
+                return std::ranges::all_of(Bots(),
+                                           [&](const Ref<AvatarBot>& bot) { return inside(bot, "Rallies/Room"); });
+            },
+            30.0f))
+            << "the bots did not walk on into the saloon";
+        EXPECT_EQ(HordeSurvivalBase::WaveIndex(), -1) << "the room's wave did not wait for the player";
+        Player player([&] { stage.Step(); });
+        Picture(player, Scenes::FindObject("Rallies/Room")->Position() + Vec3(0.0f, 1.2f, 0.0f), "survival_room.png");
     });
     room.ExpectAllWell();
 }
