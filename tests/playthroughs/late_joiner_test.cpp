@@ -198,8 +198,8 @@ const LateCase kCases[] = {
     {"streets", true, 2, {}, {}, kLobby, 0, true},
     {"saloon_horde", false, 1, kJoin, kFightOn},
     {"saloon_horde", true, 1, {}, {}},
-    {"saloon_survival", false, 1, kJoin, kFightOn},
-    {"saloon_survival", true, 1, {}, {}},
+    {"saloon_survival", false, 1, kJoin, kFightOn, kPlayerPlace, 4},
+    {"saloon_survival", true, 1, {}, {}, kPlayerPlace, 4},
 };
 
 /// A first player plays a round of the level, against bots where the mode has them, each a client process started

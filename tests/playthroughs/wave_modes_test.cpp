@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 #include "engine/base/text/text.h"
 #include "engine/console/console.h"
 #include "engine/net/network.h"
+#include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/ai/director/monster_soul.h"
@@ -79,12 +82,28 @@ Vec3 AimPointOf(const Ref<Damageable>& foe) {
     return foe->Position() + Vec3(0.0f, 1.2f, 0.0f);
 }
 
+/// The bots that play, on this client.
+std::vector<Ref<AvatarBot>> Bots() {
+    std::vector<Ref<AvatarBot>> bots;
+    for (const Ref<AvatarBase>& avatar : GameMode::Get()->ReadyPlayers()) {
+        if (const Ref<AvatarBot> bot = avatar.As<AvatarBot>()) bots.push_back(bot);
+    }
+    return bots;
+}
+
+/// The kills that the bots have made, as this client counts them.
+int BotKillsHere() {
+    int count = 0;
+    for (const Ref<AvatarBot>& bot : Bots()) count += bot->GetProps<GameModeStats>()->Kills();
+    return count;
+}
+
 /// Two friends who started the game as `./play` does, each a client process of its own, with the real server, in
 /// the co-operative modes. They act only through the simulated head and hands; after each step no client may have had
 /// a fault or reached a body that waits to be built.
 class ACoOpPlaythrough : public testing::Test {
 protected:
-    ACoOpPlaythrough() : room(2) {}
+    explicit ACoOpPlaythrough(int players = 2) : players(players), room(players) {}
 
     /// Both walk up to the hub's station of the level, stand before its board until it counts them in, and the
     /// first holds PLAY for both; the room arrives in the level's lobby together.
@@ -120,10 +139,10 @@ protected:
         room.ExpectAllWell();
     }
 
-    /// Each steps onto the nearest free ready ring, and the round starts with the two of them and the level's bots in
-    /// the places left over, on every client alike.
+    /// Each steps onto the nearest free ready ring, and the round starts with the players and the level's bots in the
+    /// places left over, on every client alike.
     void ReadyAndStart(int bots) {
-        for (int client = 0; client < 2; ++client) {
+        for (int client = 0; client < players; ++client) {
             room.On(client, [] {
                 Ref<ReadyUpTrigger> ring;
                 for (const Ref<ReadyUpTrigger>& each : Scenes::FindAll<ReadyUpTrigger>()) {
@@ -140,21 +159,13 @@ protected:
             });
         }
         ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 20.0f)) << "the round has not started";
-        room.Until([&] { return GameMode::Get()->ReadyPlayers().Count() == 2 + bots; }, 3.0f);
+        room.Until([&] { return GameMode::Get()->ReadyPlayers().Count() == players + bots; }, 3.0f);
         room.Each([&] {
-            EXPECT_EQ(GameMode::Get()->ReadyPlayers().Count(), 2 + bots) << "bots do not fill the places left over";
+            EXPECT_EQ(GameMode::Get()->ReadyPlayers().Count(), players + bots)
+                << "bots do not fill the places left over";
             EXPECT_EQ(int(Bots().size()), bots);
         });
         room.ExpectAllWell();
-    }
-
-    /// The bots that play, on this client.
-    static std::vector<Ref<AvatarBot>> Bots() {
-        std::vector<Ref<AvatarBot>> bots;
-        for (const Ref<AvatarBase>& avatar : GameMode::Get()->ReadyPlayers()) {
-            if (const Ref<AvatarBot> bot = avatar.As<AvatarBot>()) bots.push_back(bot);
-        }
-        return bots;
     }
 
     /// Each draws the right gun and shoots at the nearest of the dead, reloading with a flick when the chambers are
@@ -212,7 +223,39 @@ protected:
         room.ExpectAllWell();
     }
 
+    /// The kills that the bots have made, as the master, whose they are, counts them.
+    int BotKills() { return room.On(0, BotKillsHere); }
+
+    const int players;
     Room room;
+};
+
+/// What the player sees, for a person to look at, when QUILLHAVEN_PICTURE_DIR names a folder.
+void Picture(Player& player, Vec3 lookAt, const char* name) {
+    const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR");
+    if (!folder) return;
+    player.LookAt(lookAt);
+    if (!Render::IsStarted()) Render::StartOffScreen();
+    player.Wait(0.5f);  // the lights and the fog of the first frames drawn
+    Render::SaveScreenshot(std::filesystem::path(folder) / name);
+}
+
+/// Each bot stands at a place of the round, beside the local player.
+void ExpectTheBotsBesideMe(float withinMetres) {
+    for (const Ref<AvatarBot>& bot : Bots()) {
+        ASSERT_TRUE(bot->GetSpawnPoint()) << bot->PlayerName() << " has no place";
+        EXPECT_EQ(bot->GetSpawnPoint()->pointType, SpawnPoint::SpawnType::Player) << bot->PlayerName();
+        EXPECT_LT(Distance(bot->Position(), bot->GetSpawnPoint()->Position()), 0.5f) << bot->PlayerName();
+        EXPECT_LT(Distance(bot->Position(), Me()->Position()), withinMetres)
+            << bot->PlayerName() << " is not beside me";
+    }
+}
+
+/// One player, a client process started as `./play` does with the real server, who plays a wave level with the bots
+/// switched on: they fill the three places left over.
+class ALonePlayerWithBots : public ACoOpPlaythrough {
+protected:
+    ALonePlayerWithBots() : ACoOpPlaythrough(1) {}
 };
 
 TEST_F(ACoOpPlaythrough, TwoFriendsHoldTheCourthouseThroughTheJudgesWaveToTheScoreboard) {
@@ -222,14 +265,7 @@ TEST_F(ACoOpPlaythrough, TwoFriendsHoldTheCourthouseThroughTheJudgesWaveToTheSco
     ASSERT_NO_FATAL_FAILURE(ReadyAndStart(2));
 
     // Two bots hold the places that nobody took, beside the players, guarding the square with them.
-    room.Each([] {
-        for (const Ref<AvatarBot>& bot : Bots()) {
-            ASSERT_TRUE(bot->GetSpawnPoint()) << bot->PlayerName() << " has no place";
-            EXPECT_EQ(bot->GetSpawnPoint()->pointType, SpawnPoint::SpawnType::Player) << bot->PlayerName();
-            EXPECT_LT(Distance(bot->Position(), bot->GetSpawnPoint()->Position()), 0.5f) << bot->PlayerName();
-            EXPECT_LT(Distance(bot->Position(), Me()->Position()), 8.0f) << bot->PlayerName() << " is not beside us";
-        }
-    });
+    room.Each([] { ExpectTheBotsBesideMe(8.0f); });
     room.On(0, [] {
         for (const Ref<AvatarBot>& bot : Bots()) EXPECT_EQ(bot->mode, AvatarBot::Mode::Guard) << bot->PlayerName();
     });
@@ -247,13 +283,8 @@ TEST_F(ACoOpPlaythrough, TwoFriendsHoldTheCourthouseThroughTheJudgesWaveToTheSco
         << "the boss's wave never ended";
     const std::vector<int> kills = room.Each([] { return GameVariablesManager::MonstersKilled(); });
     EXPECT_EQ(kills.front(), kills.back()) << "the clients count different kills";
-    // The bots fought too: the master, whose they are, counts their kills.
-    const int botKills = room.On(0, [] {
-        int count = 0;
-        for (const Ref<AvatarBot>& bot : Bots()) count += bot->GetProps<GameModeStats>()->Kills();
-        return count;
-    });
-    EXPECT_GT(botKills, 0) << "the bots killed none of the dead";
+    // The bots fought too.
+    EXPECT_GT(BotKills(), 0) << "the bots killed none of the dead";
     const std::vector<int> scores = room.Each([] { return Me()->GetProps<GameModeStats>()->Score(); });
     EXPECT_GT(scores[0] + scores[1], 0) << "no kill scored";
     room.ExpectAllWell();
@@ -269,6 +300,8 @@ TEST_F(ACoOpPlaythrough, TwoFriendsPayTheSaloonsDoorWithTheSoulsOfTheStreet) {
     room.Boot();
     room.ExpectAllWell();
     ASSERT_NO_FATAL_FAILURE(LaunchFromTheHub("saloon_survival"));
+    // The host switches the bots off on the lobby's board, so that the round is theirs alone and the souls with it.
+    room.On(0, [] { GameMode::Get()->SetAllowBots(false); });
     ASSERT_NO_FATAL_FAILURE(ReadyAndStart(0));
 
     const auto sinkOf = [](int client) {
@@ -348,6 +381,112 @@ TEST_F(ACoOpPlaythrough, TwoFriendsPayTheSaloonsDoorWithTheSoulsOfTheStreet) {
         EXPECT_GT(Angle(leaf->LocalRotation(), kIdentity), 90.0f) << "the gate has not swung open";
         EXPECT_TRUE(Scenes::FindObject("Rallies/Room")->GetComponent<SurvivalRallyPoint>()->IsSwitchedOn());
     });
+    room.ExpectAllWell();
+}
+
+TEST_F(ALonePlayerWithBots, WalksTheSaloonsStreetWithThemToTheRallyPointAndTheyFightTheDeadThere) {
+    room.On(0, [](Stage& stage) { stage.Boot("saloon_survival"); });
+    ASSERT_TRUE(room.UntilIn(0, "saloon_survival"));
+    ASSERT_TRUE(room.Until([] { return GameMode::WaitingForPlayers() && Me(); }, 20.0f)) << "no lobby";
+    ASSERT_NO_FATAL_FAILURE(ReadyAndStart(3));
+
+    // The round puts the bots at its places before the hotel, beside the player, as co-op bots.
+    room.On(0, [](Stage& stage) {
+        ASSERT_TRUE(
+            stage.RunUntil([] { return Me()->GetSpawnPoint() && !Me()->GetSpawnPoint()->IsAvatarHidden(); }, 5.0f));
+        for (const Ref<AvatarBot>& bot : Bots()) EXPECT_EQ(bot->mode, AvatarBot::Mode::Guard) << bot->PlayerName();
+        ExpectTheBotsBesideMe(8.0f);
+        Player player([&] { stage.Step(); });
+        Picture(player, Bots().front()->Position() + Vec3(0.0f, 1.2f, 0.0f), "survival_bots.png");
+    });
+    room.ExpectAllWell();
+
+    // No wave runs until everyone stands in the street's rally point: the bots walk there by themselves, and the
+    // wave waits for the player, the last to come.
+    const auto inside = [](const Ref<AvatarBase>& avatar, std::string_view rally = "Rallies/Street") {
+        const Vec3 offset = avatar->Position() - Scenes::FindObject(rally)->Position();
+        return std::abs(offset.x) < 3.0f && std::abs(offset.z) < 3.0f;
+    };
+    room.On(0, [&](Stage& stage) {
+        EXPECT_TRUE(stage.RunUntil(
+            [&] { return std::ranges::all_of(Bots(), [&](const Ref<AvatarBot>& bot) { return inside(bot); }); }, 20.0f))
+            << "the bots did not walk into the rally point";
+        for (const Ref<AvatarBot>& bot : Bots()) {
+            EXPECT_EQ(bot->CurrentState(), AvatarBot::BotState::FollowMode) << bot->PlayerName();
+        }
+        EXPECT_EQ(HordeSurvivalBase::WaveIndex(), -1) << "the wave did not wait for the player";
+        Player player([&] { stage.Step(); });
+        const Ref<Object> street = Scenes::FindObject("Rallies/Street");
+        EXPECT_TRUE(player.WalkTo(street->Position() + Vec3(0.0f, 0.0f, 2.0f)));
+        Picture(player, street->Position() + Vec3(0.0f, 1.2f, 0.0f), "survival_rally.png");
+    });
+    ASSERT_TRUE(room.Until([] { return HordeSurvivalBase::WaveIndex() == 0; }, 10.0f)) << "the street's wave";
+    room.ExpectAllWell();
+
+    // Once the wave is on they fight from where they stand, and kill some of the dead with the player.
+    room.On(0, [](Stage& stage) {
+        stage.Run(1.0f);
+        for (const Ref<AvatarBot>& bot : Bots()) {
+            EXPECT_NE(bot->CurrentState(), AvatarBot::BotState::FollowMode) << bot->PlayerName() << " does not fight";
+        }
+    });
+    EXPECT_TRUE(FightUntil([] { return BotKillsHere() >= 2; }, 90.0f)) << "the bots killed too few of the dead";
+    room.On(0, [&] {
+        for (const Ref<AvatarBot>& bot : Bots()) EXPECT_TRUE(bot->IsDead() || inside(bot)) << bot->PlayerName();
+    });
+    room.ExpectAllWell();
+
+    // Once the wave is over, and the door's lock is paid off, they walk on through its gate into the saloon, to the
+    // room's rally point that the gate's opening switches on.
+    EXPECT_TRUE(FightUntil([] { return HordeSurvivalBase::WaveIndex() == -1; }, 150.0f))
+        << "the street's wave never ended";
+    room.On(0, [&](Stage& stage) {
+        const Ref<MonsterSoulLock> lock = Scenes::FindObject("Gates/Door/Lock")->GetComponent<MonsterSoulLock>();
+        lock->RemainingSouls = 0;
+        lock->DoLocalUnlock();
+        EXPECT_TRUE(stage.RunUntil(
+            [&] {
+                return std::ranges::all_of(Bots(),
+                                           [&](const Ref<AvatarBot>& bot) { return inside(bot, "Rallies/Room"); });
+            },
+            30.0f))
+            << "the bots did not walk on into the saloon";
+        EXPECT_EQ(HordeSurvivalBase::WaveIndex(), -1) << "the room's wave did not wait for the player";
+        Player player([&] { stage.Step(); });
+        Picture(player, Scenes::FindObject("Rallies/Room")->Position() + Vec3(0.0f, 1.2f, 0.0f), "survival_room.png");
+    });
+    room.ExpectAllWell();
+}
+
+TEST_F(ALonePlayerWithBots, HoldsTheHauntedStreetWithThemAtTheirPlacesAndTheyKillTheDead) {
+    room.On(0, [](Stage& stage) { stage.Boot("spookytown_horde", "fast_path true"); });
+    ASSERT_TRUE(room.UntilIn(0, "spookytown_horde"));
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 20.0f)) << "the round has not started";
+    ASSERT_TRUE(room.Until([] { return GameMode::Get()->ReadyPlayers().Count() == 4; }, 5.0f))
+        << "bots do not fill the places left over";
+    room.On(0, [](Stage& stage) {
+        ASSERT_TRUE(stage.RunUntil(
+            [] {
+                const Ref<SpawnPoint> place = Me()->GetSpawnPoint();
+                return place && place->pointType == SpawnPoint::SpawnType::Player &&
+                       std::ranges::all_of(Bots(), [](const Ref<AvatarBot>& bot) {
+                           return bot->GetSpawnPoint() &&
+                                  bot->GetSpawnPoint()->pointType == SpawnPoint::SpawnType::Player;
+                       });
+            },
+            10.0f));
+        stage.Run(1.0f);
+        EXPECT_EQ(Bots().size(), 3u);
+        for (const Ref<AvatarBot>& bot : Bots()) EXPECT_EQ(bot->mode, AvatarBot::Mode::Guard) << bot->PlayerName();
+        ExpectTheBotsBesideMe(8.0f);
+        Player player([&] { stage.Step(); });
+        Picture(player, Bots().front()->Position() + Vec3(0.0f, 1.2f, 0.0f), "horde_bots.png");
+    });
+    room.ExpectAllWell();
+
+    ASSERT_TRUE(room.Until([] { return MonsterBase::ActiveMonsters.Count() > 0; }, 30.0f)) << "no monster rose";
+    EXPECT_TRUE(FightUntil([] { return BotKillsHere() >= 2; }, 120.0f)) << "the bots killed too few of the dead";
+    room.On(0, [] { ExpectTheBotsBesideMe(8.0f); });
     room.ExpectAllWell();
 }
 

@@ -37,6 +37,8 @@ TEST_P(ABossThatShoots, RaisesHisGunOntoThePlayerAsHeFiresAndLowersItAfter) {
     stage.Run(1.5f);
     const Ref<AvatarPlayer> player = AvatarPlayer::GetLocalAvatar();
     ASSERT_TRUE(player);
+    // He aims at the player alone: the level's bots stay out.
+    HordeSurvivalBase::GetHordeMode()->SetAllowBots(false);
     HordeSurvivalBase::GetHordeMode()->SetAvatarReady(player->ViewID(), true, Team::Undefined, true);
     ASSERT_TRUE(stage.RunUntil([] { return HordeSurvivalBase::WaveIndex() == 0; }, 20.0f));
     const auto boss = [] {

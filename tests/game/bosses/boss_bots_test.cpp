@@ -44,6 +44,8 @@ protected:
         const Ref<HordeSurvivalBase> mode = HordeSurvivalBase::GetHordeMode();
         ASSERT_TRUE(mode);
         manager = &GameUtils::AddMissingComponent<TargetManager>(mode->GetObject());
+        // The level's own bots stay out of it: the one bot beside the player is this test's.
+        mode->SetAllowBots(false);
         mode->SetAvatarReady(player->ViewID(), true, Team::Undefined, true);
         bot = mode->SpawnBot(Templates::Find("Bots/HordeBot"), Team::Undefined).As<AvatarBot>();
         ASSERT_TRUE(bot);

@@ -39,6 +39,8 @@ protected:
         stage.Run(1.5f);
         player = AvatarPlayer::GetLocalAvatar();
         ASSERT_TRUE(player);
+        // He plays to the player alone: the level's bots stay out.
+        HordeSurvivalBase::GetHordeMode()->SetAllowBots(false);
         HordeSurvivalBase::GetHordeMode()->SetAvatarReady(player->ViewID(), true, Team::Undefined, true);
         ASSERT_TRUE(stage.RunUntil([] { return HordeSurvivalBase::WaveIndex() == 0; }, 20.0f));
         player->SetInvulnerable(true);

@@ -269,10 +269,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, ALevel,
                                          Level{"trainheist", GameModeType::Robbery, 4, 4, 0, 6, 6, false},
                                          Level{"Courthouse_Horde", GameModeType::Horde, 0, 0, 4, 4, 4, false},
                                          Level{"saloon_horde", GameModeType::Horde, 0, 0, 4, 4, 4, false, false},
-                                         Level{"theater_horde", GameModeType::Horde, 0, 0, 4, 4, 4, false, false},
-                                         Level{"spookytown_horde", GameModeType::Horde, 0, 0, 4, 4, 4, false, false},
-                                         Level{"saloon_survival", GameModeType::Survival, 0, 0, 12, 4, 4, false,
-                                               false}),
+                                         Level{"theater_horde", GameModeType::Horde, 0, 0, 4, 4, 4, false},
+                                         Level{"spookytown_horde", GameModeType::Horde, 0, 0, 4, 4, 4, false},
+                                         Level{"saloon_survival", GameModeType::Survival, 0, 0, 12, 4, 4, false}),
                          [](const testing::TestParamInfo<Level>& info) { return std::string(info.param.scene); });
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <set>
+#include <string>
+
 #include "engine/base/system/files.h"
 #include "engine/net/network.h"
 #include "engine/render/render.h"
@@ -145,6 +148,12 @@ TEST_F(SurvivalAtTheSaloon, ShowsTheSoulsInTheMiniAndTheGatesAndScoresOnTheEndBo
     ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 2.0f));
     stage.Run(1.0f);
     const Ref<AvatarPlayer> me = AvatarPlayer::GetLocalAvatar();
+    // The bots that fill the places left over are listed after the player.
+    std::set<std::string> bots;
+    for (const Ref<AvatarBase>& avatar : GameMode::Get()->ReadyPlayers()) {
+        if (avatar && avatar->IsBot()) bots.insert(avatar->PlayerName());
+    }
+    EXPECT_EQ(bots.size(), 3u) << "bots do not fill the places left over";
     // A text of a board, which hangs from the eyes while it is held open.
     const auto text = [](const Component& board, std::string_view path) {
         const Ref<Object> object = board.GetObject().Find(path);
@@ -161,7 +170,7 @@ TEST_F(SurvivalAtTheSaloon, ShowsTheSoulsInTheMiniAndTheGatesAndScoresOnTheEndBo
     stage.Run(1.1f);
     EXPECT_EQ(text(*mini, "Board/Name1"), me->PlayerName());
     EXPECT_EQ(text(*mini, "Board/Souls1"), "7") << "the mini shows the souls carried";
-    EXPECT_EQ(text(*mini, "Board/Name2"), "-");
+    EXPECT_TRUE(bots.contains(text(*mini, "Board/Name2"))) << text(*mini, "Board/Name2");
     EXPECT_EQ(text(*mini, "Board/TeamScore"), "240");
     player.State()[Controller::Left].buttons.Set(Button::One, false);
     stage.Run(0.2f);
@@ -178,7 +187,8 @@ TEST_F(SurvivalAtTheSaloon, ShowsTheSoulsInTheMiniAndTheGatesAndScoresOnTheEndBo
     EXPECT_EQ(text(*board, "Board/Gates"), "1") << "the gates opened past the first";
     EXPECT_EQ(text(*board, "Board/Name1"), me->PlayerName());
     EXPECT_EQ(text(*board, "Board/Score1"), "240");
-    EXPECT_EQ(text(*board, "Board/Score2"), "-");
+    EXPECT_TRUE(bots.contains(text(*board, "Board/Name2"))) << text(*board, "Board/Name2");
+    EXPECT_EQ(text(*board, "Board/Score2"), "0");
     EXPECT_EQ(text(*board, "Board/TeamScore"), "240");
     const Ref<Object> marker = board->GetObject().Find("Board/Marker");
     ASSERT_TRUE(marker);

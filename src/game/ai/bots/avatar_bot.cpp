@@ -202,6 +202,7 @@ void AvatarBot::ResetBot() {
     target.Reset();
     followTarget.Reset();
     roamingTarget.Reset();
+    gatherPoint = nullptr;
     ChangeState(BotState::Idle);
     const Ref<GameMode> gameMode = GameMode::Get();
     ChangeCoverState(gameMode && gameMode->BotsRespawnCrouched() ? CoverState::Crouched : CoverState::None, true);
@@ -460,6 +461,7 @@ void AvatarBot::UpdateBotFrame() {
     if (!IsOwner()) return;
     CheckEnemyVisibility();
     CheckSectorGrid();
+    UpdateGathering();
 
     switch (botState) {
         case BotState::Combat: UpdateCombat(); break;

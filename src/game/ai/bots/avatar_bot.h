@@ -340,6 +340,7 @@ protected:
     void WriteBotStream(NetStream& stream, AvatarBody& body);
     void ReadBotStream(NetStream& stream, AvatarBody& body);
     void UpdateBotFrame();
+    void UpdateGathering();
     void UpdatePlayback();
     void UpdateFootsteps();
     void EnterState(BotState previous);
@@ -352,6 +353,7 @@ protected:
     AvatarTarget target;
     AvatarTarget followTarget;
     AvatarTarget roamingTarget;
+    Ref<Object> gatherPoint;  ///< the rally point that a co-op bot walks to while it follows nobody
 
     Vec3 targetCoverPosition = kZero;
     BotState botState = BotState::Undefined;

@@ -4,6 +4,9 @@
 #include "game/body/avatar_body.h"
 #include "game/body/legs/body_animated_locomotion.h"
 #include "game/core/game_utils.h"
+#include "game/match/game_mode.h"
+#include "game/match/modes/horde_survival_base.h"
+#include "game/match/modes/survival_rally_point.h"
 
 namespace qh {
 namespace {
@@ -105,6 +108,35 @@ void AvatarBot::UpdateFollowing() {
     SetPathDestination(destination, false);
     const float wanted = GameUtils::DistanceFrom(GetObject(), destination) > kFollowRunDistance ? maxSpeed : walkSpeed;
     navAgent->speed = Lerp(navAgent->speed, wanted, Time::Delta() * 5.0f);
+}
+
+// A co-op bot in a Survival goes where the mode gathers everyone. Between waves it leaves off fighting for the rally
+// point that is switched on, which waits for it as for every one of the ready, and stands there; once a wave has
+// started it fights from where it stands, as it does from its place in a Horde.
+void AvatarBot::UpdateGathering() {
+    if (mode != Mode::Guard || !navAgent) return;
+    const Ref<SurvivalRallyPoint> rally = SurvivalRallyPoint::ActiveRallyPoint();
+    const bool gather = rally && GameMode::IsType(GameModeType::Survival) && GameMode::RoundStarted() &&
+                        HordeSurvivalBase::WaveIndex() < 0;
+    if (gather) {
+        const Ref<Object> point(&rally->GetObject());
+        const bool fighting = botState == BotState::Attacking || botState == BotState::InCover ||
+                              botState == BotState::Reload || botState == BotState::GrabWeapon;
+        const bool elsewhere = botState == BotState::FollowMode && gatherPoint && gatherPoint != point;
+        if (!fighting && !elsewhere) return;
+        gatherPoint = point;
+        followTarget.SetTarget(point);
+        ChangeState(BotState::FollowMode, true);
+        return;
+    }
+    if (!gatherPoint) return;
+    gatherPoint = nullptr;
+    if (botState != BotState::FollowMode) return;
+    followTarget.Reset();
+    StopWalking();
+    navAgent->SetEnabled(false);
+    nextCoverChangeTime = 0.0f;
+    ChangeState(BotState::Attacking, true);
 }
 
 void AvatarBot::UpdateRoaming() {
