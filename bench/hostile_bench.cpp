@@ -42,14 +42,15 @@ double SecsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-/// One UDP socket on 127.0.0.2 with a slot for every connection that a server can hold.
+/// One UDP socket on another loopback address than the players' with a slot for every connection that a server can
+/// hold.
 class OtherAddress {
 public:
-    OtherAddress() {
+    explicit OtherAddress(const std::string& from = "127.0.0.2") {
         ENetAddress local{.port = 0};
-        enet_address_set_host_ip(&local, "127.0.0.2");
+        enet_address_set_host_ip(&local, from.c_str());
         host = enet_host_create(&local, protocol::Transport::kMostPeers, 2, 0, 0);
-        if (!host) throw std::runtime_error("no socket on 127.0.0.2");
+        if (!host) throw std::runtime_error("no socket on " + from);
     }
     ~OtherAddress() { enet_host_destroy(host); }
     OtherAddress(const OtherAddress&) = delete;
@@ -89,19 +90,23 @@ private:
     ENetHost* host = nullptr;
 };
 
-/// A flood of connects a second from 127.0.0.2, in a process of its own, sent each frame's worth at once; it goes on
-/// until this ends.
+/// A flood of connects a second from 127.0.0.2, or shared among `addresses` from 127.0.1.1 on, in a process of its
+/// own, sent each frame's worth at once; it goes on until this ends.
 class FloodProcess {
 public:
-    FloodProcess(uint16_t port, int perSec) {
+    FloodProcess(uint16_t port, int perSec, int addresses = 1) {
         if (perSec <= 0) return;
         std::fflush(nullptr);
         process = fork();
         if (process != 0) return;
-        OtherAddress flood;
+        std::vector<std::unique_ptr<OtherAddress>> floods;
+        if (addresses <= 1) floods.push_back(std::make_unique<OtherAddress>());
+        for (int from = 1; addresses > 1 && from <= addresses; ++from) {
+            floods.push_back(std::make_unique<OtherAddress>(fmt::format("127.0.1.{}", from)));
+        }
         for (double owed = 0;;) {
-            owed += perSec / 72.0;
-            flood.Flood(port, int(owed));
+            owed += perSec / 72.0 / double(floods.size());
+            for (const auto& flood : floods) flood->Flood(port, int(owed));
             owed -= int(owed);
             std::this_thread::sleep_for(std::chrono::microseconds(1'000'000 / 72));
         }
@@ -170,12 +175,13 @@ std::optional<double> PlaceInTheHub(const protocol::Address& server) {
     return secs;
 }
 
-/// How long a player from 127.0.0.1 waits to be placed in the hub (`PlaceInTheHub`) while 127.0.0.2 floods the real
-/// server with the argument's connects a second, none for the wait without a flood. Five players start one after
-/// another, the first 2 s into the flood.
+/// How long a player from 127.0.0.1 waits to be placed in the hub (`PlaceInTheHub`) while another address floods the
+/// real server with the first argument's connects a second (none for the wait without a flood), or as many addresses as
+/// the second argument says, which fill the half-open places of all. Five players start one after another, the first
+/// 2 s into the flood.
 void HubWaitDuringAFlood(benchmark::State& state) {
     ServerProcess server(protocol::Transport::kMostPerAddress);
-    const FloodProcess flood(server.address.port, int(state.range(0)));
+    const FloodProcess flood(server.address.port, int(state.range(0)), int(state.range(1)));
     std::vector<double> waits;
     for (auto _ : state) {
         std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -188,8 +194,16 @@ void HubWaitDuringAFlood(benchmark::State& state) {
     state.counters["median_s"] = Percentile(waits, 0.5);
     state.counters["max_s"] = Percentile(waits, 1.0);
     state.counters["flood_per_s"] = double(state.range(0));
+    state.counters["addresses"] = double(state.range(1));
 }
-BENCHMARK(HubWaitDuringAFlood)->Arg(0)->Arg(500)->Arg(5000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(HubWaitDuringAFlood)
+    ->Args({0, 1})
+    ->Args({500, 1})
+    ->Args({5000, 1})
+    ->Args({5000, 16})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 /// The real program, beside this one, in a data folder of its own.
 std::filesystem::path Program() {

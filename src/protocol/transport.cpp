@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -229,6 +230,10 @@ private:
 
     bool Admits(const ENetAddress& from) {
         size_t& fromThere = heldFrom[from.host];
+        if (fromThere < perAddress && halfOpenHeld >= Transport::kMostHalfOpen && GiveUpOldestHalfOpen()) {
+            ++displaced;
+            displacedFor = from;
+        }
         if (fromThere < perAddress && halfOpenHeld < Transport::kMostHalfOpen) {
             // A connect sent again is counted again: that errs on the side of refusing, until the next poll.
             ++fromThere;
@@ -241,15 +246,43 @@ private:
         return false;
     }
 
+    /// A flood from many addresses fills the half-open places however few each address holds; a player's connect
+    /// then takes the place of the one held longest, which a connect that is answered leaves long before the flood
+    /// has come round to it. False when none is older than this poll.
+    bool GiveUpOldestHalfOpen() {
+        while (!halfOpenOrder.empty()) {
+            const auto [id, since] = halfOpenOrder.front();
+            halfOpenOrder.pop_front();
+            ENetPeer& peer = host->peers[id];
+            if (peers[id].halfOpenSince != since || !HalfOpen(peer)) continue;
+            peers[id].halfOpenSince = kNever;
+            --heldFrom[peer.address.host];
+            --halfOpenHeld;
+            enet_peer_reset(&peer);
+            return true;
+        }
+        return false;
+    }
+
     void ReportFlood(Millis now) {
-        if (refused == 0 || (lastFloodReport != kNever && now - lastFloodReport < kFloodReportInterval)) return;
+        if (refused + displaced == 0) return;
+        if (lastFloodReport != kNever && now - lastFloodReport < kFloodReportInterval) return;
         char from[INET_ADDRSTRLEN] = "";
-        enet_address_get_host_ip(&refusedFrom, from, sizeof from);
-        Log::Warning(
-            "[Transport] Refused {} connects since the last report, the last from {}, which holds {} "
-            "connections (at most {} from one address, {} half-open in all)",
-            refused, from, refusedHeld, perAddress, Transport::kMostHalfOpen);
-        refused = 0;
+        if (refused > 0) {
+            enet_address_get_host_ip(&refusedFrom, from, sizeof from);
+            Log::Warning(
+                "[Transport] Refused {} connects since the last report, the last from {}, which holds {} "
+                "connections (at most {} from one address, {} half-open in all)",
+                refused, from, refusedHeld, perAddress, Transport::kMostHalfOpen);
+        }
+        if (displaced > 0) {
+            enet_address_get_host_ip(&displacedFor, from, sizeof from);
+            Log::Warning(
+                "[Transport] Let {} half-open connections go since the last report, the oldest each time, for newer "
+                "connects, the last from {} (at most {} half-open in all)",
+                displaced, from, Transport::kMostHalfOpen);
+        }
+        refused = displaced = 0;
         lastFloodReport = now;
     }
 
@@ -262,12 +295,20 @@ private:
                 state.halfOpenSince = kNever;
                 continue;
             }
-            if (state.halfOpenSince == kNever) state.halfOpenSince = now;
+            if (state.halfOpenSince == kNever) {
+                state.halfOpenSince = now;
+                halfOpenOrder.emplace_back(PeerId(id), now);
+            }
             BoundResendWaits(peer);
             if (now - state.halfOpenSince > Transport::kHalfOpenPatience) {
                 state.halfOpenSince = kNever;
                 enet_peer_reset(&peer);
             }
+        }
+        while (!halfOpenOrder.empty()) {
+            const auto [id, since] = halfOpenOrder.front();
+            if (peers[id].halfOpenSince == since && HalfOpen(host->peers[id])) break;
+            halfOpenOrder.pop_front();
         }
     }
 
@@ -341,8 +382,11 @@ private:
     size_t refused = 0;
     ENetAddress refusedFrom{};
     size_t refusedHeld = 0;
+    size_t displaced = 0;  // half-open connections let go for newer connects
+    ENetAddress displacedFor{};
     std::unordered_map<enet_uint32, size_t> heldFrom;
     size_t halfOpenHeld = 0;
+    std::deque<std::pair<PeerId, Millis>> halfOpenOrder;  ///< as each was first seen half-open, with when
     Millis lastFloodReport = kNever;
     Millis lastPoll = Clock::Now();
     enet_uint32 countedData = 0;

@@ -245,6 +245,33 @@ TEST_F(AFlood, LeavesRoomForOthersAndIsLoggedWithItsAddress) {
     EXPECT_FALSE(client.disconnectedAt);
 }
 
+// Sixteen addresses, each under its own bound, fill the half-open places of all, and go on at 5,000 connects a second:
+// a player from another address still gets through, at once, and the flood is logged.
+TEST_F(AFlood, FromManyAddressesLeavesRoomForAPlayerFromAnother) {
+    std::vector<std::unique_ptr<Flood>> floods;
+    for (int from = 1; from <= 16; ++from) {
+        floods.push_back(std::make_unique<Flood>(fmt::format("127.0.1.{}", from).c_str()));
+        ASSERT_TRUE(floods.back()->IsOpen());
+    }
+    const auto frame = [&](End& player) {
+        for (const auto& flood : floods) flood->Connect(server.transport.Port(), 5);
+        Clock::Simulate(now += 16);
+        player.Poll();
+        server.Poll();
+    };
+    for (const Millis filled = now + 1000; now < filled;) frame(client);
+    End late{Transport::Dial({"127.0.0.1", server.transport.Port()})};
+    const Millis dialled = now;
+    while (late.heard.empty() && now < dialled + Transport::kConnectTimeout) frame(late);
+    EXPECT_EQ(late.heard, (Bytes{1, 2, 3})) << "a player from another address was locked out";
+    EXPECT_LE(now - dialled, 500);
+    EXPECT_TRUE(log.Contains("half-open connections go since the last report, the oldest each time"));
+
+    // Once in, the flood does not put him out.
+    for (const Millis end = now + 6000; now < end;) frame(late);
+    EXPECT_FALSE(late.disconnectedAt);
+}
+
 TEST_F(AFlood, HasItsHalfOpenConnectionsDroppedSoon) {
     Flood ours{"127.0.0.1"};
     for (int sent = 0; sent < kConnects; sent += 250) {

@@ -1,18 +1,14 @@
 #include "engine/host/main_loop.h"
 
-#include <semaphore.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <random>
 #include <thread>
 
 #include "engine/base/math/random.h"
-#include "engine/base/system/files.h"
 #include "engine/base/system/jobs.h"
 #include "engine/base/text/log.h"
 #include "engine/host/launch_options.h"
 #include "engine/host/run_report.h"
+#include "engine/host/signal_watch.h"
 #include "engine/host/station.h"
 #include "engine/net/backend.h"
 #include "engine/online/online.h"
@@ -36,54 +32,6 @@ constexpr double kSignalGraceSecs = 0.5;
 
 std::unique_ptr<Station> station;
 Clock::duration lastDrawing;
-std::atomic<bool> signalled = false;
-std::atomic<int> signalNumber = 0;
-std::atomic<bool> inFrame = false;
-std::atomic<bool> looping = true;
-std::atomic<Clock::rep> signalTime = 0;  // when the signal came, in ticks of the clock
-sem_t signalArrived;
-// A signal is looked at between frames; a frame whose progress then stands still this long ends the process from
-// within. A file being written is let finish, since the save that it holds would be lost.
-constexpr auto kSignalPatience = std::chrono::milliseconds(900);
-
-/// Waits for the first signal; if a frame then makes no progress for longer than the patience, counted from the signal
-/// or from the frame's last step if that came later, ends the process there, as the signal's default would have. Frames
-/// that go on, however slowly, let the main loop quit in order.
-void WatchForSignals() {
-    while (sem_wait(&signalArrived) != 0) {
-    }
-    const Clock::time_point signalled = Clock::now();
-    for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!looping) return;
-        if (inFrame && !Files::IsWriting() &&
-            Clock::now() - std::max(signalled, Frame::LastProgress()) > kSignalPatience) {
-            break;
-        }
-    }
-    constexpr std::string_view kNote = "Quitting on a signal in the middle of a frame that does not go on\n";
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kNote.data(), kNote.size());
-    _exit(128 + signalNumber);
-}
-
-/// The first signal asks the game to quit; the second finds the default handler back in place.
-void CatchSignals() {
-    static const bool watching = [] {
-        sem_init(&signalArrived, 0, 0);
-        std::thread(WatchForSignals).detach();
-        return true;
-    }();
-    struct sigaction action{};
-    action.sa_handler = [](int signal) {
-        signalNumber = signal;
-        signalTime = Clock::now().time_since_epoch().count();
-        signalled = true;
-        sem_post(&signalArrived);
-    };
-    action.sa_flags = SA_RESETHAND | SA_RESTART;
-    for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
-    (void)watching;
-}
 
 /// False, with the reason already in the log, when nobody could see the game and no headless run was asked for.
 bool OpenStation(const LaunchOptions& options) {
@@ -123,17 +71,17 @@ double RunFrames(const LaunchOptions& options, RunReport& report) {
     double end = options.seconds.value_or(kInfinity);
     while (!Application::IsQuitRequested() && played + Time::kFrameStep / 2.0 < end) {
         const float delta = options.RunsOnSimulatedTime() ? Time::kFrameStep : pacer.Wait();
-        if (signalled && end > played + kSignalGraceSecs) {
+        if (SignalWatch::Signalled() && end > played + kSignalGraceSecs) {
             RequestQuit();
-            const double late = Secs(Clock::now() - Clock::time_point(Clock::duration(signalTime.load()))).count();
+            const double late = Secs(Clock::now() - SignalWatch::SignalTime()).count();
             end = played + std::max(0.0, kSignalGraceSecs - late);
         }
         station->ReadInput(delta);
 
         const Clock::time_point start = Clock::now();
-        inFrame = true;
+        SignalWatch::EnterFrame();
         Frame::Step(delta);
-        inFrame = false;
+        SignalWatch::LeaveFrame();
         if (!options.report.empty()) report.AddFrame(Secs(Clock::now() - start - lastDrawing).count() * 1000.0f);
         if (played == 0.0) Log::Info("The first frame took {:.0f} ms", Secs(Clock::now() - start).count() * 1000.0f);
 
@@ -164,14 +112,14 @@ bool Play(const LaunchOptions& options) {
 
 bool RunMainLoop() {
     LaunchOptions& options = LaunchOptions::Get();
-    CatchSignals();
+    SignalWatch::Start();
     bool succeeded = false;
     try {
         succeeded = Play(options) && !Application::HasFailed();
     } catch (const std::exception& error) {
         Log::Error("{}", error.what());
     }
-    looping = false;
+    SignalWatch::Stop();
     Application::Shutdown();
     station.reset();
 

@@ -140,6 +140,7 @@ public:
     }
     template <class T>
     Ref<T> GetComponentInChildren(Inactive inactive = Inactive::Skip) const {
+        ++searched;
         Ref<T> found = GetComponent<T>();
         for (size_t i = 0; !found && i < children.size(); ++i) {
             if (children[i]->IsSearched(inactive)) found = children[i]->GetComponentInChildren<T>(inactive);
@@ -161,11 +162,18 @@ public:
     /// Appends what GetComponentsInChildren gives, for a caller that keeps its list.
     template <class T>
     void CollectComponents(std::vector<Ref<T>>& found, Inactive inactive) const {
+        ++searched;
         CollectOwn(found);
         for (const Object* child : children) {
             if (child->IsSearched(inactive)) child->CollectComponents(found, inactive);
         }
     }
+
+    /// The objects that searches below an object or over the scene have looked at on this thread, since it began: what
+    /// they cost, for a test that something costs the same however large the scene has grown.
+    static uint64_t SearchedObjects() { return searched; }
+    /// For a search that walks the objects itself.
+    static void CountSearched() { ++searched; }
 
     /// Calls the described method on every component here that has it, enabled or not. Gives how many took it.
     int SendMessage(std::string_view method, std::span<const Value> arguments = {});
@@ -183,6 +191,8 @@ private:
     };
 
     explicit Object(std::string name) : name(std::move(name)) {}
+
+    static inline thread_local uint64_t searched = 0;
 
     template <class T, class From>
     static T* Cast(From* component) {

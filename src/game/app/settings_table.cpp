@@ -6,6 +6,7 @@
 #include "engine/base/text/format.h"
 #include "engine/base/text/log.h"
 #include "engine/base/text/text.h"
+#include "game/core/types/game_types.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +32,6 @@ std::optional<SettingsTable::Bounds> SettingsTable::BoundsOf(Key key) {
     // bytes and cut between characters.
     constexpr size_t kLongestPlayerName = 252;
     constexpr size_t kLongestHostName = 253;
-    // The most players, humans and bots together, that a level is asked for: bots fill the places that humans leave.
-    constexpr int kMostPlayers = 32;
     switch (key) {
         case release_channel: return Bounds{.longest = 64};
         case render_scale: return Bounds{0.25, 3.0};

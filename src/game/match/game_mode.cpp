@@ -4,6 +4,7 @@
 #include "engine/base/text/log.h"
 #include "engine/graph/blackboard.h"
 #include "engine/net/network.h"
+#include "engine/scene/loading/scenes.h"
 #include "engine/scene/object_log.h"
 #include "engine/scene/time.h"
 #include "game/app/game_settings.h"
@@ -109,7 +110,12 @@ void GameMode::ActivateGameMode() {
         } else if (!numPlayers) {
             Log::Error(GetObject(), "[GameMode] could not find 'numPlayers' in !levelGlobals blackboard!");
         } else {
-            maxTotalAvatars = numPlayers->value;
+            maxTotalAvatars = std::clamp(numPlayers->value, 0, kMostPlayers);
+            if (maxTotalAvatars != numPlayers->value) {
+                Log::Warning("[GameMode] scenes/{}.json: {}: numPlayers {} is beyond its bounds (0 to {}); it is {}",
+                             Scenes::ActiveName(), levelGlobals->GetObject().Path(), numPlayers->value, kMostPlayers,
+                             maxTotalAvatars);
+            }
         }
     }
 

@@ -5,6 +5,7 @@
 #include "engine/audio/sound.h"
 #include "engine/base/math/color.h"
 #include "engine/scene/routine.h"
+#include "engine/scene/types/bounded.h"
 #include "game/core/lists/fast_list.h"
 #include "game/core/types/game_types.h"
 #include "game/core/types/online_types.h"
@@ -362,7 +363,7 @@ public:
     Color redTeamDissolveColor{1.0f, 0.2078f, 0.0f, 1.0f};
     Color blueTeamDissolveColor{0.0f, 0.38f, 1.0f, 1.0f};
     bool useLevelGlobalsNumPlayers = false;  ///< the cap comes from the level's "numPlayers"
-    int numPlayersAndBots = 1;
+    Clamped<int, 0, kMostPlayers> numPlayersAndBots = 1;
     bool allowBots = false;
     BotFillMode botFillMode = BotFillMode::BalanceTeams;
     std::vector<Ref<Object>> botPrefabs;

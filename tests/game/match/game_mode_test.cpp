@@ -248,6 +248,33 @@ TEST_F(AMatch, TheLeaderIsTheTeamWithMoreKillsAndTheCapMayComeFromTheLevel) {
     stage.log.Clear();
 }
 
+// A mode or a level that asks for more places than a level is filled with, bots and all, is taken at the bound, as the
+// setting num_players is, with a warning that names the file and the field.
+TEST_F(AMatch, TheCountsOfPlacesInContentAreBoundAsTheSettingIs) {
+    for (const auto& [asked, bound] : {std::pair{100000, 32}, std::pair{-5, 0}}) {
+        stage.DefineScene("Crowded", fmt::format(R"([
+            {{"name": "Level", "Blackboard": {{"global": "levelGlobals", "variables": {{"int": {{"numPlayers": {0}}}}}}}}},
+            {{"name": "Match", "NetView": {{}}, "KillRace": {{"numPlayersAndBots": {0}, "useLevelGlobalsNumPlayers": true}}}}])",
+                                                 asked));
+        stage.log.Clear();
+        stage.Load("Crowded");
+        EXPECT_TRUE(
+            stage.log.Contains(fmt::format("scenes/Crowded.json: objects[Match].KillRace.numPlayersAndBots: {} "
+                                           "is beyond its bounds (0 to 32); it is {}",
+                                           asked, bound)))
+            << testing::PrintToString(stage.log.Lines(Log::Level::Warning));
+        const Ref<KillRace> crowded = Scenes::Find<KillRace>();
+        ASSERT_TRUE(crowded);
+        EXPECT_EQ(crowded->numPlayersAndBots, bound);
+        crowded->ActivateGameMode();
+        EXPECT_TRUE(stage.log.Contains(
+            fmt::format("[GameMode] scenes/Crowded.json: Level: numPlayers {} is beyond its bounds (0 to 32); it is {}",
+                        asked, bound)))
+            << testing::PrintToString(stage.log.Lines(Log::Level::Warning));
+        EXPECT_EQ(crowded->maxTotalAvatars, bound);
+    }
+}
+
 /// The record as it travels, and back.
 std::shared_ptr<GameMode::GameModeData> Travel(GameMode::GameModeData& record) {
     const Value value = ToValue(std::shared_ptr<GameMode::GameModeData>(&record, [](auto*) {}));

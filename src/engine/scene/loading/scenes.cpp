@@ -87,6 +87,7 @@ template <class Visit>
 void VisitTree(LiveRange<Object, Object::List> objects, Inactive inactive, const Visit& visit) {
     for (Object& object : objects) {
         if (!object.IsActive() && inactive == Inactive::Skip) continue;
+        Object::CountSearched();
         visit(object);
         VisitTree(object.Children(), inactive, visit);
     }

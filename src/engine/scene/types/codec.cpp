@@ -3,6 +3,7 @@
 #include "engine/base/math/color.h"
 #include "engine/base/math/curve.h"
 #include "engine/base/math/geometry.h"
+#include "engine/base/text/log.h"
 #include "engine/scene/loading/content.h"
 
 namespace qh::detail {
@@ -142,6 +143,16 @@ int64_t ReadInteger(const Reader& reader, double min, double max) {
     if (number != std::floor(number)) reader.Fail("expected a whole number");
     if (number < min || number > max) reader.Fail(fmt::format("expected a number from {} to {}", min, max));
     return static_cast<int64_t>(number);
+}
+
+int64_t ReadClampedInteger(const Reader& reader, double min, double max) {
+    const double number = reader.Number();
+    if (number != std::floor(number)) reader.Fail("expected a whole number");
+    const double clamped = std::clamp(number, min, max);
+    if (clamped != number) {
+        Log::Warning("{}: {} is beyond its bounds ({} to {}); it is {}", reader.Where(), number, min, max, clamped);
+    }
+    return static_cast<int64_t>(clamped);
 }
 
 int ReadEnum(const Reader& reader, std::span<const EnumMember> members) {

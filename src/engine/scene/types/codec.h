@@ -35,6 +35,8 @@ void Read(const Reader& reader, Curve& value);
 void Read(const Reader& reader, Gradient& value);
 void Read(const Reader& reader, Value& value);
 int64_t ReadInteger(const Reader& reader, double min, double max);
+/// A whole number, taken at the nearest bound when beyond them, with a warning.
+int64_t ReadClampedInteger(const Reader& reader, double min, double max);
 int ReadEnum(const Reader& reader, std::span<const EnumMember> members);
 std::string NameOfEnum(std::span<const EnumMember> members);
 std::string NameOfField(const std::type_info& type);

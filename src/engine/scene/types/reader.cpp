@@ -74,9 +74,13 @@ void Reader::AllowOnly(std::initializer_list<std::string_view> keys) const {
 }
 
 void Reader::Fail(std::string_view what) const {
+    throw ContentError(fmt::format("{}: {}", Where(), what));
+}
+
+std::string Reader::Where() const {
     std::string path = PathTo(*data, document->root).value_or("");
     if (path.starts_with('.')) path.erase(0, 1);
-    throw ContentError(fmt::format("{}: {}{}{}", document->file, path, path.empty() ? "" : ": ", what));
+    return path.empty() ? document->file : fmt::format("{}: {}", document->file, path);
 }
 
 Reader Reader::Within(Object& newSelf, Object& newRoot) const {

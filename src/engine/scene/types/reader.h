@@ -78,6 +78,8 @@ public:
     }
 
     [[noreturn]] void Fail(std::string_view what) const;
+    /// The file and the path inside it, as a failure names them.
+    std::string Where() const;
 
     /// The same value, with paths starting at `self`, or at `root` when they begin with a slash.
     Reader Within(Object& self, Object& root) const;

@@ -1,4 +1,5 @@
 #include "engine/base/text/text.h"
+#include "engine/host/launch_options.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/components/lighting.h"
 #include "engine/render/render.h"
@@ -22,10 +23,13 @@ namespace {
 constexpr float kRefusalFadeSecs = 0.75f;
 
 /// A level that proves broken stays out whole: the player goes back to the hub, or, with nothing to go back to (the
-/// hub itself, or the first scene after start-up, which `--scene` may name), the game ends.
+/// hub itself, or the scene that `--scene` names, which the player asked for in place of the hub), the game ends. The
+/// tutorial of a new player's first start, which comes in place of the hub too, leads to the hub.
 void OnLevelRefused(const std::string& sceneName, const std::string& error, LoadMode mode) {
     if (mode == LoadMode::Additive) return;  // a menu's loader answers for its own
-    if (ContainsIgnoreCase(sceneName, "townhub") || EqualsIgnoreCase(Scenes::ActiveName(), "startup")) {
+    const bool askedFor =
+        EqualsIgnoreCase(Scenes::ActiveName(), "startup") && EqualsIgnoreCase(LaunchOptions::Get().scene, sceneName);
+    if (ContainsIgnoreCase(sceneName, "townhub") || askedFor) {
         Log::Error("[GameManager] The game cannot go on without the scene {}: {}", sceneName, error);
         return Application::QuitFailing();
     }

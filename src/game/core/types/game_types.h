@@ -2,6 +2,10 @@
 
 namespace qh {
 
+/// The most players, humans and bots together, that a level is asked for, by a setting or by its content: bots fill the
+/// places that humans leave.
+constexpr int kMostPlayers = 32;
+
 enum class Team { Undefined = 0, Blue = 1, Red = 2 };
 
 enum class HandID { Undefined = -1, Left, Right };
