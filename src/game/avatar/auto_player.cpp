@@ -15,6 +15,7 @@ namespace qh {
 namespace {
 
 constexpr float kSearchMetres = 1000.0f;
+constexpr float kShotMetres = 100.0f;  ///< how far ahead of the muzzle a shot is aimed
 
 }  // namespace
 
@@ -77,11 +78,15 @@ void AutoPlayer::Fire() {
     if (delay > 0.0f || !aimTarget) return;
     const int nextIndex = (weaponIndex + 1) % int(weapon.size());
     const Ref<Weapon> next = weapon[size_t(nextIndex)];
+    // From the muzzle to the aim point, wherever the gun rides: one that a respawn put back in its holster points at
+    // the ground, and a shot along its barrel would never reach.
+    const Vec3 way = next ? targetPos - next->MuzzlePosition() : kZero;
     // A shot into a crate in front of the target is a shot wasted: it waits until the aim is clear.
-    if (next && !Reaches(next->MuzzlePosition(), targetPos, *aimTarget)) return;
+    if (next && (Length(way) < 1e-3f || !Reaches(next->MuzzlePosition(), targetPos, *aimTarget))) return;
     delay = fireDelay;
     weaponIndex = nextIndex;
-    if (next) next->SendProjectile();  // as a player's shot goes, so that the run counts it
+    // As a player's shot goes, so that the run counts it.
+    if (next) next->SendProjectile(next->MuzzlePosition() + Normalized(way) * kShotMetres);
 }
 
 std::optional<Vec3> AutoPlayer::SeenPointOn(const Damageable& target) const {

@@ -33,8 +33,9 @@ public:
     void OnFireProjectile(Vec3 hitPoint, int ownerViewID);
     /// Uses no bullet.
     void DebugFireProjectile();
-    /// The shot itself, ammunition and recoil aside: through the room, so that every client sees it and counts it.
-    void SendProjectile();
+    /// The shot itself, ammunition and recoil aside, from the muzzle at the point: through the room, so that every
+    /// client sees it and counts it.
+    void SendProjectile(Vec3 hitPoint);
     virtual bool ShouldDryFire() const;
 
     int GetDamage() const;

@@ -134,15 +134,15 @@ void Weapon::FireBullet() {
     nextShotTime = Time::Real() + delayBetweenShotsSecs;
     if (--bullets <= 0 && !IsOn(&GameManager::UnlimitedAmmo)) SendWeaponReloadEvent(ReloadStep::NeedsReload);
 
-    SendProjectile();
+    SendProjectile(AimPoint());
     ApplyRecoil();
 }
 
-void Weapon::SendProjectile() {
+void Weapon::SendProjectile(Vec3 hitPoint) {
     if (Network::InRoom() && netView && currentOwner) {
-        netView->Call(&Weapon::net_FireProjectile, To::All, AimPoint(), currentOwner->ViewID());
+        netView->Call(&Weapon::net_FireProjectile, To::All, hitPoint, currentOwner->ViewID());
     } else {
-        OnFireProjectile(AimPoint(), -1);
+        OnFireProjectile(hitPoint, -1);
     }
 }
 

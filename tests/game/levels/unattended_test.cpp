@@ -9,6 +9,7 @@
 #include "game/ai/monsters/monster_soul_sink.h"
 #include "game/avatar/auto_player.h"
 #include "game/avatar/avatar_player.h"
+#include "game/bosses/boss.h"
 #include "game/match/game_mode.h"
 #include "game/match/game_mode_stats.h"
 #include "game/match/game_variables_manager.h"
@@ -56,7 +57,7 @@ protected:
 };
 
 // The automatic player shoots with the guns in its holsters, which ride on the camera rig; the fast path starts the
-// waves, which follow one another as the dead fall, up to the last, the boss's among them, from every place.
+// waves, which follow one another as the dead fall, and it clears them all, the last with the boss, from every place.
 TEST_P(AnUnattendedRun, KillsTheDeadWaveAfterWaveUpToTheLast) {
     ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 5.0f));
     stage.Run(1.0f);
@@ -77,6 +78,17 @@ TEST_P(AnUnattendedRun, KillsTheDeadWaveAfterWaveUpToTheLast) {
         ASSERT_TRUE(stage.RunUntil([&] { return HordeSurvivalBase::WaveIndex() >= wave; }, 600.0f))
             << "stuck in wave " << HordeSurvivalBase::WaveIndex() << " of " << waves;
     }
+    // The last wave ends only when all of it has fallen, the boss too where it has one.
+    const auto standing = [] {
+        std::string left;
+        for (const Ref<Boss>& boss : Scenes::FindAll<Boss>()) {
+            if (boss->GetObject().IsActive() && !boss->IsDead())
+                left += fmt::format(" {} at {} health", boss->GetObject().Name(), boss->health);
+        }
+        return left;
+    };
+    EXPECT_TRUE(stage.RunUntil([] { return HordeSurvivalBase::FinalWaveComplete(); }, 600.0f))
+        << "the last wave was not cleared:" << standing();
     EXPECT_GT(Network::CallCounts().at("OnFireProjectile"), 0) << "its shots are not counted as a player's are";
 }
 
