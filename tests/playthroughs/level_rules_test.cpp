@@ -238,10 +238,14 @@ TEST_P(TheDeadOfAWaveLevel, StumbleOnTheirWayAndSlideWhenSomethingMeetsThem) {
             ASSERT_TRUE(hint->GetComponent<BoxCollider>()) << path;
             hints.push_back(hint->GetComponent<BoxCollider>());
         }
+        // Well inside a volume, so that its stumbles do not take it across the volume's side, whose crossing it
+        // would feel as something touching it.
         const auto inTheStreet = [&](const MonsterBase& monster) {
+            constexpr float kInside = 0.5f;  // metres from every side
             for (const Ref<BoxCollider>& box : hints) {
                 const Vec3 p = box->GetObject().InverseTransformPoint(monster.Position()) - box->Center();
-                if (std::abs(p.x) < box->Size().x * 0.5f && std::abs(p.z) < box->Size().z * 0.5f) return true;
+                if (std::abs(p.x) < box->Size().x * 0.5f - kInside && std::abs(p.z) < box->Size().z * 0.5f - kInside)
+                    return true;
             }
             return false;
         };

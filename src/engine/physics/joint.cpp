@@ -26,6 +26,11 @@ void Joint::SetConnectedBody(Ref<RigidBody> body) {
     restRotation = Inverse(base.Rotation()) * restRotation;
 }
 
+Quat Joint::TargetRotationFor(Quat worldRotation) const {
+    const Quat rest = connectedBody ? connectedBody->Rotation() * restRotation : restRotation;
+    return Inverse(rest) * worldRotation;
+}
+
 void Joint::OnEnable() {
     physics::TheWorld().joints.Add(*this);
 }

@@ -18,6 +18,9 @@ public:
     Ref<RigidBody> ConnectedBody() const { return connectedBody; }
     /// Null is the world. The present pose becomes the one that limits and drives are measured from.
     void SetConnectedBody(Ref<RigidBody> body);
+    /// The target rotation of a drive that turns the body to this rotation in the world, measured from where the
+    /// connected body (or the world) is now.
+    Quat TargetRotationFor(Quat worldRotation) const;
 
     Vec3 anchor = kZero;  ///< In the object's space.
     Vec3 axis = kRight;

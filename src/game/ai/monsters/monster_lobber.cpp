@@ -129,7 +129,13 @@ void MonsterLobber::OnAttack() {
 }
 
 void MonsterLobber::OnLaunchProjectile() {
-    if (!throwableProjectile || !target) return;
+    if (!throwableProjectile) return;
+    if (!target) {
+        // The bottle is the owner's, and so is its flight: a copy that knows no target of its own lets go of it, to
+        // follow the owner's, and does not leave it in the hand.
+        if (!throwableProjectile->IsMine()) std::exchange(throwableProjectile, nullptr)->DetachFrom(attachPoint);
+        return;
+    }
     const Vec3 toTarget = GameUtils::DirectionTo2D(Position(), TargetPosition());
     const Vec3 aim = TargetPosition() - 0.5f * toTarget;
     throwableProjectile->Launch(attachPoint, throwingFiringAngle, throwingGravity, aim, enablePhysicsAfterThrow);

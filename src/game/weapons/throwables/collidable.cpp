@@ -80,6 +80,17 @@ void Collidable::AttachTo(Ref<AvatarBase> owner, Ref<AttachPoint> attachPoint) {
 void Collidable::DetachFrom(Ref<AttachPoint> attachPoint) {
     if (currentHand) currentHand->UnlockPoseableHand();
     Throwable::DetachFrom(attachPoint);
+    ReleaseHold();
+}
+
+void Collidable::Launch(Ref<AttachPoint> attachPoint, float firingAngle, float gravity, Vec3 targetPos,
+                        bool enablePhysicsAfterThrow) {
+    if (currentHand) currentHand->UnlockPoseableHand();
+    Throwable::Launch(attachPoint, firingAngle, gravity, targetPos, enablePhysicsAfterThrow);
+    ReleaseHold();
+}
+
+void Collidable::ReleaseHold() {
     if (joint) qh::Destroy(Ref<Component>(joint));
     joint = nullptr;
     weight = 0.0f;
@@ -123,7 +134,8 @@ void Collidable::OnPhysicsStep() {
     joint->slerpDrive = {.spring = springMlp * 100.0f * weight * w * Lerp(1.0f, speedFactor, velocitySpringWeight),
                          .damper = damper + collisionDamperMlp * 100.0f * (1.0f - w),
                          .maxForce = w * 100.0f * weight};
-    joint->targetRotation = Inverse(TargetRotation()) * Rotation();
+    // The joint holds to the hand's body where there is one, so the hand pose is measured from that body.
+    joint->targetRotation = joint->TargetRotationFor(TargetRotation());
 }
 
 void Collidable::OnLateFrame() {

@@ -15,6 +15,9 @@ public:
 
     void AttachTo(Ref<AvatarBase> owner, Ref<AttachPoint> attachPoint) override;
     void DetachFrom(Ref<AttachPoint> attachPoint) override;
+    /// Lets go of the hand that held it, so that nothing pulls it back while it flies.
+    void Launch(Ref<AttachPoint> attachPoint, float firingAngle, float gravity, Vec3 targetPos,
+                bool enablePhysicsAfterThrow) override;
 
     float ContactWeight() const { return w; }
     float MappingWeight() const { return mappingWeight; }
@@ -51,6 +54,7 @@ private:
     Vec3 TargetPosition() const;
     Quat TargetRotation() const;
     void ConnectJoint();
+    void ReleaseHold();
     void SetMaterial(const PhysicsMaterial& material);
 
     float weight = 0.0f;  ///< 1 while held

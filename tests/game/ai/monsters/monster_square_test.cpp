@@ -245,8 +245,17 @@ TEST_F(TheSquare, TheLobberThrowsOneBottleThatBothClientsSeeInItsHand) {
         EXPECT_EQ(bottle->CurrentAttachPoint(), lobber()->attachPoint) << room.Me();
         EXPECT_EQ(bottle->netView->IsMine(), room.Me() == 0);
     });
+    const int bottle = room.On(0, [&] { return lobber()->HeldBottle()->ViewID(); });
     EXPECT_TRUE(room.Until([&] { return lobber()->HeldBottle() == nullptr; }, 3.0f)) << "and thrown";
     room.Run(2.0f);
+    // Nothing draws it back to the hand: it lies where it flew, on the other client too, which knows no target.
+    const std::vector<Vec3> lying = room.Each([&] {
+        const Ref<NetView> view = NetView::Find(bottle);
+        return view && view->GetObject().IsActive() ? view->GetObject().Position() : Vec3(1e6f);
+    });
+    EXPECT_THAT(lying[1], IsNear(lying[0], 0.1f)) << "the other's copy stayed behind";
+    EXPECT_GT(Distance(Flattened(lying[0]), Flattened(room.On(0, [&] { return lobber()->Position(); }))), 2.0f)
+        << "it fell back by the lobber";
     room.Each([&] {
         EXPECT_EQ(lobber()->CurrentStateId(), State::Idle) << "back in cover";
         EXPECT_TRUE(lobber()->InCover());

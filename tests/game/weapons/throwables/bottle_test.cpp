@@ -1,6 +1,7 @@
 #include "game/weapons/throwables/bottle.h"
 #include "bench.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
 
 namespace qh {
@@ -66,6 +67,47 @@ TEST_F(Bottles, AHeldBottleIsDrawnToTheHandAndOnlyBodiesThatItMeetsLoosenThePull
     player.Release(Right);
     EXPECT_FALSE(bottle->CurrentHand());
     EXPECT_TRUE(bottle->GetObject().IsActive());
+}
+
+// Turned since it took the bottle and then held still, the hand holds the bottle still: the joint measures the hand
+// pose from the hand's body, not from where the hand was at the grab.
+TEST_F(Bottles, AHeldBottleStaysStillInAStillHand) {
+    TakeFromBench(player, *bottle);
+    player.Reach(Right, bottle->Position() + kUp * 0.3f);
+    stage.Run(0.5f);
+    player.Aim(Right, bottle->Position() + Vec3(2, 1, 0));
+    stage.Run(1.0f);
+    ASSERT_EQ(bottle->CurrentHand(), &HandOf(Right));
+    ASSERT_EQ(bottle->MappingWeight(), 1.0f) << "the pull is not whole yet";
+    const Ref<AttachPoint> hand = bottle->CurrentAttachPoint();
+    ASSERT_TRUE(hand);
+    const auto inHand = [&] { return Inverse(hand->Rotation()) * bottle->Rotation(); };
+    const Quat start = inHand();
+    const Vec3 at = hand->GetObject().InverseTransformPoint(bottle->Position());
+    float mostTurned = 0.0f;
+    for (int frame = 0; frame < 72; ++frame) {
+        stage.Step();
+        mostTurned = std::max(mostTurned, Angle(start, inHand()));
+    }
+    EXPECT_LT(mostTurned, 2.0f) << "degrees that it turned in the hand";
+    EXPECT_THAT(hand->GetObject().InverseTransformPoint(bottle->Position()), IsNear(at, 0.01f));
+}
+
+// Thrown on an arc from a hand, as a lobber throws it, nothing pulls it back: it flies to the point aimed at.
+TEST_F(Bottles, ALaunchedBottleFliesItsArcClearOfTheHand) {
+    TakeFromBench(player, *bottle);
+    player.Reach(Right, bottle->Position() + kUp * 0.3f);
+    stage.Run(1.0f);
+    ASSERT_EQ(bottle->CurrentHand(), &HandOf(Right));
+    ASSERT_EQ(bottle->MappingWeight(), 1.0f) << "the pull is not whole yet";
+    const Vec3 target = bottle->Position() + Vec3(0, 0, 3);
+    bottle->Launch(bottle->CurrentAttachPoint(), 45.0f, 9.81f, target, false);
+    EXPECT_FALSE(bottle->CurrentHand());
+    player.Release(Right);  // so as not to take it back as it leaves
+    stage.Run(1.0f);
+    EXPECT_TRUE(bottle->itemRB()->IsKinematic());
+    EXPECT_THAT(bottle->Position(), IsNear(target, 0.07f));
+    EXPECT_FALSE(bottle->GetComponent<SixAxisJoint>()) << "the joint to the hand outlived the throw";
 }
 
 }  // namespace
