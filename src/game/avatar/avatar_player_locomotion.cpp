@@ -31,6 +31,12 @@ bool ColocationEnabled() {
     return GameManager::Instance() && GameManager::Instance()->EnableColocation;
 }
 
+/// Where the feet are as the rig stands at this physics step; the root catches up with it only once a frame.
+float FeetHeight(const AvatarPlayer& avatar) {
+    const Ref<TrackedRig> rig = avatar.CameraRig();
+    return rig ? rig->GetObject().Position().y - avatar.DefaultAvatarHeight() : avatar.Position().y;
+}
+
 }  // namespace
 
 Vec3 AvatarPlayer::Velocity() const {
@@ -139,7 +145,7 @@ void AvatarPlayer::MoveFirstPerson() {
     // The step, not the frame: a held stick then snaps once per delay whatever the display's rate.
     snapTurnCooldown = Length(turn) < 0.2f ? 0.0f : snapTurnCooldown - kStep;
 
-    const float eyeHeight = rig->centerEyeAnchor ? rig->centerEyeAnchor->Position().y - Position().y : 0.0f;
+    const float eyeHeight = rig->centerEyeAnchor ? rig->centerEyeAnchor->Position().y - FeetHeight(*this) : 0.0f;
     const float speedFactor = std::max(0.25f, InverseLerp(0.8f, 1.5f, eyeHeight));
 
     const bool smoothTurning = GameManager::EnableSmoothTurning();
@@ -193,7 +199,9 @@ void AvatarPlayer::ReadGround(float step) {
             HapticsManager::PlayHaptics("shield_contract", Controller::Left);
             HapticsManager::PlayHaptics("shield_contract", Controller::Right);
         }
-        const float rise = (ground.point.y - Position().y) / step * 0.2f;
+        // From the feet at this step: a slow frame holds many steps, and a rise taken from the root, which follows the
+        // rig once a frame, would go on lifting the rig through all of them, far above a kerb and onto a board's plank.
+        const float rise = (ground.point.y - FeetHeight(*this)) / step * 0.2f;
         smoothVel.y = rise > 0.0f ? rise : std::min(rise, body.Velocity().y);
         elapsedFallingTime = 0.0f;
     } else {
@@ -229,7 +237,7 @@ void AvatarPlayer::SubmitCollisionTraces() {
     if (!headCollider || !characterCollider) return;
     const Vec3 below = headCollider->GetObject().TransformPoint({0.0f, -0.6f, 0.0f});
     raycastCommand.radius = 0.75f * characterCollider->Radius();
-    raycastCommand.ray.origin = {below.x, Position().y + 0.75f * characterCollider->Radius() + suspension + 0.1f,
+    raycastCommand.ray.origin = {below.x, FeetHeight(*this) + 0.75f * characterCollider->Radius() + suspension + 0.1f,
                                  below.z};
 
     const bool right = lastHandTested && lastHandTested->LeftOrRight() == HandID::Left;

@@ -5,6 +5,7 @@
 #include "engine/net/network.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/scene/frame.h"
 #include "engine/scene/loading/scenes.h"
 #include "engine/xr/tracked_rig.h"
 #include "game/app/game_manager.h"
@@ -125,6 +126,36 @@ TEST_F(Locomotion, TheStickTurnsSmoothlyAtAboutItsRate) {
     player.State()[Right].stick = Vec2(0.0f);
     stage.Run(0.5f);
     EXPECT_NEAR(std::fmod(Yaw() - start + 360.0f, 360.0f), GameManager::SmoothTurnRate(), 15.0f);
+}
+
+// A slow machine draws ten frames a second, each of many physics steps: the player walks up onto a porch and stands
+// there, as at full speed, and walking against a station's board, or standing before it, never lifts the player.
+TEST_F(Locomotion, AtTenFramesASecondAStepLiftsThePlayerOntoItAndABoardNever) {
+    constexpr float kSlowFrame = 0.1f;
+    constexpr float kPorch = 0.25f;
+    stage.Add(
+        R"({"name": "Porch", "position": [0, 0.125, 4], "BoxCollider": {"size": [4, 0.25, 6], "walkable": true}})");
+    // A station's board on its posts, with the plank below it, as the hub's stations have them.
+    stage.Add(R"({"name": "Board", "position": [0, 0.25, 5.5], "rotation": [0, 180, 0],
+                  "BoxCollider": {"size": [1.9, 1.2, 0.12], "center": [0, 1.75, 0.03], "walkable": true},
+                  "BoxCollider#plank": {"size": [1.6, 0.5, 0.06], "center": [0, 0.91, 0.05], "walkable": true},
+                  "BoxCollider#leftPost": {"size": [0.1, 2.45, 0.1], "center": [-0.85, 1.225, 0.06], "walkable": true},
+                  "BoxCollider#rightPost": {"size": [0.1, 2.45, 0.1], "center": [0.85, 1.225, 0.06], "walkable": true}})");
+    const float standing = Eye().Position().y;
+    float highest = standing;
+    const auto walk = [&](Vec2 stick, float secs) {
+        player.State()[Left].stick = stick;
+        for (float time = 0.0f; time < secs; time += kSlowFrame) {
+            Frame::Step(kSlowFrame);
+            highest = std::max(highest, Eye().Position().y);
+        }
+    };
+    walk({0.0f, 0.35f}, 6.0f);  // onto the porch and up against the board
+    walk({0.0f, 0.0f}, 3.0f);
+    EXPECT_GT(Eye().Position().z, 3.5f) << "the player did not walk onto the porch";
+    EXPECT_LT(Eye().Position().z, 5.5f) << "the player walked through the board";
+    EXPECT_NEAR(Eye().Position().y, standing + kPorch, 0.05f) << "the player does not stand on the porch";
+    EXPECT_LT(highest, standing + kPorch + 0.1f) << "the player was lifted on the way";
 }
 
 TEST_F(Locomotion, TwoSecondsOfFallingBringThePlayerBackToItsPoint) {
