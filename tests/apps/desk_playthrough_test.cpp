@@ -473,8 +473,7 @@ TEST_F(DeskPlaythrough, TheKeysOfTheTableDoWhatTheySayOnTheRange) {
 
 // The rest of the table, pressed in the real window on the range and read back through the console: F1 hides and
 // shows the controls, the number keys are the controllers' buttons, the down arrow cocks the hammer, X puts the gun
-// back, Ctrl with W A S D steps about the play area and no further, F reaches for the rifle on the bench, E takes it
-// and the wheel pushes and pulls it, B and Q hold its fore-end, and T throws it.
+// back, and Ctrl with W A S D steps about the play area and no further.
 TEST_F(DeskPlaythrough, TheRestOfTheTablesKeysDoWhatTheySayOnTheRange) {
     ASSERT_NO_FATAL_FAILURE(Start("range"));
     ASSERT_TRUE(Await("[FinishStartupLoad]", 60.0)) << "the game did not start";
@@ -531,6 +530,90 @@ TEST_F(DeskPlaythrough, TheRestOfTheTablesKeysDoWhatTheySayOnTheRange) {
     EXPECT_TRUE(self.Says("right empty")) << "X did not put the gun back: " << self.line;
 
     ASSERT_NO_FATAL_FAILURE(StepToTheEdgeOfThePlayArea());
+
+    Quit("range");
+}
+
+// The long guns' bench, worked with the keys in the real window: the guns lie on it until taken, though the software
+// renderer draws few frames; F reaches for the rifle under the crosshair and E takes it, the wheel pushes it out and
+// pulls it in, B brings the left hand to its fore-end and Q grips it there; V breaks the Punisher open and shut.
+TEST_F(DeskPlaythrough, TheLongGunsLieOnTheirBenchUntilTakenAndTheKeysWorkThem) {
+    ASSERT_NO_FATAL_FAILURE(Start("range"));
+    ASSERT_TRUE(Await("[FinishStartupLoad]", 60.0)) << "the game did not start";
+    ASSERT_TRUE(Until("", ": alive", 90.0).Says(": alive")) << "the player did not arrive on the range";
+
+    // Its top is a metre above the ground.
+    const auto onTheBench = [&](std::string_view when, std::string_view taken = "") {
+        for (const char* gun : {"Rifle", "Punisher", "OneShot", "Bow", "Shield"}) {
+            if (gun == taken) continue;
+            const Sighting seen = Locate(gun);
+            EXPECT_NEAR(seen.Point(0).y, 1.03f, 0.05f) << gun << " is off the bench " << when << ": " << seen.line;
+        }
+    };
+    onTheBench("at the arrival");
+    ASSERT_NO_FATAL_FAILURE(StepToTheEdgeOfThePlayArea());
+    onTheBench("once the player has stepped up to it");
+
+    // Held: the hand comes to the rifle while F is held, and E closes it there.
+    const auto take = [&](const std::string& gun) {
+        Face(gun, 1.0f, 30.0);
+        Xdotool("keydown f");
+        const float before = Locate(gun).Number("", R"(([0-9.]+) m\b)");
+        Sighting self;
+        for (int tries = 0; tries < 3 && !self.Says("right " + gun); ++tries) {
+            Until("", [](const Sighting&) { return false; }, 1.0);  // the arm's reach
+            Xdotool("key e");
+            self = Until("", "right " + gun, 5.0);
+        }
+        EXPECT_TRUE(self.Says("right " + gun))
+            << "F and E did not take the " << gun << " from " << before << " m: " << self.line << "\n"
+            << Locate(gun).line;
+        return self.Says("right " + gun);
+    };
+    const auto distance = [&](const std::string& what) { return Locate(what).Number("", R"(([0-9.]+) m\b)"); };
+    ASSERT_TRUE(take("Rifle"));
+    onTheBench("while the rifle was taken", "Rifle");
+
+    // Four notches of the wheel, each five centimetres, out and back in again.
+    const float near = distance("Rifle");
+    Xdotool("click --repeat 4 --delay 50 4");
+    const Sighting out = Until("Rifle", [&](const Sighting&) { return distance("Rifle") > near + 0.15f; }, 10.0);
+    EXPECT_GT(distance("Rifle"), near + 0.15f) << "the wheel did not push the rifle out from " << near << " m";
+    Xdotool("click --repeat 4 --delay 50 5");
+    Until("Rifle", [&](const Sighting&) { return distance("Rifle") < near + 0.05f; }, 10.0);
+    EXPECT_LT(distance("Rifle"), near + 0.05f) << "the wheel did not pull the rifle back in: " << out.line;
+    Xdotool("keyup f");
+
+    Xdotool("key b");
+    Until("", [](const Sighting&) { return false; }, 1.0);
+    Xdotool("key q");
+    Sighting self = Until("", "left holding Support", 10.0);
+    EXPECT_TRUE(self.Says("left holding Support")) << "B and Q did not grip the rifle's fore-end: " << self.line;
+    Xdotool("key q");
+    self = Until("", "left empty", 10.0);
+    EXPECT_TRUE(self.Says("left empty")) << "Q did not let go of the fore-end: " << self.line;
+    EXPECT_TRUE(self.Says("right Rifle")) << "the rifle went with the fore-end: " << self.line;
+    Xdotool("key b");
+
+    // Down the range with T, then the Punisher, fired empty and broken open and shut with V, which reloads it.
+    Xdotool("key t");
+    self = Until("", "right empty", 10.0);
+    ASSERT_TRUE(self.Says("right empty")) << "T did not throw the rifle: " << self.line;
+    ASSERT_TRUE(take("Punisher"));
+    Xdotool("keyup f");
+    // Down the range, level.
+    const Vec3 look = Settled("", 0.2f).Point(1);
+    Look(-std::atan2(look.x, look.z) * kRadToDeg, std::asin(look.y) * kRadToDeg);
+    Settled("", 0.2f);
+    const int full = Locate().Rounds();
+    for (int shot = 0; shot < full; ++shot) {
+        Xdotool("click 1");
+        Until("", [&](const Sighting& seen) { return seen.Rounds() == full - shot - 1; }, 5.0);
+    }
+    EXPECT_EQ(Locate().Rounds(), 0) << "the clicks did not fire the Punisher";
+    self = Reload("v", full);
+    EXPECT_EQ(self.Rounds(), full) << "V did not reload the Punisher: " << self.line;
+    EXPECT_TRUE(self.Says("closed")) << "the Punisher was left open: " << self.line;
 
     Quit("range");
 }

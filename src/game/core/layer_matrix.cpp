@@ -22,8 +22,10 @@ void SetLayerMatrix() {
     Ignore(PlayerClip, ~LayerMask(CharacterController));
     Ignore(AvatarTrigger, ~(kBodies | CharacterController));
     Ignore(IgnoreTriggers, ShootableTriggers);
-    // The player's physical hands move inside the player's own body.
-    Ignore(AvatarClip, {AvatarClip, Player});
+    // The player's physical hands move inside the player's own body. The body's capsule, which stands for it to hits,
+    // is wider than a body: at a bench it would reach the guns lying there, and at a slow frame's jump of the head
+    // fling them off.
+    Ignore(AvatarClip, {AvatarClip, Player, Usable});
     // Casings start inside a gun, in a hand, in a heap.
     Ignore(BulletCasings, kBodies | LayerMask{BulletCasings, Usable, Projectiles, IgnoreRaycast});
     Ignore(UI, LayerMask::All());
