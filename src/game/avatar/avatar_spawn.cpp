@@ -18,6 +18,19 @@ namespace {
 constexpr uint8_t kSyncGameData = 10;  ///< the statistics event
 constexpr float kStatsSyncSecs = 0.5f;
 constexpr float kSpawnCameraHeight = 1.78f;  ///< metres
+constexpr float kBodyRadius = 0.25f;         ///< metres, of a standing avatar
+constexpr float kBodyHeight = 1.85f;         ///< metres, over a hat
+constexpr float kAskAgainSecs = 0.5f;
+
+/// Another avatar stands on the place, alive and seen.
+bool SomeoneStandsOn(const AvatarBase& self, const SpawnPoint& place) {
+    for (const Ref<AvatarBase>& other : AvatarBase::allAvatars) {
+        if (!other || other == &self || other->IsDead() || other->IsHidden()) continue;
+        const Vec3 apart = other->Position() - place.position();
+        if (Length(Vec2(apart.x, apart.z)) < 2.0f * kBodyRadius && std::abs(apart.y) < kBodyHeight) return true;
+    }
+    return false;
+}
 
 /// Hears the room's events for the whole class while any avatar exists.
 class StatsReceiver final : public Tracked, public NetListener {
@@ -216,6 +229,13 @@ void AvatarBase::UpdateRespawnQueue() {
         }
         dissolved = true;
     } else if (Time::Now() >= respawnTime) {
+        // The place was clear when it was given, at the death; someone may have walked onto it since, and the avatar
+        // would come back inside them. It asks for another, which the master gives clear of everyone as they are now.
+        if (spawnPoint && GameMode::Get() && SomeoneStandsOn(*this, *spawnPoint)) {
+            respawnTime = Time::Now() + kAskAgainSecs;
+            GameMode::RequestRespawn(this);
+            return;
+        }
         respawnQueued = false;
         if (IsDelayedRespawning() && GameMode::Get()) {
             GameMode::Get()->RequestRespawnAfterDelay(this);
