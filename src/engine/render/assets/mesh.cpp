@@ -64,6 +64,7 @@ void Mesh::Fill() const {
     std::shared_ptr<Mesh> made;
     try {
         made = make();
+        if (!made) Log::Error("The mesh {} cannot be made again: its file has gone.", name);
     } catch (const ContentError& error) {
         Log::Error("The mesh {} cannot be made again: {}", name, error.what());
     }

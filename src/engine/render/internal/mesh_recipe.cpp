@@ -178,8 +178,7 @@ std::shared_ptr<Mesh> MakeNamed(const std::string& name) {
 }
 
 /// Until something is drawn, what a scene reads is only the vertex lists' summary.
-const std::shared_ptr<Mesh>& LeaveOutUnlessDrawing(const std::shared_ptr<Mesh>& mesh,
-                                                   std::function<std::shared_ptr<Mesh>()> remake) {
+std::shared_ptr<Mesh> LeaveOutUnlessDrawing(std::shared_ptr<Mesh> mesh, std::function<std::shared_ptr<Mesh>()> remake) {
     if (!Render::IsStarted()) mesh->LeaveOutVertices(std::move(remake));
     return mesh;
 }
@@ -188,8 +187,8 @@ const std::shared_ptr<Mesh>& LeaveOutUnlessDrawing(const std::shared_ptr<Mesh>& 
 
 std::shared_ptr<Mesh> Mesh::Load(const Reader& reader) {
     if (reader.IsText()) {
-        const std::shared_ptr<Mesh> mesh = RequireAsset<Mesh>(reader, "mesh");
-        return LeaveOutUnlessDrawing(mesh, [name = reader.Text()] { return MakeNamed(name); });
+        return LeaveOutUnlessDrawing(RequireAsset<Mesh>(reader, "mesh"),
+                                     [name = reader.Text()] { return MakeNamed(name); });
     }
     return SharedAsset<Mesh>(reader, [](const Reader& recipe) {
         return LeaveOutUnlessDrawing(BuildMeshRecipe(recipe), [recipe] { return BuildMeshRecipe(recipe); });
