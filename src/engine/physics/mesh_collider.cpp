@@ -20,6 +20,7 @@ void MeshCollider::SetConvex(bool value) {
 
 std::unique_ptr<physics::Volume> MeshCollider::MakeVolume(Vec3 scale) const {
     if (!mesh || scale.x * scale.y * scale.z == 0.0f) return nullptr;
+    mesh->Fill();
     std::vector<Vec3> points = mesh->positions;
     for (Vec3& point : points) point *= scale;
     const auto isSound = [&](uint32_t index) { return index < points.size(); };

@@ -1,6 +1,9 @@
 #include "engine/base/hash.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/physics.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/mesh.h"
+#include "engine/render/components/skinned_mesh_renderer.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -64,6 +67,65 @@ TEST(Gltf, ArrivesLeftHandedWithSkinAndShapes) {
     EXPECT_THAT(Cross(corner(1) - corner(0), corner(2) - corner(0)), IsNear(kForward));
     EXPECT_EQ(mesh.bones.at(mesh.boneWeights.at(2).bones[0]).name, "Hips");
     EXPECT_THAT(mesh.blendShapes.at(mesh.BlendShapeIndex("Grin")).offsets.at(1), IsNear(kLeft));
+}
+
+TEST(MeshesBeforeDrawing, KeepWhatTheSceneReadsAndAreFilledAgainAsTheyWere) {
+    Stage stage;
+    Content::AddText("meshes/Sail.gltf", Triangle(3));
+    Content::AddText("meshes/Mast.json", R"({"box": [1, 2, 3], "position": [5, 0, 0], "mirror": true})");
+    Content::AddText("meshes/SailAsItIs.gltf", Triangle(3));
+    Content::AddText("meshes/MastAsItIs.json", R"({"use": "Mast"})");
+    auto& mast = stage.Add<MeshRenderer>(R"({"position": [0, 0, 4], "MeshRenderer": {"mesh": "Mast"}})");
+    auto& sail = stage.Add<SkinnedMeshRenderer>(
+        R"({"SkinnedMeshRenderer": {"mesh": "Sail.gltf"}, "children": [{"name": "Hips", "position": [0, 0, 7]}]})");
+    const std::pair<const Mesh*, std::shared_ptr<Mesh>> pairs[] = {
+        {mast.mesh.get(), Mesh::Find("MastAsItIs")}, {sail.GetMesh().get(), Mesh::Find("SailAsItIs.gltf")}};
+    const Bounds mastBounds = mast.WorldBounds();
+    const Bounds sailBounds = sail.WorldBounds();
+    for (const auto& [leftOut, whole] : pairs) {
+        ASSERT_FALSE(leftOut->IsFilled()) << leftOut->name;
+        EXPECT_TRUE(leftOut->positions.empty() && leftOut->indices.empty() && leftOut->colors.empty());
+        EXPECT_EQ(leftOut->VertexCount(), whole->VertexCount());
+        EXPECT_EQ(leftOut->TriangleCount(), whole->TriangleCount());
+        EXPECT_EQ(leftOut->SubMesh(0).count, whole->SubMesh(0).count);
+        EXPECT_THAT(leftOut->bounds.center, IsNear(whole->bounds.center));
+        EXPECT_THAT(leftOut->bounds.extents, IsNear(whole->bounds.extents));
+        EXPECT_EQ(leftOut->BoneReaches(), whole->BoneReaches());
+    }
+    EXPECT_GE(sail.GetMesh()->BlendShapeIndex("Grin"), 0);
+    sail.SetBlendShapeWeight(sail.GetMesh()->BlendShapeIndex("Grin"), 100.0f);
+    EXPECT_EQ(sail.CurrentMesh(), sail.GetMesh().get()) << "blending waits for drawing";
+    EXPECT_EQ(sail.Bones().back()->Name(), "Hips");
+
+    for (const auto& [leftOut, whole] : pairs) {
+        leftOut->Fill();
+        ASSERT_TRUE(leftOut->IsFilled());
+        EXPECT_EQ(leftOut->positions, whole->positions);
+        EXPECT_EQ(leftOut->normals, whole->normals);
+        EXPECT_EQ(leftOut->colors, whole->colors);
+        EXPECT_EQ(leftOut->indices, whole->indices);
+        EXPECT_EQ(leftOut->boneWeights.size(), whole->boneWeights.size());
+        for (size_t i = 0; i < leftOut->blendShapes.size(); ++i) {
+            EXPECT_EQ(leftOut->blendShapes[i].offsets, whole->blendShapes.at(i).offsets);
+        }
+    }
+    EXPECT_THAT(mast.WorldBounds().center, IsNear(mastBounds.center));
+    EXPECT_THAT(sail.WorldBounds().extents, IsNear(sailBounds.extents));
+    EXPECT_NE(sail.CurrentMesh(), sail.GetMesh().get()) << "a filled mesh blends";
+    stage.ExpectFaults(0);
+}
+
+TEST(MeshesBeforeDrawing, GiveAColliderTheirTriangles) {
+    Stage stage;
+    Content::AddText("meshes/Slab.json", R"({"box": [4, 4, 1]})");
+    auto& renderer = stage.Add<MeshRenderer>(R"({"position": [0, 0, 5], "MeshRenderer": {"mesh": "Slab"}})");
+    ASSERT_FALSE(renderer.mesh->IsFilled());
+    stage.Add(R"({"position": [0, 0, 5], "MeshCollider": {"mesh": "Slab"}})");
+    stage.Step();
+    const std::optional<RaycastHit> hit = Physics::Raycast({kZero, kForward});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+    EXPECT_TRUE(renderer.mesh->IsFilled()) << "the collider and the renderer share the mesh";
 }
 
 TEST(RenderAssets, BrokenOnesNameTheirFile) {

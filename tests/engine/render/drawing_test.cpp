@@ -46,6 +46,21 @@ protected:
     }();
 };
 
+TEST(MeshesBeforeDrawing, AreDrawnWhenDrawingBegins) {
+    Stage stage;
+    Content::AddText("materials/Unlit.json", R"({"shader": "Unlit"})");
+    Camera& camera = stage.Add<Camera>(R"({"Camera": {}})");
+    auto& tile = stage.Add<MeshRenderer>(R"({"position": [0, 0, 5], "MeshRenderer": {"material": "Unlit",
+                                              "mesh": {"quad": [1, 1], "color": "#00ff00"}}})");
+    ASSERT_FALSE(tile.mesh->IsFilled());
+    ASSERT_TRUE(Render::StartOffScreen());
+    const Texture picture = Render::Capture(160, 90);
+    const Vec3 at = camera.WorldToViewport({0, 0, 5});
+    EXPECT_THAT(picture.GetPixel(ToInt(at.x * 160), ToInt(at.y * 90)), Shows(kGreen));
+    EXPECT_TRUE(tile.mesh->IsFilled());
+    Render::Stop();
+}
+
 TEST_F(Drawing, AHeatedSurfaceGlowsAlone) {
     Content::AddText("materials/Iron.json", R"({"_EmissionAddColor": "#ff0000"})");
     Material& heated = *stage.Add<Renderer>(Tile("Hot", {-1, 0, 5}, "#000000", "Iron")).OwnMaterial();

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/base/system/fault.h"
+#include "engine/base/text/log.h"
+#include "engine/scene/types/reader.h"
+
 namespace qh {
 namespace {
 
@@ -12,6 +16,12 @@ void AppendChannel(std::vector<T>& to, std::size_t had, const std::vector<T>& fr
     to.resize(had, absent);
     to.insert(to.end(), from.begin(), from.end());
     to.resize(had + added, absent);
+}
+
+/// Empties the list and gives back its memory, which clearing alone keeps.
+template <class T>
+void FreeList(std::vector<T>& list) {
+    std::vector<T>().swap(list);
 }
 
 }  // namespace
@@ -28,7 +38,55 @@ void Mesh::Changed() {
     gpu.MarkStale();
 }
 
+void Mesh::LeaveOutVertices(std::function<std::shared_ptr<Mesh>()> made) {
+    if (std::exchange(leftOutBefore, true)) return;
+    leftOut = {VertexCount(), IndexCount(), BoneReaches()};
+    remake = std::move(made);
+    FreeList(positions);
+    FreeList(normals);
+    FreeList(uvs);
+    FreeList(colors);
+    FreeList(glows);
+    FreeList(tangents);
+    FreeList(boneWeights);
+    FreeList(indices);
+    for (BlendShape& shape : blendShapes) FreeList(shape.offsets);
+    gpu.MarkStale();
+}
+
+void Mesh::Fill() const {
+    if (IsFilled()) return;
+    // The lists are what this mesh is made of, left out only to save memory, so making them again changes nothing
+    // that a reader of a const mesh could see but its memory.
+    auto& self = const_cast<Mesh&>(*this);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    const std::function<std::shared_ptr<Mesh>()> make = std::exchange(self.remake, nullptr);
+    self.leftOut = {};
+    std::shared_ptr<Mesh> made;
+    try {
+        made = make();
+        if (!made) Log::Error("The mesh {} cannot be made again: its file has gone.", name);
+    } catch (const ContentError& error) {
+        Log::Error("The mesh {} cannot be made again: {}", name, error.what());
+    }
+    if (!made) return;
+    self.positions = std::move(made->positions);
+    self.normals = std::move(made->normals);
+    self.uvs = std::move(made->uvs);
+    self.colors = std::move(made->colors);
+    self.glows = std::move(made->glows);
+    self.tangents = std::move(made->tangents);
+    self.boneWeights = std::move(made->boneWeights);
+    self.indices = std::move(made->indices);
+    for (BlendShape& shape : self.blendShapes) {
+        const int index = made->BlendShapeIndex(shape.name);
+        if (index >= 0) shape.offsets = std::move(made->blendShapes[size_t(index)].offsets);
+    }
+    self.gpu.MarkStale();
+}
+
 void Mesh::Clear() {
+    remake = nullptr;
+    leftOut = {};
     positions.clear();
     normals.clear();
     uvs.clear();
@@ -45,6 +103,7 @@ void Mesh::Clear() {
 }
 
 void Mesh::Append(const Mesh& other, const Mat4& placement, std::optional<int> subMesh) {
+    other.Fill();
     const std::size_t had = positions.size();
     const std::size_t added = other.positions.size();
     for (Vec3 position : other.positions) positions.push_back(MultiplyPoint(placement, position));
@@ -94,8 +153,19 @@ void Mesh::RecalculateNormals() {
 Mesh::IndexRange Mesh::SubMesh(int index) const {
     if (index < 0 || index >= SubMeshCount()) return {};
     const int first = index == 0 ? 0 : subMeshStarts[index - 1];
-    const int end = index + 1 < SubMeshCount() ? subMeshStarts[index] : int(indices.size());
+    const int end = index + 1 < SubMeshCount() ? subMeshStarts[index] : IndexCount();
     return {first, end - first};
+}
+
+std::vector<float> Mesh::BoneReaches() const {
+    if (!IsFilled()) return leftOut.boneReaches;
+    std::vector<float> reaches(bones.size(), 0.0f);
+    for (size_t i = 0; i < boneWeights.size(); ++i) {
+        const uint8_t bone = boneWeights[i].bones[0];
+        const float reach = Length(MultiplyPoint(At(bones, bone).bindPose, positions[i]));
+        At(reaches, bone) = std::max(At(reaches, bone), reach);
+    }
+    return reaches;
 }
 
 int Mesh::BlendShapeIndex(std::string_view shapeName) const {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -27,6 +28,10 @@ struct BoneWeights {
 ///
 /// Every list of vertex data but `positions` may be empty; otherwise it is as long as `positions`. After editing any of
 /// the lists, call Changed.
+///
+/// A mesh read from content while nothing has been drawn leaves its vertex lists out (a run without a window never
+/// needs them): it keeps its bounds, counts, sub-meshes, materials, bones and blend shapes' names, and whatever reads
+/// the lists calls Fill first, which makes them again as they were.
 class Mesh {
 public:
     static constexpr int kMaxBones = 128;
@@ -49,8 +54,15 @@ public:
     /// The shared mesh of that name in content/meshes.
     static std::shared_ptr<Mesh> Find(std::string_view name);
 
-    /// Fits the bounds again, and has the mesh sent to the graphics card before it is next drawn.
+    /// Fits the bounds again, and has the mesh sent to the graphics card before it is next drawn (of a filled mesh).
     void Changed();
+    /// Empties the vertex lists and the blend shapes' offsets, keeping all else; `remake` gives a mesh whose lists are
+    /// these, for Fill. Only once: a mesh that had to be filled again is read, and keeps its lists.
+    void LeaveOutVertices(std::function<std::shared_ptr<Mesh>()> remake);
+    /// False while the vertex lists are left out.
+    bool IsFilled() const { return !remake; }
+    /// Makes the vertex lists again if they were left out. A remake that fails leaves them empty, with an error.
+    void Fill() const;
     /// Empties every list but keeps its memory, for a mesh that is rebuilt often.
     void Clear();
     /// Adds a placed copy of the other mesh's vertices and triangles to the last sub-mesh, without its bones and blend
@@ -61,12 +73,14 @@ public:
     /// Gives each vertex the mean normal of the triangles that share it.
     void RecalculateNormals();
 
-    int VertexCount() const { return int(positions.size()); }
-    int TriangleCount() const { return int(indices.size() / 3); }
+    int VertexCount() const { return IsFilled() ? int(positions.size()) : leftOut.vertices; }
+    int TriangleCount() const { return IndexCount() / 3; }
     int SubMeshCount() const { return int(subMeshStarts.size()) + 1; }
     IndexRange SubMesh(int index) const;
     /// -1 if there is none.
     int BlendShapeIndex(std::string_view shapeName) const;
+    /// For each bone, the farthest from it, in its space, of the vertices that it moves most.
+    std::vector<float> BoneReaches() const;
 
     std::string name;
     std::vector<Vec3> positions;
@@ -85,6 +99,19 @@ public:
     Bounds bounds;
     int revision = 0;  ///< Counts the calls of Changed.
     GpuCopy gpu;
+
+private:
+    struct LeftOut {
+        int vertices = 0;
+        int indices = 0;
+        std::vector<float> boneReaches;
+    };
+
+    int IndexCount() const { return IsFilled() ? int(indices.size()) : leftOut.indices; }
+
+    std::function<std::shared_ptr<Mesh>()> remake;
+    LeftOut leftOut;
+    bool leftOutBefore = false;
 };
 
 }  // namespace qh

@@ -1,5 +1,7 @@
 #include "engine/render/components/skinned_mesh_renderer.h"
 
+#include "engine/render/render.h"
+
 namespace qh {
 
 void SkinnedMeshRenderer::Describe(Type<SkinnedMeshRenderer>& type) {
@@ -7,7 +9,10 @@ void SkinnedMeshRenderer::Describe(Type<SkinnedMeshRenderer>& type) {
 }
 
 const Mesh* SkinnedMeshRenderer::CurrentMesh() {
-    if (std::exchange(weightsChanged, false)) {
+    // Blending is for drawing alone, so it waits for a mesh that has its lists.
+    if (weightsChanged && (mesh->IsFilled() || Render::IsStarted())) {
+        weightsChanged = false;
+        mesh->Fill();
         if (!blended) blended = *mesh;
         blended->positions = mesh->positions;
         for (size_t shape = 0; shape < weights.size(); ++shape) {
@@ -56,12 +61,7 @@ const std::vector<Ref<Object>>& SkinnedMeshRenderer::Bones() {
                                                    : root.FindDescendant(bone.name));
         if (!bones.back()) ReportFault(DebugName(), fmt::format("there is no bone \"{}\"", bone.name));
     }
-    boneReach.assign(bones.size(), 0.0f);
-    for (size_t i = 0; i < mesh->boneWeights.size(); ++i) {
-        const uint8_t bone = mesh->boneWeights[i].bones[0];
-        const float reach = Length(MultiplyPoint(At(mesh->bones, bone).bindPose, mesh->positions[i]));
-        boneReach[bone] = std::max(boneReach[bone], reach);
-    }
+    boneReach = mesh->BoneReaches();
     return bones;
 }
 

@@ -233,8 +233,13 @@ private:
     }
 
     const tinygltf::Model& model;
-    std::map<int, std::shared_ptr<Material>> texturedMaterials;                ///< by texture
-    std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>(Mesh{.bones = {{}}});  ///< bone 0 carries what is not skinned
+    std::map<int, std::shared_ptr<Material>> texturedMaterials;  ///< by texture
+    /// Bone 0 carries what is not skinned.
+    std::shared_ptr<Mesh> mesh = [] {
+        auto made = std::make_shared<Mesh>();
+        made->bones = {{}};
+        return made;
+    }();
 };
 
 /// Leaves an image encoded: only those that are drawn are worth decoding.

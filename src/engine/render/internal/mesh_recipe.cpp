@@ -3,6 +3,7 @@
 #include "engine/render/internal/asset_cache.h"
 #include "engine/render/internal/mesh_sources.h"
 #include "engine/render/internal/shapes.h"
+#include "engine/render/render.h"
 
 namespace qh {
 namespace {
@@ -167,17 +168,35 @@ std::shared_ptr<Mesh> BuildMeshRecipe(const Reader& recipe) {
     return RecipeBuilder().Build(recipe);
 }
 
+namespace {
+
+std::shared_ptr<Mesh> MakeNamed(const std::string& name) {
+    const bool isGltf = name.ends_with(".gltf") || name.ends_with(".glb");
+    const std::string file = fmt::format("meshes/{}{}", name, isGltf ? "" : ".json");
+    if (!Content::Exists(file)) return nullptr;
+    return isGltf ? LoadGltf(file) : BuildMeshRecipe(Content::Open(file));
+}
+
+/// Until something is drawn, what a scene reads is only the vertex lists' summary.
+std::shared_ptr<Mesh> LeaveOutUnlessDrawing(std::shared_ptr<Mesh> mesh, std::function<std::shared_ptr<Mesh>()> remake) {
+    if (!Render::IsStarted()) mesh->LeaveOutVertices(std::move(remake));
+    return mesh;
+}
+
+}  // namespace
+
 std::shared_ptr<Mesh> Mesh::Load(const Reader& reader) {
-    return reader.IsText() ? RequireAsset<Mesh>(reader, "mesh") : SharedAsset<Mesh>(reader, BuildMeshRecipe);
+    if (reader.IsText()) {
+        return LeaveOutUnlessDrawing(RequireAsset<Mesh>(reader, "mesh"),
+                                     [name = reader.Text()] { return MakeNamed(name); });
+    }
+    return SharedAsset<Mesh>(reader, [](const Reader& recipe) {
+        return LeaveOutUnlessDrawing(BuildMeshRecipe(recipe), [recipe] { return BuildMeshRecipe(recipe); });
+    });
 }
 
 std::shared_ptr<Mesh> Mesh::Find(std::string_view name) {
-    return NamedAsset<Mesh>(name, [&]() -> std::shared_ptr<Mesh> {
-        const bool isGltf = name.ends_with(".gltf") || name.ends_with(".glb");
-        const std::string file = fmt::format("meshes/{}{}", name, isGltf ? "" : ".json");
-        if (!Content::Exists(file)) return nullptr;
-        return isGltf ? LoadGltf(file) : BuildMeshRecipe(Content::Open(file));
-    });
+    return NamedAsset<Mesh>(name, [&] { return MakeNamed(std::string(name)); });
 }
 
 }  // namespace qh

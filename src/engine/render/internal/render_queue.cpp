@@ -25,6 +25,7 @@ const Mesh& RenderQueue::UnitQuad() {
 void RenderQueue::AddAlone(Renderer& renderer, const Material& material, DrawList& list) {
     const Mesh* mesh = renderer.CurrentMesh();
     if (!mesh) return;
+    mesh->Fill();
     const Mesh::IndexRange whole{0, static_cast<int>(mesh->indices.size())};
     list.Add(*mesh, whole, material, {renderer.Placement()}).mirrored = IsMirrored(renderer.Placement());
     list.AddBones(renderer.BonePose());
@@ -46,6 +47,7 @@ int RenderQueue::AddVisible(const Frustum& frustum, LayerMask layers) {
 }
 
 void RenderQueue::Add(const Mesh& mesh, const Material& material, const Mat4& placement, Color tint) {
+    mesh.Fill();
     Push({&mesh, &material, mesh.SubMesh(0), {placement, tint}, {}, IsMirrored(placement)}, Vec3(placement[3]), 0);
 }
 
@@ -57,7 +59,9 @@ bool RenderQueue::Add(Renderer& renderer, const Frustum& frustum) {
     if (!frustum.Intersects(bounds)) return false;
 
     Item item{.mesh = batched ? part.batch.get() : renderer.CurrentMesh(), .range = part.range, .batched = batched};
-    if (!item.mesh || item.mesh->indices.empty()) return false;
+    if (!item.mesh) return false;
+    item.mesh->Fill();
+    if (item.mesh->indices.empty()) return false;
     if (!batched) {
         const Mat4 placement = renderer.Placement();
         item.instance = {placement, renderer.tint, LightProbe::Sample(bounds.center)};

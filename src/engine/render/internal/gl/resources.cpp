@@ -23,6 +23,7 @@ std::size_t BytesOf(const Lists&... lists) {
 }
 
 void Send(const Mesh& mesh, GpuMesh& gpu) {
+    mesh.Fill();
     const GLenum usage = mesh.revision > 2 ? GL_STREAM_DRAW : GL_STATIC_DRAW;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, BytesOf(mesh.indices), mesh.indices.data(), usage);
