@@ -128,6 +128,18 @@ TEST(MeshesBeforeDrawing, GiveAColliderTheirTriangles) {
     EXPECT_TRUE(renderer.mesh->IsFilled()) << "the collider and the renderer share the mesh";
 }
 
+TEST(MeshesBeforeDrawing, AreFilledFromTheirRecipeEvenAfterItsFileWasReplaced) {
+    Stage stage;
+    stage.DefineTemplate("Crate", R"({"MeshRenderer": {"mesh": {"box": [1, 2, 3]}}})");
+    const std::shared_ptr<Mesh> mesh = stage.Add<MeshRenderer>(R"({"template": "Crate"})").mesh;
+    ASSERT_FALSE(mesh->IsFilled());
+    stage.DefineTemplate("Crate", R"({"MeshRenderer": {"mesh": {"sphere": 1}}})");
+    mesh->Fill();
+    ASSERT_TRUE(mesh->IsFilled());
+    EXPECT_EQ(mesh->VertexCount(), Recipe(R"({"box": [1, 2, 3]})")->VertexCount());
+    EXPECT_THAT(mesh->bounds.extents, IsNear(Vec3(0.5f, 1.0f, 1.5f)));
+}
+
 TEST(RenderAssets, BrokenOnesNameTheirFile) {
     Stage stage;
     Content::AddText("meshes/Long.gltf", Triangle(3000));

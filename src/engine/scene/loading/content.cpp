@@ -13,6 +13,15 @@ struct Entry {
 };
 
 std::map<std::string, Entry, std::less<>> entries;
+// The documents of files that were replaced: a reader of one, such as a mesh's recipe kept to rebuild it, stays valid.
+std::vector<std::unique_ptr<Document>> replaced;
+
+void Put(std::string file, Entry entry) {
+    const auto found = entries.find(file);
+    if (found == entries.end()) return void(entries.emplace(std::move(file), std::move(entry)));
+    if (found->second.document) replaced.push_back(std::move(found->second.document));
+    found->second = std::move(entry);
+}
 
 Entry& Require(std::string_view file) {
     const auto found = entries.find(file);
@@ -25,12 +34,12 @@ Entry& Require(std::string_view file) {
 void Content::AddRoot(const std::filesystem::path& folder) {
     std::error_code missing;
     for (const auto& file : std::filesystem::recursive_directory_iterator(folder, missing)) {
-        if (file.is_regular_file()) entries[file.path().lexically_relative(folder).generic_string()] = {file.path()};
+        if (file.is_regular_file()) Put(file.path().lexically_relative(folder).generic_string(), {file.path()});
     }
 }
 
 void Content::AddText(std::string file, std::string text) {
-    entries[std::move(file)] = {.text = std::move(text)};
+    Put(std::move(file), {.text = std::move(text)});
 }
 
 bool Content::Exists(std::string_view file) {
