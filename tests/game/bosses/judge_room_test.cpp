@@ -226,6 +226,25 @@ TEST_F(TheCourt, HisGavelStrikesThePlayerHeStandsBesideOnceABlow) {
     });
 }
 
+// He looks at the player whom he comes to strike, down at him as well as round, and both copies stand so.
+TEST_F(TheCourt, HeLooksStraightAtThePlayerHeComesToStrike) {
+    Open({EBossMetaState::Phase3});
+    // His places to strike from, raised above the square, so that a look at a player's feet is a look down.
+    room.Each([] {
+        for (const Ref<Object>& point : Scenes::FindObject("Judge")->Children()) {
+            if (point->Name().starts_with("Direct")) point->SetPosition(point->Position() + Vec3(0, 2.5f, 0));
+        }
+    });
+    ASSERT_TRUE(UntilState(EState::DirectGavelAttack, 120.0f)) << "he never came to strike a player";
+    const auto looksDown = [] { return JudgeBoss() && JudgeBoss()->GetObject().Forward().y < -0.3f; };
+    room.On(0, [&] {
+        EXPECT_TRUE(looksDown()) << "he looks along " << fmt::format("{}", JudgeBoss()->GetObject().Forward())
+                                 << " from " << fmt::format("{}", JudgeBoss()->Position()) << " at "
+                                 << fmt::format("{}", JudgeBoss()->GetTarget()->Position());
+    });
+    EXPECT_TRUE(room.Until(1, looksDown, 2.0f)) << "not so on the other client";
+}
+
 TEST_F(TheCourt, PeersCannotForgeWhatOnlyTheCourtDecides) {
     Open({EBossMetaState::Phase1});
     room.On(1, [] {
