@@ -78,9 +78,11 @@ std::string NextStart() {
 /// A player whose first start this is, who shoots with the left hand.
 class AFirstStart : public testing::Test {
 protected:
-    /// `rightControllerOn` false: the right controller is switched off from the start.
-    explicit AFirstStart(bool rightControllerOn = true) {
+    /// `rightControllerOn` false: the right controller is switched off from the start; `worn` false: the headset
+    /// lies beside the player.
+    explicit AFirstStart(bool rightControllerOn = true, bool worn = true) {
         player.State()[kRight].connected = rightControllerOn;
+        player.State().userPresent = worn;
         stage.FirstStart();
         arrived = stage.RunUntil([] { return Stage::Arrived("tutorial") && Me(); }, 30.0f);
     }
@@ -118,6 +120,19 @@ TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandA
 
     // Worn and held at once, these two wait no longer than that.
     AwaitAsking("1. MAKE A FIST", 0);
+    // The pause menu opens over the range and closes again, and touches none of what the tutorial has switched off:
+    // it only takes the hands for its laser, and gives them back.
+    player.Press(kLeft, Button::Start);
+    ASSERT_TRUE(player.WaitUntil([&] { return rules->IsMenuVisible(); }, 1.0f)) << "no pause menu in the tutorial";
+    EXPECT_TRUE(HandController::ControllersVisible()) << "the pause menu's laser has no controller";
+    player.Press(kLeft, Button::Start);
+    ASSERT_TRUE(player.WaitUntil([&] { return !rules->IsMenuVisible(); }, 1.0f)) << "the pause menu does not close";
+    EXPECT_FALSE(rules->EnableLocomotion || rules->EnableWeapons || rules->EnableReload || rules->EnableHolstering ||
+                 rules->EnableWeaponDropping)
+        << "the pause menu switched on what the tutorial has not taught yet";
+    EXPECT_FALSE(HandController::ControllersVisible()) << "the hands did not come back from the pause menu";
+    EXPECT_EQ(Asked(), "1. MAKE A FIST") << "the pause menu moved the tutorial on";
+    EXPECT_EQ(TutorialStep(), 0);
     LookAtTheBoard(player);
     Picture("tutorial_fist.png");
     player.Grip(kRight);
@@ -311,6 +326,22 @@ TEST_F(AFirstStartWithAControllerOff, IsAskedToSwitchBothOnAndTheTutorialGoesOnO
     LookAtTheBoard(player);
     Picture("tutorial_controllers.png");
     player.State()[kRight].connected = true;
+    AwaitAsking("1. MAKE A FIST", 0);
+}
+
+/// One who starts the game with the headset still off the head.
+class AFirstStartWithTheHeadsetOff : public AFirstStart {
+protected:
+    AFirstStartWithTheHeadsetOff() : AFirstStart(true, false) {}
+};
+
+TEST_F(AFirstStartWithTheHeadsetOff, IsAskedToPutItOnAndTheTutorialGoesOnOnceItIs) {
+    ASSERT_TRUE(arrived) << Scenes::ActiveName();
+    EXPECT_TRUE(player.WaitUntil([] { return Asked() == "PUT THE HEADSET ON"; }, 5.0f))
+        << "the board asks for \"" << Asked() << "\"";
+    player.Wait(3.0f);
+    EXPECT_EQ(Asked(), "PUT THE HEADSET ON") << "the tutorial went on with nobody in the headset";
+    player.State().userPresent = true;
     AwaitAsking("1. MAKE A FIST", 0);
 }
 
