@@ -196,8 +196,8 @@ const LateCase kCases[] = {
     {"trainheist", true, 1, {}, {}, kPlayerPlace, 6},
     {"streets", false, 2, kJoin, kSeriesOn, kLobby, 0, true},
     {"streets", true, 2, {}, {}, kLobby, 0, true},
-    {"saloon_horde", false, 1, kJoin, kFightOn},
-    {"saloon_horde", true, 1, {}, {}},
+    {"saloon_horde", false, 1, kJoin, kFightOn, kPlayerPlace, 4},
+    {"saloon_horde", true, 1, {}, {}, kPlayerPlace, 4},
     {"saloon_survival", false, 1, kJoin, kFightOn, kPlayerPlace, 4},
     {"saloon_survival", true, 1, {}, {}, kPlayerPlace, 4},
 };

@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/audio/mixer.h"
 #include "engine/audio/sound.h"
 #include "engine/physics/collider.h"
 #include "engine/render/assets/material.h"
@@ -159,13 +160,16 @@ TEST(ThePlayArea, FadesThePictureAsTheHeadNearsItsEdgeAndShowsItsFenceWhileTheRi
         const Vec3 centre = rig.Position();
         const Vec3 side = rig.Right();
         const auto fade = [] { return ScreenFader::GetOverride(FadeOverlay::VirtualFence); };
+        const auto muffle = [] { return Mixer::EffectOf(MixerGroup::Find("Effects")).muffle; };
         player.StepTo(centre + side * 1.0f + Vec3(0.0f, 1.7f, 0.0f));
         EXPECT_EQ(fade(), 0.0f) << "a metre from the middle";
+        EXPECT_EQ(muffle(), 0.0f) << "a metre from the middle";
         player.StepTo(centre + side * 2.35f + Vec3(0.0f, 1.7f, 0.0f));
         EXPECT_GT(fade(), 0.3f) << "a tenth of a metre from the edge";
         EXPECT_LT(fade(), 0.95f);
         player.StepTo(centre + side * 2.8f + Vec3(0.0f, 1.7f, 0.0f));
         EXPECT_NEAR(fade(), 0.95f, 1e-3f) << "beyond the edge the way back stays in sight";
+        EXPECT_GT(muffle(), 0.5f) << "beyond the edge the sound is not dulled";
         EXPECT_FALSE(mesh->IsEnabled()) << "the fence is drawn unasked";
 
         player.StepTo(centre + side * 1.2f + Vec3(0.0f, 1.7f, 0.0f));
@@ -174,6 +178,7 @@ TEST(ThePlayArea, FadesThePictureAsTheHeadNearsItsEdgeAndShowsItsFenceWhileTheRi
         player.Wait(0.2f);
         EXPECT_GT(Distance(rig.Position(), centre), 1.0f) << "the fence stayed behind";
         EXPECT_EQ(fade(), 0.0f) << "walking by the stick darkens the picture";
+        EXPECT_EQ(muffle(), 0.0f) << "back inside, the sound stays dulled";
         player.State()[kRight].buttons.Set(Button::Stick, true);
         player.Wait(0.3f);
         EXPECT_TRUE(mesh->IsEnabled()) << "holding the right stick does not show the fence";

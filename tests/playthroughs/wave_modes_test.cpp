@@ -458,13 +458,27 @@ TEST_F(ALonePlayerWithBots, WalksTheSaloonsStreetWithThemToTheRallyPointAndTheyF
     room.ExpectAllWell();
 }
 
-TEST_F(ALonePlayerWithBots, HoldsTheHauntedStreetWithThemAtTheirPlacesAndTheyKillTheDead) {
-    room.On(0, [](Stage& stage) { stage.Boot("spookytown_horde", "fast_path true"); });
-    ASSERT_TRUE(room.UntilIn(0, "spookytown_horde"));
+/// A lone player in each Horde level but the courthouse's (which two friends hold above): bots fill the three places
+/// left over, stand there beside the player and kill the dead.
+struct HordeLevel {
+    std::string_view scene;
+    float across;  ///< metres between the two places furthest apart, and a little more
+};
+
+void PrintTo(const HordeLevel& level, std::ostream* out) {
+    *out << level.scene;
+}
+
+class ALonePlayerWithBotsInAHorde : public ALonePlayerWithBots, public testing::WithParamInterface<HordeLevel> {};
+
+TEST_P(ALonePlayerWithBotsInAHorde, HoldsItWithThemAtTheirPlacesAndTheyKillTheDead) {
+    const std::string scene(GetParam().scene);
+    room.On(0, [&](Stage& stage) { stage.Boot(scene, "fast_path true"); });
+    ASSERT_TRUE(room.UntilIn(0, scene));
     ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 20.0f)) << "the round has not started";
     ASSERT_TRUE(room.Until([] { return GameMode::Get()->ReadyPlayers().Count() == 4; }, 5.0f))
         << "bots do not fill the places left over";
-    room.On(0, [](Stage& stage) {
+    room.On(0, [&](Stage& stage) {
         ASSERT_TRUE(stage.RunUntil(
             [] {
                 const Ref<SpawnPoint> place = Me()->GetSpawnPoint();
@@ -478,17 +492,22 @@ TEST_F(ALonePlayerWithBots, HoldsTheHauntedStreetWithThemAtTheirPlacesAndTheyKil
         stage.Run(1.0f);
         EXPECT_EQ(Bots().size(), 3u);
         for (const Ref<AvatarBot>& bot : Bots()) EXPECT_EQ(bot->mode, AvatarBot::Mode::Guard) << bot->PlayerName();
-        ExpectTheBotsBesideMe(8.0f);
+        ExpectTheBotsBesideMe(GetParam().across);
         Player player([&] { stage.Step(); });
-        Picture(player, Bots().front()->Position() + Vec3(0.0f, 1.2f, 0.0f), "horde_bots.png");
+        Picture(player, Bots().front()->Position() + Vec3(0.0f, 1.2f, 0.0f), (scene + "_bots.png").c_str());
     });
     room.ExpectAllWell();
 
     ASSERT_TRUE(room.Until([] { return MonsterBase::ActiveMonsters.Count() > 0; }, 30.0f)) << "no monster rose";
     EXPECT_TRUE(FightUntil([] { return BotKillsHere() >= 2; }, 120.0f)) << "the bots killed too few of the dead";
-    room.On(0, [] { ExpectTheBotsBesideMe(8.0f); });
+    room.On(0, [] { ExpectTheBotsBesideMe(GetParam().across); });
     room.ExpectAllWell();
 }
+
+INSTANTIATE_TEST_SUITE_P(Hordes, ALonePlayerWithBotsInAHorde,
+                         testing::Values(HordeLevel{"spookytown_horde", 8.0f}, HordeLevel{"theater_horde", 8.0f},
+                                         HordeLevel{"saloon_horde", 9.5f}),
+                         [](const testing::TestParamInfo<HordeLevel>& info) { return std::string(info.param.scene); });
 
 }  // namespace
 }  // namespace qh

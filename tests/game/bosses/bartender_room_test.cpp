@@ -59,7 +59,7 @@ DamageParams ShotAt(Vec3 point, float damage, EDamageType type) {
     return dmg;
 }
 
-/// Two players in the saloon, in the Bartender's last phase.
+/// Two players in the saloon, with the two bots that fill its other places, in the Bartender's last phase.
 class BartenderInTheSaloon : public testing::Test {
 protected:
     BartenderInTheSaloon() {
@@ -77,6 +77,8 @@ protected:
         });
         // The level starts the round itself, ten seconds after the first player comes in.
         EXPECT_TRUE(room.Until([] { return HordeSurvivalBase::WaveIndex() == 0; }, 15.0f));
+        EXPECT_TRUE(room.Until([] { return GameMode::Get()->ReadyPlayers().Count() == 4; }, 5.0f))
+            << "bots do not fill the places left over";
         // His entrance: he greets the room from behind the bar and leaves again, beyond the reach of any shot.
         EXPECT_TRUE(room.Until([] { return TheBartender() != nullptr; }, 5.0f));
         room.Each([] {
