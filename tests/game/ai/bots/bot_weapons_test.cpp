@@ -1,5 +1,6 @@
 #include "game/ai/bots/avatar_bot.h"
 
+#include "engine/audio/play_counts.h"
 #include "game/ai/bots/bot_rig.h"
 #include "game/match/spawning/item_spawner.h"
 #include "game/weapons/bullets/bullet.h"
@@ -107,6 +108,31 @@ TEST_F(BotWeapons, ABotThrowsAwayAPickedUpGunThatOverheatsAndGoesBackToItsOwn) {
     EXPECT_EQ(bot->CurrentRecording()->name.substr(0, 11), "bot_attack_");
     EXPECT_TRUE(stage.RunUntil([&] { return bot->GetWeapon(AttachPointType::RightHandAnchor) != nullptr; }, 3.0f))
         << "its own attack draws its own gun again";
+}
+
+// A stand's gun is none of the bot's own two, which are all that it puts away as it goes idle: the rifle stays in its
+// hand, so no long gun is ever sent to a holster and its sling is not heard.
+TEST_F(BotWeapons, ABotThatGoesIdleKeepsTheLongGunFromAStandInItsHand) {
+    const Ref<Weapon> held = Armed("Rifle");
+    ASSERT_TRUE(held);
+    stage.Run(0.5f);
+    const auto slung = [] {
+        const auto found = Sounds::PlayCounts().find("long_guns/sling");
+        return found == Sounds::PlayCounts().end() ? 0 : found->second;
+    };
+    const int before = slung();
+    bot->ChangeState(BotState::Idle, true);
+    stage.Run(0.5f);
+    ASSERT_TRUE(held) << "put away, a stand's gun is destroyed";
+    EXPECT_EQ(bot->CurrentPickupWeapon(), held);
+    ASSERT_TRUE(held->CurrentAttachPoint());
+    EXPECT_EQ(held->CurrentAttachPoint()->pointType, AttachPointType::RightHandAnchor);
+    EXPECT_EQ(slung(), before);
+    EXPECT_EQ(bot->Weapons().Count(), 2);
+    for (const Ref<Weapon>& weapon : bot->Weapons()) {
+        ASSERT_TRUE(weapon && weapon->CurrentAttachPoint());
+        EXPECT_TRUE(weapon->CurrentAttachPoint()->IsHolsterType()) << "its own guns are in their holsters";
+    }
 }
 
 TEST_F(BotWeapons, ABotFiresAndReloadsTheLongGunsThatItPicksUp) {
