@@ -16,6 +16,7 @@
 #include "game/platform/ui_friends_board.h"
 #include "game/platform/ui_invites_board.h"
 #include "game/ui/hud/ui_invite_notification.h"
+#include "playthroughs/friends_board.h"
 #include "playthroughs/station.h"
 #include "support/hands.h"
 #include "support/player.h"
@@ -25,6 +26,10 @@ namespace qh {
 namespace {
 
 using Action = UIFriend::FriendAction;
+using playthrough::CardOf;
+using playthrough::LookAt;
+using playthrough::Shoot;
+using playthrough::ShootTheCard;
 constexpr Controller kRight = Controller::Right;
 constexpr std::string_view kPrivateStation = "__UI_Events__/UI_TownEvent_private";
 
@@ -42,56 +47,6 @@ Ref<AvatarPlayer> Me() {
 
 uint64_t MyUserId() {
     return Platform::CurrentUser() ? Platform::CurrentUser()->id : 0;
-}
-
-Ref<UIFriend> CardOf(const FastList<Ref<UIFriend>>& cards, uint64_t user) {
-    for (const Ref<UIFriend>& card : cards) {
-        if (card && card->FriendID() == user) return card;
-    }
-    return nullptr;
-}
-
-/// Stands where a player reads the board, two metres in front of it, which also wakes the hub's boards.
-void LookAt(Player& player, const Object& board) {
-    ASSERT_TRUE(player.WalkTo(board.Position() - board.Forward() * 2.2f));
-    player.Face(board.Position() + Vec3(0.0f, 1.5f, 0.0f));
-    player.LookAt(board.Position() + Vec3(0.0f, 1.5f, 0.0f));
-    player.Wait(1.0f);
-}
-
-/// With the hub's menu gun in the right hand, steps up to the card's board and shoots the card's action.
-void Shoot(Player& player, const Ref<UIFriend>& card) {
-    ASSERT_TRUE(card);
-    const Object& board = *card->GetObject().Parent()->Parent()->Parent();
-    ASSERT_TRUE(player.WalkTo(board.Position() - board.Forward() * 2.0f));
-    const Vec3 action = card->Trigger()->Position();
-    player.Face(action);
-    player.PullAt(kRight, MuzzleOn(player, kRight, action));
-    player.Wait(0.5f);
-}
-
-/// Takes up the menu gun and shoots the action of the card of that user on the board, once the card offers it.
-void ShootTheCard(Room& room, int client, bool invites, uint64_t user, Action offered) {
-    const auto cards = [invites] {
-        return invites ? UIInvitesBoard::Instance()->Cards() : UIFriendsBoard::Instance()->Cards();
-    };
-    room.On(client, [&] {
-        Player player;
-        LookAt(player, invites ? UIInvitesBoard::Instance()->GetObject() : UIFriendsBoard::Instance()->GetObject());
-    });
-    ASSERT_TRUE(room.Until(
-        client,
-        [&] {
-            const Ref<UIFriend> card = CardOf(cards(), user);
-            return card && card->Action() == offered && card->Root()->IsActiveSelf();
-        },
-        25.0f))
-        << "the card of user " << user << " does not offer its action";
-    room.On(client, [&] {
-        Player player;
-        ASSERT_TRUE(TakeTheHubsMenuGun(player));
-        Shoot(player, CardOf(cards(), user));
-    });
 }
 
 /// The one who stands at the private match's station chooses the game on its board, if told one, and holds PLAY: the

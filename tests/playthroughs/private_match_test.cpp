@@ -17,6 +17,7 @@
 #include "game/match/triggers/ready_up_trigger.h"
 #include "game/platform/platform.h"
 #include "game/ui/match/ui_next_map.h"
+#include "playthroughs/friends_board.h"
 #include "playthroughs/station.h"
 #include "support/hands.h"
 #include "support/player.h"
@@ -135,6 +136,17 @@ protected:
     void JoinAndArrive(int client, const std::string& id) {
         Join(client, id);
         EXPECT_TRUE(room.Until(client, InThePrivateRoom, 20.0f)) << "client " << client << " did not come in";
+    }
+
+    /// A friend in the hub comes into the host's room by JOIN GAME on the host's card on the friends board, and lays
+    /// the menu gun down before the private board.
+    void JoinByTheCard(int client, int host) {
+        const uint64_t user =
+            room.On(host, [] { return Platform::CurrentUser() ? Platform::CurrentUser()->id : uint64_t(0); });
+        playthrough::ShootTheCard(room, client, false, user, UIFriend::FriendAction::JoinGame);
+        EXPECT_TRUE(room.Until(client, InThePrivateRoom, 20.0f))
+            << "client " << client << " did not come in by the card";
+        room.On(client, [] { Player().Release(kRight); });
     }
 
     /// The board of each client in the room seats exactly the room's members, all in the same seats.
@@ -274,8 +286,8 @@ TEST_F(APrivateMatchOfThree, PrivateMatchTakesTheHostAndTwoFriendsIntoTheHostsHo
     room.Boot();
     room.ExpectAllWell();
     const std::string id = Open(0, "Horde", "Time3");
-    JoinAndArrive(1, id);
-    JoinAndArrive(2, id);
+    JoinByTheCard(1, 0);
+    JoinByTheCard(2, 0);
     ExpectTheSeatsFilled({0, 1, 2});
     EXPECT_TRUE(room.Until([] {
         return Said("Mode") == "HORDE" && MatchSetting("command") == "default_round_timeout_secs 180";
