@@ -224,8 +224,9 @@ void PrintTo(const StumblingLevel& level, std::ostream* out) {
 class TheDeadOfAWaveLevel : public testing::TestWithParam<StumblingLevel> {};
 
 /// In the saloon's Survival the dead come along the street from both ends, and in the courthouse's Horde down into
-/// the square, and in the saloon's Horde across its open floor, where they stumble when they are shot. A stumbling one
-/// that something brushes against slides along its path until that has gone.
+/// the square, in the saloon's Horde across its open floor and in Spooky Town's down the street from Boot Hill, where
+/// they stumble when they are shot. A stumbling one that something brushes against slides along its path until that
+/// has gone.
 TEST_P(TheDeadOfAWaveLevel, StumbleOnTheirWayAndSlideWhenSomethingMeetsThem) {
     Room room(1);
     BootIntoARound(room, 1, GetParam().scene);
@@ -300,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
     WaveLevels, TheDeadOfAWaveLevel,
     testing::Values(StumblingLevel{"saloon_survival", {"StumbleHints/WestStreet", "StumbleHints/EastStreet"}},
                     StumblingLevel{"Courthouse_Horde", {"StumbleHints/Square"}},
-                    StumblingLevel{"saloon_horde", {"StumbleHints/OpenFloor"}}),
+                    StumblingLevel{"saloon_horde", {"StumbleHints/OpenFloor"}},
+                    StumblingLevel{"spookytown_horde", {"StumbleHints/Street"}}),
     [](const testing::TestParamInfo<StumblingLevel>& info) { return std::string(info.param.scene); });
 
 }  // namespace
