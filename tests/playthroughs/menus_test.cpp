@@ -21,6 +21,7 @@
 #include "game/ui/match/ui_start_round.h"
 #include "game/ui/menus/diorama_man.h"
 #include "game/ui/menus/ui_radial_menu_manager.h"
+#include "game/weapons/guns/utility/menu_gun.h"
 #include "game/weapons/weapon.h"
 #include "playthroughs/station.h"
 #include "support/hands.h"
@@ -173,6 +174,59 @@ TEST_F(InTown, CasualModeTickedOnTheSettingsBoardIsKeptAndReloadsTheGunInAMatch)
             [&] { return gun->bullets == gun->maxBullets && gun->GetChamberState() == Weapon::ChamberState::Closed; },
             3.0f))
             << "the empty gun did not reload itself: " << gun->bullets << " bullets";
+    });
+    room.ExpectAllWell();
+}
+
+// A player who took up the hub's menu gun, shot a board's tab with it and let go of it still holds it, dissolved; the
+// match that follows takes it away, and the same right hand draws the match's gun from its holster.
+TEST_F(InTown, AfterTheHubsMenuGunTheRightHandDrawsFromTheHolsterInAMatch) {
+    room.Boot();
+    room.On(0, [] {
+        const Ref<Object> board = Scenes::FindObject("__Boards__/Leaderboard");
+        ASSERT_TRUE(board) << "the hub has no leaderboard";
+        Player player;
+        ASSERT_TRUE(TakeTheHubsMenuGun(player)) << "the right hand did not take up the hub's menu gun";
+        StandBefore(player, *board, 2.2f);
+        const Ref<Object> tab = board->Find("Tabs/Views/friends");
+        ASSERT_TRUE(tab) << "the board has no friends tab";
+        player.Face(tab->Position());
+        player.PullAt(kRight, MuzzleOn(player, kRight, tab->Position()));
+        player.Wait(0.3f);
+        player.Release(kRight);
+        player.Wait(0.5f);
+        const Ref<MenuGun> gun = HandOf(kRight).CurrentItem().As<MenuGun>();
+        ASSERT_TRUE(gun) << "the menu gun let go is no longer in the hand";
+        EXPECT_FALSE(gun->IsGripping());
+    });
+    ASSERT_FALSE(HasFailure());
+
+    playthrough::JoinAtTheStation(room, 0, playthrough::kDeathmatchStation);
+    room.On(0, [] {
+        const Ref<Object> play = Scenes::FindObject(playthrough::kDeathmatchStation)->Find("parent/play_button");
+        ASSERT_TRUE(play && play->IsActive());
+        Player().PullAt(kRight, play->Position(), 1.5f);
+    });
+    ASSERT_TRUE(room.UntilIn("alpine_dm", 40.0f)) << "the station did not take the player into the match";
+    room.On(0, [](Stage& stage) {
+        ASSERT_TRUE(Console::Run("invulnerable true"));
+        ASSERT_TRUE(stage.RunUntil([] { return GameMode::WaitingForPlayers() && Me(); }, 10.0f));
+        Ref<ReadyUpTrigger> ring;
+        for (const Ref<ReadyUpTrigger>& candidate : Scenes::FindAll<ReadyUpTrigger>()) {
+            if (!ring ||
+                Distance(candidate->Position(), Me()->Position()) < Distance(ring->Position(), Me()->Position())) {
+                ring = candidate;
+            }
+        }
+        ASSERT_TRUE(ring);
+        Player player;
+        ASSERT_TRUE(player.StandOn(ring->GetObject(), [] { return GameMode::Get()->IsAvatarReady(Me()); }, 3.0f));
+        ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 15.0f)) << "the round has not started";
+        player.Wait(4.0f);  // the start's grace time
+        EXPECT_FALSE(HandOf(kRight).CurrentItem())
+            << "the right hand came into the match holding " << HandOf(kRight).CurrentItem()->Name();
+        player.Draw(kRight);
+        EXPECT_TRUE(HandOf(kRight).CurrentWeapon()) << "the right hand drew nothing from its holster";
     });
     room.ExpectAllWell();
 }
