@@ -14,6 +14,7 @@
 #include "game/weapons/guns/special/blaster.h"
 #include "game/weapons/throwables/dynamite.h"
 #include "game/weapons/throwables/tomahawk.h"
+#include "playthroughs/senses.h"
 #include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"
@@ -22,22 +23,11 @@ namespace qh {
 namespace {
 
 using enum Controller;
+using playthrough::IsHeard;
+using playthrough::Keep;
 
 Ref<AvatarPlayer> Me() {
     return AvatarPlayer::GetLocalAvatar();
-}
-
-bool IsHeard(std::string_view sound) {
-    return SoundRef::Find(sound).Emitter() >= 0;
-}
-
-/// With QUILLHAVEN_PICTURE=FILE.png, keeps what the player sees as FILE-VIEW.png.
-void Keep(std::string_view view) {
-    const char* file = std::getenv("QUILLHAVEN_PICTURE");
-    if (!file) return;
-    std::filesystem::path path(file);
-    Render::SaveScreenshot(
-        path.replace_filename(fmt::format("{}-{}{}", path.stem().string(), view, path.extension().string())));
 }
 
 /// Starts the game as `./play --scene alpine_dm` does with the fast path in the settings: the local player and seven

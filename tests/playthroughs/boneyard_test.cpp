@@ -14,6 +14,7 @@
 #include "game/match/spawning/prop_spawn_point.h"
 #include "game/match/triggers/event_launcher.h"
 #include "game/weapons/throwables/dynamite.h"
+#include "playthroughs/senses.h"
 #include "playthroughs/station.h"
 #include "support/hands.h"
 #include "support/player.h"
@@ -22,19 +23,12 @@
 namespace qh {
 namespace {
 
+using playthrough::Keep;
+
 constexpr Controller kRight = Controller::Right;
 constexpr std::string_view kSkull = "Hips/Spine/Chest/Neck/Head";
 constexpr std::string_view kLeftShin = "Hips/LeftUpperLeg/LeftLowerLeg";
 constexpr std::string_view kRightShin = "Hips/RightUpperLeg/RightLowerLeg";
-
-/// With QUILLHAVEN_PICTURE=FILE.png, keeps what the player sees as FILE-VIEW.png.
-void Keep(std::string_view view) {
-    const char* file = std::getenv("QUILLHAVEN_PICTURE");
-    if (!file) return;
-    std::filesystem::path path(file);
-    Render::SaveScreenshot(
-        path.replace_filename(fmt::format("{}-{}{}", path.stem().string(), view, path.extension().string())));
-}
 
 Vec3 Head() {
     return Camera::Main()->Position();

@@ -96,6 +96,33 @@ protected:
     Room room;
 };
 
+/// Alone at the Deathmatch station, the player holds PLAY; true once the station has taken him into its level.
+bool PlayTheDeathmatchAlone(Room& room) {
+    playthrough::JoinAtTheStation(room, 0, playthrough::kDeathmatchStation);
+    room.On(0, [] {
+        const Ref<Object> play = Scenes::FindObject(playthrough::kDeathmatchStation)->Find("parent/play_button");
+        ASSERT_TRUE(play && play->IsActive());
+        Player().PullAt(kRight, play->Position(), 1.5f);
+    });
+    return room.UntilIn("alpine_dm", 40.0f);
+}
+
+/// In the match's lobby the player, whom no bot may hurt while he is watched, readies on the nearest ring and waits
+/// for the round to start.
+void ReadyForTheRound(Stage& stage, Player& player) {
+    ASSERT_TRUE(Console::Run("invulnerable true"));
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::WaitingForPlayers() && Me(); }, 10.0f));
+    Ref<ReadyUpTrigger> ring;
+    for (const Ref<ReadyUpTrigger>& candidate : Scenes::FindAll<ReadyUpTrigger>()) {
+        if (!ring || Distance(candidate->Position(), Me()->Position()) < Distance(ring->Position(), Me()->Position())) {
+            ring = candidate;
+        }
+    }
+    ASSERT_TRUE(ring);
+    ASSERT_TRUE(player.StandOn(ring->GetObject(), [] { return GameMode::Get()->IsAvatarReady(Me()); }, 3.0f));
+    ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 15.0f)) << "the round has not started";
+}
+
 TEST_F(InTown, CasualModeTickedOnTheSettingsBoardIsKeptAndReloadsTheGunInAMatch) {
     room.Boot();
     room.On(0, [] {
@@ -128,29 +155,10 @@ TEST_F(InTown, CasualModeTickedOnTheSettingsBoardIsKeptAndReloadsTheGunInAMatch)
     });
     ASSERT_FALSE(HasFailure());
 
-    // Alone at the Deathmatch station, the player holds PLAY and is taken into its level.
-    playthrough::JoinAtTheStation(room, 0, playthrough::kDeathmatchStation);
-    room.On(0, [] {
-        const Ref<Object> play = Scenes::FindObject(playthrough::kDeathmatchStation)->Find("parent/play_button");
-        ASSERT_TRUE(play && play->IsActive());
-        Player().PullAt(kRight, play->Position(), 1.5f);
-    });
-    ASSERT_TRUE(room.UntilIn("alpine_dm", 40.0f)) << "the station did not take the player into the match";
+    ASSERT_TRUE(PlayTheDeathmatchAlone(room)) << "the station did not take the player into the match";
     room.On(0, [](Stage& stage) {
-        // No bot may take the player's gun away while it is watched.
-        ASSERT_TRUE(Console::Run("invulnerable true"));
-        ASSERT_TRUE(stage.RunUntil([] { return GameMode::WaitingForPlayers() && Me(); }, 10.0f));
-        Ref<ReadyUpTrigger> ring;
-        for (const Ref<ReadyUpTrigger>& candidate : Scenes::FindAll<ReadyUpTrigger>()) {
-            if (!ring ||
-                Distance(candidate->Position(), Me()->Position()) < Distance(ring->Position(), Me()->Position())) {
-                ring = candidate;
-            }
-        }
-        ASSERT_TRUE(ring);
         Player player;
-        ASSERT_TRUE(player.StandOn(ring->GetObject(), [] { return GameMode::Get()->IsAvatarReady(Me()); }, 3.0f));
-        ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 15.0f)) << "the round has not started";
+        ASSERT_NO_FATAL_FAILURE(ReadyForTheRound(stage, player));
 
         // The round's banner says what casual mode does.
         const Ref<UIStartRound> banner = Scenes::Find<UIStartRound>();
@@ -201,27 +209,10 @@ TEST_F(InTown, AfterTheHubsMenuGunTheRightHandDrawsFromTheHolsterInAMatch) {
     });
     ASSERT_FALSE(HasFailure());
 
-    playthrough::JoinAtTheStation(room, 0, playthrough::kDeathmatchStation);
-    room.On(0, [] {
-        const Ref<Object> play = Scenes::FindObject(playthrough::kDeathmatchStation)->Find("parent/play_button");
-        ASSERT_TRUE(play && play->IsActive());
-        Player().PullAt(kRight, play->Position(), 1.5f);
-    });
-    ASSERT_TRUE(room.UntilIn("alpine_dm", 40.0f)) << "the station did not take the player into the match";
+    ASSERT_TRUE(PlayTheDeathmatchAlone(room)) << "the station did not take the player into the match";
     room.On(0, [](Stage& stage) {
-        ASSERT_TRUE(Console::Run("invulnerable true"));
-        ASSERT_TRUE(stage.RunUntil([] { return GameMode::WaitingForPlayers() && Me(); }, 10.0f));
-        Ref<ReadyUpTrigger> ring;
-        for (const Ref<ReadyUpTrigger>& candidate : Scenes::FindAll<ReadyUpTrigger>()) {
-            if (!ring ||
-                Distance(candidate->Position(), Me()->Position()) < Distance(ring->Position(), Me()->Position())) {
-                ring = candidate;
-            }
-        }
-        ASSERT_TRUE(ring);
         Player player;
-        ASSERT_TRUE(player.StandOn(ring->GetObject(), [] { return GameMode::Get()->IsAvatarReady(Me()); }, 3.0f));
-        ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 15.0f)) << "the round has not started";
+        ASSERT_NO_FATAL_FAILURE(ReadyForTheRound(stage, player));
         player.Wait(4.0f);  // the start's grace time
         EXPECT_FALSE(HandOf(kRight).CurrentItem())
             << "the right hand came into the match holding " << HandOf(kRight).CurrentItem()->Name();

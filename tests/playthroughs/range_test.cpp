@@ -15,6 +15,7 @@
 #include "game/weapons/props/reactive_surfaces.h"
 #include "game/weapons/throwables/catapult.h"
 #include "game/weapons/weapon.h"
+#include "playthroughs/senses.h"
 #include "playthroughs/station.h"
 #include "support/hands.h"
 #include "support/player.h"
@@ -23,16 +24,9 @@
 namespace qh {
 namespace {
 
-constexpr Controller kRight = Controller::Right;
+using playthrough::Keep;
 
-/// With QUILLHAVEN_PICTURE=FILE.png, keeps what the player sees as FILE-VIEW.png.
-void Keep(std::string_view view) {
-    const char* file = std::getenv("QUILLHAVEN_PICTURE");
-    if (!file) return;
-    std::filesystem::path path(file);
-    Render::SaveScreenshot(
-        path.replace_filename(fmt::format("{}-{}{}", path.stem().string(), view, path.extension().string())));
-}
+constexpr Controller kRight = Controller::Right;
 
 /// The item of that name on one of the range's benches, not one that the player carries.
 Ref<Grabbable> OnTheRange(std::string_view name) {

@@ -14,6 +14,7 @@
 #include "game/match/spawning/item_spawner.h"
 #include "game/weapons/guns/bow.h"
 #include "game/weapons/guns/special/grenade_launcher.h"
+#include "playthroughs/senses.h"
 #include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"
@@ -21,23 +22,13 @@
 namespace qh {
 namespace {
 
+using playthrough::IsHeard;
+using playthrough::Keep;
+
 using enum Controller;
 
 Ref<AvatarPlayer> Me() {
     return AvatarPlayer::GetLocalAvatar();
-}
-
-bool IsHeard(std::string_view sound) {
-    return SoundRef::Find(sound).Emitter() >= 0;
-}
-
-/// With QUILLHAVEN_PICTURE=FILE.png, keeps what the player sees as FILE-VIEW.png.
-void Keep(std::string_view view) {
-    const char* file = std::getenv("QUILLHAVEN_PICTURE");
-    if (!file) return;
-    std::filesystem::path path(file);
-    Render::SaveScreenshot(
-        path.replace_filename(fmt::format("{}-{}{}", path.stem().string(), view, path.extension().string())));
 }
 
 int Shots() {
