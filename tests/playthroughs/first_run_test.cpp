@@ -209,6 +209,27 @@ TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandA
     EXPECT_LT(left->CurrentWeapon()->bullets, left->CurrentWeapon()->maxBullets)
         << "the gun reloaded before reloading was taught";
     EXPECT_EQ(TutorialStep(), 5);
+    // The pause menu takes the hands for its laser as every menu does: the drawn gun goes to its holster, so that the
+    // trigger held on RESUME fires nothing. It switches nothing on, and the step waits for the gun to be drawn again.
+    Weapon& drawn = *left->CurrentWeapon();
+    player.Press(kLeft, Button::Start);
+    ASSERT_TRUE(player.WaitUntil([&] { return rules->IsMenuVisible(); }, 1.0f));
+    EXPECT_TRUE(drawn.IsHolstered() && !left->CurrentWeapon()) << "the menu's laser hand still holds the gun";
+    Picture("tutorial_pause_drawn.png");
+    const int loaded = drawn.bullets;
+    const Ref<Object> resume = Scenes::FindObject("button_yes");
+    ASSERT_TRUE(resume && resume->IsActive()) << "the pause menu shows no RESUME";
+    EXPECT_TRUE(player.PressUntil(
+        kLeft, *resume, [&] { return !rules->IsMenuVisible(); }, 5.0f))
+        << "RESUME did not close the pause menu";
+    EXPECT_EQ(drawn.bullets, loaded) << "the trigger held on RESUME fired the gun";
+    EXPECT_FALSE(rules->EnableLocomotion || rules->EnableReload || rules->EnableWeaponDropping)
+        << "the pause menu switched on what the tutorial has not taught yet";
+    EXPECT_EQ(Asked(), "6. LOOSEN YOUR GRIP") << "the pause menu moved the tutorial on";
+    EXPECT_EQ(TutorialStep(), 5);
+    player.Release(kLeft);
+    player.Draw(kLeft);
+    ASSERT_EQ(left->CurrentWeapon(), gun.GetComponent<Weapon>()) << "the gun was not drawn again after the menu";
     player.Release(kLeft);
     EXPECT_TRUE(player.WaitUntil([] { return Asked() == "AND GRIP IT AGAIN"; }, 2.0f))
         << "the loose grip did not count";
