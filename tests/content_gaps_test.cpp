@@ -159,6 +159,8 @@ const std::map<std::string, std::string> kEmptyOnPurpose = {
     {"templates/UI/RadialMenu MeshRenderer.mesh", "likewise"},
     {"templates/UI/ScoresShootout UIAvatarLoader.avatarIconPrefab",
      "the board shows each player's figure, not an icon"},
+    {"templates/UI/ScoresHorde UIAvatarLoader.avatarIconPrefab", "likewise"},
+    {"templates/UI/ScoresSurvival UIAvatarLoader.avatarIconPrefab", "likewise"},
     {"templates/Spectator/Spectator_01 AvatarSpectator.deathModeSounds",
      "a spectator only watches: never hurt, unarmed"},
     {"templates/Spectator/Spectator_01 AvatarSpectator.deathSounds", "likewise"},
