@@ -161,6 +161,7 @@ const std::map<std::string, std::string> kEmptyOnPurpose = {
      "the board shows each player's figure, not an icon"},
     {"templates/UI/ScoresHorde UIAvatarLoader.avatarIconPrefab", "likewise"},
     {"templates/UI/ScoresSurvival UIAvatarLoader.avatarIconPrefab", "likewise"},
+    {"templates/Fair/Range UIAvatarLoader.avatarIconPrefab", "likewise"},
     {"templates/Spectator/Spectator_01 AvatarSpectator.deathModeSounds",
      "a spectator only watches: never hurt, unarmed"},
     {"templates/Spectator/Spectator_01 AvatarSpectator.deathSounds", "likewise"},

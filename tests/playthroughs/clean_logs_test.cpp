@@ -16,8 +16,8 @@ const std::regex kExpected(
     R"(\[LevelSettings\] (GameSettings|Using) .*)"
     // The master hands a newcomer the mode's state.
     R"(|\[GameMode\] Sending game mode data packet to .*)"
-    // How a Robbery's round ended, and the teams as the round's statistics saw them.
-    R"(|\[Robbery\] ROUND OVER: .*|\*\*\*\*\*\*  \d+ player\(s\) in AvatarPlayer\.blueTeam, .*)");
+    // How a Robbery's round ended, and the players as the round's statistics saw them.
+    R"(|\[Robbery\] ROUND OVER: .*|\*\*\*\*\*\*  \d+ player\(s\) in AvatarPlayer\.(blueTeam, .*|allPlayers))");
 
 struct ModeLevel {
     std::string_view mode;

@@ -5,13 +5,17 @@
 
 #include "engine/console/console.h"
 #include "engine/render/render.h"
+#include "engine/render/text/text_mesh.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_mode.h"
+#include "game/match/score/score_counter_manager.h"
 #include "game/match/triggers/ready_up_trigger.h"
 #include "game/ui/match/ui_scoreboard.h"
 #include "game/ui/menus/ui_avatar_loader.h"
+#include "game/weapons/props/shootable_popup.h"
 #include "station.h"
+#include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"
 
@@ -130,6 +134,101 @@ TEST_P(AWaveRoundsEnd, WithEachPlayersFigureOnTheBoardAndNoneForTheBots) {
                 fmt::format("{}_board_{}.png", GetParam().level, AvatarPlayer::GetLocalAvatar()->PlayerName()));
         }
     });
+    room.ExpectAllWell();
+}
+
+/// Saves what the local player sees, for a person to look at, when QUILLHAVEN_PICTURE_DIR names a folder.
+void Picture(Player& player, Vec3 lookAt, const std::string& name) {
+    const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR");
+    if (!folder) return;
+    player.LookAt(lookAt);
+    if (!Render::IsStarted()) Render::StartOffScreen();
+    player.Wait(0.5f);
+    Render::SaveScreenshot(std::filesystem::path(folder) / name);
+}
+
+std::string TextOf(std::string_view path) {
+    const Ref<Object> object = Scenes::FindObject(path);
+    const Ref<TextMesh> text = object ? object->GetComponent<TextMesh>() : nullptr;
+    return text ? std::string(text->Text()) : "<none>";
+}
+
+// Two friends at the hub's fair: one holds START on the target range and hits the outlaw; when the time is up each
+// reads under the score his own result, his figure, his name, the round's score and the experience it earned him.
+TEST(TheFairsRange, ShowsEachPlayerHisOwnResultUnderTheScoreWhenTheTimeIsUp) {
+    Room room(2);
+    room.Boot();
+    room.Run(2.0f);
+    room.ExpectAllWell();
+    // The board of the result, which stays hidden until the first round ends.
+    const auto results = [] { return Scenes::FindObject("Fair/RangeStand")->Find("Results"); };
+    room.Each([&] {
+        ASSERT_TRUE(results()) << "the range has no board for the result";
+        EXPECT_FALSE(results()->IsActive()) << "a result before any round";
+    });
+
+    room.On(0, [] {
+        const Ref<Object> start = Scenes::FindObject("Fair/RangeStand/Start");
+        ASSERT_TRUE(start && start->IsActive());
+        Player player;
+        ASSERT_TRUE(player.WalkTo(start->Position() - start->Forward() * 1.0f - Vec3(0.0f, 1.2f, 0.0f), 0.4f));
+        player.Face(start->Position());
+        player.PullAt(Controller::Right, start->Find("trigger")->Position(), 1.5f);
+    });
+    ASSERT_TRUE(
+        room.Until([] { return GameMode::IsType(GameModeType::TargetPractice) && GameMode::RoundStarted(); }, 5.0f))
+        << "START has not opened the range";
+    room.On(0, [] {
+        const Ref<Object> stand = Scenes::FindObject("Fair/RangeStand");
+        const Ref<ShootablePopup> outlaw =
+            Scenes::FindObject("Fair/RangeStand/Targets/Popup/Hinge/Outlaw")->GetComponent<ShootablePopup>();
+        Player player;
+        ASSERT_TRUE(player.WalkTo(stand->Position(), 0.4f));
+        player.Draw(Controller::Right);
+        for (int shot = 0; shot < 12 && ScoreCounterManager::CurrentScore() == 0; ++shot) {
+            ASSERT_TRUE(player.WaitUntil([&] { return outlaw->IsRaised(); }, 8.0f)) << "the outlaw never rose";
+            player.Wait(0.4f);
+            player.Face(outlaw->Position());
+            player.PullAt(Controller::Right, outlaw->Position());
+            player.Wait(0.3f);
+        }
+        EXPECT_GT(ScoreCounterManager::CurrentScore(), 0) << "hits on the outlaw did not score";
+    });
+    room.Each([&] { EXPECT_FALSE(results()->IsActive()) << "a result while the round runs"; });
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 32.0f)) << "the range's time did not end the round";
+    room.Until([&] { return results()->IsActive(); }, 4.0f);
+
+    room.Each([&](Stage& stage) {
+        const Ref<Object> board = results();
+        ASSERT_TRUE(board->IsActive()) << "no result at the round's end";
+        const Ref<AvatarPlayer> me = AvatarPlayer::GetLocalAvatar();
+        EXPECT_EQ(TextOf("Fair/RangeStand/Results/Name"), me->PlayerName());
+        const int score = ScoreCounterManager::CurrentScore();
+        EXPECT_GT(score, 0) << "the hits did not score here";
+        EXPECT_EQ(TextOf("Fair/RangeStand/Results/Score"), std::to_string(score)) << "not the round's score";
+        EXPECT_EQ(me->Score(), score) << "the round's score is not the player's";
+        EXPECT_GT(me->XPEarned(), 0) << "the round earned nothing";
+        EXPECT_EQ(TextOf("Fair/RangeStand/Results/XP"), fmt::format("+{} XP", me->XPEarned()));
+        const Ref<UIAvatarLoader> figure = board->Find("Figure")->GetComponent<UIAvatarLoader>();
+        ASSERT_TRUE(figure->CurrentObject() && figure->CurrentObject()->IsActive()) << "no figure on the result";
+        EXPECT_EQ(figure->selectedVariation, me->PrefabVariation()) << "not the player's character";
+        Player player([&] { stage.Step(); });
+        Picture(player, board->Position(), fmt::format("range_result_{}.png", me->PlayerName()));
+    });
+    room.ExpectAllWell();
+
+    // The range closes and keeps the result up; START again takes it down for the new round.
+    ASSERT_TRUE(room.Until([] { return !GameMode::IsValid(); }, 8.0f)) << "the range has not closed";
+    room.Each([&] { EXPECT_TRUE(results()->IsActive()) << "the result went with the range"; });
+    room.On(0, [] {
+        const Ref<Object> start = Scenes::FindObject("Fair/RangeStand/Start");
+        Player player;
+        ASSERT_TRUE(player.WalkTo(start->Position() - start->Forward() * 1.0f - Vec3(0.0f, 1.2f, 0.0f), 0.4f));
+        player.Face(start->Position());
+        player.PullAt(Controller::Right, start->Find("trigger")->Position(), 1.5f);
+    });
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 5.0f)) << "START has not opened the range again";
+    room.Each([&] { EXPECT_FALSE(results()->IsActive()) << "the last result stays up"; });
     room.ExpectAllWell();
 }
 
