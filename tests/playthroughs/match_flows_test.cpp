@@ -6,7 +6,6 @@
 #include "engine/console/console.h"
 #include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
-#include "game/ai/bots/avatar_bot.h"
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_mode.h"
 #include "game/match/score/score_counter_manager.h"
@@ -29,6 +28,22 @@ struct WaveLevel {
 
 std::ostream& operator<<(std::ostream& out, const WaveLevel& wave) {
     return out << wave.level;
+}
+
+/// Saves what the local player sees, for a person to look at, when QUILLHAVEN_PICTURE_DIR names a folder.
+void Picture(Player& player, Vec3 lookAt, const std::string& name) {
+    const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR");
+    if (!folder) return;
+    player.LookAt(lookAt);
+    if (!Render::IsStarted()) Render::StartOffScreen();
+    player.Wait(0.5f);
+    Render::SaveScreenshot(std::filesystem::path(folder) / name);
+}
+
+std::string TextOf(std::string_view path) {
+    const Ref<Object> object = Scenes::FindObject(path);
+    const Ref<TextMesh> text = object ? object->GetComponent<TextMesh>() : nullptr;
+    return text ? std::string(text->Text()) : "<none>";
 }
 
 /// The board of the wave modes that the level's match hangs up at the round's end.
@@ -124,33 +139,11 @@ TEST_P(AWaveRoundsEnd, WithEachPlayersFigureOnTheBoardAndNoneForTheBots) {
         EXPECT_EQ(shown, played) << "the figures are not the players' characters";
         for (int stand = 2; stand < 4; ++stand) EXPECT_FALSE(figures[stand]) << "a bot's figure on stand " << stand + 1;
 
-        if (const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR")) {
-            Player player([&] { stage.Step(); });
-            player.LookAt(ScoreBoard()->Position() + Vec3(0.0f, -0.5f, 0.0f));
-            if (!Render::IsStarted()) Render::StartOffScreen();
-            player.Wait(0.5f);
-            Render::SaveScreenshot(
-                std::filesystem::path(folder) /
+        Player player([&] { stage.Step(); });
+        Picture(player, ScoreBoard()->Position() + Vec3(0.0f, -0.5f, 0.0f),
                 fmt::format("{}_board_{}.png", GetParam().level, AvatarPlayer::GetLocalAvatar()->PlayerName()));
-        }
     });
     room.ExpectAllWell();
-}
-
-/// Saves what the local player sees, for a person to look at, when QUILLHAVEN_PICTURE_DIR names a folder.
-void Picture(Player& player, Vec3 lookAt, const std::string& name) {
-    const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR");
-    if (!folder) return;
-    player.LookAt(lookAt);
-    if (!Render::IsStarted()) Render::StartOffScreen();
-    player.Wait(0.5f);
-    Render::SaveScreenshot(std::filesystem::path(folder) / name);
-}
-
-std::string TextOf(std::string_view path) {
-    const Ref<Object> object = Scenes::FindObject(path);
-    const Ref<TextMesh> text = object ? object->GetComponent<TextMesh>() : nullptr;
-    return text ? std::string(text->Text()) : "<none>";
 }
 
 // Two friends at the hub's fair: one holds START on the target range and hits the outlaw; when the time is up each
