@@ -225,6 +225,58 @@ TEST(TheFairsRange, ShowsEachPlayerHisOwnResultUnderTheScoreWhenTheTimeIsUp) {
     room.ExpectAllWell();
 }
 
+// Two friends take the saloon's Shootout from the hub's station, one for each side, and play a round to its end with
+// bots on both sides: over the board each reads whether his own side won, and they read opposite answers.
+TEST(AShootoutsEnd, TellsEachPlayerOverTheBoardWhetherHisSideWon) {
+    Room room(2);
+    room.Boot();
+    room.ExpectAllWell();
+    playthrough::LaunchFromTheStation(room, playthrough::kShootoutStation, "saloon");
+    ASSERT_FALSE(HasFailure());
+
+    for (int client = 0; client < 2; ++client) {
+        room.On(client, [client] {
+            const std::string_view side = client == 0 ? "ReadyRed" : "ReadyBlue";
+            Ref<ReadyUpTrigger> ring;
+            const Vec3 me = AvatarPlayer::GetLocalAvatar()->Position();
+            for (const Ref<ReadyUpTrigger>& each : Scenes::FindAll<ReadyUpTrigger>()) {
+                if (each->IsTaken() || !each->GetObject().Name().starts_with(side)) continue;
+                if (!ring || SqrDistance(each->Position(), me) < SqrDistance(ring->Position(), me)) ring = each;
+            }
+            ASSERT_TRUE(ring) << "no free ring of " << side;
+            EXPECT_TRUE(Player().StandOn(
+                ring->GetObject(), [] { return GameMode::Get()->IsAvatarReady(AvatarPlayer::GetLocalAvatar()); }, 3.0f))
+                << "standing on " << ring->GetObject().Path() << " did not ready the player";
+        });
+    }
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 20.0f)) << "the round has not started";
+    const auto shown = [](std::string_view name) {
+        const Ref<Object> board = Scenes::Find<UIScoreBoardBase>()->GetObject().Find("Board");
+        const Ref<Object> sign = board ? board->Find(name) : nullptr;
+        return sign && sign->IsActive();
+    };
+    room.Each([&] { EXPECT_FALSE(shown("YouWin") || shown("YouLose")) << "an answer during the round"; });
+    room.Run(5.0f);
+    room.ExpectAllWell();
+
+    room.Each([] { EXPECT_TRUE(Console::Run("default_round_timeout_secs 1")); });
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundOver(); }, 5.0f)) << "the round did not end";
+    room.Until([&] { return shown("YouWin") || shown("YouLose"); }, 8.0f);
+    const std::vector<bool> won = room.Each([&](Stage& stage) {
+        EXPECT_NE(shown("YouWin"), shown("YouLose")) << "not one answer over the board";
+        const Team winner = GameMode::RedTeamKills() > GameMode::BlueTeamKills() ? Team::Red : Team::Blue;
+        const Ref<AvatarPlayer> me = AvatarPlayer::GetLocalAvatar();
+        EXPECT_EQ(shown("YouWin"), me->CurrentTeam() == winner)
+            << "red " << GameMode::RedTeamKills() << " to blue " << GameMode::BlueTeamKills();
+        Player player([&] { stage.Step(); });
+        Picture(player, Scenes::Find<UIScoreBoardBase>()->Position(),
+                fmt::format("saloon_end_{}.png", me->PlayerName()));
+        return shown("YouWin");
+    });
+    EXPECT_NE(won[0], won[1]) << "both sides read the same answer";
+    room.ExpectAllWell();
+}
+
 INSTANTIATE_TEST_SUITE_P(WaveLevels, AWaveRoundsEnd,
                          testing::Values(WaveLevel{"Courthouse_Horde", "__UI_Events__/UI_TownEvent_courthouse_horde"},
                                          WaveLevel{"saloon_survival", "__UI_Events__/UI_TownEvent_saloon_survival"}),
