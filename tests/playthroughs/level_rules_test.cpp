@@ -1,12 +1,17 @@
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 #include "engine/net/network.h"
 #include "engine/physics/collider.h"
+#include "engine/render/render.h"
 #include "engine/scene/loading/scenes.h"
 #include "engine/xr/tracked_rig.h"
 #include "game/ai/monsters/monster_base.h"
 #include "game/avatar/avatar_player.h"
+#include "game/bosses/dandy/dandy_boss_behavior.h"
 #include "game/core/entity_manager.h"
+#include "game/core/pools/scene_pool.h"
 #include "game/hands/hand.h"
 #include "game/match/game_mode.h"
 #include "game/match/modes/shootout_events.h"
@@ -203,6 +208,18 @@ INSTANTIATE_TEST_SUITE_P(Shootouts, ANoFireBox,
 
 // Stumbling.
 
+/// With QUILLHAVEN_PICTURE_DIR set, the game draws from now on, so that a moment can be kept as it happens.
+void DrawForPictures() {
+    if (std::getenv("QUILLHAVEN_PICTURE_DIR") && !Render::IsStarted()) Render::StartOffScreen();
+}
+
+/// What the player sees now, into QUILLHAVEN_PICTURE_DIR, when it is set.
+void Picture(const std::string& name) {
+    if (const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR")) {
+        Render::SaveScreenshot(std::filesystem::path(folder) / name);
+    }
+}
+
 /// A monster of the round, living, active and not yet dying.
 std::vector<Ref<MonsterBase>> TheDead() {
     std::vector<Ref<MonsterBase>> dead;
@@ -224,14 +241,15 @@ void PrintTo(const StumblingLevel& level, std::ostream* out) {
 class TheDeadOfAWaveLevel : public testing::TestWithParam<StumblingLevel> {};
 
 /// In the saloon's Survival the dead come along the street from both ends, and in the courthouse's Horde down into
-/// the square, in the saloon's Horde across its open floor and in Spooky Town's down the street from Boot Hill, where
-/// they stumble when they are shot. A stumbling one that something brushes against slides along its path until that
-/// has gone.
+/// the square, in the saloon's Horde across its open floor, in Spooky Town's down the street from Boot Hill and in the
+/// theatre's up the aisles between the seats, where they stumble when they are shot. A stumbling one that something
+/// brushes against slides along its path until that has gone.
 TEST_P(TheDeadOfAWaveLevel, StumbleOnTheirWayAndSlideWhenSomethingMeetsThem) {
     Room room(1);
     BootIntoARound(room, 1, GetParam().scene);
     ASSERT_FALSE(HasFailure());
     room.On(0, [](Stage& stage) {
+        DrawForPictures();
         std::vector<Ref<BoxCollider>> hints;
         for (const std::string_view path : GetParam().hints) {
             const Ref<Object> hint = Scenes::FindObject(path);
@@ -285,6 +303,7 @@ TEST_P(TheDeadOfAWaveLevel, StumbleOnTheirWayAndSlideWhenSomethingMeetsThem) {
         ASSERT_TRUE(stumbling()) << "shot on its way, it did not stumble: in "
                                  << (walker->CurrentState() ? walker->CurrentState()->name : "-") << ", health "
                                  << walker->health;
+        Picture(fmt::format("{}-stumble.png", GetParam().scene));
         EXPECT_FALSE(walker->Colliding()) << "nothing touches it yet";
         Object& crate = stage.Add(fmt::format(R"({{"template": "Town/Crate", "position": [{}, 0, {}]}})",
                                               walker->Position().x + 0.3f, walker->Position().z));
@@ -302,8 +321,41 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StumblingLevel{"saloon_survival", {"StumbleHints/WestStreet", "StumbleHints/EastStreet"}},
                     StumblingLevel{"Courthouse_Horde", {"StumbleHints/Square"}},
                     StumblingLevel{"saloon_horde", {"StumbleHints/OpenFloor"}},
-                    StumblingLevel{"spookytown_horde", {"StumbleHints/Street"}}),
+                    StumblingLevel{"spookytown_horde", {"StumbleHints/Street"}},
+                    StumblingLevel{"theater_horde", {"StumbleHints/Aisles"}}),
     [](const testing::TestParamInfo<StumblingLevel>& info) { return std::string(info.param.scene); });
+
+// The theatre's pool.
+
+/// A defeated Dandy's decoys play on until he has gone, while the next act's Dandy already brings his own. So the
+/// theatre's pool holds, of each kind of decoy, as many as two of his appearances bring at once; with fewer, a decoy
+/// still playing would be taken from where it stands and sent out again as a new one.
+TEST(TheTheatresPool, HoldsTheDecoysOfADefeatedDandyAndOfTheNextAct) {
+    Room room(1);
+    BootIntoARound(room, 1, "theater_horde", false);
+    ASSERT_FALSE(HasFailure());
+    room.On(0, [] {
+        const Ref<ScenePool> pool = ScenePool::Instance();
+        const Ref<DandyBossBehavior> dandy = Scenes::Find<DandyBossBehavior>(Inactive::Include);
+        ASSERT_TRUE(pool && dandy);
+        int most = 0;  // decoys of one appearance
+        for (const DandyBossBehavior::SAttackRandomization& act : dandy->PhaseAttackRandomization) {
+            most = std::max(
+                {most, act.NumberOfClones1P, act.NumberOfClones2P, act.NumberOfClones3P, act.NumberOfClones4P});
+        }
+        // The two kinds take turns, from either, so one appearance brings at most half of them, rounded up, of each.
+        const int ofAKind = (most + 1) / 2;
+        for (const Ref<Object>& decoy : {dandy->CloneNormalPrefab, dandy->CloneChargedShotPrefab}) {
+            ASSERT_TRUE(decoy);
+            const auto cache = std::ranges::find_if(pool->objectCaches.list, [&](const ObjectCache& c) {
+                return c.prefab && c.prefab->Name() == decoy->Name();
+            });
+            ASSERT_NE(cache, pool->objectCaches.list.end()) << decoy->Name() << " is not in the pool";
+            EXPECT_GE(int(cache->cacheSize), 2 * ofAKind) << decoy->Name();
+        }
+    });
+    room.ExpectAllWell();
+}
 
 }  // namespace
 }  // namespace qh
