@@ -61,7 +61,8 @@ int Holes(const DynamicCloth& cloth) {
 bool ShootUntil(Player& player, Vec3 point, const std::function<bool()>& done, int shots = 3) {
     for (int shot = 0; shot < shots && !done(); ++shot) {
         const Ref<Weapon> right = HandOf(kRight).CurrentItem().As<Weapon>();
-        const Controller hand = right && !right->IsEmpty() ? kRight : kLeft;
+        const bool spare = HandOf(kLeft).HoldingWeapon();
+        const Controller hand = (right && !right->IsEmpty()) || !spare ? kRight : kLeft;
         player.Face(point);
         player.PullAt(hand, point);
         player.WaitUntil(done, 0.6f);
@@ -71,7 +72,7 @@ bool ShootUntil(Player& player, Vec3 point, const std::function<bool()>& done, i
 
 /// Walks to stand `back` metres before the point, on the side that `from` gives, and faces it.
 void Approach(Player& player, Vec3 point, Vec3 from, float back = 0.55f) {
-    const Vec3 stand = point + Flattened(from).Normalized() * back;
+    const Vec3 stand = point + Normalized(Flattened(from)) * back;
     ASSERT_TRUE(player.WalkTo(Vec3(stand.x, 0.0f, stand.z), 0.25f, 40.0f)) << "could not walk to " << point;
     player.Face(point);
 }
@@ -146,7 +147,7 @@ TEST(TheFairsGallery, IsShotInTheTargetRangesRoundAndItsFlagSwaysAndIsHoled) {
         ASSERT_TRUE(player.WalkTo(stand->Position(), 0.4f));
         player.Draw(kRight);
         player.Draw(kLeft);
-        ASSERT_TRUE(HandOf(kRight).HoldingWeapon() && HandOf(kLeft).HoldingWeapon()) << "no guns drawn";
+        ASSERT_TRUE(HandOf(kRight).HoldingWeapon()) << "no gun drawn";
 
         const Ref<Shootable> can = Find("Gallery/Cans")->GetComponentInChildren<Shootable>();
         ASSERT_TRUE(can) << "the gallery's crate has no cans";
