@@ -120,8 +120,8 @@ TEST(TheFairsGallery, IsShotInTheTargetRangesRoundAndItsFlagSwaysAndIsHoled) {
         player.Face(start->Position());
         player.PullAt(kRight, start->Find("trigger")->Position(), 1.5f);
     });
-    ASSERT_TRUE(room.Until([] { return GameMode::IsType(GameModeType::TargetPractice) && GameMode::RoundStarted(); },
-                           5.0f))
+    ASSERT_TRUE(
+        room.Until([] { return GameMode::IsType(GameModeType::TargetPractice) && GameMode::RoundStarted(); }, 5.0f))
         << "START has not opened the range";
 
     // The other player watches from beside the stand; the flag flies in the wind on his client too.
@@ -152,9 +152,9 @@ TEST(TheFairsGallery, IsShotInTheTargetRangesRoundAndItsFlagSwaysAndIsHoled) {
         const Ref<Shootable> can = Find("Gallery/Cans")->GetComponentInChildren<Shootable>();
         ASSERT_TRUE(can) << "the gallery's crate has no cans";
         const Vec3 onTheCrate = can->Position();
-        EXPECT_TRUE(ShootUntil(player, onTheCrate + Vec3(0.0f, 0.08f, 0.0f),
-                               [&] { return Distance(can->Position(), onTheCrate) > 0.1f; }))
-            << "the can was not shot off its crate";
+        EXPECT_TRUE(ShootUntil(player, onTheCrate + Vec3(0.0f, 0.08f, 0.0f), [&] {
+            return Distance(can->Position(), onTheCrate) > 0.1f;
+        })) << "the can was not shot off its crate";
 
         const Ref<Breakable> keg = Find("Gallery/Keg")->GetComponent<Breakable>();
         const Vec3 kegAt = keg->Position() + Vec3(0.0f, 0.5f, 0.0f);
@@ -163,9 +163,9 @@ TEST(TheFairsGallery, IsShotInTheTargetRangesRoundAndItsFlagSwaysAndIsHoled) {
         const Ref<Object> sign = Find("Gallery/Sign");
         const size_t hinges = sign->GetComponents<HingeJoint>().size();
         ASSERT_EQ(hinges, 2u) << "the sign does not hang from two hinges";
-        EXPECT_TRUE(ShootUntil(player, sign->TransformPoint({0.25f, 0.1f, 0.0f}),
-                               [&] { return sign->GetComponents<HingeJoint>().size() < hinges; }))
-            << "a shot did not break a hinge of the sign";
+        EXPECT_TRUE(ShootUntil(player, sign->TransformPoint({0.25f, 0.1f, 0.0f}), [&] {
+            return sign->GetComponents<HingeJoint>().size() < hinges;
+        })) << "a shot did not break a hinge of the sign";
 
         const Ref<Collider> wisp = Find("Gallery/Wisp")->GetComponent<Collider>();
         EXPECT_TRUE(ShootUntil(player, wisp->GetObject().Position(), [&] { return !wisp->IsEnabled(); }))
@@ -175,8 +175,7 @@ TEST(TheFairsGallery, IsShotInTheTargetRangesRoundAndItsFlagSwaysAndIsHoled) {
         const int holes = Holes(flag);
         ASSERT_FALSE(flag.verts.empty());
         const Vec3 middle = flag.GetObject().TransformPoint(flag.verts[flag.verts.size() / 2]);
-        EXPECT_TRUE(ShootUntil(player, middle, [&] { return Holes(flag) > holes; }))
-            << "the shot flag shows no hole";
+        EXPECT_TRUE(ShootUntil(player, middle, [&] { return Holes(flag) > holes; })) << "the shot flag shows no hole";
     });
     room.On(1, [] { Keep("shot"); });
     room.Each([] { EXPECT_TRUE(Find("Gallery/Wisp")->GetComponent<Floater>()) << "the wisp is gone"; });
@@ -194,9 +193,7 @@ TEST(TheCampsWorks, AreWorkedByHandAndTheOtherPlayerSeesTheGateTheDrawerAndTheVa
     StartPictures(room, 0);
     room.Run(1.0f);
 
-    const auto gateAngle = [] {
-        return Angle(Find("Works/Gate/gate_pivot")->Forward(), kForward);
-    };
+    const auto gateAngle = [] { return Angle(Find("Works/Gate/gate_pivot")->Forward(), kForward); };
     room.On(0, [&] {
         Player player;
         const Ref<GateHandle> gate = Find("Works/Gate")->GetComponent<GateHandle>();
