@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/console/console.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/render/assets/texture.h"
@@ -73,7 +74,8 @@ bool ShootUntil(Player& player, Vec3 point, const std::function<bool()>& done, i
 /// Walks to stand `back` metres before the point, on the side that `from` gives, and faces it.
 void Approach(Player& player, Vec3 point, Vec3 from, float back = 0.55f) {
     const Vec3 stand = point + Normalized(Flattened(from)) * back;
-    ASSERT_TRUE(player.WalkTo(Vec3(stand.x, 0.0f, stand.z), 0.25f, 40.0f)) << "could not walk to " << point;
+    ASSERT_TRUE(player.WalkTo(Vec3(stand.x, 0.0f, stand.z), 0.25f, 40.0f))
+        << fmt::format("could not walk to {}", point);
     player.Face(point);
 }
 
@@ -191,6 +193,8 @@ TEST(TheCampsWorks, AreWorkedByHandAndTheOtherPlayerSeesTheGateTheDrawerAndTheVa
     room.Boot("alpine_dm");
     ASSERT_TRUE(room.UntilIn("alpine_dm"));
     StartPictures(room, 0);
+    // Crossing the lobby's rings readies the player, and the round that follows brings bots that shoot.
+    room.Each([] { ASSERT_TRUE(Console::Run("invulnerable true")); });
     room.Run(1.0f);
 
     const auto gateAngle = [] { return Angle(Find("Works/Gate/gate_pivot")->Forward(), kForward); };
@@ -243,7 +247,7 @@ TEST(TheCampsWorks, AreWorkedByHandAndTheOtherPlayerSeesTheGateTheDrawerAndTheVa
     room.On(0, [] {
         Player player;
         const Ref<PowerSwitch> lever = Find("Works/Lever/Pivot/Grip")->GetComponent<PowerSwitch>();
-        const Ref<Object> flame = Find("Works/Lever/Lamp/Flame");
+        const Ref<Object> flame = Find("Works/Lever/Lamp")->Find("Flame");
         EXPECT_FALSE(flame->IsActive()) << "the lamp is lit before the lever is pulled";
         Approach(player, lever->Position(), kBack);
         Grab(player, *lever);
