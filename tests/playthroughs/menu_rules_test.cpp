@@ -5,13 +5,17 @@
 #include <gmock/gmock.h>
 
 #include "engine/net/network.h"
+#include "engine/render/assets/material.h"
 #include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
+#include "engine/xr/simulated_devices.h"
+#include "game/app/game_manager.h"
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_mode.h"
 #include "game/match/modes/horde_survival_base.h"
 #include "game/match/triggers/ready_up_trigger.h"
 #include "game/ui/match/ui_waiting_for_players.h"
+#include "game/ui/slideshows.h"
 #include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"
@@ -134,6 +138,46 @@ TEST(ASurvivalsLobby, ListsWhoHasReadiedRowByRowAndMarksTheReadersOwnRow) {
                 fmt::format("survival_lobby_{}.png", Me()->PlayerName()));
     });
     room.ExpectAllWell();
+}
+
+// A player who starts the game with his left controller switched off is told in the hub that the controllers are
+// missing, and the notice shows which one: the left red, the right green. Switched on, the left turns green too.
+TEST(AStartWithTheLeftControllerOff, ShowsWhichControllerTheHeadsetHasLost) {
+    Stage stage;
+    Player player;
+    ControllerState& left = player.State()[Controller::Left];
+    left.connected = left.tracked = false;
+    stage.Boot();
+    const auto notice = [] {
+        const Ref<Object> menu = GameManager::Instance() ? GameManager::Instance()->pauseMenuObject : nullptr;
+        return menu ? menu->Find("ControllersLost/parent") : nullptr;
+    };
+    ASSERT_TRUE(stage.RunUntil([&] { return notice() && notice()->IsActive(); }, 15.0f))
+        << "no notice of the missing controllers";
+    const Ref<Object> icons = notice()->Find("Controllers");
+    ASSERT_TRUE(icons && icons->IsActive()) << "the notice shows no controllers";
+    const Ref<UIControllerIndicators> indicators = icons->GetComponent<UIControllerIndicators>();
+    ASSERT_TRUE(indicators);
+    const auto colourOf = [&](int hand) {
+        for (const UIControllerIndicators::Indicator& icon : indicators->Icons()) {
+            if (icon.hand == hand && icon.material) return icon.material->GetColor();
+        }
+        return Color{};
+    };
+    stage.Step();
+    ASSERT_EQ(indicators->Icons().Count(), 2);
+    EXPECT_EQ(colourOf(0), indicators->notTrackedColor) << "the left controller shows as tracked";
+    EXPECT_EQ(colourOf(1), indicators->trackedColor) << "the right controller shows as lost";
+    if (const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR")) {
+        player.LookAt(icons->Position());
+        if (!Render::IsStarted()) Render::StartOffScreen();
+        stage.Step();
+        Render::SaveScreenshot(std::filesystem::path(folder) / "controllers_lost.png");
+    }
+
+    left.connected = left.tracked = true;
+    stage.Step();
+    EXPECT_EQ(colourOf(0), indicators->trackedColor) << "the left controller, back on, still shows as lost";
 }
 
 }  // namespace

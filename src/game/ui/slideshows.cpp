@@ -189,7 +189,9 @@ void UIControllerIndicators::OnCreate() {
 void UIControllerIndicators::OnLateFrame() {
     for (const Indicator& icon : icons) {
         if (!icon.material) continue;
-        const Controller controller = icon.hand == 0 ? Controller::LeftRemote : Controller::RightRemote;
+        // The hand controllers: no headset that the game runs on reports the remote kind, which would leave
+        // every icon red.
+        const Controller controller = icon.hand == 0 ? Controller::Left : Controller::Right;
         icon.material->SetColor(Controllers::IsPositionTracked(controller) ? trackedColor : notTrackedColor);
     }
 }

@@ -127,7 +127,7 @@ TEST(ControllerIndicators, FollowTheControllerThatTheirNameSays) {
     ASSERT_EQ(indicators.Icons().Count(), 2);
     EXPECT_EQ(indicators.Icons()[0].hand, 0);
     EXPECT_EQ(indicators.Icons()[1].hand, 1) << "the name is read as it is written";
-    SimulatedDevices::Get().state[Controller::LeftRemote].tracked = true;
+    SimulatedDevices::Get().state[Controller::Right].tracked = false;
     stage.Step(2);
     EXPECT_EQ(indicators.Icons()[0].material->GetColor(), indicators.trackedColor);
     EXPECT_EQ(indicators.Icons()[1].material->GetColor(), indicators.notTrackedColor);
