@@ -246,8 +246,8 @@ public:
     bool OnDamaged(DamageParams& dmg) override;
     bool IsDead() const override { return isDead; }
     void ResetHealth(float modifier = 1.0f) override;
-    /// On the master: kills it off as a blast would, with nobody to blame.
-    void KillOffPlayer();
+    /// On the master: kills it off as a blast would, blaming the networked object `killerViewID` (0 for nobody).
+    void KillOffPlayer(int killerViewID = 0);
     /// Every client's copy.
     void SetInvulnerable(bool invulnerable);
     bool IsAvatarInvulnerable() const { return isInvulnerable; }

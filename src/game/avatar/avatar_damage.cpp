@@ -2,6 +2,7 @@
 #include "engine/net/network.h"
 #include "game/app/game_manager.h"
 #include "game/app/game_metrics.h"
+#include "game/app/localization.h"
 #include "game/avatar/avatar_base.h"
 #include "game/avatar/avatar_player.h"
 #include "game/body/avatar_body.h"
@@ -23,16 +24,28 @@ int ViewOfCause(const DamageParams& dmg, const Ref<AvatarBase>& attacker) {
     return dmg.cause ? dmg.cause->ViewID() : 0;
 }
 
-/// As the dead player reads it: a player's or a bot's name, or the kind of monster, as the game names its template;
-/// failing those, the kind of weapon.
-std::string KillerName(const Ref<AvatarBase>& killer, int killerViewID, WeaponType weaponType) {
+/// The term under `key`, or nothing when the terms have none.
+std::string Term(const std::string& key) {
+    bool found = false;
+    std::string text = Localization::GetLocalizedText(key, found);
+    return found ? text : std::string();
+}
+
+/// As the dead player reads it: a player's or a bot's name, the kind of monster or boss, or what else killed: every
+/// kind of weapon and death has its term, so no name of the code's shows.
+std::string KillerName(const AvatarBase& victim, const Ref<AvatarBase>& killer, int killerViewID,
+                       WeaponType weaponType) {
+    if (killer == &victim) return Localization::GetLocalizedText("ui/killed_by/yourself");
     if (killer) return killer->PlayerName();
     const Ref<NetView> view = killerViewID != 0 ? NetView::Find(killerViewID) : nullptr;
     if (view && !view->GetObject().MadeFrom().empty()) {
-        const std::string& kind = view->GetObject().MadeFrom();
-        return kind.substr(kind.find_last_of('/') + 1);
+        const std::string& made = view->GetObject().MadeFrom();
+        const std::string kind = made.substr(made.find_last_of('/') + 1);
+        const std::string term = Term("ui/killed_by/" + kind);
+        return term.empty() ? kind : term;
     }
-    return std::string(EnumName(weaponType));
+    const std::string term = Term("ui/killed_by/" + EnumName(weaponType));
+    return term.empty() ? Localization::GetLocalizedText("ui/killed_by/unknown") : term;
 }
 
 }  // namespace
@@ -95,9 +108,9 @@ void AvatarBase::UpdateRegeneration() {
     health = std::floor(realHealth);
 }
 
-void AvatarBase::KillOffPlayer() {
+void AvatarBase::KillOffPlayer(int killerViewID) {
     if (!Network::IsMasterClient() || !netView) return;
-    netView->Call(&AvatarBase::OnKillPlayer, To::All, -Forward(), 0, WeaponType::GenericExplosion);
+    netView->Call(&AvatarBase::OnKillPlayer, To::All, -Forward(), killerViewID, WeaponType::GenericExplosion);
 }
 
 void AvatarBase::OnKillPlayer(Vec3 hitVector, int killerViewID, WeaponType weaponType) {
@@ -135,12 +148,8 @@ void AvatarBase::OnDead(Vec3 hitVector, int killerViewID, WeaponType weaponType)
         HandController::ChangeHandConfiguration(true, false, false,
                                                 HandController::HandConfigurationChange::HolsterAndReload,
                                                 HandModelChange::Skeleton, "local player died", false);
-        if (killer != this) {
-            lastKilledByAvatar = killer;
-            lastKilledBy = KillerName(killer, killerViewID, weaponType);
-        } else {
-            lastKilledBy = std::string(EnumName(weaponType));
-        }
+        if (killer != this) lastKilledByAvatar = killer;
+        lastKilledBy = KillerName(*this, killer, killerViewID, weaponType);
         OnLocalPlayerDied.Raise(this, hitVector);
         GameMetrics::PlayerDied(spawnPoint);
     }

@@ -1,9 +1,13 @@
+#include <functional>
+
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/ai/monsters/monster_base.h"
 #include "game/app/game_manager.h"
+#include "game/app/localization.h"
 #include "game/avatar/avatar_player.h"
+#include "game/avatar/triggers/avatar_volumes.h"
 #include "game/hands/hand_controller.h"
 #include "game/levels/fast_match.h"
 #include "game/ui/hud/ui_respawn_now.h"
@@ -145,6 +149,58 @@ TEST_F(AtADeskAmongBots, TheRespawnPanelNamesTheBotThatKilled) {
     EXPECT_FALSE(bot->PlayerName().empty());
 }
 
+// Deaths that no player, bot or monster dealt are named in a player's words too, never by the code's names.
+TEST_F(AtADeskInTheCamp, TheRespawnPanelNamesWhatElseKilledAsAPlayerReadsIt) {
+    const Ref<AvatarBase> me = &Me();
+    Ref<Object> fallZone;
+    const struct {
+        const char* death;
+        std::function<void()> kill;
+        const char* reads;
+    } deaths[] = {
+        {"one's own dynamite",
+         [&] {
+             DamageParams blast(me, WeaponType::Dynamite, 1000.0f, Me().Position(), Me().Position());
+             Me().OnDamaged(blast);
+         },
+         "KILLED BY YOURSELF"},
+        {"a fall out of the world",
+         [&] {
+             const Vec3 at = Me().Position();
+             fallZone = &stage.Add(fmt::format(R"({{"position": [{}, {}, {}], "BoxCollider": {{"size": [3, 4, 3]}},
+                                                   "AvatarKillTrigger": {{}}}})",
+                                               at.x, at.y + 1.0f, at.z));
+         },
+         "KILLED BY A FALL"},
+        {"being killed off, as a team is at a round's end", [&] { Me().KillOffPlayer(); }, "KILLED BY AN EXPLOSION"},
+        {"a blow whose monster is gone",
+         [&] {
+             DamageParams blow(nullptr, WeaponType::MonsterWeapon, 1000.0f, Me().Position(), Me().Position());
+             Me().OnDamaged(blow);
+         },
+         "KILLED BY A MONSTER"},
+    };
+    for (const auto& [death, kill, reads] : deaths) {
+        ASSERT_TRUE(RunUntilRespawned()) << death;
+        // A player who has just come back cannot be hurt for a while.
+        ASSERT_TRUE(stage.RunUntil([] { return !Me().IsAvatarInvulnerable() && !Me().IsInvulnerable(); }, 10.0f));
+        kill();
+        EXPECT_TRUE(stage.RunUntil([] { return Panel().IsVisible(); }, 5.0f)) << death;
+        EXPECT_EQ(Panel().killedByText->Text(), reads) << death;
+        if (fallZone) fallZone->SetActive(false);
+    }
+}
+
+TEST(KillerNames, EveryKindOfWeaponHasAName) {
+    Stage stage;
+    for (const EnumMember& weapon : EnumMembers<WeaponType>()) {
+        if (weapon.value == int(WeaponType::Undefined)) continue;
+        bool found = false;
+        Localization::GetLocalizedText("ui/killed_by/" + std::string(weapon.name), found);
+        EXPECT_TRUE(found) << weapon.name;
+    }
+}
+
 class AtADeskInTheSquare : public AtADesk {
 protected:
     AtADeskInTheSquare() : AtADesk("Courthouse_Horde", false) {}
@@ -163,7 +219,7 @@ TEST_F(AtADeskInTheSquare, TheRespawnPanelNamesTheKindOfMonsterThatKilled) {
     DamageParams blow(monster, WeaponType::MonsterWeapon, 1000.0f, monster->Position(), Me().Position());
     Me().OnDamaged(blow);
     ASSERT_TRUE(stage.RunUntil([] { return Panel().IsVisible(); }, 2.0f));
-    EXPECT_EQ(Panel().killedByText->Text(), "KILLED BY Ghoul");
+    EXPECT_EQ(Panel().killedByText->Text(), "KILLED BY A GHOUL");
 }
 
 }  // namespace

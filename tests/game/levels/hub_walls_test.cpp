@@ -3,6 +3,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/components/renderer.h"
+#include "engine/scene/frame.h"
 #include "engine/xr/simulated_devices.h"
 #include "engine/xr/tracked_rig.h"
 #include "game/avatar/avatar_player.h"
@@ -159,9 +160,22 @@ TEST_F(TheHubsWalls, HaveAColliderThatStopsThePlayerWhereverTheyAreSeen) {
     EXPECT_GE(seen, 20);
 }
 
+/// The same, on frames of a given length: the rig's short fixed frame, and the tenth of a second that a software
+/// renderer gives a desk.
+class TheHubsWallsOnFramesOf : public TheHubsWalls, public testing::WithParamInterface<float> {
+protected:
+    void Step() { Frame::Step(GetParam()); }
+    void Run(float secs) {
+        for (const float end = Time::Now() + secs; Time::Now() < end;) Step();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Lengths, TheHubsWallsOnFramesOf, testing::Values(Time::kFrameStep, 0.1f),
+                         [](const auto& info) { return info.param < 0.05f ? "TheRigs" : "ATenthOfASecond"; });
+
 // Walking or running with the stick, the player stops against every wall, prop and board of the hub and slides along
 // it; neither the head nor the body ever goes into one, from whichever side it is come at.
-TEST_F(TheHubsWalls, StopThePlayerWalkingOrRunningIntoThemFromEverySide) {
+TEST_P(TheHubsWallsOnFramesOf, StopThePlayerWalkingOrRunningIntoThemFromEverySide) {
     ASSERT_TRUE(AvatarPlayer::GetLocalAvatar());
     const std::vector<Ref<Collider>> solids = Solids();
     const std::vector<Obstacle> obstacles = Obstacles(solids);
@@ -190,11 +204,11 @@ TEST_F(TheHubsWalls, StopThePlayerWalkingOrRunningIntoThemFromEverySide) {
                 SimulatedDevices::Get().state[Controller::Left].stick = Vec2(0.0f, stick);
                 std::string fault;
                 for (const float end = Time::Now() + 1.5f / speed + 0.6f; Time::Now() < end && fault.empty();) {
-                    stage.Step();
+                    Step();
                     fault = Inside(solids);
                 }
                 SimulatedDevices::Get().state[Controller::Left].stick = {};
-                stage.Step();
+                Step();
                 EXPECT_EQ(fault, "") << (stick == kRunningStick ? "running into " : "walking into ") << obstacle.Name()
                                      << " at " << 45.0f * float(octant) << " degrees";
             }
@@ -205,15 +219,15 @@ TEST_F(TheHubsWalls, StopThePlayerWalkingOrRunningIntoThemFromEverySide) {
 
 // A player who runs into the front of a building at a slant does not stick to it, but slides along it at the speed of
 // the stick's share along the wall.
-TEST_F(TheHubsWalls, LetThePlayerSlideAlongThemAtASlant) {
+TEST_P(TheHubsWallsOnFramesOf, LetThePlayerSlideAlongThemAtASlant) {
     const Object& store = *Scenes::FindObject("Street/Store");
     const Bounds wall = store.GetComponent<BoxCollider>()->GetBounds();
     const Vec3 along = store.Right();
     Place(Vec3(wall.Max().x + 1.0f, 0.0f, store.Position().z) - along * 2.0f, Normalized(along + store.Forward()));
     SimulatedDevices::Get().state[Controller::Left].stick = Vec2(0.0f, kRunningStick);
-    stage.Run(0.6f);
+    Run(0.6f);
     const Vec3 before = Feet();
-    stage.Run(0.5f);
+    Run(0.5f);
     SimulatedDevices::Get().state[Controller::Left].stick = {};
     const float slid = Dot(Feet() - before, along) / 0.5f;
     EXPECT_GT(slid, 0.8f * AvatarPlayer::moveSpeed * std::sqrt(0.5f)) << "metres a second along the wall";

@@ -11,6 +11,7 @@
 #include "game/match/spawning/respawn_anchor.h"
 #include "game/match/spawning/spawn_manager.h"
 #include "game/match/spawning/spawn_point.h"
+#include "game/match/triggers/event_launcher.h"
 #include "game/net/net_manager.h"
 #include "support/stage.h"
 
@@ -24,6 +25,7 @@ constexpr float kFeet = 0.1f;         ///< the capsule's foot above the place, c
 constexpr float kHeight = 1.85f;      ///< the capsule's top, over a hat
 constexpr float kEyes = 1.6f;         ///< the lowest eyes that stand here
 constexpr float kOpenGround = 2.0f;   ///< what an arrival sees before the first thing it faces
+constexpr float kReading = 1.0f;      ///< the nearest that one stands to read a station's board
 constexpr float kStandRadius = 0.2f;  ///< of a weapon stand that a respawn anchor puts up
 constexpr float kStandHeight = 1.0f;
 
@@ -38,6 +40,12 @@ std::vector<std::string> Scenes() {
     return names;
 }
 
+/// The station that the object is part of, if any.
+const Object* StationOf(const Object& object) {
+    const Ref<EventLauncher> station = object.GetComponentInParent<EventLauncher>();
+    return station ? &station->GetObject() : nullptr;
+}
+
 std::string Where(const Object& object) {
     return fmt::format("{} at {}", object.Path(), object.Position());
 }
@@ -49,9 +57,6 @@ protected:
         const std::string_view text = sceneText = Content::ReadFile(fmt::format("scenes/{}.json", GetParam()));
         const auto has = [&](std::string_view word) { return text.find(word) != std::string_view::npos; };
         if (!has("SpawnPoint") && !has("\"Match/") && !has("RespawnAnchor")) GTEST_SKIP() << "no places";
-        // The hub's town-event places stand 1.3 m before their board, and its WestReturn 0.6 m before the
-        // leaderboard: kept out until the hub is mended.
-        if (GetParam() == "townhub") GTEST_SKIP() << "the hub's places face its boards from close by";
         stage.Load(GetParam());
         NetManager::TakeOffline();
         stage.Run(1.5f);
@@ -107,12 +112,16 @@ TEST_P(ALevelsPlaces, LeaveRoomToStandAndOpenGroundAhead) {
         for (const Ref<Collider>& collider : Overlaps(foot + Vec3(0.0f, kFeet, 0.0f), kRadius, kHeight - kFeet)) {
             ADD_FAILURE() << Where(point->GetObject()) << " stands inside " << Where(collider->GetObject());
         }
+        // A station's places stand before its board on purpose: one arrives there to read it and press PLAY, so
+        // that board, from a reading distance, is what a place of that station may face; nothing else is.
         Vec3 ahead = point->forward();
         ahead.y = 0.0f;
+        const Object* station = StationOf(point->GetObject());
         const Vec3 eyes = foot + Vec3(0.0f, kEyes, 0.0f);
         for (const RaycastHit& hit : Physics::SphereCastAll(Ray(eyes, Normalized(ahead)), 0.1f, kOpenGround,
                                                             Physics::kDefaultLayers, Triggers::Ignore)) {
             if (Ignored(hit.collider)) continue;
+            if (station && StationOf(hit.collider->GetObject()) == station && hit.distance >= kReading) continue;
             ADD_FAILURE() << Where(point->GetObject()) << " faces " << Where(hit.collider->GetObject()) << " from "
                           << fmt::format("{:.2f}", hit.distance) << " m";
         }

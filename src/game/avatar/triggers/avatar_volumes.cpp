@@ -37,7 +37,7 @@ void AvatarKillTrigger::OnTriggerEnter(Collider& other) {
     const Ref<AvatarPlayer> avatar = LocalPlayerOf(other);
     if (!avatar || avatar->IsDead()) return;
     if (team != Team::Undefined && avatar->CurrentTeam() != team) return;
-    DamageParams hit(nullptr, WeaponType::Dynamite, avatar->health + 10.0f, avatar->Position(), avatar->Position());
+    DamageParams hit(nullptr, WeaponType::Fall, avatar->health + 10.0f, avatar->Position(), avatar->Position());
     avatar->OnDamaged(hit);
 }
 

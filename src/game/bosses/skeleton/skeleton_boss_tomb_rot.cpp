@@ -172,7 +172,7 @@ void SkeletonBossBehavior::net_LeechHeal(float amount) {
 void SkeletonBossBehavior::OnTombRotSuccess() {
     const Ref<AvatarBase> victim = m_TombRotPlayer;
     if (!victim) return;
-    victim->KillOffPlayer();
+    victim->KillOffPlayer(m_Owner && m_Owner->GetView() ? m_Owner->GetView()->ViewId() : 0);  // names the Skeleton
     m_TombRotPlayerTimeout = 0.0f;
     victim->SetCanBeTargeted(true);
 }

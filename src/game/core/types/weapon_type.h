@@ -36,6 +36,7 @@ enum class WeaponType {
     SlimeTrap,
     SawHawk,
     GhostSkullLauncher,
+    Fall = 60,  ///< a fall out of the world, into a kill volume
 };
 
 }  // namespace qh
