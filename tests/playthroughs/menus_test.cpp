@@ -347,10 +347,12 @@ protected:
     ThreeAtTheBoards() : InTown(3) {}
 };
 
-// The second player, between the others, is a friend of the third and no longer of the first, as the server keeps it.
+// The second player, between the others, is a friend of the third, and ends his friendship with the first at the
+// console; the server keeps both.
 TEST_F(ThreeAtTheBoards, TheLeaderboardShowsAllFriendsAndAroundMeAsThePlayerChooses) {
     room.Boot();
-    room.Unfriend(1, 0);
+    const uint64_t first = room.On(0, [] { return Platform::CurrentUser()->id; });
+    room.On(1, [&] { EXPECT_TRUE(Console::Run(fmt::format("friend_remove {}", first))); });
     const std::vector<std::string> names = room.Each([] { return Platform::CurrentUser()->name; });
     ASSERT_EQ(names.size(), 3u);
     room.Each([&](Stage& stage) {

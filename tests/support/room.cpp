@@ -354,17 +354,6 @@ void Room::BefriendAll() {
     });
 }
 
-void Room::Befriend(int client, int other) {
-    const uint64_t users[] = {On(client, Backend::User), On(other, Backend::User)};
-    On(client, [&](Stage& stage) { AskOnline(stage, std::vector{Online::AddFriend{users[1]}}); });
-    On(other, [&](Stage& stage) { AskOnline(stage, std::vector{Online::AddFriend{users[0]}}); });
-}
-
-void Room::Unfriend(int client, int other) {
-    const uint64_t user = On(other, Backend::User);
-    On(client, [&](Stage& stage) { AskOnline(stage, std::vector{Online::RemoveFriend{user}}); });
-}
-
 void Room::Boot(std::string_view scene) {
     if (!befriended) BefriendAll();
     const std::string_view arrival = scene.empty() ? "townhub" : scene;  // where the start-up scene goes on to

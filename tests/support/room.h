@@ -67,9 +67,6 @@ public:
     /// Makes every two living clients friends on the online services, each asking for the other. Boot does it before
     /// the first start, since most who play together are friends, so that the game finds its friends from the start.
     void BefriendAll();
-    /// Parts two clients, or makes them friends again.
-    void Unfriend(int client, int other);
-    void Befriend(int client, int other);
 
     /// Ends the client's process without a word to anyone.
     void Kill(int client);
