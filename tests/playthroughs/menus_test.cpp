@@ -357,10 +357,9 @@ TEST_F(ThreeAtTheBoards, TheLeaderboardShowsAllFriendsAndAroundMeAsThePlayerChoo
     ASSERT_EQ(names.size(), 3u);
     room.Each([&](Stage& stage) {
         const int experience[] = {3000, 2000, 1000};
-        const int kills[] = {5, 0, 9};
+        const int kills[] = {5, 2, 9};
         Platform::SaveLeaderboardScore(Leaderboard::zqv_xp, experience[room.Me()], nullptr);
         EXPECT_TRUE(stage.RunUntil([] { return !Platform::SaveScoreInProgress(); }));
-        if (kills[room.Me()] == 0) return;
         Platform::SaveLeaderboardScore(Leaderboard::zqv_shootout_kills, kills[room.Me()], nullptr);
         EXPECT_TRUE(stage.RunUntil([] { return !Platform::SaveScoreInProgress(); }));
     });
@@ -374,6 +373,14 @@ TEST_F(ThreeAtTheBoards, TheLeaderboardShowsAllFriendsAndAroundMeAsThePlayerChoo
         ASSERT_TRUE(TakeTheHubsMenuGun(player));
         const auto row = [](std::string_view on, int i, std::string_view part) {
             return TextOf(fmt::format("__Boards__/{}/row_{:02}/{}", on, i, part));
+        };
+        const auto rows = [&](std::string_view on) {
+            std::string all;
+            for (int i = 0; i < 10; ++i) {
+                all +=
+                    fmt::format("{}: {} {} {}\n", i + 1, row(on, i, "place"), row(on, i, "name"), row(on, i, "score"));
+            }
+            return all;
         };
         const auto rowIs = [&](std::string_view on, int i, int place, const std::string& name, std::string_view score) {
             return row(on, i, "place") == std::to_string(place) && row(on, i, "name") == name &&
@@ -419,17 +426,18 @@ TEST_F(ThreeAtTheBoards, TheLeaderboardShowsAllFriendsAndAroundMeAsThePlayerChoo
             << "the board of the best in town does not show experience: " << row("BestInTown", 0, "name") << ", "
             << row("BestInTown", 5, "name");
         Picture(player, bestInTown->Position() + Vec3(0.0f, 1.5f, 0.0f), "best_in_town.png");
-        // Shootout, from what was fetched: the third player's kills lead, and the player, who has none, sees his
-        // friend's from the top.
+        // Shootout, from what was fetched: the third player's kills lead, and below the player stands under his
+        // friend, both at their places on the whole board, without the first between them.
         shoot(bestInTown, "Tabs/shootout");
         EXPECT_TRUE(player.WaitUntil(
             [&] {
                 return TextOf("__Boards__/BestInTown/Title") == "SHOOTOUT" &&
                        rowIs("BestInTown", 0, 1, names[2], "9") && rowIs("BestInTown", 1, 2, names[0], "5") &&
-                       rowIs("BestInTown", 5, 1, names[2], "9") && row("BestInTown", 6, "name") == "N/A";
+                       rowIs("BestInTown", 2, 3, names[1], "2") && rowIs("BestInTown", 5, 1, names[2], "9") &&
+                       rowIs("BestInTown", 6, 3, names[1], "2") && row("BestInTown", 7, "name") == "N/A";
             },
             2.0f))
-            << "the board of the best in town does not switch to the shootout: " << row("BestInTown", 0, "name");
+            << "the board of the best in town does not switch to the shootout: " << rows("BestInTown");
         shoot(bestInTown, "Tabs/experience");
         EXPECT_TRUE(player.WaitUntil(bestInTownShowExperience, 2.0f));
 
