@@ -20,8 +20,9 @@ namespace {
 /// The level readies its players and fills the free places with bots, so that a round is played at once.
 constexpr std::string_view kFastPath = "fast_path true";
 
-/// Starts the game on each client in turn, as the program does, each once the last has a room.
+/// Starts the game on each client in turn, as the program does, each once the last has a room. All are friends.
 void Arrive(Room& room, std::initializer_list<int> clients) {
+    room.BefriendAll();
     for (const int client : clients) {
         room.On(client, [](Stage& stage) { stage.Boot({}, kFastPath); });
         ASSERT_TRUE(room.UntilIn(client, "townhub")) << "client " << client << " has not arrived in the hub";
