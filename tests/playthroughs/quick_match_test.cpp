@@ -114,7 +114,10 @@ TEST(QuickMatchFromTheHub, ALateComerFollowsTheMatchToTheLevelThatItHasGoneOnTo)
     PlayAlone(room, 1, kShootoutStation);
     ASSERT_TRUE(room.Until([&] { return room.Me() == 2 || Stage::Arrived("saloon"); }, 30.0f));
     const std::string match = room.On(0, [] { return Network::Client().Room().name; });
-    room.On(0, [] { GameManager::Instance()->SendLoadLevel("traindepot", false); });
+    // Whichever of the two came into the room first is its master, who takes it on.
+    room.Each([&] {
+        if (room.Me() != 2 && Network::IsMasterClient()) GameManager::Instance()->SendLoadLevel("traindepot", false);
+    });
     ASSERT_TRUE(room.Until([&] { return room.Me() == 2 || Stage::Arrived("traindepot"); }, 30.0f));
 
     PlayAlone(room, 2, kShootoutStation);
