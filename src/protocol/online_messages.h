@@ -14,7 +14,7 @@ struct GetLoggedInUser {
     using Result = User;
 };
 
-/// Everyone else who has signed in to this server, those online first.
+/// The asker's friends, those online first.
 struct GetFriends {
     using Result = std::vector<User>;
 };
@@ -37,6 +37,20 @@ struct GetParty {
     using Result = Party;
 };
 
+/// Asks to be the user's friend. Two users are friends once each has asked for the other.
+struct AddFriend {
+    using Result = Done;
+    UserId user = 0;
+    auto Fields() { return std::tie(user); }
+};
+
+/// Ends the friendship for both, or withdraws the request.
+struct RemoveFriend {
+    using Result = Done;
+    UserId user = 0;
+    auto Fields() { return std::tie(user); }
+};
+
 /// Those who give the same word are one party.
 struct JoinParty {
     using Result = Done;
@@ -54,7 +68,7 @@ struct GetRoom {
     auto Fields() { return std::tie(room); }
 };
 
-/// Gives no room, and no error, for a user who is in none.
+/// Gives no room, and no error, for a user who is in none, or who is neither the asker nor a friend of the asker.
 struct GetRoomOfUser {
     using Result = MaybeRoom;
     UserId user = 0;
@@ -213,8 +227,9 @@ struct GetAchievementProgress {
     auto Fields() { return std::tie(names); }
 };
 
-using SocialRequest =
-    std::variant<GetLoggedInUser, GetFriends, GetInvitableUsers, SetPresence, GetParty, JoinParty, LeaveParty>;
+// New requests go at the ends of these lists, so that a peer of an earlier build reads every request it knows.
+using SocialRequest = std::variant<GetLoggedInUser, GetFriends, GetInvitableUsers, SetPresence, GetParty, JoinParty,
+                                   LeaveParty, AddFriend, RemoveFriend>;
 using RoomRequest = std::variant<GetRoom, GetRoomOfUser, CreatePrivateRoom, CreateAndEnqueueRoom, JoinRoom, LeaveRoom,
                                  UpdateDataStore, SetRoomLocked, SetJoinPolicy, Enqueue, EnqueueRoom, CancelMatchmaking,
                                  InviteUser, GetInvites, MarkInviteRead>;

@@ -39,6 +39,8 @@ constexpr size_t kUnacknowledgedChanges = 256;
 constexpr size_t kOnlineRequestCost = 4 * 1024;
 /// Of friends, scores or achievements in one answer.
 constexpr size_t kListedItems = 200;
+/// Friends and requests to be one, of one user.
+constexpr size_t kFriendsPerUser = 1000;
 constexpr size_t kLinkLength = 512;
 constexpr size_t kDataStoreBytes = 4 * 1024;
 constexpr size_t kCriteriaBytes = 512;

@@ -413,6 +413,7 @@ TEST(AnInvite, AcceptedOnceTheMatchHasStartedTakesTheFriendIntoTheRunningMatch) 
 
 TEST(AnInvite, AcceptedOutsideTheGameStartsItInTheRoomsMatch) {
     Room room(2);
+    room.BefriendAll();
     room.On(0, [](Stage& stage) { stage.Boot(); });
     ASSERT_TRUE(room.UntilIn(0, "townhub"));
     const uint64_t hostsRoom = OpenAPrivateMatch(room, 0);

@@ -347,26 +347,44 @@ protected:
     ThreeAtTheBoards() : InTown(3) {}
 };
 
+// The second player, between the others, is a friend of the third, and ends his friendship with the first at the
+// console; the server keeps both.
 TEST_F(ThreeAtTheBoards, TheLeaderboardShowsAllFriendsAndAroundMeAsThePlayerChooses) {
     room.Boot();
+    const uint64_t first = room.On(0, [] { return Platform::CurrentUser()->id; });
+    room.On(1, [&] { EXPECT_TRUE(Console::Run(fmt::format("friend_remove {}", first))); });
     const std::vector<std::string> names = room.Each([] { return Platform::CurrentUser()->name; });
     ASSERT_EQ(names.size(), 3u);
     room.Each([&](Stage& stage) {
-        const int scores[] = {3000, 2000, 1000};
-        Platform::SaveLeaderboardScore(Leaderboard::zqv_xp, scores[room.Me()], nullptr);
+        const int experience[] = {3000, 2000, 1000};
+        const int kills[] = {5, 2, 9};
+        Platform::SaveLeaderboardScore(Leaderboard::zqv_xp, experience[room.Me()], nullptr);
+        EXPECT_TRUE(stage.RunUntil([] { return !Platform::SaveScoreInProgress(); }));
+        Platform::SaveLeaderboardScore(Leaderboard::zqv_shootout_kills, kills[room.Me()], nullptr);
         EXPECT_TRUE(stage.RunUntil([] { return !Platform::SaveScoreInProgress(); }));
     });
     room.Run(1.0f);
 
-    // The second player, between the others, goes to the board and reads it, with the menu gun in hand.
     room.On(1, [&] {
         const Ref<Object> board = Scenes::FindObject("__Boards__/Leaderboard");
-        ASSERT_TRUE(board);
+        const Ref<Object> bestInTown = Scenes::FindObject("__Boards__/BestInTown");
+        ASSERT_TRUE(board && bestInTown);
         Player player;
         ASSERT_TRUE(TakeTheHubsMenuGun(player));
-        StandBefore(player, *board, 2.2f);
-        const auto row = [](int i, std::string_view part) {
-            return TextOf(fmt::format("__Boards__/Leaderboard/row_{:02}/{}", i, part));
+        const auto row = [](std::string_view on, int i, std::string_view part) {
+            return TextOf(fmt::format("__Boards__/{}/row_{:02}/{}", on, i, part));
+        };
+        const auto rows = [&](std::string_view on) {
+            std::string all;
+            for (int i = 0; i < 10; ++i) {
+                all +=
+                    fmt::format("{}: {} {} {}\n", i + 1, row(on, i, "place"), row(on, i, "name"), row(on, i, "score"));
+            }
+            return all;
+        };
+        const auto rowIs = [&](std::string_view on, int i, int place, const std::string& name, std::string_view score) {
+            return row(on, i, "place") == std::to_string(place) && row(on, i, "name") == name &&
+                   row(on, i, "score") == score;
         };
         const auto separators = [] {
             std::vector<int> shown;
@@ -378,52 +396,87 @@ TEST_F(ThreeAtTheBoards, TheLeaderboardShowsAllFriendsAndAroundMeAsThePlayerChoo
             return shown;
         };
         const auto topThree = [&](int from) {
-            for (int i = 0; i < 3; ++i) {
-                if (row(from + i, "place") != std::to_string(i + 1) || row(from + i, "name") != names[i]) return false;
-            }
-            return row(from, "score") == "3,000" && row(from + 1, "score") == "2,000" &&
-                   row(from + 2, "score") == "1,000";
+            return rowIs("Leaderboard", from, 1, names[0], "3,000") &&
+                   rowIs("Leaderboard", from + 1, 2, names[1], "2,000") &&
+                   rowIs("Leaderboard", from + 2, 3, names[2], "1,000");
         };
-        const auto shoot = [&](std::string_view tab) {
-            const Ref<Object> target = board->Find(fmt::format("Tabs/Views/{}", tab));
+        // The player and his friend, each at his place on the whole board.
+        const auto friendsFrom = [&](int from) {
+            return rowIs("Leaderboard", from, 2, names[1], "2,000") &&
+                   rowIs("Leaderboard", from + 1, 3, names[2], "1,000");
+        };
+        const auto shoot = [&](const Ref<Object>& on, std::string_view tab) {
+            const Ref<Object> target = on->Find(tab);
             ASSERT_TRUE(target) << "the board has no tab " << tab;
             player.Face(target->Position());
             player.PullAt(kRight, MuzzleOn(player, kRight, target->Position()));
             player.Wait(0.2f);
         };
 
+        // The board of the best in town fetches its three leaderboards as the player comes among the boards, and shows
+        // experience first:
+        // the best five above, the player among his friends below, and "N/A" where there is nobody.
+        StandBefore(player, *bestInTown, 2.2f);
+        const auto bestInTownShowExperience = [&] {
+            return rowIs("BestInTown", 0, 1, names[0], "3000") && rowIs("BestInTown", 2, 3, names[2], "1000") &&
+                   rowIs("BestInTown", 3, 3, "N/A", "0") && rowIs("BestInTown", 5, 2, names[1], "2000") &&
+                   rowIs("BestInTown", 6, 3, names[2], "1000") && row("BestInTown", 7, "name") == "N/A";
+        };
+        EXPECT_TRUE(player.WaitUntil(bestInTownShowExperience, 5.0f))
+            << "the board of the best in town does not show experience: " << row("BestInTown", 0, "name") << ", "
+            << row("BestInTown", 5, "name");
+        Picture(player, bestInTown->Position() + Vec3(0.0f, 1.5f, 0.0f), "best_in_town.png");
+        // Shootout, from what was fetched: the third player's kills lead, and below the player stands under his
+        // friend, both at their places on the whole board, without the first between them.
+        shoot(bestInTown, "Tabs/shootout");
+        EXPECT_TRUE(player.WaitUntil(
+            [&] {
+                return TextOf("__Boards__/BestInTown/Title") == "SHOOTOUT" &&
+                       rowIs("BestInTown", 0, 1, names[2], "9") && rowIs("BestInTown", 1, 2, names[0], "5") &&
+                       rowIs("BestInTown", 2, 3, names[1], "2") && rowIs("BestInTown", 5, 1, names[2], "9") &&
+                       rowIs("BestInTown", 6, 3, names[1], "2") && row("BestInTown", 7, "name") == "N/A";
+            },
+            2.0f))
+            << "the board of the best in town does not switch to the shootout: " << rows("BestInTown");
+        shoot(bestInTown, "Tabs/experience");
+        EXPECT_TRUE(player.WaitUntil(bestInTownShowExperience, 2.0f));
+
         // All: the best from the top.
+        StandBefore(player, *board, 2.2f);
         EXPECT_TRUE(player.WaitUntil([&] { return topThree(0); }, 5.0f))
-            << "the board does not show the three from the top: " << row(0, "name") << ", " << row(1, "name");
+            << "the board does not show the three from the top: " << row("Leaderboard", 0, "name") << ", "
+            << row("Leaderboard", 1, "name");
         EXPECT_EQ(TextOf("__Boards__/Leaderboard/Title"), "EXPERIENCE - ALL");
-        EXPECT_EQ(row(3, "name"), "-");
+        EXPECT_EQ(row("Leaderboard", 3, "name"), "-");
         EXPECT_THAT(separators(), testing::IsEmpty());
         Picture(player, board->Position() + Vec3(0.0f, 1.5f, 0.0f), "leaderboard_all.png");
 
-        // Friends: the player's friends round them, which on these services is everyone.
-        shoot("friends");
+        // Friends: the player and his friend, without the first, who leads the board.
+        shoot(board, "Tabs/Views/friends");
         EXPECT_TRUE(player.WaitUntil(
-            [&] { return TextOf("__Boards__/Leaderboard/Title") == "EXPERIENCE - FRIENDS" && topThree(0); }, 5.0f))
-            << "the friends' view does not show the three";
-        EXPECT_EQ(row(3, "name"), "-");
+            [&] { return TextOf("__Boards__/Leaderboard/Title") == "EXPERIENCE - FRIENDS" && friendsFrom(0); }, 5.0f))
+            << "the friends' view does not show the player and his friend: " << row("Leaderboard", 0, "name") << ", "
+            << row("Leaderboard", 1, "name");
+        EXPECT_EQ(row("Leaderboard", 2, "name"), "-") << "one who is no friend is on the friends' board";
+        Picture(player, board->Position() + Vec3(0.0f, 1.5f, 0.0f), "leaderboard_friends.png");
 
-        // Around me: the player's neighbourhood in rows 5 to 7, and the top in rows 1 to 3 above a line.
-        shoot("near");
+        // Around me: the player among his friends in rows 6 and 7, and the top in rows 1 to 3 above a line.
+        shoot(board, "Tabs/Views/near");
         EXPECT_TRUE(player.WaitUntil(
             [&] {
                 return TextOf("__Boards__/Leaderboard/Title") == "EXPERIENCE - AROUND ME" && topThree(0) &&
-                       topThree(4) && separators() == std::vector<int>{2};
+                       friendsFrom(5) && separators() == std::vector<int>{2};
             },
             5.0f))
-            << "the view around the player is not filled: row 5 " << row(4, "name") << ", line under "
+            << "the view around the player is not filled: row 6 " << row("Leaderboard", 5, "name") << ", line under "
             << testing::PrintToString(separators());
-        EXPECT_EQ(row(3, "name"), "-");
-        EXPECT_EQ(row(7, "name"), "-");
+        for (const int empty : {3, 4, 7}) EXPECT_EQ(row("Leaderboard", empty, "name"), "-") << "row " << empty + 1;
         Picture(player, board->Position() + Vec3(0.0f, 1.5f, 0.0f), "leaderboard_near.png");
 
         // Back to all, the line goes.
-        shoot("all");
-        EXPECT_TRUE(player.WaitUntil([&] { return separators().empty() && row(4, "name") == "-"; }, 5.0f));
+        shoot(board, "Tabs/Views/all");
+        EXPECT_TRUE(
+            player.WaitUntil([&] { return separators().empty() && row("Leaderboard", 5, "name") == "-"; }, 5.0f));
     });
     room.ExpectAllWell();
 }

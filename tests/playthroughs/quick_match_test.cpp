@@ -20,8 +20,9 @@ namespace {
 /// The level readies its players and fills the free places with bots, so that a round is played at once.
 constexpr std::string_view kFastPath = "fast_path true";
 
-/// Starts the game on each client in turn, as the program does, each once the last has a room.
+/// Starts the game on each client in turn, as the program does, each once the last has a room. All are friends.
 void Arrive(Room& room, std::initializer_list<int> clients) {
+    room.BefriendAll();
     for (const int client : clients) {
         room.On(client, [](Stage& stage) { stage.Boot({}, kFastPath); });
         ASSERT_TRUE(room.UntilIn(client, "townhub")) << "client " << client << " has not arrived in the hub";
@@ -113,7 +114,10 @@ TEST(QuickMatchFromTheHub, ALateComerFollowsTheMatchToTheLevelThatItHasGoneOnTo)
     PlayAlone(room, 1, kShootoutStation);
     ASSERT_TRUE(room.Until([&] { return room.Me() == 2 || Stage::Arrived("saloon"); }, 30.0f));
     const std::string match = room.On(0, [] { return Network::Client().Room().name; });
-    room.On(0, [] { GameManager::Instance()->SendLoadLevel("traindepot", false); });
+    // Whichever of the two came into the room first is its master, who takes it on.
+    room.Each([&] {
+        if (room.Me() != 2 && Network::IsMasterClient()) GameManager::Instance()->SendLoadLevel("traindepot", false);
+    });
     ASSERT_TRUE(room.Until([&] { return room.Me() == 2 || Stage::Arrived("traindepot"); }, 30.0f));
 
     PlayAlone(room, 2, kShootoutStation);

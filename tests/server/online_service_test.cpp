@@ -70,6 +70,21 @@ protected:
         return Decode<typename R::Result>(answer.result).value();
     }
 
+    void Befriend(Caller& one, Caller& other) {
+        Do(one, AddFriend{other.client.User()});
+        Do(other, AddFriend{one.client.User()});
+    }
+    static std::vector<UserId> Ids(const std::vector<User>& users) {
+        std::vector<UserId> ids;
+        for (const User& user : users) ids.push_back(user.id);
+        return ids;
+    }
+    static std::vector<std::tuple<int32_t, UserId, int64_t>> Rows(const std::vector<LeaderboardEntry>& entries) {
+        std::vector<std::tuple<int32_t, UserId, int64_t>> rows;
+        for (const LeaderboardEntry& entry : entries) rows.emplace_back(entry.rank, entry.user.id, entry.score);
+        return rows;
+    }
+
     Gateway gateway;
     Caller a, b, c;
 };
@@ -93,6 +108,7 @@ TEST_F(OnlineServices, OnlyTheOwnerWritesARoomAndThenTheLongestPresent) {
 }
 
 TEST_F(OnlineServices, PolicyLockAndSizeKeepUsersOut) {
+    Befriend(a, b);
     const Id id = Do(a, CreatePrivateRoom{1, JoinPolicy::InvitedUsers, 2})->id;
     EXPECT_THAT(Ask(b, JoinRoom{id}).error, HasSubstr("invited"));
     for (const User& user : Do(a, GetInvitableUsers{})) Do(a, InviteUser{id, user.inviteToken});
@@ -156,6 +172,58 @@ TEST_F(OnlineServices, RanksEachUsersBestAndAddsUpAchievements) {
     EXPECT_EQ(Do(b, query).at(1).count, 0);
 }
 
+TEST_F(OnlineServices, FriendsAreThoseWhoHaveAskedForEachOtherAndOnlyTheyShareTheirBoardsAndRooms) {
+    const UserId ua = a.client.User(), ub = b.client.User(), uc = c.client.User();
+    Do(a, AddFriend{ub});
+    Do(c, AddFriend{ua});
+    EXPECT_THAT(Ids(Do(a, GetFriends{})), testing::IsEmpty()) << "one who asks is no friend yet";
+    EXPECT_THAT(Ids(Do(b, GetFriends{})), testing::IsEmpty());
+    Do(b, AddFriend{ua});
+    EXPECT_THAT(Ids(Do(a, GetFriends{})), testing::ElementsAre(ub));
+    EXPECT_THAT(Ids(Do(b, GetFriends{})), testing::ElementsAre(ua));
+    EXPECT_THAT(Ids(Do(c, GetFriends{})), testing::IsEmpty()) << "c's request is still unanswered";
+    EXPECT_NE(Ask(a, AddFriend{ua}).error, "");
+
+    // The board filtered to friends: the viewer and their friends, each at their place on the whole board.
+    Do(c, WriteScore{"zqv_xp", 30});
+    Do(a, WriteScore{"zqv_xp", 20});
+    Do(b, WriteScore{"zqv_xp", 10});
+    using Start = LeaderboardStart;
+    struct Case {
+        Caller* viewer;
+        GetScores query;
+        std::vector<std::tuple<int32_t, UserId, int64_t>> rows;
+    } cases[] = {
+        {&a, {"zqv_xp", 10, LeaderboardFilter::None, Start::Top}, {{1, uc, 30}, {2, ua, 20}, {3, ub, 10}}},
+        {&a, {"zqv_xp", 10, LeaderboardFilter::Friends, Start::Top}, {{2, ua, 20}, {3, ub, 10}}},
+        {&b, {"zqv_xp", 1, LeaderboardFilter::Friends, Start::CenteredOnViewer}, {{3, ub, 10}}},
+        {&b, {"zqv_xp", 10, LeaderboardFilter::Friends, Start::CenteredOnViewer}, {{2, ua, 20}, {3, ub, 10}}},
+        {&c, {"zqv_xp", 10, LeaderboardFilter::Friends, Start::CenteredOnViewerOrTop}, {{1, uc, 30}}},
+        {&c, {"zqv_xp", 10, LeaderboardFilter::Unknown, Start::Top}, {{1, uc, 30}, {2, ua, 20}, {3, ub, 10}}},
+    };
+    for (const Case& one : cases) {
+        EXPECT_EQ(Rows(Do(*one.viewer, one.query)), one.rows)
+            << "filter " << int(one.query.filter) << ", start " << int(one.query.start);
+    }
+
+    // Only a friend is invited, and comes into a room of friends.
+    const Id id = Do(a, CreatePrivateRoom{1, JoinPolicy::FriendsOfMembers, 4})->id;
+    EXPECT_THAT(Ids(Do(a, GetInvitableUsers{})), testing::ElementsAre(ub));
+    EXPECT_THAT(Ask(a, InviteUser{id, std::to_string(uc)}).error, HasSubstr("friend"));
+    EXPECT_EQ(Do(c, GetRoom{id})->joinability, Joinability::PolicyPrevents);
+    EXPECT_THAT(Ask(c, JoinRoom{id}).error, HasSubstr("friends"));
+    EXPECT_EQ(Do(b, GetRoom{id})->joinability, Joinability::CanJoin);
+    Do(b, JoinRoom{id});
+    EXPECT_EQ(Do(b, GetRoomOfUser{ua}).value().id, id);
+    EXPECT_FALSE(Do(c, GetRoomOfUser{ua})) << "where a user is, is for friends to see";
+
+    // Ending it ends it for both, whoever ends it.
+    Do(b, RemoveFriend{ua});
+    EXPECT_THAT(Ids(Do(a, GetFriends{})), testing::IsEmpty());
+    EXPECT_EQ(Rows(Do(a, GetScores{"zqv_xp", 10, LeaderboardFilter::Friends, Start::Top})),
+              (std::vector<std::tuple<int32_t, UserId, int64_t>>{{2, ua, 20}}));
+}
+
 TEST_F(OnlineServices, RefusesGuestsAndEndsAUsersOlderConnection) {
     Caller guest, older, newer;
     SignIn(guest, std::nullopt);
@@ -207,6 +275,23 @@ TEST_F(OnlineProgram, WhatWasAcknowledgedSurvivesAKill) {
     const auto results = RunAndKill({GetScores{"zqv_xp", 1}, GetAchievementProgress{{"zqv_patron"}}});
     EXPECT_EQ(Decode<GetScores::Result>(results.at(0)).value().at(0).score, 77);
     EXPECT_TRUE(Decode<GetAchievementProgress::Result>(results.at(1)).value().at(0).unlocked);
+}
+
+TEST_F(OnlineProgram, AStoreFromBeforeFriendsWereKeptKeepsItsScoresAndGainsFriends) {
+    {
+        Database old(dataDir / "online.db");
+        old.Run("CREATE TABLE users (id INTEGER PRIMARY KEY, seen INTEGER NOT NULL)");
+        old.Run("CREATE TABLE scores (board TEXT, user INTEGER, score INTEGER, PRIMARY KEY (board, user))");
+        old.Run("INSERT INTO users VALUES (?, 0), (7, 0)", {int64_t(key.User())});
+        old.Run("INSERT INTO scores VALUES ('zqv_xp', ?, 77), ('zqv_xp', 7, 99)", {int64_t(key.User())});
+    }
+    const auto results = RunAndKill(
+        {GetScores{"zqv_xp", 5, LeaderboardFilter::Friends}, GetFriends{}, AddFriend{7}, GetScores{"zqv_xp", 5}});
+    const auto own = Decode<GetScores::Result>(results.at(0)).value();
+    ASSERT_EQ(own.size(), 1u) << "an old store's users are not each other's friends";
+    EXPECT_EQ(std::tuple(own[0].rank, own[0].score), std::tuple(2, 77));
+    EXPECT_TRUE(Decode<GetFriends::Result>(results.at(1)).value().empty());
+    EXPECT_EQ(Decode<GetScores::Result>(results.at(3)).value().size(), 2u);
 }
 
 TEST_F(OnlineProgram, ADamagedDatabaseIsNamedAndLeftAsItWas) {

@@ -9,6 +9,8 @@
 #include <csignal>
 
 #include "engine/base/system/files.h"
+#include "engine/net/backend.h"
+#include "engine/online/online.h"
 #include "engine/scene/frame.h"
 #include "server/server.h"
 
@@ -52,6 +54,24 @@ std::optional<Message> Await(int channel) {
     Bytes body(size);
     if (recv(channel, body.data(), size, MSG_WAITALL) != ssize_t(size)) return std::nullopt;
     return protocol::Decode<Message>(body);
+}
+
+/// Sends the requests on the client's online connection, and waits for their answers, which must be successes.
+template <class Request>
+void AskOnline(Stage& stage, const std::vector<Request>& requests) {
+    if (requests.empty()) return;
+    Online::Initialize();
+    const auto answered = std::make_shared<size_t>(0);
+    for (const Request& request : requests) {
+        Online::Send(request, {&stage, [answered](const Online::Message<Online::Done>& reply) {
+                                   EXPECT_FALSE(reply.IsError()) << reply.error;
+                                   ++*answered;
+                               }});
+    }
+    EXPECT_TRUE(stage.RunUntil([&] {
+        Online::Pump();  // before the game has started, no one else does
+        return *answered == requests.size();
+    })) << "the online services do not answer";
 }
 
 }  // namespace
@@ -322,7 +342,20 @@ void Room::Join() {
     for (int client = 0; client < clientCount; ++client) Join(client);
 }
 
+void Room::BefriendAll() {
+    befriended = true;
+    const std::vector<uint64_t> users = Each([] { return Backend::User(); });
+    Each([&](Stage& stage) {
+        std::vector<Online::AddFriend> requests;
+        for (const uint64_t user : users) {
+            if (user != Backend::User()) requests.push_back({user});
+        }
+        AskOnline(stage, requests);
+    });
+}
+
 void Room::Boot(std::string_view scene) {
+    if (!befriended) BefriendAll();
     const std::string_view arrival = scene.empty() ? "townhub" : scene;  // where the start-up scene goes on to
     for (int client = 0; client < clientCount; ++client) {
         On(client, [&](Stage& stage) { stage.Boot(scene); });

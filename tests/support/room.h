@@ -64,6 +64,10 @@ public:
     bool UntilIn(std::string_view scene, float limitSecs = 30.0f);
     bool UntilIn(int client, std::string_view scene, float limitSecs = 30.0f);
 
+    /// Makes every two living clients friends on the online services, each asking for the other. Boot does it before
+    /// the first start, since most who play together are friends, so that the game finds its friends from the start.
+    void BefriendAll();
+
     /// Ends the client's process without a word to anyone.
     void Kill(int client);
     /// Starts a client that has been killed again, as a new process with a fresh Stage and data folder, which goes on
@@ -114,6 +118,7 @@ private:
 
     int clientCount;
     int me = -1;
+    bool befriended = false;
     std::unique_ptr<Conductor> conductor;  ///< in the test's own process, which runs the server and no client
     std::unique_ptr<Performer> performer;  ///< in a client's process
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/text/format.h"
 #include "engine/base/text/log.h"
 #include "engine/console/console.h"
 #include "engine/net/backend.h"
@@ -124,6 +125,10 @@ void ReportPartyError(const Message<Done>& reply) {
     if (reply.IsError()) Log::Error("[Online] The party did not change: {}", reply.error);
 }
 
+void ReportFriendError(const Message<Done>& reply) {
+    if (reply.IsError()) Log::Error("[Online] The friends did not change: {}", reply.error);
+}
+
 }  // namespace
 
 Event<const Message<MaybeRoom>&> OnRoomUpdated;
@@ -223,6 +228,15 @@ void InstallOnline() {
         return !word.empty() && Send(JoinParty{std::string(word)}, report);
     });
     Console::Register("party_leave", [report](std::string_view) { return Send(LeaveParty{}, report); });
+    const auto reportFriend = Handler<Done>::Unowned(ReportFriendError);
+    Console::Register("friend_add", [reportFriend](std::string_view user) {
+        const std::optional<uint64_t> id = ParseUInt64(user);
+        return id && Send(AddFriend{*id}, reportFriend);
+    });
+    Console::Register("friend_remove", [reportFriend](std::string_view user) {
+        const std::optional<uint64_t> id = ParseUInt64(user);
+        return id && Send(RemoveFriend{*id}, reportFriend);
+    });
     Frame::Add(Phase::Shutdown, [] { Backend::HangUp(std::move(connection)); });
 }
 

@@ -81,7 +81,8 @@ bool Receive(protocol::ByteView packet);
 
 namespace qh {
 
-/// Adds the console commands "party_join WORD" and "party_leave". Follows InstallNet.
+/// Adds the console commands "party_join WORD", "party_leave", and "friend_add USER" and "friend_remove USER" with a
+/// user's id in decimal. Follows InstallNet.
 void InstallOnline();
 
 }  // namespace qh

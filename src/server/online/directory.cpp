@@ -24,6 +24,11 @@ std::string NameOf(UserId user) {
 Directory::Directory(const Catalog& catalog, Database& database) : catalog(catalog), database(database) {
     database.Run("CREATE TABLE IF NOT EXISTS users (id INTEGER PRIMARY KEY, seen INTEGER NOT NULL)");
     database.Run("CREATE INDEX IF NOT EXISTS users_by_seen ON users (seen DESC)");
+    // A row is one user's request to be another's friend; a pair of rows is a friendship. A store from before
+    // friends were kept gains the empty table, and its users no friends.
+    database.Run(
+        "CREATE TABLE IF NOT EXISTS friends (user INTEGER NOT NULL, other INTEGER NOT NULL, PRIMARY KEY (user, "
+        "other))");
 }
 
 void Directory::SignIn(Client& client) {
@@ -63,17 +68,42 @@ User Directory::Describe(UserId id) const {
     return user;
 }
 
-std::vector<User> Directory::Handle(UserId user, const GetFriends&) {
+bool Directory::AreFriends(UserId user, UserId other) const {
+    return !database
+                .Run(
+                    "SELECT 1 FROM friends AS asked JOIN friends AS answered ON answered.user = asked.other AND "
+                    "answered.other = asked.user WHERE asked.user = ? AND asked.other = ?",
+                    {int64_t(user), int64_t(other)})
+                .empty();
+}
+
+std::vector<User> Directory::Handle(UserId user, const GetFriends&) const {
     std::vector<User> friends;
-    const auto add = [&](UserId other) {
-        if (other != user && friends.size() < quota::kListedItems) friends.push_back(Describe(other));
-    };
-    for (const auto& [other, session] : sessions) add(other);
-    for (const auto& row :
-         database.Run("SELECT id FROM users ORDER BY seen DESC, id LIMIT ?", {int64_t(quota::kListedItems)})) {
-        if (!sessions.contains(row[0])) add(row[0]);
+    for (const auto& row : database.Run(
+             "SELECT asked.other FROM friends AS asked "
+             "JOIN friends AS answered ON answered.user = asked.other AND answered.other = asked.user "
+             "LEFT JOIN users ON users.id = asked.other WHERE asked.user = ? ORDER BY users.seen DESC, asked.other",
+             {int64_t(user)})) {
+        friends.push_back(Describe(row[0]));
     }
+    std::ranges::stable_partition(friends,
+                                  [](const User& one) { return one.presenceStatus == PresenceStatus::Online; });
+    if (friends.size() > quota::kListedItems) friends.resize(quota::kListedItems);
     return friends;
+}
+
+Done Directory::Handle(UserId user, const AddFriend& request) {
+    Require(request.user != user && request.user != 0, "a user cannot befriend that one");
+    const auto asked = database.Run("SELECT count(*) FROM friends WHERE user = ?", {int64_t(user)});
+    Require(asked[0][0] < int64_t(quota::kFriendsPerUser), "the user has too many friends");
+    database.Run("INSERT OR IGNORE INTO friends VALUES (?, ?)", {int64_t(user), int64_t(request.user)});
+    return {};
+}
+
+Done Directory::Handle(UserId user, const RemoveFriend& request) {
+    database.Run("DELETE FROM friends WHERE (user = ?1 AND other = ?2) OR (user = ?2 AND other = ?1)",
+                 {int64_t(user), int64_t(request.user)});
+    return {};
 }
 
 Done Directory::Handle(UserId user, const SetPresence& request) {

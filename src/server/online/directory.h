@@ -9,7 +9,7 @@ namespace qh::server {
 
 using protocol::UserId;
 
-/// Who has ever signed in, who is online, where they are and in which party.
+/// Who has ever signed in, who is whose friend, who is online, where they are and in which party.
 class Directory {
 public:
     Directory(const Catalog& catalog, Database& database);
@@ -22,9 +22,13 @@ public:
     std::vector<UserId> OnlineUsers() const;
     void Notify(UserId user, const online::Notice& notice) const;
     online::User Describe(UserId user) const;
+    /// Each has asked for the other, and neither has since ended it.
+    bool AreFriends(UserId user, UserId other) const;
 
     online::User Handle(UserId user, const online::GetLoggedInUser&) const { return Describe(user); }
-    std::vector<online::User> Handle(UserId user, const online::GetFriends&);
+    std::vector<online::User> Handle(UserId user, const online::GetFriends&) const;
+    online::Done Handle(UserId user, const online::AddFriend& request);
+    online::Done Handle(UserId user, const online::RemoveFriend& request);
     online::Done Handle(UserId user, const online::SetPresence& request);
     online::Party Handle(UserId user, const online::GetParty&) const;
     online::Done Handle(UserId user, const online::JoinParty& request);

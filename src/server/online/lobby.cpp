@@ -93,7 +93,11 @@ Joinability Lobby::JoinabilityOf(const Room& room, UserId user) const {
     if (HasMatchStarted(room.store)) return Joinability::IsLocked;
     if (room.seats.size() >= room.maxUsers) return Joinability::IsFull;
     if (room.locked) return Joinability::IsLocked;
-    if (room.policy != JoinPolicy::InvitedUsers) return Joinability::CanJoin;  // all users are friends
+    if (room.policy == JoinPolicy::Everyone) return Joinability::CanJoin;
+    const auto befriends = [&](const Seat& seat) { return seat.taken && directory.AreFriends(user, seat.user); };
+    if (room.policy == JoinPolicy::FriendsOfMembers && std::ranges::any_of(room.seats, befriends)) {
+        return Joinability::CanJoin;
+    }
     const auto received = invitations.find(user);
     const auto leadsHere = [&](const Invitation& invitation) { return invitation.invite.roomId == room.id; };
     const bool invited = received != invitations.end() && std::ranges::any_of(received->second, leadsHere);
@@ -132,6 +136,7 @@ MaybeRoom Lobby::Handle(UserId user, const GetRoom& request) {
 }
 
 MaybeRoom Lobby::Handle(UserId user, const GetRoomOfUser& request) {
+    if (request.user != user && !directory.AreFriends(user, request.user)) return std::nullopt;
     const Room* room = RoomOf(request.user);
     return room ? MaybeRoom(View(*room, user)) : std::nullopt;
 }
@@ -154,7 +159,9 @@ MaybeRoom Lobby::Handle(UserId user, const JoinRoom& request) {
     const Joinability joinability = JoinabilityOf(room, user);
     Require(joinability != Joinability::IsFull, "the room is full");
     Require(joinability != Joinability::IsLocked, "the room is locked");
-    Require(joinability == Joinability::CanJoin, "the room is for invited users");
+    Require(joinability == Joinability::CanJoin, room.policy == JoinPolicy::FriendsOfMembers
+                                                     ? "the room is for friends of its members and invited users"
+                                                     : "the room is for invited users");
     AddSeat(room, {user, true, request.subscribe});
     return Publish(room, user);
 }
@@ -196,6 +203,7 @@ std::vector<User> Lobby::Handle(UserId user, const GetInvitableUsers&) {
     const Room* room = RoomOf(user);
     for (const UserId other : directory.OnlineUsers()) {
         if (other == user || (room && RoomOf(other) == room) || users.size() == quota::kListedItems) continue;
+        if (!directory.AreFriends(user, other)) continue;
         users.push_back(directory.Describe(other));
         if (room) users.back().inviteToken = std::to_string(other);
     }
@@ -206,6 +214,7 @@ Done Lobby::Handle(UserId user, const InviteUser& request) {
     Require(SeatOf(Find(request.room), user), "only a member of the room may invite");
     const UserId guest = ParseUInt64(request.inviteToken).value_or(0);
     Require(directory.ClientOf(guest), "that user is not online");
+    Require(directory.AreFriends(user, guest), "only a friend can be invited");
 
     std::vector<Invitation>& received = invitations[guest];
     std::erase_if(received, [&](const Invitation& old) { return old.invite.roomId == request.room; });

@@ -34,34 +34,54 @@ Done Records::Handle(UserId user, const WriteScore& request) {
     return {};
 }
 
-// All users are friends, so the filter changes nothing.
+// Those whom a filter to friends leaves on a board: the viewer ?2 and each friend of the viewer. A viewer of 0 (no
+// filter) leaves everyone. A rank is the place on the whole board, so that the viewer's friends keep theirs.
+#define QH_IN_CIRCLE(user)                                                                                       \
+    "(?2 = 0 OR " user " = ?2 OR " user                                                                          \
+    " IN (SELECT asked.other FROM friends AS asked JOIN friends AS answered ON answered.user = asked.other AND " \
+    "answered.other = asked.user WHERE asked.user = ?2))"
+
 std::vector<LeaderboardEntry> Records::Handle(UserId user, const GetScores& request) {
     const std::string& board = request.leaderboard;
-    if (request.start == LeaderboardStart::Top) return Page(board, 0, request.count);
+    const UserId circle = request.filter == LeaderboardFilter::Friends ? user : 0;
+    if (request.start == LeaderboardStart::Top) return Page(board, circle, 0, request.count);
     const auto ahead = database.Run(
-        "SELECT (SELECT count(*) FROM scores WHERE board = ?1 AND score >= own.score AND (score > own.score OR user < "
-        "?2)) "
-        "FROM scores AS own WHERE board = ?1 AND user = ?2",
-        {board, int64_t(user)});
-    if (ahead.empty()) return Page(board, 0, request.start == LeaderboardStart::CenteredOnViewer ? 0 : request.count);
-    return Page(board, int32_t(ahead[0][0]) - PageSize(request.count) / 2, request.count);
+        "SELECT (SELECT count(*) FROM scores WHERE board = ?1 AND (score > own.score OR (score = own.score AND user < "
+        "own.user)) AND " QH_IN_CIRCLE("user") ") FROM scores AS own WHERE board = ?1 AND user = ?3",
+        {board, int64_t(circle), int64_t(user)});
+    if (ahead.empty()) {
+        return Page(board, circle, 0, request.start == LeaderboardStart::CenteredOnViewer ? 0 : request.count);
+    }
+    return Page(board, circle, int32_t(ahead[0][0]) - PageSize(request.count) / 2, request.count);
 }
 
 std::vector<LeaderboardEntry> Records::Handle(UserId, const GetScoresAfterRank& request) {
-    return Page(request.leaderboard, request.rank, request.count);
+    return Page(request.leaderboard, 0, request.rank, request.count);
 }
 
-std::vector<LeaderboardEntry> Records::Page(const std::string& leaderboard, int32_t skipped, int32_t count) {
+std::vector<LeaderboardEntry> Records::Page(const std::string& leaderboard, UserId circle, int32_t skipped,
+                                            int32_t count) {
     Require(catalog.leaderboards.contains(leaderboard), "there is no such leaderboard");
-    int32_t rank = std::max(skipped, 0);
     std::vector<LeaderboardEntry> entries;
-    for (const auto& row :
-         database.Run("SELECT user, score FROM scores WHERE board = ? ORDER BY score DESC, user LIMIT ? OFFSET ?",
-                      {leaderboard, PageSize(count), rank})) {
-        entries.push_back({++rank, directory.Describe(row[0]), row[1]});
+    if (circle == 0) {  // the index gives the places
+        int32_t rank = std::max(skipped, 0);
+        for (const auto& row :
+             database.Run("SELECT user, score FROM scores WHERE board = ? ORDER BY score DESC, user LIMIT ? OFFSET ?",
+                          {leaderboard, PageSize(count), rank})) {
+            entries.push_back({++rank, directory.Describe(row[0]), row[1]});
+        }
+        return entries;
+    }
+    for (const auto& row : database.Run(
+             "SELECT user, score, place FROM (SELECT user, score, row_number() OVER (ORDER BY score DESC, user) AS "
+             "place FROM scores WHERE board = ?1) WHERE " QH_IN_CIRCLE("user") " ORDER BY place LIMIT ?3 OFFSET ?4",
+             {leaderboard, int64_t(circle), PageSize(count), std::max(skipped, 0)})) {
+        entries.push_back({int32_t(row[2]), directory.Describe(row[0]), row[1]});
     }
     return entries;
 }
+
+#undef QH_IN_CIRCLE
 
 const AchievementDefinition& Records::Definition(const std::string& name) const {
     Require(catalog.achievements.contains(name), "there is no such achievement");

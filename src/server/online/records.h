@@ -19,7 +19,10 @@ public:
     std::vector<online::AchievementProgress> Handle(UserId user, const online::GetAchievementProgress& request);
 
 private:
-    std::vector<online::LeaderboardEntry> Page(const std::string& leaderboard, int32_t skipped, int32_t count);
+    /// Those of the board whom `circle`'s friends filter leaves (everyone for 0), best first, from the one after the
+    /// `skipped` first.
+    std::vector<online::LeaderboardEntry> Page(const std::string& leaderboard, UserId circle, int32_t skipped,
+                                               int32_t count);
     const online::AchievementDefinition& Definition(const std::string& name) const;
     /// A count, or a set of bits.
     int64_t Progress(UserId user, const std::string& name);

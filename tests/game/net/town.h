@@ -36,6 +36,7 @@ public:
 
     /// One after the other, so that the first is master.
     void Arrive(std::initializer_list<int> clients, std::string_view config = "") {
+        if (!std::exchange(befriended, true)) BefriendAll();
         for (const int client : clients) {
             On(client, [&](Stage& stage) { Boot(stage, config); });
             EXPECT_TRUE(Until(client, Network::InRoom));
@@ -66,6 +67,9 @@ public:
     std::string Find(int client, const std::string& level, const std::string& mode) {
         return Complete(client, [&](Callback<bool> done) { NetManager::FindRoom(level, mode, 4, true, done); });
     }
+
+private:
+    bool befriended = false;
 };
 
 }  // namespace qh

@@ -4,6 +4,7 @@
 #include "engine/base/text/format.h"
 #include "engine/console/console.h"
 #include "engine/host/launch_options.h"
+#include "engine/net/backend.h"
 #include "engine/net/network.h"
 #include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
@@ -61,11 +62,18 @@ void LookAt(Player& player, const Object& board) {
     player.Wait(1.0f);
 }
 
-/// Users whom the server has seen before, and who are away now.
-void RememberUsers(int count) {
+/// Friends of this installation's user, whom the server inside the game has seen before, and who are away now.
+void RememberFriends(int count) {
     server::Database database(Files::DataDir() / "server" / "online.db");
     database.Run("CREATE TABLE IF NOT EXISTS users (id INTEGER PRIMARY KEY, seen INTEGER NOT NULL)");
-    for (int id = 1; id <= count; ++id) database.Run("INSERT INTO users VALUES (?, 1)", {int64_t(900000 + id)});
+    database.Run(
+        "CREATE TABLE IF NOT EXISTS friends (user INTEGER NOT NULL, other INTEGER NOT NULL, PRIMARY KEY (user, "
+        "other))");
+    const int64_t me = int64_t(Backend::User());
+    for (int id = 1; id <= count; ++id) {
+        database.Run("INSERT INTO users VALUES (?, 1)", {int64_t(900000 + id)});
+        database.Run("INSERT INTO friends VALUES (?1, ?2), (?2, ?1)", {me, int64_t(900000 + id)});
+    }
 }
 
 std::vector<std::string> ShownNames(const UIFriendsBoard& board) {
@@ -78,7 +86,7 @@ std::vector<std::string> ShownNames(const UIFriendsBoard& board) {
 
 TEST(TheFriendsBoard, TurnsThirtyFriendsOverTwelveToAPageAndRoundAgain) {
     Stage stage;
-    RememberUsers(30);
+    RememberFriends(30);
     stage.Boot();
     ASSERT_TRUE(stage.RunUntil([] { return GameManager::IsTownLoaded() && Platform::IsLoggedIn(); }, 30.0f));
     UIFriendsBoard& board = stage.Add<UIFriendsBoard>(kTwelveCardBoard);
@@ -118,7 +126,7 @@ TEST(TheFriendsBoard, TurnsThirtyFriendsOverTwelveToAPageAndRoundAgain) {
 
 TEST(TheFriendsBoard, FreesItsCardsWhenAShotHasNothingToJoinOrInvite) {
     Stage stage;
-    RememberUsers(2);
+    RememberFriends(2);
     stage.Boot();
     ASSERT_TRUE(stage.RunUntil([] { return GameManager::IsTownLoaded() && Platform::IsLoggedIn(); }, 30.0f));
     UIFriendsBoard& board = stage.Add<UIFriendsBoard>(kTwelveCardBoard);

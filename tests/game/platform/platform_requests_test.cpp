@@ -1,3 +1,4 @@
+#include "engine/online/online.h"
 #include "game/platform/platform.h"
 #include "support/room.h"
 
@@ -30,7 +31,10 @@ uint64_t RoomId() {
 /// Three signed-in users, with no game around them.
 class PlatformUsers : public testing::Test {
 protected:
-    PlatformUsers() { users.Each(SignIn); }
+    PlatformUsers() {
+        users.BefriendAll();
+        users.Each(SignIn);
+    }
 
     bool Ask(int client, const std::function<void(Platform::Completion)>& request) {
         return users.On(client, [&](Stage& stage) { return Succeeds(stage, request); });
@@ -146,6 +150,15 @@ TEST_F(PlatformUsers, InvitesArriveUnaskedAfterTheServerHasRestarted) {
     users.Run(20.0f);
 
     const uint64_t room = Create(0, RoomPrivacy::InviteOnly);
+    // The guest has asked nothing since, and is online again all the same; the new server knows nobody's friends, so
+    // it refuses an invite for that reason alone.
+    EXPECT_TRUE(users.On(0, [&](Stage& stage) {
+        std::string refusal;
+        Online::Send(Online::InviteUser{room, std::to_string(guest)},
+                     {&stage, [&](const Online::Message<Online::Done>& reply) { refusal = reply.error; }});
+        return stage.RunUntil([&] { return !refusal.empty(); }) && refusal == "only a friend can be invited";
+    }));
+    users.BefriendAll();
     EXPECT_TRUE(Ask(0, [](auto done) { Platform::QueryFriends(Platform::QueryType::InvitableToRoom, done); }));
     EXPECT_TRUE(Ask(0, [&](auto done) { Platform::InviteFriend(guest, done); }));
     EXPECT_EQ(users.On(1, [&] { return std::exchange(invitedTo, ""); }), std::to_string(room));

@@ -24,6 +24,7 @@ struct Outcomes : Tracked {
 };
 
 void BootToHub(Room& room) {
+    room.BefriendAll();
     room.Each([](Stage& stage) { stage.Boot(); });
     ASSERT_TRUE(room.Until([] { return GameManager::IsTownLoaded() && Platform::IsLoggedIn(); }));
     room.Run(2.0f);
