@@ -10,7 +10,7 @@
 namespace qh::protocol {
 
 /// Raise it with every change to a message.
-constexpr uint32_t kProtocolVersion = 3;
+constexpr uint32_t kProtocolVersion = 4;
 
 /// Derived from a public key, and below 2^63. A guest has 0.
 using UserId = uint64_t;
