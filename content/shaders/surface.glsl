@@ -1,5 +1,7 @@
 // The surface of nearly everything. Defines choose what it does: LIT, TEXTURED, MASKED, DISSOLVE, ENRAGE, TORCHES,
-// FOG_TO_BLACK, and FADES, whose "_Alpha" scales the surface's opacity.
+// FOG_TO_BLACK, and FADES, whose "_Alpha" scales the surface's opacity. A surface with TORCHES is lit by the torches
+// only while the global define TORCHLIGHT is set, by a level that keeps them: the loop would cost at every pixel
+// elsewhere too, though it took no step.
 #include "common.glsl"
 
 uniform vec4 _Color;
@@ -57,10 +59,11 @@ void main() {
 }
 #else
 #ifdef TORCHES
+uniform float _BaseLight;
+#ifdef TORCHLIGHT
 uniform int _LightSource_Length;
 uniform vec4 _LightSourcePositions[10];
 uniform float _LightSourceRadii[10];
-uniform float _BaseLight;
 uniform sampler2D _LightFalloff;
 uniform vec3 _TorchColor;
 
@@ -72,6 +75,11 @@ vec3 TorchLight() {
     }
     return _TorchColor * sum;
 }
+#else
+vec3 TorchLight() {
+    return vec3(0.0);
+}
+#endif
 #endif
 
 void main() {

@@ -1,4 +1,5 @@
 #include "engine/base/hash.h"
+#include "engine/render/assets/global_defines.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/components/lighting.h"
 #include "engine/render/components/lod_group.h"
@@ -71,6 +72,32 @@ TEST_F(Drawing, AHeatedSurfaceGlowsAlone) {
     heated.SetFloat("_EmissionAddIntensity", 3.0f);
     EXPECT_THAT(Seen({-1, 0, 5}), Shows(kRed));
     EXPECT_THAT(Seen({1, 0, 5}), Shows(kBlack));
+}
+
+TEST_F(Drawing, AGlobalDefineBuildsTheShadersWithItUntilItIsCleared) {
+    Content::AddText("shaders/lanterns.glsl", R"(#include "common.glsl"
+#ifdef VERTEX
+void main() { gl_Position = ToClip(WorldPosition()); }
+#else
+void main() {
+#ifdef LANTERNS
+    outColor = vec4(1.0, 0.0, 0.0, 1.0);
+#else
+    outColor = vec4(0.0, 1.0, 0.0, 1.0);
+#endif
+}
+#endif
+)");
+    Content::AddText("shaders/Lanterns.json", R"({"source": "lanterns.glsl"})");
+    Content::AddText("materials/Lanterns.json", R"({"shader": "Lanterns"})");
+    stage.Add(Tile("Wall", {0, 0, 5}, "#ffffff", "Lanterns"));
+    EXPECT_THAT(Seen({0, 0, 5}), Shows(kGreen));
+    GlobalDefines::Set("LANTERNS", true);
+    GlobalDefines::Set("LANTERNS", true);
+    EXPECT_THAT(Seen({0, 0, 5}), Shows(kRed));
+    GlobalDefines::Set("LANTERNS", false);
+    EXPECT_FALSE(GlobalDefines::IsSet("LANTERNS"));
+    EXPECT_THAT(Seen({0, 0, 5}), Shows(kGreen));
 }
 
 TEST_F(Drawing, ABatchedRendererStillHidesMovesAndChangesAlone) {

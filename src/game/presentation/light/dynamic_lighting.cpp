@@ -1,5 +1,6 @@
 #include "game/presentation/light/dynamic_lighting.h"
 
+#include "engine/render/assets/global_defines.h"
 #include "engine/render/assets/shader.h"
 #include "game/avatar/avatar_player.h"
 
@@ -10,6 +11,8 @@ constexpr float kHeadHeight = 1.78f;
 constexpr Vec4 kOutOfRange{-9999.0f, -9999.0f, -9999.0f, 0.0f};
 constexpr float kEmptyRadius = 0.5f;
 constexpr int kFalloffSteps = 900;
+// Gives the lit surfaces their torches' code, which would cost at every pixel of a level without them.
+constexpr std::string_view kTorchlight = "TORCHLIGHT";
 
 }  // namespace
 
@@ -28,6 +31,7 @@ void DynamicLighting::UnRegisterLightSource(Ref<ILightSource> ls) {
 void DynamicLighting::OnCreate() {
     if (!dynamicLightingManager) dynamicLightingManager = this;
     maxLights = Clamp(maxLights, 0, kSlots);
+    GlobalDefines::Set(kTorchlight, true);
 }
 
 void DynamicLighting::OnFrame() {
@@ -38,6 +42,7 @@ void DynamicLighting::OnFrame() {
 
 void DynamicLighting::OnDestroy() {
     Shader::Globals().Set("_LightSource_Length", 0.0f);
+    if (!dynamicLightingManager || dynamicLightingManager == this) GlobalDefines::Set(kTorchlight, false);
     RestoreBaseLight();
 }
 

@@ -1,8 +1,10 @@
 #include "engine/render/internal/gl/program.h"
 
 #include <algorithm>
+#include <map>
 
 #include "engine/base/text/log.h"
+#include "engine/render/assets/global_defines.h"
 #include "engine/render/internal/gl/resources.h"
 
 namespace qh::Gl {
@@ -24,8 +26,8 @@ struct Program {
     std::vector<Uniform> uniforms;
 };
 
-/// Rigid, then skinned.
-using Variants = std::array<Program, 2>;
+/// Rigid, then skinned, for each text of the global defines.
+using Variants = std::map<std::string, std::array<Program, 2>, std::less<>>;
 
 /// A list of floats too long for a uniform array, which a shader reads as a texture one row high.
 struct Table {
@@ -36,7 +38,7 @@ struct Table {
 /// Returns the compiler's complaint, or nothing.
 std::string AttachStage(GLuint program, GLenum stage, const std::string& source, bool skinned) {
     const std::array texts{"#version 330 core\n", stage == GL_VERTEX_SHADER ? "#define VERTEX\n" : "#define FRAGMENT\n",
-                           skinned ? "#define SKINNED\n" : "", source.c_str()};
+                           skinned ? "#define SKINNED\n" : "", GlobalDefines::Text().c_str(), source.c_str()};
     const GLuint shader = glCreateShader(stage);
     glShaderSource(shader, texts.size(), texts.data(), nullptr);
     glCompileShader(shader);
@@ -176,7 +178,7 @@ bool UseMaterial(const Material& material, int passIndex, bool skinned, const Re
     const Shader& shader = *material.GetShader();
     if (passIndex < 0 || passIndex >= std::ssize(shader.passes)) return false;
     const Shader::Pass& pass = shader.passes[passIndex];
-    Program& program = pass.gpu.As<Variants>()[skinned];
+    Program& program = pass.gpu.As<Variants>().try_emplace(GlobalDefines::Text()).first->second[skinned];
     if (program.state == Program::State::New) Compile(program, shader, pass, skinned);
     if (program.state == Program::State::Broken) return false;
 
