@@ -541,6 +541,10 @@ TEST_F(DeskPlaythrough, TheRestOfTheTablesKeysDoWhatTheySayOnTheRange) {
     Xdotool("key shift+g");
     outlaw = Until(kOutlaw, [&](const Sighting& seen) { return Length(seen.Point(0) - down) < 0.05f; }, 10.0);
     EXPECT_LT(Length(outlaw.Point(0) - down), 0.05f) << "Shift+G did not press the button: " << outlaw.line;
+    // Down the range again, level.
+    const Vec3 look = Settled("", 0.2f).Point(1);
+    Look(-std::atan2(look.x, look.z) * kRadToDeg, std::asin(look.y) * kRadToDeg);
+    Settled("", 0.2f);
 
     ASSERT_NO_FATAL_FAILURE(StepToTheEdgeOfThePlayArea());
 
