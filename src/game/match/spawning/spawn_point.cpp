@@ -104,6 +104,7 @@ bool SpawnPoint::IsAvatarHidden() const {
 }
 
 bool SpawnPoint::IsStoodOn(int viewId) const {
+    constexpr float kOnThePoint = 0.05f;  ///< metres off the middle of a play area
     const Vec3 here = position();
     // One who stands off the middle of his play area comes to stand as far off the point.
     const Ref<AvatarBase> comer = AvatarBase::FindAvatar(viewId);
@@ -121,9 +122,11 @@ bool SpawnPoint::IsStoodOn(int viewId) const {
     for (const Ref<AvatarBase>& other : avatars) {
         if (!other || other->ViewID() == viewId || other->IsSpectator()) continue;
         if (!other->IsDead() && inTheWay(other->Position())) return true;
-        // Given a place, as everyone is at a round's start, it will stand there in a moment, off it as far as now.
+        // Given a place, as everyone is at a round's start, it will stand there in a moment, off it as far as now. On
+        // the place itself it holds it already.
         const Ref<SpawnPoint> going = other->GetSpawnPoint();
-        if (other->IsOnItsWay() && going && inTheWay(other->BodyAt(*going))) return true;
+        if (!other->IsOnItsWay() || !going || Length(other->PlayAreaOffset()) < kOnThePoint) continue;
+        if (inTheWay(other->BodyAt(*going))) return true;
     }
     return false;
 }
