@@ -473,7 +473,8 @@ TEST_F(DeskPlaythrough, TheKeysOfTheTableDoWhatTheySayOnTheRange) {
 
 // The rest of the table, pressed in the real window on the range and read back through the console: F1 hides and
 // shows the controls, the number keys are the controllers' buttons, the down arrow cocks the hammer, X puts the gun
-// back, and Ctrl with W A S D steps about the play area and no further.
+// back, G and Shift+G poke the button on the bench with the right and the left forefinger, and Ctrl with W A S D
+// steps about the play area and no further.
 TEST_F(DeskPlaythrough, TheRestOfTheTablesKeysDoWhatTheySayOnTheRange) {
     ASSERT_NO_FATAL_FAILURE(Start("range"));
     ASSERT_TRUE(Await("[FinishStartupLoad]", 60.0)) << "the game did not start";
@@ -528,6 +529,22 @@ TEST_F(DeskPlaythrough, TheRestOfTheTablesKeysDoWhatTheySayOnTheRange) {
     Xdotool("key x");
     self = Until("", "right empty", 10.0);
     EXPECT_TRUE(self.Says("right empty")) << "X did not put the gun back: " << self.line;
+
+    // The button at the back of the bench raises the outlaw down the range, and lowers him when pressed again.
+    constexpr std::string_view kOutlaw = "Targets/Popup/Hinge/Outlaw";
+    const Vec3 down = Locate(kOutlaw).Point(0);
+    const Sighting button = Face("RaiseButton", 1.0f, 30.0);
+    ASSERT_TRUE(button.Says("turn")) << "no button on the bench: " << button.line;
+    Xdotool("key g");
+    Sighting outlaw = Until(kOutlaw, [&](const Sighting& seen) { return Length(seen.Point(0) - down) > 0.3f; }, 10.0);
+    EXPECT_GT(Length(outlaw.Point(0) - down), 0.3f) << "G did not press the button: " << outlaw.line;
+    Xdotool("key shift+g");
+    outlaw = Until(kOutlaw, [&](const Sighting& seen) { return Length(seen.Point(0) - down) < 0.05f; }, 10.0);
+    EXPECT_LT(Length(outlaw.Point(0) - down), 0.05f) << "Shift+G did not press the button: " << outlaw.line;
+    // Down the range again, level.
+    const Vec3 look = Settled("", 0.2f).Point(1);
+    Look(-std::atan2(look.x, look.z) * kRadToDeg, std::asin(look.y) * kRadToDeg);
+    Settled("", 0.2f);
 
     ASSERT_NO_FATAL_FAILURE(StepToTheEdgeOfThePlayArea());
 

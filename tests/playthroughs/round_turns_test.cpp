@@ -63,7 +63,7 @@ std::set<Ref<Collider>> PropsAround(Vec3 foot) {
 
 // The camp on the fast path, one player and seven bots, over several round turns: whenever an avatar comes into the
 // round, at a round's start or after a death, it stands clear of every other avatar that stands there and of every
-// prop, also of the player who has stepped off his place during the round.
+// prop, also of the player who has stepped off his place during the round, or stands off it as a round starts.
 TEST(RoundTurns, NeverPutAnAvatarInsideAnotherOrInsideAProp) {
     Stage stage;
     stage.Boot("alpine_dm", "fast_path true");
@@ -74,6 +74,7 @@ TEST(RoundTurns, NeverPutAnAvatarInsideAnotherOrInsideAProp) {
     bool wasStarted = false;
     float roundStart = 0.0f;
     float lastSinceLoad = 0.0f;
+    float aside = 0.0f;  // metres to the right in the play area
     const float limit = Time::Real() + float(kRounds) * (kRoundSecs + 60.0f);
     while (rounds <= kRounds && Time::Real() < limit) {
         stage.Step();
@@ -85,10 +86,12 @@ TEST(RoundTurns, NeverPutAnAvatarInsideAnotherOrInsideAProp) {
             ++rounds;
             roundStart = Time::Now();
         }
-        // As a player at a desk steps about the play area once the round is under way, and back before the next, the
-        // body stands off its place, where others come back from their deaths.
-        const bool aside = started && Time::Now() > roundStart + 5.0f;
-        SimulatedDevices::Get().state.head.position.x = aside ? (rounds % 2 == 0 ? 1.5f : -1.5f) : 0.0f;
+        // As a player at a desk steps about the play area once the round is under way, the body stands off its place,
+        // where others come back from their deaths. After an odd round he steps back before the next; after an even
+        // one he stays aside into the next round's start, where everyone is given a place at once.
+        if (started && Time::Now() > roundStart + 5.0f) aside = rounds % 2 == 0 ? 1.5f : -1.5f;
+        if (!started && rounds % 2 == 1) aside = 0.0f;
+        SimulatedDevices::Get().state.head.position.x = aside;
         // In the level loaded anew everyone comes to a place, some to the one that they held.
         const float sinceLoad = Time::SinceSceneLoad();
         if (sinceLoad < lastSinceLoad) {
@@ -107,7 +110,8 @@ TEST(RoundTurns, NeverPutAnAvatarInsideAnotherOrInsideAProp) {
         }
         for (const Ref<AvatarBase>& avatar : standing) {
             const Vec3 foot = avatar->Position();
-            const Vec3 place = avatar->GetSpawnPoint()->position();
+            // One who stands off the middle of his play area comes to stand as far off his place.
+            const Vec3 place = avatar->BodyAt(*avatar->GetSpawnPoint());
             Arrival& arrival = seen[avatar];
             if (!arrival.coming || Length(Vec2(foot.x - place.x, foot.z - place.z)) > kOnThePlace) continue;
             arrival.coming = false;

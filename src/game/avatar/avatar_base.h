@@ -173,6 +173,15 @@ public:
     Vec3 SpawnForward() const { return spawnForward; }
     Quat SpawnRotation() const;
     bool EnableHighFives() const { return enableHighFives; }
+    /// Where the body stands in its play area: the horizontal offset from the area's middle, in the area's own frame.
+    /// A placement carries it over, so at a point the body stands that far off the point, turned with it.
+    virtual Vec3 PlayAreaOffset() const { return kZero; }
+    /// Where the body stands once the avatar has come to that point.
+    Vec3 BodyAt(const SpawnPoint& point) const;
+    /// Given a place that it has not yet come to, so that its body stands elsewhere for now.
+    bool IsOnItsWay() const { return onItsWay; }
+    /// Its body now stands at the place it was given.
+    void ArrivedAtPlace() { onItsWay = false; }
     /// Has a spawn point, watches no match and is not dead.
     bool IsAlive() const;
     bool IsHidden() const override;
@@ -418,6 +427,7 @@ protected:
 
     Ref<AvatarBody> trackedBody;
     int spawnPositionIdx = -1;  ///< in the spawn manager's list, until the first spawn
+    bool onItsWay = false;      ///< from the giving of a place until the body stands there
     Ref<SpawnPoint> spawnPoint;
     bool lookAtTarget = false;  ///< remote copies' eyes follow a player
     bool enableHighFives = false;

@@ -85,6 +85,9 @@ public:
     void SpawnAt(int spawnIdx, bool bCustomSpawnLocation) override;
     void OnPostIKRespawn() override;
     void OnRespawn(bool invulnerable, bool forced) override;
+    /// The local player's from the head in the camera rig; another player's as far as its place tells, within the
+    /// reach of a play area, for one that has walked away from it has no offset that anyone here can know.
+    Vec3 PlayAreaOffset() const override;
 
     /// While set, deaths are ignored; a flow sets it when the local player leaves a match.
     bool InhibitDyingWhenLeaving() const { return inhibitDyingWhenLeaving; }

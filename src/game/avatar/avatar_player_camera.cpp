@@ -17,6 +17,7 @@ namespace qh {
 namespace {
 
 constexpr float kLocalPlayerHeight = 1.78f;  ///< metres, what a local player's height sample always is
+constexpr float kPlayAreaReach = 2.5f;       ///< metres from its middle; a body further off its place has walked
 
 bool Colocation() {
     return GameManager::Instance() && GameManager::Instance()->EnableColocation;
@@ -86,6 +87,19 @@ void AvatarPlayer::Teleport(Vec3 dest) {
     Object& camera = playerCamera->GetObject();
     camera.SetPosition(GetObject().TransformPoint({0.0f, DefaultAvatarHeight(), 0.0f}));
     defaultCameraPos = camera.Position();
+}
+
+Vec3 AvatarPlayer::PlayAreaOffset() const {
+    if (IsLocalPlayer()) {
+        const Ref<TrackedRig> rig = CameraRig();
+        if (!rig || !rig->centerEyeAnchor) return kZero;
+        const Vec3 head = rig->GetObject().InverseTransformPoint(rig->centerEyeAnchor->Position());
+        return {head.x, 0.0f, head.z};
+    }
+    const Ref<SpawnPoint> at = IsOnItsWay() ? LastSpawnPoint() : GetSpawnPoint();
+    if (!at) return kZero;
+    const Vec3 offset = Inverse(at->Heading()) * Flattened(Position() - at->position());
+    return Length(offset) <= kPlayAreaReach ? offset : kZero;
 }
 
 void AvatarPlayer::SampleAvatarHeight(float minHeight, float maxHeight) {

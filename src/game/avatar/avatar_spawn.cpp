@@ -18,19 +18,7 @@ namespace {
 constexpr uint8_t kSyncGameData = 10;  ///< the statistics event
 constexpr float kStatsSyncSecs = 0.5f;
 constexpr float kSpawnCameraHeight = 1.78f;  ///< metres
-constexpr float kBodyRadius = 0.25f;         ///< metres, of a standing avatar
-constexpr float kBodyHeight = 1.85f;         ///< metres, over a hat
 constexpr float kAskAgainSecs = 0.5f;
-
-/// Another avatar stands on the place, alive and seen.
-bool SomeoneStandsOn(const AvatarBase& self, const SpawnPoint& place) {
-    for (const Ref<AvatarBase>& other : AvatarBase::allAvatars) {
-        if (!other || other == &self || other->IsDead() || other->IsHidden()) continue;
-        const Vec3 apart = other->Position() - place.position();
-        if (Length(Vec2(apart.x, apart.z)) < 2.0f * kBodyRadius && std::abs(apart.y) < kBodyHeight) return true;
-    }
-    return false;
-}
 
 /// Hears the room's events for the whole class while any avatar exists.
 class StatsReceiver final : public Tracked, public NetListener {
@@ -132,6 +120,10 @@ void AvatarBase::TakeSpawnPose(bool bCustomSpawnLocation) {
     if (!IsLocalPlayer() && trackedBody && trackedBody->eyes) trackedBody->eyes->lookAtTarget = nullptr;
 }
 
+Vec3 AvatarBase::BodyAt(const SpawnPoint& point) const {
+    return point.position() + point.Heading() * PlayAreaOffset();
+}
+
 void AvatarBase::ArriveAtSpawnPoint() {
     if (IsLocalPlayer()) {
         spawnPoint->Activate(this);
@@ -149,6 +141,8 @@ void AvatarBase::SpawnAt(int spawnIdx, bool bCustomSpawnLocation) {
         return Log::Error("[AvatarBase] SpawnAt: ERROR - bad spawn index = '{}' for '{}'", spawnIdx, PlayerName());
     }
     TakeSpawnPose(bCustomSpawnLocation);
+    // The body comes to the place with its next frame.
+    onItsWay = bool(trackedBody);
     lookAtTarget = spawnPoint->enableLookAt;
     enableHighFives = spawnPoint->enableHighFives;
     isInvulnerable = spawnPoint->enableInvulnerability;
@@ -176,6 +170,8 @@ void AvatarBase::RespawnAt(int spawnIdx, bool bCustomSpawnLocation) {
         return Log::Error("[AvatarBase] ERROR - bad spawn point index = {} spectator = false", spawnIdx);
     }
     TakeSpawnPose(bCustomSpawnLocation);
+    // Until the respawn brings it there.
+    onItsWay = true;
     lookAtTarget = spawnPoint->enableLookAt;
     enableHighFives = spawnPoint->enableHighFives;
 }
@@ -231,7 +227,7 @@ void AvatarBase::UpdateRespawnQueue() {
     } else if (Time::Now() >= respawnTime) {
         // The place was clear when it was given, at the death; someone may have walked onto it since, and the avatar
         // would come back inside them. It asks for another, which the master gives clear of everyone as they are now.
-        if (spawnPoint && GameMode::Get() && SomeoneStandsOn(*this, *spawnPoint)) {
+        if (spawnPoint && GameMode::Get() && spawnPoint->IsStoodOn(ViewID())) {
             respawnTime = Time::Now() + kAskAgainSecs;
             GameMode::RequestRespawn(this);
             return;
@@ -299,6 +295,7 @@ void AvatarBase::OnRespawn(bool invulnerable, bool /*forced*/) {
     isInvulnerable = invulnerable || (spawnPoint && spawnPoint->enableInvulnerability);
     if (spawnPoint) {
         if (trackedBody) trackedBody->Respawn(spawnPoint);
+        onItsWay = bool(trackedBody);
         const Ref<GameManager> manager = GameManager::Instance();
         if (IsBot() || !manager || !manager->EnableColocation) GetObject().SetPosition(spawnPoint->position());
         ArriveAtSpawnPoint();

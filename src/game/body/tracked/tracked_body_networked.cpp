@@ -138,7 +138,10 @@ void TrackedBodyNetworked::OnSpawnFlag() {
         SetFlexGroundHeight(clothGroundHeightNormal);
     }
     ResetProxyTransforms();
-    if (const Ref<AvatarBase> avatar = Avatar()) avatar->OnPostIKRespawn();
+    if (const Ref<AvatarBase> avatar = Avatar()) {
+        avatar->ArrivedAtPlace();
+        avatar->OnPostIKRespawn();
+    }
 }
 
 void TrackedBodyNetworked::OnKillFlag() {
@@ -208,7 +211,10 @@ void TrackedBodyNetworked::OnRespawnFlag() {
     }
     ikMode = IKMode::Normal;
     ResetProxyTransforms();
-    if (const Ref<AvatarBase> avatar = Avatar()) avatar->OnPostIKRespawn();
+    if (const Ref<AvatarBase> avatar = Avatar()) {
+        avatar->ArrivedAtPlace();
+        avatar->OnPostIKRespawn();
+    }
 }
 
 void TrackedBodyNetworked::ReattachModelToParent() {

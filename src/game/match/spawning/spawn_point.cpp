@@ -103,16 +103,30 @@ bool SpawnPoint::IsAvatarHidden() const {
     return avatar && avatar->IsSpectator();
 }
 
-bool SpawnPoint::IsOccupied(int viewId) const {
-    if (used) return true;
+bool SpawnPoint::IsStoodOn(int viewId) const {
+    constexpr float kOnThePoint = 0.05f;  ///< metres off the middle of a play area
     const Vec3 here = position();
+    // One who stands off the middle of his play area comes to stand as far off the point.
+    const Ref<AvatarBase> comer = AvatarBase::FindAvatar(viewId);
+    const Vec3 body = comer ? comer->BodyAt(*this) : here;
+    const auto inTheWay = [&](Vec3 other) {
+        for (const Vec3 place : {here, body}) {
+            const Vec3 apart = other - place;
+            if (Length(Vec2(apart.x, apart.z)) < 2.0f * standingRadius && std::abs(apart.y) < 2.0f) return true;
+        }
+        return false;
+    };
     // Those who take part: one that the match has let go, as a bot that gives its place up, is on its way out.
     const FastList<Ref<AvatarBase>>& avatars =
         GameMode::IsValid() ? GameMode::Get()->ReadyPlayers() : AvatarBase::allAvatars;
     for (const Ref<AvatarBase>& other : avatars) {
-        if (!other || other->ViewID() == viewId || other->IsDead() || other->IsSpectator()) continue;
-        const Vec3 apart = other->Position() - here;
-        if (Length(Vec2(apart.x, apart.z)) < 2.0f * standingRadius && std::abs(apart.y) < 2.0f) return true;
+        if (!other || other->ViewID() == viewId || other->IsSpectator()) continue;
+        if (!other->IsDead() && inTheWay(other->Position())) return true;
+        // Given a place, as everyone is at a round's start, it will stand there in a moment, off it as far as now. On
+        // the place itself it holds it already.
+        const Ref<SpawnPoint> going = other->GetSpawnPoint();
+        if (!other->IsOnItsWay() || !going || Length(other->PlayAreaOffset()) < kOnThePoint) continue;
+        if (inTheWay(other->BodyAt(*going))) return true;
     }
     return false;
 }

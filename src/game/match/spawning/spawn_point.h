@@ -78,6 +78,8 @@ public:
 
     Vec3 position() const { return Position(); }
     Vec3 forward() const { return Forward(); }
+    /// Its turn about the vertical, which it gives to whoever is placed here.
+    Quat Heading() const { return LookRotation(Flattened(Forward())); }
 
     /// Spectator and end-of-round points hide whoever stands there, and so does any point a spectator stands at.
     bool IsAvatarHidden() const;
@@ -91,7 +93,10 @@ public:
     }
     /// Taken, or another avatar than the one with `viewId` that takes part (in the match, when one runs) stands on
     /// it: a point either way that nobody else may be sent to, or two would stand in one another.
-    bool IsOccupied(int viewId = -1) const;
+    bool IsOccupied(int viewId = -1) const { return used || IsStoodOn(viewId); }
+    /// Another avatar than the one with `viewId` that takes part stands on the point, or where that one's body would
+    /// stand here, now or once it has come to the place that it has been given.
+    bool IsStoodOn(int viewId = -1) const;
     static constexpr float standingRadius = 0.25f;  ///< metres, of an avatar that stands on a point
     /// Marks the point taken by the avatar with that view id.
     void Take(int viewId) {

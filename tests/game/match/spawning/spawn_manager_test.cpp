@@ -12,6 +12,12 @@ using enum SpawnGroup;
 /// An avatar that stands where it is put.
 struct Standee : AvatarBase {};
 
+/// One who has stepped a metre to the right of the middle of his play area: at any point he stands that far to its
+/// right.
+struct Stepper : AvatarBase {
+    Vec3 PlayAreaOffset() const override { return {1.0f, 0.0f, 0.0f}; }
+};
+
 /// A level's points, in this order: their spawn indices.
 constexpr std::string_view kPoints = R"({"name": "Points", "children": [
     {"name": "Lobby", "position": [0, 0, 0], "SpawnPoint": {"pointType": "Lobby"}},
@@ -191,6 +197,50 @@ TEST_F(SpawnStage, NobodyIsSentOntoAPlaceWhereAnotherStands) {
     // Nor does one who has fallen there stand in anyone's way.
     standing->GetObject().SetActive(false);
     EXPECT_EQ(Request(AddAvatar(kZero), Team, qh::Team::Blue), "Under");
+}
+
+/// A player who stands off the middle of his play area comes to stand as far off any point he is given. As a round
+/// starts, everyone is given a place before anyone has come to it: no bot is sent where the player's body will stand,
+/// and no player is given a place from which his body would stand in a bot. The point faces +x, so his right is -z.
+TEST_F(SpawnStage, NobodyIsSentWhereAPlayerStandingOffHisPointWillStand) {
+    Types::Register<Stepper>();
+    stage.DefineTemplate("Stepper", R"({"NetView": {}, "Stepper": {}})");
+    Start(R"({"name": "Points", "children": [
+        {"name": "Mine", "position": [40, 0, 0], "rotation": [0, 90, 0], "SpawnPoint": {"team": "Blue"}},
+        {"name": "Beside", "position": [40, 0, -1], "SpawnPoint": {"team": "Blue"}},
+        {"name": "Clear", "position": [40, 0, 10], "SpawnPoint": {"team": "Blue"}}]})");
+    const auto addStepper = [&] {
+        const Ref<AvatarBase> avatar = Network::Instantiate("Stepper", kZero, kIdentity)->GetComponent<AvatarBase>();
+        stage.Step();
+        return avatar;
+    };
+    const Ref<AvatarBase> player = addStepper();
+    EXPECT_LT(Distance(Point("Beside")->position(), player->BodyAt(*Point("Mine"))), 1e-4f);
+
+    // Given his place for the round, and not there yet.
+    Point("Beside")->Take(900);
+    Point("Clear")->Take(901);
+    ASSERT_TRUE(SpawnManager::RequestRespawnPosition(player->ViewID(), qh::Team::Blue, Team, "", false));
+    ASSERT_EQ(SpawnManager::GetSpawnPoint(player->SpawnIndex())->Name(), "Mine");
+    ASSERT_TRUE(player->IsOnItsWay());
+    Point("Beside")->Release();
+    Point("Clear")->Release();
+    for (int i = 0; i < 8; ++i) {
+        const Ref<AvatarBase> bot = AddAvatar(kZero);
+        EXPECT_EQ(Request(bot, Team, qh::Team::Blue), "Clear") << "a bot was sent where the player will stand";
+        Point("Clear")->Release();
+        bot->GetObject().SetActive(false);
+    }
+    player->GetObject().SetActive(false);
+
+    // A bot stands on Beside: the player is not given Mine, from which he would stand in it.
+    AddAvatar(Point("Beside")->position());
+    for (int i = 0; i < 8; ++i) {
+        const Ref<AvatarBase> comer = addStepper();
+        EXPECT_EQ(Request(comer, Team, qh::Team::Blue), "Clear") << "the player was placed to stand in a bot";
+        Point("Clear")->Release();
+        comer->GetObject().SetActive(false);
+    }
 }
 
 TEST_F(SpawnStage, TwoDeathmatchRequestsInARowGetTwoPoints) {
