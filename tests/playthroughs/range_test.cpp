@@ -54,6 +54,14 @@ void TapKey(Stage& stage, KeyCode key) {
     Keys::Feed({});
 }
 
+/// Goes there as a player crosses the range: by the stick, and only the last steps on foot, so that the head stays in
+/// the room. Walked on foot all the way from one of the range's arrivals, the head would leave the room, and its fence
+/// would darken the view, here and in the hub after it.
+void GoTo(Player& player, Vec3 place) {
+    player.WalkTo(place, 0.2f);
+    player.StepTo(place);
+}
+
 /// Takes the hand round `centre`, twenty degrees at a time.
 void Swing(Player& player, Vec3 centre, Vec3 axis, float degrees) {
     const Vec3 arm = HandOf(kRight).Position() - centre;
@@ -107,7 +115,7 @@ TEST(TheRange, IsReachedFromTheHubAndItsGunsHandlesAndCatapultWorkAndTownIsAButt
     const Object& wheel = *crank.GetObject().Parent();
     const Object& weight = *crank.movers[0].mover;
     const float lowest = weight.Position().y;
-    player.StepTo(wheel.Position() - wheel.Forward() * 0.6f);
+    GoTo(player, wheel.Position() - wheel.Forward() * 0.6f);
     player.Face(wheel.Position());
     player.Reach(kRight, crank.Handle() ? crank.Handle()->Position() : crank.Position());
     player.Grip(kRight);
@@ -125,14 +133,14 @@ TEST(TheRange, IsReachedFromTheHubAndItsGunsHandlesAndCatapultWorkAndTownIsAButt
     const Ref<Catapult> catapult = Scenes::FindAll<Catapult>().front();
     const Ref<Grabbable> can = OnTheRange("TinCan");
     ASSERT_TRUE(can) << "no tin can on the bench";
-    player.StepTo(can->Position() + Vec3(0.0f, 0.0f, -0.6f));
+    GoTo(player, can->Position() + Vec3(0.0f, 0.0f, -0.6f));
     player.Face(can->Position());
     player.Reach(kRight, can->Position() + Vec3(0.0f, 0.065f, 0.0f));
     player.Grip(kRight);
     ASSERT_EQ(can->CurrentHand(), &HandOf(kRight)) << "the can was not taken up";
     const Vec3 basket = catapult->GetObject().TransformPoint({0.0f, 0.8f, 0.37f});
     player.Rest(kRight);
-    player.StepTo(basket + Vec3(0.0f, 0.0f, 0.6f));
+    GoTo(player, basket + Vec3(0.0f, 0.0f, 0.6f));
     player.Face(basket);
     player.Reach(kRight, basket);
     player.Release(kRight);
