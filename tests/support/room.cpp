@@ -347,8 +347,9 @@ void Room::BefriendAll() {
     const std::vector<uint64_t> users = Each([] { return Backend::User(); });
     Each([&](Stage& stage) {
         std::vector<Online::AddFriend> requests;
+        // A guest (user 0) has no friends and can be no one's.
         for (const uint64_t user : users) {
-            if (user != Backend::User()) requests.push_back({user});
+            if (Backend::User() != 0 && user != 0 && user != Backend::User()) requests.push_back({user});
         }
         AskOnline(stage, requests);
     });

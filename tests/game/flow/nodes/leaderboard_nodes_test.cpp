@@ -1,5 +1,6 @@
 #include "engine/base/system/files.h"
 #include "engine/graph/blackboard.h"
+#include "engine/net/backend.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/app/game_manager.h"
 #include "game/app/profile/player_profile.h"
@@ -18,17 +19,24 @@ constexpr char kPlatformAlone[] = R"({"Platform": {"autoJoinNetworkRooms": false
 class LeaderboardNodes : public testing::Test {
 protected:
     LeaderboardNodes() {
-        // Three players whom the server has seen, with their experience.
+        // Three friends of this installation's user whom the server has seen, with their experience.
         server::Database database(Files::DataDir() / "server" / "online.db");
         database.Run("CREATE TABLE IF NOT EXISTS users (id INTEGER PRIMARY KEY, seen INTEGER NOT NULL)");
         database.Run(
             "CREATE TABLE IF NOT EXISTS scores (board TEXT, user INTEGER, score INTEGER, PRIMARY KEY (board, user))");
+        database.Run(
+            "CREATE TABLE IF NOT EXISTS friends (user INTEGER NOT NULL, other INTEGER NOT NULL, PRIMARY KEY (user, "
+            "other))");
         for (const auto& [user, score] : {std::pair{901, 3000}, {902, 2000}, {903, 1000}}) {
             database.Run("INSERT INTO users VALUES (?, 1)", {int64_t(user)});
             database.Run("INSERT INTO scores VALUES ('zqv_xp', ?, ?)", {int64_t(user), int64_t(score)});
         }
         stage.Add(kPlatformAlone);
         EXPECT_TRUE(stage.RunUntil(Platform::IsLoggedIn));
+        const int64_t me = int64_t(Backend::User());
+        for (const int64_t user : {901, 902, 903}) {
+            database.Run("INSERT INTO friends VALUES (?1, ?2), (?2, ?1)", {me, user});
+        }
     }
 
     /// The player's own profile, which also puts the player on the leaderboards.
