@@ -9,7 +9,6 @@ namespace {
 constexpr float kCorrection = 0.3f;
 /// Metres or radians a second. A joint that was torn far apart closes calmly.
 constexpr float kMaxCorrectionSpeed = 5.0f;
-constexpr int kSolverIterations = 24;
 
 /// The axis times the angle in radians, the short way round.
 Vec3 RotationVector(Quat rotation) {
@@ -30,8 +29,6 @@ JointConstraint::JointConstraint(btRigidBody& own, const JointFrame& ownFrame, b
       step(step),
       ownArm(ownFrame.anchor - FromBullet(own.getCenterOfMassPosition())),
       baseArm(ownFrame.anchor - FromBullet(base.getCenterOfMassPosition())) {
-    setOverrideNumSolverIterations(kSolverIterations);
-
     // The solver favours the rows that come last, so drives go first and the anchors last.
     DriveRotation(ownFrame.rotation, baseFrame.rotation, freedom);
     LimitRotation(Inverse(baseFrame.rotation) * ownFrame.rotation, baseFrame.rotation, freedom);

@@ -57,6 +57,10 @@ World::World() {
     // first time ask the system for none.
     Stock(sizeof(btDbvtNode), 2048);
     solverSettings.m_timeStep = Time::kPhysicsStep;
+    // Every contact and joint gets the same passes. A joint that asked for more would give them to every contact and
+    // joint solved in that step, since the solver runs its passes over all rows together, and a ragdoll's limbs hold
+    // together at this count too.
+    solverSettings.m_numIterations = 10;
     solverSettings.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
     solverSettings.m_restitutionVelocityThreshold = 1.0f;
     // Overlaps are undone by moving bodies apart, not by throwing them apart.
