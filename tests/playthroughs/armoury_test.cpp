@@ -86,9 +86,10 @@ int64_t AchievementCount(Stage& stage, Achievement achievement) {
     return count;
 }
 
-// A stick of dynamite from the stand by the tower, lit by the trigger, held until the fuse is short and thrown at a
-// bot that the fight has left for dead: the blast kills it in the thrower's name. The profile keeps no achievements, so
-// the online services count none for it.
+// A stick of dynamite from the stand by the tower, lit by the trigger once the thrower faces a bot, held until the fuse
+// is short and thrown where the bot will be: the blast kills it in the thrower's name. A blast of the stand's strength
+// takes at most 80 of a bot's 100, so the stick is made strong enough to kill whatever it reaches. The profile keeps no
+// achievements, so the online services count none for it.
 TEST(TheCampsStands, GiveDynamiteThatKillsInTheThrowersName) {
     Room room(1);
     room.On(0, [](Stage& stage) {
@@ -105,24 +106,31 @@ TEST(TheCampsStands, GiveDynamiteThatKillsInTheThrowersName) {
             ASSERT_TRUE(stage.RunUntil([&] { return stand.IsAvailable(); }, 15.0f));
             const Ref<Dynamite> dynamite = TakeFrom(player, stand).As<Dynamite>();
             ASSERT_TRUE(dynamite) << "the hand took no dynamite from the stand";
+            dynamite->damage = 1000;
+
+            // Turned to the bot before the fuse is lit, so that turning does not eat the fuse.
+            Ref<AvatarBase> bot;
+            stage.RunUntil([&] { return bool(bot = Quarry(Me()->Position())); }, 5.0f);
+            if (bot) player.Face(bot->Position());
             player.Pull(Right);
             ASSERT_TRUE(dynamite->IsLit());
-
-            Ref<AvatarBase> bot;
-            const float litAt = Time::Now();
-            while (!(bot = Quarry(Me()->Position())) && Time::Now() < litAt + 1.8f) stage.Step();
-            while (Time::Now() < litAt + 2.0f) stage.Step();
             if (!bot || bot->IsDead()) {
                 player.Throw(Right, {0, 3, 4});
-                stage.Run(2.0f);
+                stage.Run(dynamite->fuseLength);
                 continue;
             }
-            // Thrown to land where the bot will be half a second on.
+            // Thrown to land where the bot will be half a second on, a little before the fuse ends.
             const float flightSecs = 0.5f;
-            const Vec3 hand = HandOf(Right).GetObject().Position();
+            const float throwAt = Time::Now() + dynamite->fuseLength - flightSecs - 0.4f;
+            while (Time::Now() < throwAt) stage.Step();
+            if (bot->IsDead()) {
+                player.Throw(Right, {0, 3, 4});
+                stage.Run(1.0f);
+                continue;
+            }
             const Vec3 aim = bot->Position() + bot->Velocity() * flightSecs;
             player.Face(aim);
-            bot->health = 1.0f;
+            const Vec3 hand = HandOf(Right).GetObject().Position();
             player.Throw(Right, (aim - hand) / flightSecs + Vec3(0.0f, 4.905f * flightSecs, 0.0f));
             stage.RunUntil([&] { return !dynamite || !dynamite->GetObject().IsActive(); }, 2.0f);
             stage.Run(0.5f);

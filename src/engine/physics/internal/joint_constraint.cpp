@@ -9,7 +9,11 @@ namespace {
 constexpr float kCorrection = 0.3f;
 /// Metres or radians a second. A joint that was torn far apart closes calmly.
 constexpr float kMaxCorrectionSpeed = 5.0f;
-constexpr int kSolverIterations = 24;
+/// Newton metres a radian, or newtons a metre. A drive stiffer than this, such as a muscle that holds a standing
+/// figure up, only holds its pose once the solver has settled it over more passes than a contact needs; a limp body's
+/// drives and the contacts do with the world's passes.
+constexpr float kStiffDrive = 20.0f;
+constexpr int kStiffDrivePasses = 24;
 
 /// The axis times the angle in radians, the short way round.
 Vec3 RotationVector(Quat rotation) {
@@ -30,7 +34,8 @@ JointConstraint::JointConstraint(btRigidBody& own, const JointFrame& ownFrame, b
       step(step),
       ownArm(ownFrame.anchor - FromBullet(own.getCenterOfMassPosition())),
       baseArm(ownFrame.anchor - FromBullet(base.getCenterOfMassPosition())) {
-    setOverrideNumSolverIterations(kSolverIterations);
+    if (std::max(freedom.slerpDrive.spring, freedom.linearDrive.spring) > kStiffDrive)
+        setOverrideNumSolverIterations(kStiffDrivePasses);
 
     // The solver favours the rows that come last, so drives go first and the anchors last.
     DriveRotation(ownFrame.rotation, baseFrame.rotation, freedom);

@@ -57,6 +57,10 @@ World::World() {
     // first time ask the system for none.
     Stock(sizeof(btDbvtNode), 2048);
     solverSettings.m_timeStep = Time::kPhysicsStep;
+    // The passes of the contacts, and of every joint but those with stiff drives. Whatever a joint asks for, every
+    // contact of the step gets too, since the solver runs its passes over all the rows together; a limp ragdoll's limbs
+    // hold together at this count.
+    solverSettings.m_numIterations = 10;
     solverSettings.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
     solverSettings.m_restitutionVelocityThreshold = 1.0f;
     // Overlaps are undone by moving bodies apart, not by throwing them apart.
