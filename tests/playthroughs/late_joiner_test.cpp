@@ -15,12 +15,16 @@
 #include "game/ui/match/ui_waiting_for_players.h"
 #include "game/ui/menus/ui_radial_button.h"
 #include "playthroughs/station.h"
+#include "playthroughs/steps.h"
 #include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"
 
 namespace qh {
 namespace {
+
+using playthrough::Picture;
+using playthrough::ReadyOnARing;
 
 constexpr Controller kRight = Controller::Right;
 
@@ -67,34 +71,6 @@ std::string BoardText(const UIWaitingForPlayersBase& board) {
         if (text->GetObject().IsActive() && !text->Text().empty()) shown += text->Text() + "\n";
     }
     return shown;
-}
-
-/// What the player sees, for a person to look at, when QUILLHAVEN_PICTURE_DIR names a folder.
-void Picture(Player& player, Vec3 lookAt, const std::string& name) {
-    const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR");
-    if (!folder) return;
-    player.LookAt(lookAt);
-    if (!Render::IsStarted()) Render::StartOffScreen();
-    player.Wait(3.0f);  // past the fade from black
-    Render::SaveScreenshot(std::filesystem::path(folder) / name);
-}
-
-/// The player steps onto the nearest free ready ring until the match counts them in.
-void ReadyOnARing(Room& room, int client) {
-    room.On(client, [] {
-        Ref<ReadyUpTrigger> nearest;
-        for (const Ref<ReadyUpTrigger>& ring : Scenes::FindAll<ReadyUpTrigger>()) {
-            if (ring->IsTaken()) continue;
-            if (!nearest ||
-                Distance(ring->Position(), Me()->Position()) < Distance(nearest->Position(), Me()->Position())) {
-                nearest = ring;
-            }
-        }
-        ASSERT_TRUE(nearest) << "no free ready ring";
-        EXPECT_TRUE(Player().StandOn(
-            nearest->GetObject(), [] { return IsReady(Me()); }, 3.0f))
-            << "standing on " << nearest->GetObject().Path() << " did not ready the player";
-    });
 }
 
 /// The lobby's board is up on the late comer's screen during the round and says what to do: the player reads it,

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/render/render.h"
+#include "game/avatar/avatar_player.h"
+#include "game/match/game_mode.h"
+#include "game/match/triggers/ready_up_trigger.h"
+#include "support/player.h"
+#include "support/room.h"
+
+/// Steps that several playthroughs take alike.
+namespace qh::playthrough {
+
+/// What the local player sees, for a person to look at, when QUILLHAVEN_PICTURE_DIR names a folder.
+inline void Picture(Player& player, Vec3 lookAt, const std::string& name) {
+    const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR");
+    if (!folder) return;
+    player.LookAt(lookAt);
+    if (!Render::IsStarted()) Render::StartOffScreen();
+    player.Wait(3.0f);  // past the fade from black
+    Render::SaveScreenshot(std::filesystem::path(folder) / name);
+}
+
+/// The client's player steps onto the nearest free ready ring until the match counts them in.
+inline void ReadyOnARing(Room& room, int client) {
+    room.On(client, [] {
+        const Ref<AvatarPlayer> me = AvatarPlayer::GetLocalAvatar();
+        ASSERT_TRUE(me) << "no local player";
+        Ref<ReadyUpTrigger> nearest;
+        for (const Ref<ReadyUpTrigger>& ring : Scenes::FindAll<ReadyUpTrigger>()) {
+            if (ring->IsTaken()) continue;
+            if (!nearest ||
+                Distance(ring->Position(), me->Position()) < Distance(nearest->Position(), me->Position())) {
+                nearest = ring;
+            }
+        }
+        ASSERT_TRUE(nearest) << "no free ready ring";
+        EXPECT_TRUE(Player().StandOn(
+            nearest->GetObject(), [&] { return GameMode::IsValid() && GameMode::Get()->IsAvatarReady(me); }, 3.0f))
+            << "standing on " << nearest->GetObject().Path() << " did not ready the player";
+    });
+}
+
+}  // namespace qh::playthrough
