@@ -1,5 +1,8 @@
+#include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <csignal>
 #include <functional>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <regex>
 

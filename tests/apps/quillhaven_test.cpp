@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <csignal>
 #include <nlohmann/json.hpp>
 

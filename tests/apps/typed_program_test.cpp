@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <cstdlib>
 
 #include "support/program.h"

@@ -1,5 +1,6 @@
 #include "engine/audio/mixer.h"
 
+#include <algorithm>
 #include "engine/audio/internal/steps.h"
 #include "engine/scene/loading/content.h"
 #include "engine/scene/types/codec.h"

@@ -1,6 +1,7 @@
 #include "engine/window/keys.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qh {
 namespace {

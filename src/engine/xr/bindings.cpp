@@ -1,5 +1,6 @@
 #include "engine/xr/bindings.h"
 
+#include <algorithm>
 #include "engine/scene/loading/content.h"
 
 namespace qh {

@@ -1,5 +1,6 @@
 #include "engine/xr/haptics.h"
 
+#include <algorithm>
 #include "engine/xr/internal/steps.h"
 
 namespace qh {

@@ -1,6 +1,7 @@
 #include "game/app/performance_monitor.h"
 
 #include <fmt/format.h>
+#include <utility>
 
 namespace qh {
 

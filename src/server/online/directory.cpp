@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <utility>
 #include "engine/base/text/text.h"
 #include "server/online/refusal.h"
 

@@ -1,5 +1,6 @@
 #include "engine/synth/synth.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <complex>

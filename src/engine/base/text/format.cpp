@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include <algorithm>
 #include "engine/base/text/log.h"
 #include "engine/base/text/text.h"
 

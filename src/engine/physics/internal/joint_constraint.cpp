@@ -1,5 +1,6 @@
 #include "engine/physics/internal/joint_constraint.h"
 
+#include <algorithm>
 #include "engine/physics/internal/convert.h"
 
 namespace qh::physics {

@@ -5,6 +5,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <LinearMath/btConvexHullComputer.h>
 
+#include <algorithm>
 #include "engine/physics/internal/convert.h"
 #include "engine/physics/internal/volume.h"
 

@@ -2,6 +2,8 @@
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
+#include <algorithm>
+
 #include "engine/physics/internal/convert.h"
 #include "engine/physics/internal/volume.h"
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/texture.h"
 #include "engine/render/internal/mesh_sources.h"

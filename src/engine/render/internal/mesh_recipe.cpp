@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "engine/base/math/random.h"
 #include "engine/base/text/text.h"
 #include "engine/render/internal/asset_cache.h"

@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 #include FT_MODULE_H
 
+#include <span>
 #include "engine/base/text/log.h"
 
 namespace qh {

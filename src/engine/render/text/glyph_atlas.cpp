@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <algorithm>
+#include <map>
 #include "engine/render/assets/shader.h"
 #include "engine/render/assets/texture.h"
 

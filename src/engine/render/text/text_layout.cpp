@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include <algorithm>
 #include "engine/base/text/text.h"
 #include "engine/render/text/font.h"
 

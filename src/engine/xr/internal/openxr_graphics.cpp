@@ -5,6 +5,7 @@
 #define XR_USE_PLATFORM_XLIB
 #define XR_USE_GRAPHICS_API_OPENGL
 #include <openxr/openxr_platform.h>
+#include <algorithm>
 
 namespace qh::openxr {
 namespace {

@@ -1,5 +1,7 @@
 #include <cstdlib>
 
+#include <algorithm>
+#include <set>
 #include "engine/base/text/log.h"
 #include "engine/xr/headset.h"
 #include "engine/xr/internal/openxr_graphics.h"

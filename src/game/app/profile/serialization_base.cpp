@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include <utility>
 #include "engine/base/system/fault.h"
 #include "engine/base/text/log.h"
 

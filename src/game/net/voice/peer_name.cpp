@@ -1,5 +1,6 @@
 #include "game/net/voice/peer_name.h"
 
+#include <algorithm>
 #include "engine/base/text/text.h"
 
 namespace qh {
