@@ -246,6 +246,7 @@ const std::map<std::string, std::string> kEmptyOnPurpose = {
     {"templates/Weapons/Rifle Rifle.overheatingSound", "likewise"},
     {"templates/Weapons/SixShooter Weapon.overheatingSound", "likewise"},
     {"templates/Weapons/TriShot TriShot.overheatingSound", "likewise"},
+    {"templates/Weapons/TutorialSixShooter TutorialWeapon.overheatingSound", "likewise"},
 };
 
 /// The entry of the list that excuses the gap, or none.

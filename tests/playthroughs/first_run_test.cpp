@@ -2,12 +2,16 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/audio_source.h"
 #include "engine/base/system/files.h"
 #include "engine/base/text/text.h"
 #include "engine/graph/blackboard.h"
 #include "engine/net/network.h"
 #include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
+#include "engine/xr/haptics.h"
+#include "game/ai/npcs/lip_sync.h"
+#include "game/ai/npcs/undertaker.h"
 #include "game/app/game_manager.h"
 #include "game/app/profile/player_profile.h"
 #include "game/app/profile/save_game.h"
@@ -19,6 +23,7 @@
 #include "game/ui/menus/ui_settings_menu.h"
 #include "game/weapons/props/shootable_popup.h"
 #include "game/weapons/weapon.h"
+#include "playthroughs/senses.h"
 #include "support/desk.h"
 #include "support/hands.h"
 #include "support/player.h"
@@ -58,6 +63,14 @@ void Picture(const char* name) {
     if (!folder) return;
     if (!Render::IsStarted()) Render::StartOffScreen();
     Render::SaveScreenshot(std::filesystem::path(folder) / name);
+}
+
+/// The name of the host's line that plays, or "".
+std::string HostLine() {
+    const Ref<Undertaker> host = Undertaker::Get();
+    const Ref<LipSync> voice = host ? host->GetComponentInChildren<LipSync>() : nullptr;
+    const Ref<AudioSource> source = voice ? voice->GetComponent<AudioSource>() : nullptr;
+    return voice && voice->IsPlaying() && source && source->clip ? source->clip->Name() : "";
 }
 
 void LookAtTheBoard(Player& player) {
@@ -164,9 +177,16 @@ TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandA
     player.LookAt(gun.Position());
     Picture("tutorial_gun.png");
     player.Reach(kLeft, gun.Position());
+    Haptics::Clear(kLeft);
     player.Grip(kLeft);
+    // The first time it is taken up the gun chimes, pulses in the hand, and the host praises the player.
+    EXPECT_TRUE(playthrough::IsHeard("ui/select")) << "the gun's first pickup made no sound";
+    EXPECT_FALSE(Haptics::Pending(kLeft).empty()) << "the gun's first pickup did not pulse in the hand";
+    EXPECT_TRUE(player.WaitUntil([] { return HostLine() == "compliment"; }, 1.0f))
+        << "the gun's first pickup did not start its flow";
     player.Rest(kLeft);
     ASSERT_EQ(left->CurrentWeapon(), gun.GetComponent<Weapon>()) << "the left hand has not taken the gun";
+    Picture("tutorial_gun_taken.png");
     AwaitStep(3, "taking up the gun");
     EXPECT_FALSE(glow->ForceHighlight()) << "the gun taken up still glows";
     EXPECT_EQ(GameManager::DominantHand(), HandID::Left) << "the hand that took the gun leads";
@@ -189,7 +209,11 @@ TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandA
     EXPECT_FALSE(left->CurrentWeapon());
 
     AwaitAsking("5. DRAW", 4);
-    player.Draw(kLeft);
+    player.ReachToHolster(kLeft);
+    player.Grip(kLeft);
+    EXPECT_FALSE(playthrough::IsHeard("ui/select") || HostLine() == "compliment")
+        << "the gun taken up again chimed and was praised as the first time";
+    player.Rest(kLeft);
     AwaitStep(5, "drawing");
     ASSERT_TRUE(left->CurrentWeapon());
 
