@@ -1,10 +1,14 @@
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "engine/base/text/text.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "game/avatar/avatar_base.h"
+#include "game/hands/grabbable.h"
 #include "game/match/game_mode.h"
 #include "game/match/modes/robbery.h"
 #include "game/match/spawning/item_spawner.h"
@@ -23,11 +27,20 @@ using Type = SpawnPoint::SpawnType;
 constexpr float kRadius = 0.25f;      ///< of a standing avatar, metres
 constexpr float kFeet = 0.1f;         ///< the capsule's foot above the place, clear of the ground it stands on
 constexpr float kHeight = 1.85f;      ///< the capsule's top, over a hat
-constexpr float kEyes = 1.6f;         ///< the lowest eyes that stand here
 constexpr float kOpenGround = 2.0f;   ///< what an arrival sees before the first thing it faces
 constexpr float kReading = 1.0f;      ///< the nearest that one stands to read a station's board
 constexpr float kStandRadius = 0.2f;  ///< of a weapon stand that a respawn anchor puts up
 constexpr float kStandHeight = 1.0f;
+constexpr float kChest = 1.2f;  ///< below it the hands take what lies on a bench
+/// Heights of the look-ahead, each swept a figure wide: from the knees to the head of one who stands here.
+constexpr std::array kBody{0.5f, 0.8f, 1.1f, 1.4f, 1.7f};
+
+/// What a place faces within its open ground: the nearest distance and the heights of the body that meet it.
+struct Facing {
+    float distance;
+    float low;
+    float high;
+};
 
 /// Every scene of the game's content; those without places are skipped.
 std::vector<std::string> Scenes() {
@@ -44,6 +57,13 @@ std::vector<std::string> Scenes() {
 const Object* StationOf(const Object& object) {
     const Ref<EventLauncher> station = object.GetComponentInParent<EventLauncher>();
     return station ? &station->GetObject() : nullptr;
+}
+
+/// Whether the object is a bench, or lies on one, that holds things to pick up: the object's group holds a grabbable.
+bool ForTheTaking(const Object& object) {
+    const Ref<Object> group = object.Parent();
+    const Object& holder = group ? *group : object;
+    return bool(holder.GetComponentInChildren<Grabbable>(Inactive::Include));
 }
 
 std::string Where(const Object& object) {
@@ -113,17 +133,35 @@ TEST_P(ALevelsPlaces, LeaveRoomToStandAndOpenGroundAhead) {
             ADD_FAILURE() << Where(point->GetObject()) << " stands inside " << Where(collider->GetObject());
         }
         // A station's places stand before its board on purpose: one arrives there to read it and press PLAY, so
-        // that board, from a reading distance, is what a place of that station may face; nothing else is.
+        // that board, from a reading distance, is what a place of that station may face; nothing else is. A place
+        // with cover stands behind it on purpose too: below its standing head the cover may stand ahead, but no nearer
+        // than the start of its own line-of-fire test, which sees nothing that it starts in. And one arrives behind a
+        // bench to take what lies on it: within the reach of the hands, below the chest.
         Vec3 ahead = point->forward();
         ahead.y = 0.0f;
         const Object* station = StationOf(point->GetObject());
-        const Vec3 eyes = foot + Vec3(0.0f, kEyes, 0.0f);
-        for (const RaycastHit& hit : Physics::SphereCastAll(Ray(eyes, Normalized(ahead)), 0.1f, kOpenGround,
-                                                            Physics::kDefaultLayers, Triggers::Ignore)) {
-            if (Ignored(hit.collider)) continue;
-            if (station && StationOf(hit.collider->GetObject()) == station && hit.distance >= kReading) continue;
-            ADD_FAILURE() << Where(point->GetObject()) << " faces " << Where(hit.collider->GetObject()) << " from "
-                          << fmt::format("{:.2f}", hit.distance) << " m";
+        const bool covered = point->coverMask != SpawnPoint::CoverMask::None;
+        const float overCover = point->GetCoverPosition(SpawnPoint::CoverMask::Standing).y;
+        const float coverFrom = point->crouched.z + point->startingTraceOffset.z + point->testingTraceRadius - kRadius;
+        std::map<Ref<Collider>, Facing> faced;
+        for (const float height : kBody) {
+            for (const RaycastHit& hit :
+                 Physics::SphereCastAll(Ray(foot + Vec3(0.0f, height, 0.0f), Normalized(ahead)), kRadius, kOpenGround,
+                                        Physics::kDefaultLayers, Triggers::Ignore)) {
+                if (Ignored(hit.collider)) continue;
+                if (station && StationOf(hit.collider->GetObject()) == station && hit.distance >= kReading) continue;
+                if (covered && height < overCover && hit.distance >= coverFrom) continue;
+                if (height < kChest && ForTheTaking(hit.collider->GetObject())) continue;
+                Facing& facing = faced.try_emplace(hit.collider, Facing{hit.distance, height, height}).first->second;
+                facing.distance = std::min(facing.distance, hit.distance);
+                facing.low = std::min(facing.low, height);
+                facing.high = std::max(facing.high, height);
+            }
+        }
+        for (const auto& [collider, facing] : faced) {
+            ADD_FAILURE() << Where(point->GetObject()) << " faces " << Where(collider->GetObject()) << " from "
+                          << fmt::format("{:.2f} m at {:.1f} to {:.1f} m high", facing.distance, facing.low,
+                                         facing.high);
         }
         // Two who arrive at once do not stand in one another.
         for (std::size_t j = i + 1; j < points.size(); ++j) {
