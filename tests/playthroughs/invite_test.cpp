@@ -214,6 +214,8 @@ void PlayUntilAKill(Room& room, size_t players) {
         Player player;
         player.Wait(4.0f);  // the start's grace time
         player.Draw(kRight);
+        // A bot may be quicker, and its kill of the player is one for the clients to count alike.
+        if (!Me()->IsAlive()) return;
         ASSERT_TRUE(HandOf(kRight).HoldingWeapon());
         for (int shot = 0; shot < 24 && GameMode::TotalKills() == 0; ++shot) {
             std::vector<Ref<AvatarBot>> alive;

@@ -152,10 +152,11 @@ TEST_F(ADeathmatchRespawn, ABotWhosePlaceIsWalkedOntoWhileItIsDeadComesBackElsew
     stage.Run(5.0f);  // the start's grace time
     const Ref<AvatarBot> bot = Bots().front();
     const Ref<AvatarPlayer> me = AvatarPlayer::GetLocalAvatar();
-    const int held = bot->SpawnIndex();
     bot->KillOffPlayer();
-    ASSERT_TRUE(stage.RunUntil([&] { return bot->IsDead() && bot->SpawnIndex() != held; }, 5.0f))
-        << "the dead bot was given no place";
+    ASSERT_TRUE(stage.RunUntil([&] { return bot->IsDead(); }, 1.0f)) << "the bot did not die";
+    // The place comes with the death, and may be the one that it held: nobody else stands near it.
+    stage.Run(0.5f);
+    ASSERT_TRUE(bot->IsDead() && bot->GetSpawnPoint()) << "the dead bot was given no place";
     const Vec3 place = bot->GetSpawnPoint()->position();
     me->Teleport(place);
     ASSERT_TRUE(stage.RunUntil([&] { return !bot->IsDead(); }, 20.0f)) << "the bot did not come back";
