@@ -32,6 +32,7 @@ constexpr float kReading = 1.0f;      ///< the nearest that one stands to read a
 constexpr float kStandRadius = 0.2f;  ///< of a weapon stand that a respawn anchor puts up
 constexpr float kStandHeight = 1.0f;
 constexpr float kChest = 1.2f;  ///< below it the hands take what lies on a bench
+constexpr float kReach = 1.0f;  ///< from the place, of the hands with a lean
 /// Heights of the look-ahead, each swept a figure wide: from the knees to the head of one who stands here.
 constexpr std::array kBody{0.5f, 0.8f, 1.1f, 1.4f, 1.7f};
 
@@ -151,7 +152,8 @@ TEST_P(ALevelsPlaces, LeaveRoomToStandAndOpenGroundAhead) {
                 if (Ignored(hit.collider)) continue;
                 if (station && StationOf(hit.collider->GetObject()) == station && hit.distance >= kReading) continue;
                 if (covered && height < overCover && hit.distance >= coverFrom) continue;
-                if (height < kChest && ForTheTaking(hit.collider->GetObject())) continue;
+                if (height < kChest && hit.distance + kRadius <= kReach && ForTheTaking(hit.collider->GetObject()))
+                    continue;
                 Facing& facing = faced.try_emplace(hit.collider, Facing{hit.distance, height, height}).first->second;
                 facing.distance = std::min(facing.distance, hit.distance);
                 facing.low = std::min(facing.low, height);
