@@ -193,7 +193,8 @@ TEST_F(Sound, TheSimulatedMicrophoneAndStreamsRunAtTheSampleRate) {
 }
 
 TEST_F(Sound, OggFilesPlayAndBrokenOnesAreNamed) {
-    const std::string ogg = *Files::Read(std::filesystem::path(__FILE__).parent_path() / "tone.ogg");
+    const std::string ogg = *Files::Read(std::filesystem::canonical(Files::ExecutableDir() / "content").parent_path() /
+                                         "tests/engine/audio/tone.ogg");
     Content::AddText("sounds/test/tone.ogg", ogg);
     EXPECT_FLOAT_EQ(AudioClip::Find("test/tone")->Length(), 0.5f);
 

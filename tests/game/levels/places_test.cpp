@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "engine/base/system/files.h"
 #include "engine/base/text/text.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -46,7 +47,7 @@ struct Facing {
 /// Every scene of the game's content; those without places are skipped.
 std::vector<std::string> Scenes() {
     std::vector<std::string> names;
-    const auto folder = std::filesystem::path(__FILE__).parent_path() / "../../../content/scenes";
+    const auto folder = Files::ExecutableDir() / "content/scenes";
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
     }
