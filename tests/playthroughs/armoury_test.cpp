@@ -2,6 +2,7 @@
 #include "engine/base/system/files.h"
 #include "engine/host/launch_options.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/components/renderer.h"
 #include "engine/render/render.h"
@@ -141,7 +142,9 @@ TEST(TheCampsStands, GiveDynamiteThatKillsInTheThrowersName) {
     });
 }
 
-// The OneShot from its stand fires its heavy round, which bursts where it strikes the ground ahead.
+// The OneShot from its stand fires its heavy round, which bursts where it strikes the ground before a bot's feet and
+// kills the bot in the shooter's name with its blast alone. The round is made strong enough to kill whatever the blast
+// reaches, since the bots' own fire also hurts them.
 TEST(TheCampsStands, GiveTheOneShotWhoseRoundBurstsWhereItStrikes) {
     Room room(1);
     room.On(0, [](Stage& stage) {
@@ -150,16 +153,35 @@ TEST(TheCampsStands, GiveTheOneShotWhoseRoundBurstsWhereItStrikes) {
         const Ref<OneShot> gun = TakeFrom(player, Stand("StandOneShot")).As<OneShot>();
         ASSERT_TRUE(gun) << "the hand took no OneShot from the stand";
         ASSERT_TRUE(gun->bulletPrefab && gun->bulletPrefab->GetComponent<BulletOneShot>());
+        gun->damage = 1000;
+        Ref<AvatarBase> killed;
+        AvatarBase::OnLocalPlayerGotKill.Subscribe(&stage,
+                                                   [&](Ref<AvatarBase>, Ref<AvatarBase> target) { killed = target; });
 
-        // Over the emptied stand, at the ground beyond it.
-        const Vec3 stand = Stand("StandOneShot").Position();
-        const Vec3 ground = stand + Normalized(Vec3(stand.x, 0.0f, stand.z)) * 8.0f;
-        player.Aim(Right, ground);
-        player.Wait(0.6f);
+        // A bot in the open, the ground before whose feet the gun's hand can see.
+        Ref<AvatarBase> bot;
+        const auto before = [&] {
+            const Vec3 feet = bot->Position() + bot->Velocity() * 0.1f;
+            return feet + Normalized(Flattened(Me()->Position() - feet)) * 0.4f;
+        };
+        const auto inTheOpen = [&] {
+            bot = Quarry(Me()->Position());
+            if (!bot) return false;
+            const Vec3 hand = HandOf(Right).Position();
+            const std::optional<RaycastHit> seen =
+                Physics::Raycast(Ray(hand, before() - hand), kInfinity, Physics::kDefaultLayers, Triggers::Ignore);
+            return seen && (Distance(seen->point, before()) < 0.3f ||
+                            seen->collider->GetComponentInParent<AvatarBase>() == bot);
+        };
+        ASSERT_TRUE(stage.RunUntil(inTheOpen, 20.0f)) << "no bot in the open";
+        player.Aim(Right, before());
         EXPECT_FALSE(IsHeard("impacts/explosion"));
-        player.PullAt(Right, ground);
+        player.PullAt(Right, before());
         EXPECT_EQ(gun->bullets, 0) << "it did not fire";
         EXPECT_TRUE(stage.RunUntil([] { return IsHeard("impacts/explosion"); }, 2.0f)) << "the round burst nowhere";
+        Keep("oneshot");
+        EXPECT_TRUE(stage.RunUntil([&] { return killed != nullptr; }, 0.5f)) << "the burst killed nobody";
+        EXPECT_EQ(killed, bot) << "the burst killed another than the bot at whose feet it struck";
     });
 }
 

@@ -1,7 +1,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/animation/animator.h"
 #include "engine/animation/ragdoll/ragdoll_controller.h"
+#include "engine/physics/collider.h"
 #include "engine/render/components/camera.h"
 #include "engine/render/effects/particle_system.h"
 #include "engine/render/render.h"
@@ -147,22 +149,47 @@ TEST_F(AtTheBoneyard, ASkeletonShotThroughBothShinsCrawlsAndFallsApart) {
     ASSERT_TRUE(HandOf(kRight).HoldingWeapon());
     const Ref<Skeleton> skeleton = AwaitSkeleton(player);
     ASSERT_TRUE(skeleton);
+    // Down on one knee, so that the shots pass under the skeleton's chest as it bends over to swing at the player.
+    player.State().head.position.y -= 0.6f;
+    player.Reach(kRight, Head() + Normalized(Flattened(skeleton->Position() - Head())) * 0.4f - Vec3(0.0f, 0.3f, 0.0f));
     for (const std::string_view shin : {kLeftShin, kRightShin}) {
         const Ref<SkeletonBone> bone = BoneOf(*skeleton, shin);
         ASSERT_TRUE(bone) << shin;
         for (int shot = 0; shot < 4 && bone && !bone->IsRemoved(); ++shot) {
-            player.PullAt(kRight, bone->Position());
+            const Vec3 middle = bone->GetComponent<Collider>()->GetBounds().center;
+            player.PullAt(kRight, MuzzleOn(player, kRight, middle));
             player.Wait(0.4f);
         }
         EXPECT_TRUE(!bone || bone->IsRemoved()) << shin << " stands four shots";
     }
+    player.State().head.position.y += 0.6f;
     ASSERT_TRUE(skeleton);
     EXPECT_EQ(skeleton->LegsLeft(), 0);
-    player.Wait(1.0f);
-    Keep("crawling");
+    const Ref<SkeletonBone> back = BoneOf(*skeleton, "Hips/Spine");
+    EXPECT_TRUE(back && !back->IsRemoved()) << "the shots at the legs broke its back";
     const float legless = Time::Now();
-    EXPECT_TRUE(player.WaitUntil([&] { return !skeleton; }, 12.0f)) << "the legless skeleton is still there";
-    EXPECT_NEAR(Time::Now() - legless, 9.0f, 1.5f) << "it falls apart ten seconds after it loses its legs";
+    // Down on its belly it pulls itself along by its arms until it falls apart.
+    const Ref<Object> hips = skeleton->ragdollController->GetObject().Find("Hips");
+    ASSERT_TRUE(hips);
+    const auto crawling = [&] {
+        return skeleton && skeleton->animator->CurrentState().IsName(AnimatorId("Special Movements"));
+    };
+    EXPECT_TRUE(player.WaitUntil(crawling, 1.0f)) << "the legless skeleton does not crawl";
+    EXPECT_TRUE(player.WaitUntil([&] { return !hips || hips->Position().y < 0.4f; }, 2.0f))
+        << "the legless skeleton is not down on the ground: its hips are " << (hips ? hips->Position().y : 0.0f)
+        << " m up";
+    if (std::getenv("QUILLHAVEN_PICTURE") && hips) {
+        player.StepTo(hips->Position() + Normalized(Flattened(Head() - hips->Position())) * 2.2f);
+        player.ReachToHolster(kRight);
+        player.ReachToHolster(Controller::Left);
+        player.Face(hips->Position());
+        player.LookAt(hips->Position());
+        Keep("crawling");
+    }
+    EXPECT_TRUE(player.WaitUntil([&] { return !skeleton || !crawling(); }, 12.0f))
+        << "the legless skeleton is still there";
+    EXPECT_FALSE(skeleton) << "it stopped crawling before it fell apart";
+    EXPECT_NEAR(Time::Now() - legless, 10.0f, 1.0f) << "it falls apart ten seconds after it loses its legs";
     stage.ExpectFaults(0);
 }
 
