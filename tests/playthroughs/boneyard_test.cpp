@@ -228,6 +228,10 @@ TEST_F(AtTheBoneyard, DynamiteThrownIntoTheDiggingsScoresTheirPointsAndTheShafts
     EXPECT_EQ(ScoreCounterManager::CurrentScore(), 110);
     throwInto("Blasting/Shaft");
     EXPECT_EQ(ScoreCounterManager::CurrentScore(), 110) << "the old shaft paid twice";
+    const Vec3 board = Scenes::FindObject("Blasting/Board")->Position();
+    player.StepTo(board + Normalized(Flattened(Head() - board)) * 1.2f);
+    player.LookAt(board);
+    Keep("board");
     stage.ExpectFaults(0);
 }
 
