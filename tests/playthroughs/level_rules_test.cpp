@@ -127,6 +127,18 @@ INSTANTIATE_TEST_SUITE_P(Shootouts, ALevelsEvents,
                                          EventsLevel{"traindepot", "Signal", "Events/Signal/Stop"}),
                          [](const testing::TestParamInfo<EventsLevel>& info) { return std::string(info.param.scene); });
 
+/// With QUILLHAVEN_PICTURE_DIR set, the game draws from now on, so that a moment can be kept as it happens.
+void DrawForPictures() {
+    if (std::getenv("QUILLHAVEN_PICTURE_DIR") && !Render::IsStarted()) Render::StartOffScreen();
+}
+
+/// What the player sees now, into QUILLHAVEN_PICTURE_DIR, when it is set.
+void Picture(const std::string& name) {
+    if (const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR")) {
+        Render::SaveScreenshot(std::filesystem::path(folder) / name);
+    }
+}
+
 // No-fire boxes.
 
 struct FencedLevel {
@@ -151,6 +163,7 @@ TEST_P(ANoFireBox, KeepsGunsHeldOrHeadsDuckedBehindTheCoverFromFiring) {
     BootIntoARound(room, 1, level.scene);
     ASSERT_FALSE(HasFailure());
     room.On(0, [&] {
+        DrawForPictures();
         const Ref<Object> fence = Scenes::FindObject(level.fence);
         ASSERT_TRUE(fence);
         Player player;
@@ -183,6 +196,8 @@ TEST_P(ANoFireBox, KeepsGunsHeldOrHeadsDuckedBehindTheCoverFromFiring) {
         player.Wait(0.2f);
         EXPECT_TRUE(HandOf(kRight).FenceDryFire) << "the gun held low behind the cover is let be";
         EXPECT_EQ(shoot(), 0) << "a gun held low behind the cover fired";
+        player.LookAt(low + Normalized(Flattened(eyes->Forward())) * 1.5f);
+        Picture(std::string(level.scene) + "_nofire_low.png");
 
         player.Reach(kRight, high);
         player.Wait(0.2f);
@@ -207,18 +222,6 @@ INSTANTIATE_TEST_SUITE_P(Shootouts, ANoFireBox,
                          [](const testing::TestParamInfo<FencedLevel>& info) { return std::string(info.param.scene); });
 
 // Stumbling.
-
-/// With QUILLHAVEN_PICTURE_DIR set, the game draws from now on, so that a moment can be kept as it happens.
-void DrawForPictures() {
-    if (std::getenv("QUILLHAVEN_PICTURE_DIR") && !Render::IsStarted()) Render::StartOffScreen();
-}
-
-/// What the player sees now, into QUILLHAVEN_PICTURE_DIR, when it is set.
-void Picture(const std::string& name) {
-    if (const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR")) {
-        Render::SaveScreenshot(std::filesystem::path(folder) / name);
-    }
-}
 
 /// A monster of the round, living, active and not yet dying.
 std::vector<Ref<MonsterBase>> TheDead() {
