@@ -127,20 +127,25 @@ TEST_F(AtTheBoneyard, ALightBlowOfTheFistSplintersASkullAndAHardOneBreaksTheSkel
     ASSERT_TRUE(skull);
 
     // A light blow splinters the skull and leaves it on.
+    // The fist only reaches the skull, since one pressed on against it would break it too.
     StepUpTo(player, skull->Position());
-    player.Strike(kRight, skull->GetObject(), 2.0f);
+    Object& reach = Object::Create("Reach");
+    reach.SetPosition(skull->Position() + Normalized(Head() - skull->Position()) * 0.52f);
+    player.Strike(kRight, reach, 2.0f);
+    Destroy(&reach);
     const Ref<Object> splinters = Scenes::FindObject("Splinters");
     EXPECT_GT(Splinters(), 0) << "a light blow sends no splinters";
     EXPECT_LT(Distance(splinters->Position(), skull->Position()), 0.3f) << "the splinters flew elsewhere";
+    player.ReachToHolster(kRight);
+    player.Wait(0.5f);
     EXPECT_EQ(Muscles(skeleton), 15) << "a light blow broke something off";
 
-    // Hard ones break off what they meet on the way to the skull, with all that hangs from it, and once the back or the
-    // skull is gone the rest falls apart and frees its place. A hand pressed on against the bones breaks them too.
-    for (int blow = 0; blow < 3 && skull && !skull->IsRemoved(); ++blow)
-        player.Strike(kRight, skull->GetObject(), 10.0f);
+    // A hard one that meets the skull breaks the whole skeleton apart at once, and frees its place; a broken back would
+    // take three seconds.
+    player.Strike(kRight, skull->GetObject(), 14.0f);
     Keep("struck");
-    EXPECT_TRUE(!skeleton || Muscles(skeleton) < 15) << "hard blows broke nothing off";
-    EXPECT_TRUE(player.WaitUntil([&] { return !skeleton; }, 4.0f)) << "the skeleton did not fall apart";
+    EXPECT_TRUE(player.WaitUntil([&] { return !skeleton; }, 0.5f))
+        << "a hard blow to the skull left " << Muscles(skeleton) << " of its bones on";
     stage.ExpectFaults(0);
 }
 
