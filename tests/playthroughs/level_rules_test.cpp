@@ -14,6 +14,7 @@
 #include "game/core/pools/scene_pool.h"
 #include "game/hands/hand.h"
 #include "game/match/game_mode.h"
+#include "game/match/game_variables_manager.h"
 #include "game/match/modes/shootout_events.h"
 #include "game/match/spawning/spawn_point.h"
 #include "game/weapons/weapon.h"
@@ -48,6 +49,18 @@ void BootIntoARound(Room& room, int clients, std::string_view scene, bool placed
     ASSERT_TRUE(room.Until(placed ? AtARoundPlace : GameMode::RoundStarted, 20.0f))
         << "the round has not placed the players";
     room.ExpectAllWell();
+}
+
+/// With QUILLHAVEN_PICTURE_DIR set, the game draws from now on, so that a moment can be kept as it happens.
+void DrawForPictures() {
+    if (std::getenv("QUILLHAVEN_PICTURE_DIR") && !Render::IsStarted()) Render::StartOffScreen();
+}
+
+/// What the player sees now, into QUILLHAVEN_PICTURE_DIR, when it is set.
+void Picture(const std::string& name) {
+    if (const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR")) {
+        Render::SaveScreenshot(std::filesystem::path(folder) / name);
+    }
 }
 
 // Timed events.
@@ -87,6 +100,8 @@ TEST_P(ALevelsEvents, RunAlikeOnEveryClientFromTheRoundsStartToItsEnd) {
     const EventsLevel& level = GetParam();
     BootIntoARound(room, 2, level.scene, false);
     ASSERT_FALSE(HasFailure());
+    // The bots would end the round by their kills before the test has seen what it needs.
+    room.On(0, [] { GameVariablesManager::SetKillCount(1000); });
     room.Each([] { EXPECT_EQ(Running(), "") << "an event runs before its time"; });
 
     // The director draws an event some 20 to 30 s into the round; 50 s in, the round's flow names its own.
@@ -103,6 +118,35 @@ TEST_P(ALevelsEvents, RunAlikeOnEveryClientFromTheRoundsStartToItsEnd) {
     EXPECT_EQ(seen[0], seen[1]) << "the clients saw different events";
     EXPECT_TRUE(seen[0].ends_with(fmt::format("|{}", level.named))) << "the round did not name its event: " << seen[0];
     room.Each([&] { EXPECT_TRUE(Shows(level.marker)) << level.marker << " is not shown while its event runs"; });
+    room.On(0, [&](Stage& stage) {
+        if (!std::getenv("QUILLHAVEN_PICTURE_DIR")) return;
+        DrawForPictures();
+        Player player([&] { stage.Step(); });
+        // The dead see the death realm's fog, not the event.
+        player.WaitUntil([] { return Me() && !Me()->IsDead(); }, 8.0f);
+        player.LookAt(Scenes::FindObject(level.marker)->Position());
+        player.Wait(0.2f);
+        Picture(fmt::format("{}-{}.png", level.scene, level.named));
+    });
+    room.ExpectAllWell();
+
+    // The named event takes the place of a drawn one: what it shows goes when it ends, and the drawing starts again
+    // after it, so that in the next 75 s one event comes, alone (one still drawn from before would come on top).
+    const std::vector<std::string> after = room.Each([&](Stage& stage) {
+        for (int frame = 0; frame < 25 * 72 && Running() == level.named; ++frame) stage.Step();
+        const bool leftStanding = Shows(level.marker);
+        std::vector<std::string> started;
+        std::string last = Running();
+        for (int frame = 0; frame < 75 * 72 && GameMode::RoundStarted(); ++frame) {
+            stage.Step();
+            if (!Running().empty() && Running() != last) started.push_back(Running());
+            last = Running();
+        }
+        return fmt::format("{}, round {}, {} came", leftStanding ? "left standing" : "put away",
+                           GameMode::RoundStarted() ? "running" : "over", started.size());
+    });
+    EXPECT_EQ(after, std::vector<std::string>(2, "put away, round running, 1 came"))
+        << "after the named event: what it showed, whether the round ran on, and the events that came";
     room.ExpectAllWell();
 
     // The round's end stops the director: a running event finishes, and none starts until the next round.

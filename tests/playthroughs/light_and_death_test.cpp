@@ -216,6 +216,7 @@ TEST(TheCourtsGun, ShootsEachPlayerOnTheirOwnClientAndWhomItKillsSeesTheDeathRea
         gun->damage = room.Me() == 0 ? 200.0f : 0.0f;
     });
     ASSERT_TRUE(room.Until(0, [] { return Me()->IsDead(); }, 15.0f)) << "the gun did not kill the first player";
+    room.On(0, [] { EXPECT_EQ(Me()->LastKilledBy(), "A TURRET") << "something other than the gun killed the player"; });
     room.Run(1.5f);
     room.Each([&](Stage& stage) {
         const Ref<DepthOfField> blur = Scenes::Find<DepthOfField>(Inactive::Include);
