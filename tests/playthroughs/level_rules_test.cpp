@@ -315,12 +315,23 @@ TEST_P(TheDeadOfAWaveLevel, StumbleOnTheirWayAndSlideWhenSomethingMeetsThem) {
             }
             return false;
         };
+        // One that was seen unable to stumble, so that its stumbling is the volume's and not its spawn's (the
+        // theatre's aisles let theirs in stumbling).
+        std::vector<Ref<MonsterBase>> unable;
+        const auto holds = [](const std::vector<Ref<MonsterBase>>& list, const Ref<MonsterBase>& monster) {
+            return std::ranges::find(list, monster) != list.end();
+        };
         Ref<MonsterBase> walker;
         ASSERT_TRUE(stage.RunUntil(
             [&] {
+                const std::vector<Ref<MonsterBase>> living = TheDead();
+                std::erase_if(unable, [&](const Ref<MonsterBase>& m) { return !holds(living, m); });
+                for (const Ref<MonsterBase>& monster : living) {
+                    if (!monster->AllowStumbling() && !holds(unable, monster)) unable.push_back(monster);
+                }
                 if (!GameMode::EnableShooting(true, Me())) return false;
-                for (const Ref<MonsterBase>& monster : TheDead()) {
-                    if (inTheStreet(*monster) && monster->AllowStumbling() &&
+                for (const Ref<MonsterBase>& monster : living) {
+                    if (inTheStreet(*monster) && monster->AllowStumbling() && holds(unable, monster) &&
                         monster->GetObject().Name().starts_with("Ghoul")) {
                         walker = monster;
                     }
