@@ -361,7 +361,11 @@ TEST_P(TheDeadOfAWaveLevel, StumbleOnTheirWayAndSlideWhenSomethingMeetsThem) {
         ASSERT_TRUE(stumbling()) << "shot on its way, it did not stumble: in "
                                  << (walker->CurrentState() ? walker->CurrentState()->name : "-") << ", health "
                                  << walker->health;
-        Picture(fmt::format("{}-stumble.png", GetParam().scene));
+        if (std::getenv("QUILLHAVEN_PICTURE_DIR")) {
+            player.LookAt(walker->GetAimingTransform()->Position());
+            stage.Step(2);
+            Picture(fmt::format("{}-stumble.png", GetParam().scene));
+        }
         EXPECT_FALSE(walker->Colliding()) << "nothing touches it yet";
         Object& crate = stage.Add(fmt::format(R"({{"template": "Town/Crate", "position": [{}, 0, {}]}})",
                                               walker->Position().x + 0.3f, walker->Position().z));

@@ -41,6 +41,7 @@ protected:
     Camera& camera = [this]() -> Camera& {
         Content::AddText("materials/Unlit.json", R"({"shader": "Unlit"})");
         Content::AddText("materials/Glass.json", R"({"shader": "Transparent/Unlit"})");
+        Content::AddText("materials/OnTop.json", R"({"shader": "Transparent/OnTop"})");
         Camera& made = stage.Add<Camera>(R"({"Camera": {}})");
         made.GetObject().MakePersistent();
         return made;
@@ -144,6 +145,11 @@ TEST_F(Drawing, GlassBlendsFarToNearAndEffectsComeBeforeOverlays) {
     veil.SetColor(kRed.WithAlpha(0.5f));
     camera.OnRendered.Subscribe(&stage, [&](Camera&) { Graphics::DrawOverlay(veil); });
     EXPECT_THAT(Seen({0, 0, 3}), Shows(Color{0.5f, 0.25f, 0.25f}));
+
+    // What is drawn on top of the world, a panel before the eyes, is neither regraded nor blurred.
+    veil.SetColor(kClear);
+    stage.Add(Tile("Panel", {1, 0, 3}, "#00ff00ff", "OnTop"));
+    EXPECT_THAT(Seen({1, 0, 3}), Shows(kGreen));
 }
 
 TEST_F(Drawing, ASkinFollowsItsBonesAndBlendShapes) {

@@ -1,5 +1,7 @@
 #include "engine/render/internal/camera_pass.h"
 
+#include <algorithm>
+
 #include "engine/render/components/lighting.h"
 #include "engine/render/components/lod_group.h"
 #include "engine/render/graphics.h"
@@ -7,6 +9,10 @@
 
 namespace qh {
 namespace {
+
+/// From this queue on, things lie over the world, which they do not depth-test, and come after the camera's image
+/// effects: a blur or a regrade of the world leaves the panels and text before the eyes as they are.
+constexpr int kOverlayQueue = 3900;
 
 constexpr int kPixelLights = 8;
 constexpr int kPixelLightsInSoftware = 4;
@@ -65,15 +71,19 @@ void CameraPass::Draw(Render::Stats& stats) {
     const DrawList& list = queue.Finish();
     Gl::Clear(target, camera.clear == Camera::Clear::Depth ? std::nullopt
                                                            : std::optional(camera.backgroundColor.WithAlpha(1.0f)));
-    Gl::Draw(target, scene, list, nullptr);
+    // The list runs in queue order, so what lies over the world is its tail.
+    const auto overlays = std::ranges::find_if(
+        list.calls, [](const DrawList::Call& call) { return call.material->RenderQueue() >= kOverlayQueue; });
+    const int split = int(overlays - list.calls.begin());
+    Gl::Draw(target, scene, list, nullptr, 0, split);
+    RunImageEffects();
+    if (split < int(list.calls.size())) Gl::Draw(target, scene, list, nullptr, split);
     stats.drawCalls += static_cast<int>(list.calls.size());
     for (const DrawList::Call& call : list.calls) {
         for (int i = 0; i < call.ranges.count; ++i) {
             stats.triangles += list.ranges[call.ranges.first + i].count / 3 * call.instances.count;
         }
     }
-
-    RunImageEffects();
     camera.OnRendered.Raise(camera);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/render/internal/gl/device.h"
 
+#include <algorithm>
+
 #include "engine/base/text/log.h"
 #include "engine/render/internal/gl/program.h"
 #include "engine/render/internal/gl/resources.h"
@@ -110,7 +112,8 @@ void Clear(RenderTexture& target, std::optional<Color> color) {
     glClear(GL_DEPTH_BUFFER_BIT | (color ? GL_COLOR_BUFFER_BIT : 0));
 }
 
-void Draw(RenderTexture& target, const SceneBlock& scene, const DrawList& list, const RenderTexture* depthSource) {
+void Draw(RenderTexture& target, const SceneBlock& scene, const DrawList& list, const RenderTexture* depthSource,
+          int firstCall, int endCall) {
     if (!device) return;
     DeleteUnused();
     BindTarget(target);
@@ -121,7 +124,9 @@ void Draw(RenderTexture& target, const SceneBlock& scene, const DrawList& list, 
 
     std::tuple<const Material*, int, bool> current{};
     bool usable = false;
-    for (const DrawList::Call& call : list.calls) {
+    const int end = endCall < 0 ? int(list.calls.size()) : std::min(endCall, int(list.calls.size()));
+    for (int i = std::max(firstCall, 0); i < end; ++i) {
+        const DrawList::Call& call = list.calls[size_t(i)];
         const bool skinned = call.bones.count > 0;
         if (const std::tuple wanted(call.material, call.pass, skinned); wanted != current) {
             current = wanted;

@@ -15,8 +15,10 @@ bool IsStarted();
 bool IsSoftware();
 
 void Clear(RenderTexture& target, std::optional<Color> color);
-/// `depthSource` is what shaders see as "_CameraDepth".
-void Draw(RenderTexture& target, const SceneBlock& scene, const DrawList& list, const RenderTexture* depthSource);
+/// `depthSource` is what shaders see as "_CameraDepth". Draws the list's calls from `firstCall` up to `endCall`, or
+/// to the end when that is negative.
+void Draw(RenderTexture& target, const SceneBlock& scene, const DrawList& list, const RenderTexture* depthSource,
+          int firstCall = 0, int endCall = -1);
 /// Makes what was drawn into a multisampled target readable.
 void Resolve(RenderTexture& target, bool withDepth);
 void Present(RenderTexture& source, unsigned framebuffer);
