@@ -171,18 +171,6 @@ INSTANTIATE_TEST_SUITE_P(Shootouts, ALevelsEvents,
                                          EventsLevel{"traindepot", "Signal", "Events/Signal/Stop"}),
                          [](const testing::TestParamInfo<EventsLevel>& info) { return std::string(info.param.scene); });
 
-/// With QUILLHAVEN_PICTURE_DIR set, the game draws from now on, so that a moment can be kept as it happens.
-void DrawForPictures() {
-    if (std::getenv("QUILLHAVEN_PICTURE_DIR") && !Render::IsStarted()) Render::StartOffScreen();
-}
-
-/// What the player sees now, into QUILLHAVEN_PICTURE_DIR, when it is set.
-void Picture(const std::string& name) {
-    if (const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR")) {
-        Render::SaveScreenshot(std::filesystem::path(folder) / name);
-    }
-}
-
 // No-fire boxes.
 
 struct FencedLevel {
