@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "engine/console/console.h"
 #include "engine/graph/blackboard.h"
@@ -231,21 +232,26 @@ protected:
     APrivateMatchOfTwo() : APrivateMatch(2, {.delayMs = 150, .loss = 0.05f}) {}
 };
 
-/// Each steps onto the nearest free ready ring.
+/// Each steps onto the nearest free ready ring. A ring another player took a moment ago may still look free here, and
+/// whoever comes second to a ring is not readied on it: then the player tries the nearest ring that is free by now.
 void ReadyUp(Room& room) {
     room.Each([] {
-        Ref<ReadyUpTrigger> ring;
-        for (const Ref<ReadyUpTrigger>& each : Scenes::FindAll<ReadyUpTrigger>()) {
-            if (each->IsTaken()) continue;
-            if (!ring ||
-                SqrDistance(each->Position(), Me()->Position()) < SqrDistance(ring->Position(), Me()->Position())) {
-                ring = each;
+        const auto ready = [] { return GameMode::Get()->IsAvatarReady(Me()); };
+        std::string tried;
+        for (int attempt = 0; attempt < 3 && !ready(); ++attempt) {
+            Ref<ReadyUpTrigger> ring;
+            for (const Ref<ReadyUpTrigger>& each : Scenes::FindAll<ReadyUpTrigger>()) {
+                if (each->IsTaken()) continue;
+                if (!ring ||
+                    SqrDistance(each->Position(), Me()->Position()) < SqrDistance(ring->Position(), Me()->Position())) {
+                    ring = each;
+                }
             }
+            ASSERT_TRUE(ring) << "no free ready ring";
+            tried += " " + ring->GetObject().Path();
+            Player().StandOn(ring->GetObject(), ready, 3.0f);
         }
-        ASSERT_TRUE(ring) << "no free ready ring";
-        EXPECT_TRUE(Player().StandOn(
-            ring->GetObject(), [] { return GameMode::Get()->IsAvatarReady(Me()); }, 3.0f))
-            << "standing on " << ring->GetObject().Path() << " did not ready the player";
+        EXPECT_TRUE(ready()) << "standing on" << tried << " did not ready the player";
     });
 }
 
