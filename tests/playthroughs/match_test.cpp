@@ -83,13 +83,17 @@ protected:
         });
     }
 
-    /// The player points at the lobby board's LEAVE and holds a trigger until its ring is full.
+    /// The player steps back onto his place in the lobby, points at the board's LEAVE and holds a trigger until its
+    /// ring is full. Where the last level's walking left him in his room, he may stand past the end of the row, where
+    /// the board is seen too far from its front for its buttons to count as pointed at.
     void LeaveTheLobby(int client) {
         room.On(client, [] {
             const Ref<UIWaitingForPlayersBase> lobby = Scenes::Find<UIWaitingForPlayersBase>();
             const Ref<Object> leave = lobby ? lobby->GetObject().Find("Board/exit_button") : nullptr;
             ASSERT_TRUE(leave && leave->IsActive()) << "the lobby shows no LEAVE";
-            Player().PullAt(kRight, leave->Position(), 1.5f);
+            Player player;
+            if (const Ref<SpawnPoint> place = Me()->GetSpawnPoint()) player.StepTo(place->Position());
+            player.PullAt(kRight, leave->Position(), 1.5f);
         });
     }
 
