@@ -99,6 +99,8 @@ void FrameOfAFullDeathmatch(benchmark::State& state) {
     FrameTimes times(size_t(state.max_iterations));
     std::vector<double> quietAllocations;
     quietAllocations.reserve(size_t(state.max_iterations));
+    std::vector<double> quietCpuMs;
+    quietCpuMs.reserve(size_t(state.max_iterations));
     std::vector<std::pair<bool, int>> lives;
     std::vector<std::pair<bool, int>> livesBefore;
     lives.reserve(64);
@@ -124,6 +126,7 @@ void FrameOfAFullDeathmatch(benchmark::State& state) {
         std::swap(lives, livesBefore);
         if (quiet && lastQuiet) {
             quietAllocations.push_back(allocated);
+            quietCpuMs.push_back(times.LastCpuMs());
             quietFramesAllocating += allocated > 0.0;
         }
         lastQuiet = quiet;
@@ -139,6 +142,8 @@ void FrameOfAFullDeathmatch(benchmark::State& state) {
     for (const auto& [name, value] : times.Report()) state.counters[name] = value;
     state.counters["quiet_frames"] = double(quietAllocations.size());
     state.counters["quiet_frames_allocating"] = quietFramesAllocating;
+    state.counters["quiet_median_cpu_ms"] = Percentile(quietCpuMs, 0.5);
+    state.counters["quiet_p99_cpu_ms"] = Percentile(quietCpuMs, 0.99);
     state.counters["quiet_median_allocations"] = Percentile(quietAllocations, 0.5);
     state.counters["quiet_max_allocations"] = Percentile(quietAllocations, 1.0);
     state.counters["peak_resident_mb"] = PeakResidentMegabytes();

@@ -22,6 +22,8 @@ public:
     /// Keeps the last frame's times.
     void Keep();
     size_t Count() const { return wallMs.size(); }
+    /// The last frame's milliseconds on the main thread's processor clock.
+    double LastCpuMs() const { return lastCpuMs; }
     /// "median_ms" and "p99_ms", on the wall, and "median_cpu_ms" and "p99_cpu_ms".
     Figures Report() const;
 

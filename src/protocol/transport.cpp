@@ -217,8 +217,10 @@ private:
     }
 
     /// Counts what is held before ENet reads a batch of datagrams, so that a flood costs a look-up per connect.
+    /// The entries of addresses still held are counted again in place, and only those of addresses no longer held are
+    /// dropped, so that a poll of the same connections asks for no memory.
     void CountHeld() {
-        heldFrom.clear();
+        for (auto& [address, count] : heldFrom) count = 0;
         halfOpenHeld = 0;
         for (size_t id = 0; id < host->peerCount; ++id) {
             const ENetPeer& peer = host->peers[id];
@@ -226,6 +228,7 @@ private:
             ++heldFrom[peer.address.host];
             if (HalfOpen(peer)) ++halfOpenHeld;
         }
+        std::erase_if(heldFrom, [](const auto& entry) { return entry.second == 0; });
     }
 
     bool Admits(const ENetAddress& from) {

@@ -169,6 +169,19 @@ public:
         }
     }
 
+    /// Calls `visit` with each component that GetComponentsInChildren gives, in its order, without making a list: for
+    /// a frame that must not ask for memory. `visit` may change the components but not add, remove or move any.
+    template <class T, class Visit>
+    void ForEachComponentInChildren(Visit&& visit, Inactive inactive = Inactive::Skip) const {
+        ++searched;
+        for (auto* component : components) {
+            if (T* match = Cast<T>(component)) visit(*match);
+        }
+        for (const Object* child : children) {
+            if (child->IsSearched(inactive)) child->ForEachComponentInChildren<T>(visit, inactive);
+        }
+    }
+
     /// The objects that searches below an object or over the scene have looked at on this thread, since it began: what
     /// they cost, for a test that something costs the same however large the scene has grown.
     static uint64_t SearchedObjects() { return searched; }

@@ -167,9 +167,8 @@ void Weapon::CancelAutoHolsterTweens() {
 void Weapon::SoftEnable(bool enable) {
     softEnabled = enable;
     if (!enable) EndMuzzleFlash();
-    for (const Ref<Renderer>& renderer : GetComponentsInChildren<Renderer>(Inactive::Include)) {
-        renderer->SetEnabled(enable);
-    }
+    GetObject().ForEachComponentInChildren<Renderer>([&](Renderer& renderer) { renderer.SetEnabled(enable); },
+                                                     Inactive::Include);
 }
 
 void Weapon::InitMaterials() {

@@ -55,12 +55,13 @@ struct SubtreeNode : ActionTransformNode {
 template <bool On>
 struct SwitchCollision : SubtreeNode {
     Status OnExecute() override {
-        const std::vector<Ref<Collider>> colliders = Target().template GetComponentsInChildren<Collider>();
-        for (const Ref<Collider>& collider : colliders) {
-            collider->SetEnabled(On);
-            if (!includeChildren) break;
+        if (!includeChildren) {
+            const Ref<Collider> collider = Target().template GetComponentInChildren<Collider>();
+            if (collider) collider->SetEnabled(On);
+            return CompleteIf(bool(collider));
         }
-        return CompleteIf(includeChildren || !colliders.empty());
+        Target().template ForEachComponentInChildren<Collider>([](Collider& collider) { collider.SetEnabled(On); });
+        return MarkCompleted();
     }
 };
 
