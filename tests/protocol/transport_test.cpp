@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/base/text/log.h"
+#include "support/allocations.h"
 #include "support/flood.h"
 #include "support/lossy_link.h"
 
@@ -99,6 +100,17 @@ TEST_F(TheDiallingEnd, CountsAllThatGoesOnTheWire) {
     // one datagram: its UDP and IP headers, ENet's header and the command's, and the packet
     EXPECT_GE(Transport::TotalDatagramBytes() - before, 28 + 1000);
     EXPECT_LE(Transport::TotalDatagramBytes() - before, 28 + 1000 + 32);
+}
+
+// Both ends are polled in every frame of the game, so a poll of a line that has nothing new must ask for no memory.
+TEST_F(TheDiallingEnd, PollsAQuietLineWithoutAskingForMemory) {
+    if (!test::CountsAllocations()) GTEST_SKIP() << "a sanitizer counts the allocations itself";
+    Run(500);
+    ASSERT_TRUE(client.connected && server.connected);
+    const int64_t before = test::Allocations();
+    Run(3000);
+    EXPECT_EQ(test::Allocations() - before, 0);
+    EXPECT_FALSE(client.disconnectedAt || server.disconnectedAt);
 }
 
 /// One end of a line that sends the time, and keeps the worst delay that it hears.
