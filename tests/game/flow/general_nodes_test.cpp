@@ -217,7 +217,8 @@ TEST_F(Nodes, PlaceObjects) {
 TEST_F(Nodes, SwitchAndDissolveWhatIsBelowTheirTarget) {
     Object& root = stage.Add(R"({"ActionFlow": {"autoStart": true, "nodes": [
           "DisableCollision", "Hide", {"SetLayer": {"layerIndex": 13, "includeChildren": true}},
-          {"Dissolve": {"mode": "DissolveOut"}}, {"Hide": {"includeChildren": true}}]},
+          {"Dissolve": {"mode": "DissolveOut"}}, {"Hide": {"includeChildren": true}},
+          {"DisableCollision": {"includeChildren": true}}]},
         "children": [{"name": "A", "BoxCollider": {}, "MeshRenderer": {}},
                      {"name": "B", "BoxCollider": {}, "MeshRenderer": {}}]})");
     const auto colliders = root.GetComponentsInChildren<Collider>();
@@ -231,6 +232,7 @@ TEST_F(Nodes, SwitchAndDissolveWhatIsBelowTheirTarget) {
     EXPECT_EQ(renderers[1]->SharedMaterial()->GetFloat("_Dissolve"), 1.0f);
     EXPECT_EQ(renderers[0]->SharedMaterial(), renderers[1]->SharedMaterial());
     EXPECT_FALSE(renderers[1]->IsEnabled());
+    EXPECT_FALSE(colliders[1]->IsEnabled());
 }
 
 TEST_F(Nodes, WaitOutAClip) {
