@@ -64,8 +64,9 @@ bool LocateSelf() {
     std::string state = "no avatar";
     if (self) {
         const GameModeStats* stats = self->Stats().get();
-        state = fmt::format("{}, health {:.0f}, kills {}, deaths {}", self->IsDead() ? "dead" : "alive",
-                            self->RealHealth(), stats ? stats->Kills() : 0, stats ? stats->TimesDied() : 0);
+        state = fmt::format("{}, health {:.0f}, kills {}, deaths {}, hit streak {}", self->IsDead() ? "dead" : "alive",
+                            self->RealHealth(), stats ? stats->Kills() : 0, stats ? stats->TimesDied() : 0,
+                            stats ? stats->HitStreak() : 0);
     }
     const HandID laser = HandController::ActiveLaserPointer();
     Log::Info("[Locate] you at {} looking {}: {}; left {}, right {}; laser {}", Place(CameraTracker::position()),
