@@ -322,7 +322,6 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
     ASSERT_TRUE(alive(90.0)) << "the player did not arrive in the hub";
     const auto inTheHub = std::chrono::steady_clock::now();
     std::cout << fmt::format("From the start to the hub: {:.0f} s\n", secsSince(started));
-    Picture("desk-hub.jpg");
 
     // Where one can walk, the right arrow turns the view to the right, and the left one back.
     const auto heading = [](const Sighting& seen) {
@@ -339,6 +338,10 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
             << "the " << (side > 0.0f ? "right" : "left") << " arrow did not turn the view: " << turned.line;
     }
 
+    // The street, once the view has come in from black.
+    Until("", [](const Sighting&) { return false; }, 2.0);
+    Picture("desk-hub.jpg");
+
     // One metre in front of the board, facing it.
     const Sighting board = Locate(kStation);
     const Vec3 front = board.Point(0) - board.Point(1);
@@ -347,7 +350,11 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
     const Sighting button = Face(play, 1.0f, 30.0);
     ASSERT_TRUE(button.Says("turn")) << "the station shows no PLAY button from its front: " << button.line << "\n"
                                      << Locate().line;
+    // F1 puts the list away for a look at the whole board, and brings it back.
+    Xdotool("key F1");
+    DeskUntil([](const Sighting& seen) { return seen.Says("controls hidden"); }, 10.0);
     Picture("desk-board.jpg");
+    Xdotool("key F1");
 
     // Left click is the right trigger, held on PLAY until its ring is full and the station takes the player.
     const size_t beforeLaunch = game->output.size();
@@ -391,9 +398,12 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
     };
     ASSERT_TRUE(draw("in the round"));
 
-    // The crosshair on the bot nearest it, the gun along it, a click: the player's own record says that the shot
-    // struck (his hit streak grows by one, where a miss sets it to 0), and the bot's health, down within the second
-    // that the bullet takes, that it struck the bot.
+    // The crosshair on the bot nearest it, the gun along it, a click: the bot's health, down within the second that
+    // the bullet takes, with the player's own shot the last that hurt it, says that he hit it.
+    std::smatch named;
+    const std::string selfLine = Locate().line;
+    ASSERT_TRUE(std::regex_search(selfLine, named, std::regex(", named (.+), health"))) << selfLine;
+    const std::string me = named[1].str();
     bool hit = false;
     int deathsWhileAiming = 0;
     bool pictured = false;
@@ -417,20 +427,15 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
         gunOff = std::min(gunOff, target.Number("gun"));
         if (!(target.Number("gun") < 2.0f * degrees)) continue;
         const float health = target.Number("health");
-        const float streak = Locate().Number("hit streak");
         if (!std::exchange(pictured, true)) Picture("desk-aim.jpg");
         Xdotool("click 1");
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        bool struck = false;
-        bool hurt = false;
-        while (!(struck && hurt) && std::chrono::steady_clock::now() < limit) {
-            struck = struck || Locate().Number("hit streak") == streak + 1.0f;
+        while (!hit && std::chrono::steady_clock::now() < limit) {
             const Sighting after = Locate(target.Name());
-            hurt = hurt || after.Number("health") < health || after.Says(", dead,");
+            hit = (after.Number("health") < health || after.Says(", dead,")) && after.Says("last hurt by " + me + ":");
         }
-        hit = struck && hurt;
     }
-    EXPECT_TRUE(hit) << "no shot of the player's hit a bot; at best the gun pointed " << gunOff
+    EXPECT_TRUE(hit) << "no shot of " << me << "'s hit a bot; at best the gun pointed " << gunOff
                      << " degrees off the bot "
                      << "under the crosshair: " << Locate("bot").line << "\n"
                      << Locate().line;

@@ -7,8 +7,10 @@
 #include "engine/base/text/text.h"
 #include "engine/graph/blackboard.h"
 #include "engine/net/network.h"
+#include "engine/render/components/camera.h"
 #include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
+#include "engine/xr/desk_overlay.h"
 #include "engine/xr/haptics.h"
 #include "game/ai/npcs/lip_sync.h"
 #include "game/ai/npcs/undertaker.h"
@@ -496,6 +498,19 @@ TEST_F(TheTutorialAtADesk, MeetsEachGestureWithTheKeysThatItAndTheControlsListNa
 
     desk.Run(0.5f);
     ASSERT_TRUE(Asks("1. MAKE A FIST", {"E"}));
+    // Where the tutorial begins, the controls list leaves the board in view: no corner of its face lies under it.
+    const Object& board = *Scenes::FindObject("Steps");
+    const glm::ivec2 window(1280, 720);
+    const auto [low, high] = DeskOverlay::ListCorners(window);
+    for (const Vec3 corner :
+         {Vec3(-0.61f, 1.69f, 0.0f), Vec3(0.61f, 1.69f, 0.0f), Vec3(-0.61f, 2.11f, 0.0f), Vec3(0.61f, 2.11f, 0.0f)}) {
+        const Vec3 seen = Camera::Main()->WorldToViewport(board.TransformPoint(corner));
+        const Vec2 pixel = Vec2(seen) * Vec2(window);
+        EXPECT_GT(seen.z, 0.0f) << "the board is behind the player";
+        EXPECT_FALSE(pixel.x > float(low.x) && pixel.x < float(high.x) && pixel.y > float(low.y) &&
+                     pixel.y < float(high.y))
+            << "the controls list covers the board at " << fmt::format("{}", pixel);
+    }
     desk.Tap(KeyCode::E, 0.3f);
     EXPECT_TRUE(Asks("AND OPEN IT", {"E"})) << "E made no fist";
     desk.Tap(KeyCode::E, 0.3f);
