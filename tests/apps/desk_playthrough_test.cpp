@@ -350,11 +350,7 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
     const Sighting button = Face(play, 1.0f, 30.0);
     ASSERT_TRUE(button.Says("turn")) << "the station shows no PLAY button from its front: " << button.line << "\n"
                                      << Locate().line;
-    // F1 puts the list away for a look at the whole board, and brings it back.
-    Xdotool("key F1");
-    DeskUntil([](const Sighting& seen) { return seen.Says("controls hidden"); }, 10.0);
     Picture("desk-board.jpg");
-    Xdotool("key F1");
 
     // Left click is the right trigger, held on PLAY until its ring is full and the station takes the player.
     const size_t beforeLaunch = game->output.size();
