@@ -119,6 +119,15 @@ protected:
         EXPECT_EQ(Report()["faults"], 0);
     }
 
+    /// What the window shows, as a JPEG for a person to look at, when QUILLHAVEN_PICTURE_DIR names a folder.
+    static void Picture(const std::string& name) {
+        const char* folder = std::getenv("QUILLHAVEN_PICTURE_DIR");
+        if (!folder) return;
+        const fs::path file = fs::path(folder) / name;
+        Program shot({"sh", "-c", fmt::format("xwd -root -silent | convert xwd:- -quality 85 '{}'", file.string())});
+        EXPECT_EQ(shot.Finish(), 0) << shot.output;
+    }
+
     static void Xdotool(const std::string& commands) {
         Program xdotool({"sh", "-c", "xdotool " + commands});
         ASSERT_EQ(xdotool.Finish(), 0) << xdotool.output;
@@ -297,6 +306,10 @@ protected:
 // station, PLAY held until its ring is full, into the level; X draws, the mouse puts the crosshair on a bot and a click
 // hits it; killed, the player comes back and one X draws again.
 TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto secsSince = [](std::chrono::steady_clock::time_point then) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - then).count();
+    };
     ASSERT_NO_FATAL_FAILURE(Start());
     const auto alive = [&](double seconds) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -307,6 +320,8 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
     };
     ASSERT_TRUE(Await("[FinishStartupLoad]", 60.0)) << "the game did not start";
     ASSERT_TRUE(alive(90.0)) << "the player did not arrive in the hub";
+    const auto inTheHub = std::chrono::steady_clock::now();
+    std::cout << fmt::format("From the start to the hub: {:.0f} s\n", secsSince(started));
 
     // Where one can walk, the right arrow turns the view to the right, and the left one back.
     const auto heading = [](const Sighting& seen) {
@@ -323,6 +338,10 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
             << "the " << (side > 0.0f ? "right" : "left") << " arrow did not turn the view: " << turned.line;
     }
 
+    // The street, once the view has come in from black.
+    Until("", [](const Sighting&) { return false; }, 2.0);
+    Picture("desk-hub.jpg");
+
     // One metre in front of the board, facing it.
     const Sighting board = Locate(kStation);
     const Vec3 front = board.Point(0) - board.Point(1);
@@ -331,6 +350,7 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
     const Sighting button = Face(play, 1.0f, 30.0);
     ASSERT_TRUE(button.Says("turn")) << "the station shows no PLAY button from its front: " << button.line << "\n"
                                      << Locate().line;
+    Picture("desk-board.jpg");
 
     // Left click is the right trigger, held on PLAY until its ring is full and the station takes the player.
     const size_t beforeLaunch = game->output.size();
@@ -340,6 +360,7 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
     ASSERT_TRUE(launched) << "holding PLAY did not start the match: " << Locate(play).line << "\n" << Locate().line;
 
     ASSERT_TRUE(alive(60.0)) << "the player did not spawn in the match";
+    std::cout << fmt::format("From the hub to the round: {:.0f} s\n", secsSince(inTheHub));
     const auto until = [&](std::string_view what, std::string_view text, double seconds) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         Sighting seen;
@@ -349,21 +370,47 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
         return seen;
     };
     ASSERT_TRUE(until("bot", "] bot ", 60.0).Says("] bot ")) << "the round has no bots";
-    // Kept from harm while taking aim, so that the shots are not cut short.
-    size_t from = game->output.size();
-    game->Type("invulnerable on");
-    ASSERT_TRUE(Await("invulnerable = True", 10.0, from));
+    // Nothing keeps the player from harm: killed while taking aim, he comes back with empty hands and draws again.
+    const auto draw = [&](std::string_view when) {
+        Xdotool("key x");
+        const Sighting self = until("", "deg off the view", 10.0);
+        EXPECT_TRUE(self.Says("deg off the view")) << "one X " << when << " did not draw: " << self.line;
+        return self.Says("deg off the view");
+    };
+    const auto comeBack = [&](float deaths) {
+        Sighting self = until("", ": alive", 60.0);
+        if (!self.Says(": alive")) return ADD_FAILURE() << "the player did not respawn: " << self.line;
+        EXPECT_EQ(self.Number("deaths"), deaths + 1.0f) << self.line;
+        // A person looks about for a moment at the new place before reaching for the gun.
+        const Vec3 deathPlace = self.Point(0);
+        const auto placing = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Length(self.Point(0) - deathPlace) < 0.5f && std::chrono::steady_clock::now() < placing) {
+            self = Locate();
+        }
+        const auto arrived = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() < arrived + std::chrono::seconds(1)) self = Locate();
+        EXPECT_TRUE(self.Says("right empty")) << "the gun came along through the respawn: " << self.line;
+        draw("after the respawn");
+    };
+    ASSERT_TRUE(draw("in the round"));
 
-    Xdotool("key x");
-    Sighting self = until("", "deg off the view", 10.0);
-    ASSERT_TRUE(self.Says("deg off the view")) << "X did not draw: " << self.line;
-
-    // The crosshair on the bot nearest it, the gun along it, a click; the bot's health, down within the second that
-    // the bullet takes, says that it was hit.
+    // The crosshair on the bot nearest it, the gun along it, a click: the bot's health, down within the second that
+    // the bullet takes, with the player's own shot the last that hurt it, says that he hit it.
+    std::smatch named;
+    const std::string selfLine = Locate().line;
+    ASSERT_TRUE(std::regex_search(selfLine, named, std::regex(", named (.+), health"))) << selfLine;
+    const std::string me = named[1].str();
     bool hit = false;
+    int deathsWhileAiming = 0;
+    bool pictured = false;
     float gunOff = 180.0f;
     const auto aimLimit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!hit && std::chrono::steady_clock::now() < aimLimit) {
+        if (const Sighting self = Locate(); self.Says(": dead")) {
+            ++deathsWhileAiming;
+            comeBack(self.Number("deaths") - 1.0f);
+            continue;
+        }
         const float distance = Locate("bot").Number("m,", R"(([0-9.]+) m\b)");
         if (std::isnan(distance)) continue;
         const float degrees = std::clamp(std::atan(0.1f / distance) * kRadToDeg, 0.3f, 1.5f);
@@ -376,37 +423,25 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
         gunOff = std::min(gunOff, target.Number("gun"));
         if (!(target.Number("gun") < 2.0f * degrees)) continue;
         const float health = target.Number("health");
+        if (!std::exchange(pictured, true)) Picture("desk-aim.jpg");
         Xdotool("click 1");
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (!hit && std::chrono::steady_clock::now() < limit) {
             const Sighting after = Locate(target.Name());
-            hit = after.Number("health") < health || after.Says(", dead,");
+            hit = (after.Number("health") < health || after.Says(", dead,")) && after.Says("last hurt by " + me + ":");
         }
     }
-    EXPECT_TRUE(hit) << "no shot hit a bot; at best the gun pointed " << gunOff << " degrees off the bot under the "
-                     << "crosshair: " << Locate("bot").line << "\n"
+    EXPECT_TRUE(hit) << "no shot of " << me << "'s hit a bot; at best the gun pointed " << gunOff
+                     << " degrees off the bot "
+                     << "under the crosshair: " << Locate("bot").line << "\n"
                      << Locate().line;
 
-    // Harm again: the bots see to the death; the player comes back with empty hands, and one X draws again.
-    from = game->output.size();
-    game->Type("invulnerable off");
-    ASSERT_TRUE(Await("invulnerable = False", 10.0, from));
-    const float deaths = Locate().Number("deaths");
-    ASSERT_TRUE(until("", ": dead", 240.0).Says(": dead")) << "the player was never killed";
-    self = until("", ": alive", 60.0);
-    ASSERT_TRUE(self.Says(": alive")) << "the player did not respawn: " << self.line;
-    EXPECT_EQ(self.Number("deaths"), deaths + 1.0f) << self.line;
-    game->Type("invulnerable on");
-    // A person looks about for a moment at the new place before reaching for the gun.
-    const Vec3 deathPlace = self.Point(0);
-    const auto placing = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Length(self.Point(0) - deathPlace) < 0.5f && std::chrono::steady_clock::now() < placing) self = Locate();
-    const auto arrived = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() < arrived + std::chrono::seconds(1)) self = Locate();
-    EXPECT_TRUE(self.Says("right empty")) << "the gun came along through the respawn: " << self.line;
-    Xdotool("key x");
-    self = until("", "deg off the view", 10.0);
-    EXPECT_TRUE(self.Says("deg off the view")) << "one X after the respawn did not draw: " << self.line;
+    // The bots see to a death, if they have not yet; the player comes back with empty hands, and one X draws again.
+    if (deathsWhileAiming == 0) {
+        const float deaths = Locate().Number("deaths");
+        ASSERT_TRUE(until("", ": dead", 240.0).Says(": dead")) << "the player was never killed";
+        comeBack(deaths);
+    }
 
     Quit("alpine_dm");
 }
@@ -475,9 +510,9 @@ TEST_F(DeskPlaythrough, TheKeysOfTheTableDoWhatTheySayOnTheRange) {
 }
 
 // The rest of the table, pressed in the real window on the range and read back through the console: F1 hides and
-// shows the controls, the number keys are the controllers' buttons, the down arrow cocks the hammer, X puts the gun
-// back, G and Shift+G poke the button on the bench with the right and the left forefinger, and Ctrl with W A S D
-// steps about the play area and no further.
+// shows the controls, the number keys are the controllers' buttons (2, button B, pages the debug panel), the down arrow
+// cocks the hammer, X puts the gun back, G and Shift+G poke the button on the bench with the right and the left
+// forefinger, and Ctrl with W A S D steps about the play area and no further.
 TEST_F(DeskPlaythrough, TheRestOfTheTablesKeysDoWhatTheySayOnTheRange) {
     ASSERT_NO_FATAL_FAILURE(Start("range"));
     ASSERT_TRUE(Await("[FinishStartupLoad]", 60.0)) << "the game did not start";
@@ -502,9 +537,11 @@ TEST_F(DeskPlaythrough, TheRestOfTheTablesKeysDoWhatTheySayOnTheRange) {
         const char* hand;
         const char* button;
     };
+    // With `allow_debug_info true`, as here, button B pages the developer's panel in front of the eyes.
+    EXPECT_TRUE(Locate("status_text").Says("no status_text")) << "the debug panel shows before B was pressed";
     for (const auto& [key, hand, button] :
-         {ButtonKey{"1", "right", "A"}, ButtonKey{"3", "left", "X"}, ButtonKey{"4", "left", "Y"},
-          ButtonKey{"5", "right", "stick"}, ButtonKey{"6", "left", "stick"}}) {
+         {ButtonKey{"1", "right", "A"}, ButtonKey{"2", "right", "B"}, ButtonKey{"3", "left", "X"},
+          ButtonKey{"4", "left", "Y"}, ButtonKey{"5", "right", "stick"}, ButtonKey{"6", "left", "stick"}}) {
         const std::string word = fmt::format(" {} ", button);
         Xdotool(fmt::format("keydown {}", key));
         desk = DeskUntil([&](const Sighting& seen) { return held(seen, hand).find(word) != std::string::npos; }, 10.0);
@@ -514,6 +551,8 @@ TEST_F(DeskPlaythrough, TheRestOfTheTablesKeysDoWhatTheySayOnTheRange) {
         desk = DeskUntil([&](const Sighting& seen) { return held(seen, hand) == " none "; }, 10.0);
         EXPECT_EQ(held(desk, hand), " none ") << "letting go of " << key << ": " << desk.line;
     }
+    const Sighting panel = Locate("status_text");
+    EXPECT_TRUE(panel.Says("status_text at")) << "2 (button B) did not page the debug panel: " << panel.line;
 
     // Down cocks the drawn gun's hammer, which stays back until a click fires it.
     Xdotool("key x");

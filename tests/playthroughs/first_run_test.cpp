@@ -7,8 +7,10 @@
 #include "engine/base/text/text.h"
 #include "engine/graph/blackboard.h"
 #include "engine/net/network.h"
+#include "engine/render/components/camera.h"
 #include "engine/render/render.h"
 #include "engine/render/text/text_mesh.h"
+#include "engine/xr/desk_overlay.h"
 #include "engine/xr/haptics.h"
 #include "game/ai/npcs/lip_sync.h"
 #include "game/ai/npcs/undertaker.h"
@@ -466,62 +468,92 @@ protected:
         return true;
     }
 
+    /// The board asks for `step` and, after a colon, names the keys that meet it, each as the controls list does.
+    bool Asks(std::string_view step, std::vector<std::string> keys) {
+        std::string said;
+        for (const std::string& key : keys) said += (said.empty() ? "" : ", ") + ToUpper(key);
+        const std::string asked = fmt::format("{}: {}", step, said);
+        if (!DeskUntil([&] { return Asked() == asked; }, 10.0f)) {
+            ADD_FAILURE() << "the board asks \"" << Asked() << "\", not \"" << asked << "\"";
+            return false;
+        }
+        const auto controls = DeskSimulator::Controls();
+        for (const std::string& key : keys) {
+            const bool listed = std::any_of(controls.begin(), controls.end(), [&](const DeskSimulator::Control& line) {
+                const std::vector<std::string> named = Split(line.keys, ',');
+                return std::any_of(named.begin(), named.end(),
+                                   [&](const std::string& one) { return Trim(one) == key; });
+            });
+            EXPECT_TRUE(listed) << "the controls list does not name \"" << key << "\", which \"" << asked
+                                << "\" asks for";
+        }
+        return true;
+    }
+
     Desk desk;
 };
 
-TEST_F(TheTutorialAtADesk, MeetsEachGestureWithTheKeysThatTheControlsListNames) {
+TEST_F(TheTutorialAtADesk, MeetsEachGestureWithTheKeysThatItAndTheControlsListName) {
     ASSERT_TRUE(arrived);
-    const auto controls = DeskSimulator::Controls();
-    const auto named = [&](std::string_view keys) {
-        return std::any_of(controls.begin(), controls.end(), [&](const auto& line) { return line.keys == keys; });
-    };
-    EXPECT_TRUE(named("Middle click") && named("Home") && named("E, Q")) << "the controls list leaves a gesture out";
 
     desk.Run(0.5f);
-    ASSERT_TRUE(DeskUntil([] { return Asked() == "1. MAKE A FIST"; }, 10.0f));
+    ASSERT_TRUE(Asks("1. MAKE A FIST", {"E"}));
+    // Where the tutorial begins, the controls list leaves the board in view: no corner of its face lies under it.
+    const Object& board = *Scenes::FindObject("Steps");
+    const glm::ivec2 window(1280, 720);
+    const auto [low, high] = DeskOverlay::ListCorners(window);
+    for (const Vec3 corner :
+         {Vec3(-0.61f, 1.69f, 0.0f), Vec3(0.61f, 1.69f, 0.0f), Vec3(-0.61f, 2.11f, 0.0f), Vec3(0.61f, 2.11f, 0.0f)}) {
+        const Vec3 seen = Camera::Main()->WorldToViewport(board.TransformPoint(corner));
+        const Vec2 pixel = Vec2(seen) * Vec2(window);
+        EXPECT_GT(seen.z, 0.0f) << "the board is behind the player";
+        EXPECT_FALSE(pixel.x > float(low.x) && pixel.x < float(high.x) && pixel.y > float(low.y) &&
+                     pixel.y < float(high.y))
+            << "the controls list covers the board at " << fmt::format("{}", pixel);
+    }
     desk.Tap(KeyCode::E, 0.3f);
-    EXPECT_TRUE(DeskUntil([] { return Asked() == "AND OPEN IT"; })) << "E made no fist";
+    EXPECT_TRUE(Asks("AND OPEN IT", {"E"})) << "E made no fist";
     desk.Tap(KeyCode::E, 0.3f);
     EXPECT_TRUE(DeskUntil([] { return TutorialStep() == 1; })) << "E did not open the fist";
 
-    ASSERT_TRUE(DeskUntil([] { return Asked() == "2. PULL BOTH TRIGGERS"; }));
+    ASSERT_TRUE(Asks("2. PULL BOTH TRIGGERS", {"Middle click"}));
     desk.Tap(KeyCode::MouseMiddle, 0.3f);
     EXPECT_TRUE(DeskUntil([] { return TutorialStep() == 2; })) << "the middle click is not both triggers";
 
-    ASSERT_TRUE(DeskUntil([] { return Asked() == "3. TAKE UP THE GUN WITH THE HAND YOU SHOOT WITH"; }));
+    ASSERT_TRUE(Asks("3. TAKE UP THE GUN WITH THE HAND YOU SHOOT WITH", {"F (hold)", "E"}));
     desk.Grab(Scenes::FindObject("Bench/Gun")->Position());
     desk.input.Release(KeyCode::F);
     desk.Run(0.5f);
     EXPECT_TRUE(DeskUntil([] { return TutorialStep() == 3; })) << "F and E did not take up the gun";
     EXPECT_EQ(GameManager::DominantHand(), HandID::Right);
 
-    ASSERT_TRUE(DeskUntil([] { return Asked() == "4. HOLSTER IT"; }));
+    ASSERT_TRUE(Asks("4. HOLSTER IT", {"X"}));
     desk.Tap(KeyCode::X, 1.0f);
     EXPECT_TRUE(DeskUntil([] { return TutorialStep() == 4; })) << "X did not holster";
-    ASSERT_TRUE(DeskUntil([] { return Asked() == "5. DRAW"; }));
+    ASSERT_TRUE(Asks("5. DRAW", {"X"}));
     desk.Tap(KeyCode::X, 1.0f);
     EXPECT_TRUE(DeskUntil([] { return TutorialStep() == 5; })) << "X did not draw";
 
-    ASSERT_TRUE(DeskUntil([] { return Asked() == "6. LOOSEN YOUR GRIP"; }));
+    ASSERT_TRUE(Asks("6. LOOSEN YOUR GRIP", {"E"}));
     desk.Tap(KeyCode::E, 0.3f);
-    EXPECT_TRUE(DeskUntil([] { return Asked() == "AND GRIP IT AGAIN"; })) << "E did not loosen the grip";
+    EXPECT_TRUE(Asks("AND GRIP IT AGAIN", {"E"})) << "E did not loosen the grip";
     desk.Tap(KeyCode::E, 0.3f);
     EXPECT_TRUE(DeskUntil([] { return TutorialStep() == 6; })) << "E did not grip again";
 
-    ASSERT_TRUE(DeskUntil([] { return Asked() == "7. SHOOT"; }));
+    ASSERT_TRUE(Asks("7. SHOOT", {"Left click"}));
     desk.LookAt(Scenes::FindObject("Targets")->Position() + Vec3(0.0f, 1.2f, 0.0f));
     desk.Tap(KeyCode::MouseLeft, 0.3f);
     EXPECT_TRUE(DeskUntil([] { return TutorialStep() == 7; })) << "the left click did not shoot";
     Picture("tutorial_desk_shoot.png");
 
-    ASSERT_TRUE(DeskUntil([] { return Asked() == "8. RELOAD"; }));
+    ASSERT_TRUE(Asks("8. RELOAD", {"R"}));
     desk.Tap(KeyCode::R, 1.0f);
     EXPECT_TRUE(DeskUntil([] { return TutorialStep() == 8; })) << "R did not reload";
-    ASSERT_TRUE(DeskUntil([] { return Asked() == "9. HOLSTER"; }));
+    ASSERT_TRUE(Asks("9. HOLSTER", {"X"}));
     desk.Tap(KeyCode::X, 1.0f);
     EXPECT_TRUE(DeskUntil([] { return TutorialStep() == 9; })) << "X did not holster";
 
-    ASSERT_TRUE(DeskUntil([] { return Asked() == "10. THROW THE BOTTLE"; }));
+    ASSERT_TRUE(Asks("10. THROW THE BOTTLE", {"F (hold)", "E", "T"}));
     desk.Grab(Scenes::FindObject("Bench/Bottle")->Position());
     desk.input.Release(KeyCode::F);
     desk.LookAt(Scenes::FindObject("Targets")->Position());
@@ -539,7 +571,7 @@ TEST_F(TheTutorialAtADesk, MeetsEachGestureWithTheKeysThatTheControlsListNames) 
     // A poke held on a key while it sinks may type it twice, so only the keys are checked, not how often.
     EXPECT_THAT(Blackboard::FindGlobal("tutorial")->GetValue<std::string>("name"), testing::MatchesRegex("o+k+"));
 
-    ASSERT_TRUE(DeskUntil([] { return Asked() == "12. RECENTRE YOUR VIEW"; }));
+    ASSERT_TRUE(Asks("12. RECENTRE YOUR VIEW", {"Home"}));
     desk.Tap(KeyCode::Home, 0.2f);
     EXPECT_TRUE(DeskUntil([] { return TutorialStep() == 12; }, 1.0f)) << "Home did not recentre";
     EXPECT_TRUE(DeskUntil(TutorialFinished, 10.0f));

@@ -2,6 +2,7 @@
 
 #include "engine/host/station.h"
 #include "engine/render/components/camera.h"
+#include "engine/scene/frame.h"
 #include "engine/window/keys.h"
 #include "engine/xr/desk_simulator.h"
 #include "support/hands.h"
@@ -13,13 +14,14 @@ namespace qh {
 /// A person at a desk, with keys and a mouse, that the game's own simulator turns into a headset and two hands.
 class Desk {
 public:
-    Desk(Stage& stage, Player& player) : stage(stage), player(player) {}
+    /// Runs the stage's frames.
+    Desk(Stage&, Player& player) : player(player) {}
 
-    /// Steps the frames, with the distance to what is under the crosshair.
+    /// Steps the frames, each `frameSecs` long, with the distance to what is under the crosshair.
     void Run(float secs) {
-        for (const float end = Time::Now() + secs; Time::Now() < end; stage.Step()) {
+        for (const float end = Time::Now() + secs; Time::Now() < end; Frame::Step(frameSecs)) {
             DeskInput seen = input;
-            simulator.Step(seen, RangeAtCrosshair(), Time::Delta(), player.State());
+            simulator.Step(seen, RangeAtCrosshair(), frameSecs, player.State());
             Keys::Feed(seen);  // what the simulator leaves to the game, as the desk station does
             input.NextFrame();
         }
@@ -84,9 +86,10 @@ public:
     static constexpr float kMetresPerNotch = 0.05f;
 
     DeskInput input;
+    /// Real seconds; a software renderer under load may draw only a few frames a second.
+    float frameSecs = Time::kFrameStep;
 
 private:
-    Stage& stage;
     Player& player;
     DeskSimulator simulator;
 };

@@ -39,9 +39,11 @@ Reading Next(const Reading& before, const ControllerState& state, float delta) {
     Reading now{state, before.buttons};
     now.buttons.Set(Button::Trigger, IsPressed(state.trigger, before.buttons.Has(Button::Trigger)));
     now.buttons.Set(Button::Grip, IsPressed(state.grip, before.buttons.Has(Button::Grip)));
-    if (before.tracked && now.tracked && delta > 0.0f) {
-        now.velocity = (now.pose.position - before.pose.position) / delta;
-        now.angularVelocity = RotationVector(now.pose.rotation * Inverse(before.pose.rotation)) / delta;
+    if (!(now.movingShare > 0.0f && now.movingShare <= 1.0f)) now.movingShare = 1.0f;
+    const float moving = delta * now.movingShare;
+    if (before.tracked && now.tracked && moving > 0.0f) {
+        now.velocity = (now.pose.position - before.pose.position) / moving;
+        now.angularVelocity = RotationVector(now.pose.rotation * Inverse(before.pose.rotation)) / moving;
     }
     return now;
 }
@@ -83,6 +85,10 @@ TrackedPose LocalPose(Controller controller) {
 
 Vec3 LocalVelocity(Controller controller) {
     return TrackingFromRoom().rotation * Of(controller).velocity;
+}
+
+float MovingShare(Controller controller) {
+    return Of(controller).movingShare;
 }
 
 float Trigger(Controller controller) {

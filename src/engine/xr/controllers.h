@@ -29,6 +29,8 @@ Controller Active();
 TrackedPose LocalPose(Controller controller);
 /// Metres a second, in tracking space.
 Vec3 LocalVelocity(Controller controller);
+/// Of the last frame, the part in which the controller moved: a motion's speed is its change over that part.
+float MovingShare(Controller controller);
 
 /// 0 to 1.
 float Trigger(Controller controller);

@@ -7,13 +7,19 @@
 namespace qh {
 namespace {
 
-// Pixels on screen. The list is painted larger and shrunk, which smooths its letters.
+// Pixels on screen. The list is painted larger and shrunk, which smooths its letters. It lies in two columns along
+// the top of the view, above what stands at eye height: a board, a host, a bench.
 constexpr int kOversampling = 2;
-constexpr int kEm = 13;
-constexpr int kLineHeight = 19;
-constexpr int kMargin = 12;
-constexpr int kKeyColumn = 130;
-constexpr int kListWidth = 470;
+constexpr int kEm = 12;
+constexpr int kLineHeight = 16;
+constexpr int kMargin = 10;
+constexpr int kKeyColumn = 152;
+constexpr int kColumnWidth = 452;
+constexpr int kColumns = 2;
+
+int Rows() {
+    return (int(DeskSimulator::Controls().size()) + kColumns - 1) / kColumns;
+}
 
 using Pixel = glm::u8vec4;
 constexpr Vec3 kPaper{34, 26, 24};
@@ -55,12 +61,14 @@ struct Sheet {
 
 Sheet PaintList(glm::ivec2 size) {
     Sheet sheet(size * kOversampling);
-    int baseline = size.y - kMargin - kEm;
-    for (const auto& [keys, action] : DeskSimulator::Controls()) {
-        sheet.Write(keys, Vec2(kMargin, baseline) * float(kOversampling), Font::Find("sans-serif", true), kKeyInk);
-        sheet.Write(action, Vec2(kMargin + kKeyColumn, baseline) * float(kOversampling),
+    const std::span<const DeskSimulator::Control> controls = DeskSimulator::Controls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const int left = kMargin + int(i) / Rows() * kColumnWidth;
+        const int baseline = size.y - kMargin - kEm - int(i) % Rows() * kLineHeight;
+        sheet.Write(controls[i].keys, Vec2(left, baseline) * float(kOversampling), Font::Find("sans-serif", true),
+                    kKeyInk);
+        sheet.Write(controls[i].action, Vec2(left + kKeyColumn, baseline) * float(kOversampling),
                     Font::Find("sans-serif", false), kActionInk);
-        baseline -= kLineHeight;
     }
     return sheet;
 }
@@ -73,9 +81,18 @@ void FillSquare(glm::ivec2 middle, int half, float grey) {
     glDisable(GL_SCISSOR_TEST);
 }
 
+glm::ivec2 ListSize() {
+    return {kColumns * kColumnWidth + kMargin, Rows() * kLineHeight + 2 * kMargin};
+}
+
 }  // namespace
 
-DeskOverlay::DeskOverlay() : listSize(kListWidth, int(DeskSimulator::Controls().size()) * kLineHeight + 2 * kMargin) {
+std::pair<glm::ivec2, glm::ivec2> DeskOverlay::ListCorners(glm::ivec2 windowSize) {
+    const int top = windowSize.y - kMargin;
+    return {{kMargin, top - ListSize().y}, {kMargin + ListSize().x, top}};
+}
+
+DeskOverlay::DeskOverlay() : listSize(ListSize()) {
     const Sheet sheet = PaintList(listSize);
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -95,10 +112,9 @@ void DeskOverlay::Draw(const DeskSimulator& simulator, glm::ivec2 windowSize) co
     }
     if (!simulator.ShowsControls()) return;
     const glm::ivec2 painted = listSize * kOversampling;
-    const int top = windowSize.y - kMargin;
+    const auto [low, high] = ListCorners(windowSize);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, listFramebuffer);
-    glBlitFramebuffer(0, 0, painted.x, painted.y, kMargin, top - listSize.y, kMargin + listSize.x, top,
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, painted.x, painted.y, low.x, low.y, high.x, high.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
 }
 
 }  // namespace qh

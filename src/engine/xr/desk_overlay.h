@@ -12,6 +12,10 @@ public:
 
     void Draw(const DeskSimulator& simulator, glm::ivec2 windowSize) const;
 
+    /// Where the list of controls lies, in pixels from the window's lower left corner: the lower left and the upper
+    /// right corner.
+    static std::pair<glm::ivec2, glm::ivec2> ListCorners(glm::ivec2 windowSize);
+
 private:
     glm::ivec2 listSize;
     unsigned listFramebuffer = 0;

@@ -30,7 +30,7 @@ constexpr DeskSimulator::Control kControls[] = {
     {"W A S D", "left stick: walk, onto a ring; hold to run"},
     {"Ctrl + W A S D", "step about the play area"},
     {"Arrows", "right stick: turn, cock the hammer"},
-    {"Left, right click", "right, left trigger: shoot, or hold on a button"},
+    {"Left click, right click", "right, left trigger: shoot, or hold on a button"},
     {"Middle click", "both triggers at once"},
     {"E, Q", "close or open the right, left hand"},
     {"X", "draw a gun from the holster, or holster it"},

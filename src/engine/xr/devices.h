@@ -38,6 +38,10 @@ struct ControllerState {
     Vec2 touchpad;
     InputSet<Button> buttons;  ///< without `Trigger` and `Grip`, which follow from their axes
     InputSet<Touch> touches;
+    /// Of the frame just gone, the part in which the controller made its move to `pose`. A tracked controller moves
+    /// all through the frame: 1. A simulated hand that flicks in a tenth of a second within a long frame gives that
+    /// tenth, since two poses a frame apart would understate the flick's speed as many times over.
+    float movingShare = 1.0f;
 };
 
 /// One reading of all devices. Poses are in room space: the game's axes, from the floor at the play area's middle.

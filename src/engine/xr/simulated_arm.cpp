@@ -28,18 +28,20 @@ void SimulatedArm::Start(Motion next) {
     motion = next;
     stage = 0;
     stageSecs = 0.0f;
+    stroke = 0.0f;
 }
 
 void SimulatedArm::Step(const Situation& now, ControllerState& state) {
     stageSecs += now.delta;
+    movingSecs = 0.0f;
     TrackedPose flick;
     switch (motion) {
         case Motion::None: Idle(now); break;
         case Motion::Holster: VisitHolster(now); break;
         case Motion::FlickInward:
-            flick = Flick(hand == Controller::Left ? FlickDirection::Right : FlickDirection::Left);
+            flick = Flick(hand == Controller::Left ? FlickDirection::Right : FlickDirection::Left, now.delta);
             break;
-        case Motion::FlickDown: flick = Flick(FlickDirection::Down); break;
+        case Motion::FlickDown: flick = Flick(FlickDirection::Down, now.delta); break;
         case Motion::Throw: Throw(now); break;
         case Motion::Poke: Poke(now); break;
     }
@@ -50,6 +52,7 @@ void SimulatedArm::Step(const Situation& now, ControllerState& state) {
     pose.rotation = RotateTowards(pose.rotation, LookRotation(target - barrel), kWristDegreesPerSec * now.delta);
     state.pose = now.shoulders * pose * flick;
     state.grip = gripping ? 1.0f : 0.0f;
+    state.movingShare = movingSecs > 0.0f && now.delta > 0.0f ? std::min(movingSecs / now.delta, 1.0f) : 1.0f;
     for (Touch touch : {Touch::Trigger, Touch::NearTrigger}) state.touches.Set(touch, motion != Motion::Poke);
 }
 
@@ -82,12 +85,21 @@ void SimulatedArm::VisitHolster(const Situation& now) {
     if (stage == 1 && stageSecs >= kPauseSecs) motion = Motion::None;
 }
 
-/// Out, a pause, and back: the first stroke opens a gun and the second closes it.
-TrackedPose SimulatedArm::Flick(FlickDirection direction) {
-    const float out = Clamp01(stageSecs / kFlickSecs);
-    const float back = Clamp01((stageSecs - kFlickSecs - kFlickHoldSecs) / kFlickSecs);
-    if (back == 1.0f) motion = Motion::None;
-    return Flicked(direction, out - back);
+/// Out, a pause, and back: the first stroke opens a gun and the second closes it. However long the frames, each
+/// stroke has one to itself, and says how little of it the stroke took, so that a flick is never lost.
+TrackedPose SimulatedArm::Flick(FlickDirection direction, float delta) {
+    const float before = stroke;
+    if (stage == 0) stroke = std::min(stroke + delta / kFlickSecs, 1.0f);
+    if (stage == 2) stroke = std::max(stroke - delta / kFlickSecs, 0.0f);
+    movingSecs = std::abs(stroke - before) * kFlickSecs;
+    if (stage == 0 && stroke == 1.0f) {
+        Advance();
+    } else if (stage == 1 && stageSecs >= kFlickHoldSecs) {
+        Advance();
+    } else if (stage == 2 && stroke == 0.0f) {
+        motion = Motion::None;
+    }
+    return Flicked(direction, stroke);
 }
 
 void SimulatedArm::Throw(const Situation& now) {

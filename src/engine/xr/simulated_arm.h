@@ -36,7 +36,7 @@ private:
     void Advance();
     void Idle(const Situation& now);
     void VisitHolster(const Situation& now);
-    TrackedPose Flick(FlickDirection direction);
+    TrackedPose Flick(FlickDirection direction, float delta);
     void Throw(const Situation& now);
     void Poke(const Situation& now);
 
@@ -48,6 +48,8 @@ private:
     Motion motion = Motion::None;
     int stage = 0;
     float stageSecs = 0.0f;
+    float stroke = 0.0f;      // of a flick, 0 at rest and 1 out
+    float movingSecs = 0.0f;  // of this frame, those in which a flick's stroke went on
 };
 
 }  // namespace qh

@@ -163,6 +163,8 @@ public:
 
     const std::string& LastKilledBy() const { return lastKilledBy; }
     Ref<AvatarBase> LastKilledByAvatar() const { return lastKilledByAvatar; }
+    /// The player or bot whose shot last hurt this avatar, as this client saw it strike; empty for none.
+    const std::string& LastHurtBy() const { return lastHurtBy; }
 
     // Spawn points.
 
@@ -433,6 +435,7 @@ protected:
     bool enableHighFives = false;
     std::string lastKilledBy;  ///< whoever or whatever last killed the local player
     Ref<AvatarBase> lastKilledByAvatar;
+    std::string lastHurtBy;
     std::shared_ptr<GameModeStats> stats;
     Team team = Team::Undefined;
     Ref<SpawnPoint> lastSpawnPoint;

@@ -64,6 +64,7 @@ bool AvatarBase::OnDamaged(DamageParams& dmg) {
         }
     }
     if (!Damageable::OnDamaged(dmg)) return false;
+    if (attacker) lastHurtBy = attacker->PlayerName();
     if (trackedBody && trackedBody->IsVisible()) trackedBody->Hit(dmg.hitCollider, dmg.bulletVector, dmg.hitPoint);
 
     const bool decidedHere = !attacker || attacker->IsMine();

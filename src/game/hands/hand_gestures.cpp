@@ -8,7 +8,9 @@ namespace qh {
 
 void Hand::DetectGestures() {
     if (!useGestures || gesturesPaused || Time::Now() <= nextGestureCheck) return motion.Skip(GetObject());
-    if (!motion.Track(GetObject(), cameraTransform ? cameraTransform->Rotation() : kIdentity, Time::Delta())) return;
+    // A motion's speed is its change over the part of the frame in which it was made.
+    const float moving = Time::Delta() * (IsRemote() ? 1.0f : Controllers::MovingShare(controller));
+    if (!motion.Track(GetObject(), cameraTransform ? cameraTransform->Rotation() : kIdentity, moving)) return;
 
     const HandGesture move = Gestures::DetectPosition(Info());
     positionGesture = move.dir;

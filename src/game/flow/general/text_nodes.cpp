@@ -1,6 +1,7 @@
 #include "engine/base/text/format.h"
 #include "engine/base/text/text.h"
 #include "engine/render/text/text_mesh.h"
+#include "engine/xr/desk_simulator.h"
 #include "game/app/localization.h"
 #include "game/core/game_utils.h"
 #include "game/core/tween_extension.h"
@@ -49,15 +50,19 @@ struct TextNode : Kind {
 };
 
 struct SetText : TextNode<ActionNode> {
-    static void Describe(Type<SetText>& type) { QH_FIELDS(type.Base<TextNode<ActionNode>>(), text); }
+    static void Describe(Type<SetText>& type) { QH_FIELDS(type.Base<TextNode<ActionNode>>(), text, deskText); }
 
     Status OnExecute() override {
         if (!FindText("SetText")) return MarkFailure();
-        textMesh.Get()->SetText(Localization::GetLocalizedText(text.Get()));
+        const bool atADesk = DeskSimulator::InUse() && !deskText.Get().empty();
+        textMesh.Get()->SetText(Localization::GetLocalizedText(atADesk ? deskText.Get() : text.Get()));
         return MarkCompleted();
     }
 
     Bindable<std::string> text;
+    /// At a desk, said in its place: what the hands are asked, and the keys that do it, as the controls list names
+    /// them.
+    Bindable<std::string> deskText;
 };
 
 struct SetText3D : SetText {

@@ -64,8 +64,9 @@ bool LocateSelf() {
     std::string state = "no avatar";
     if (self) {
         const GameModeStats* stats = self->Stats().get();
-        state = fmt::format("{}, health {:.0f}, kills {}, deaths {}", self->IsDead() ? "dead" : "alive",
-                            self->RealHealth(), stats ? stats->Kills() : 0, stats ? stats->TimesDied() : 0);
+        state = fmt::format("{}, named {}, health {:.0f}, kills {}, deaths {}", self->IsDead() ? "dead" : "alive",
+                            self->PlayerName(), self->RealHealth(), stats ? stats->Kills() : 0,
+                            stats ? stats->TimesDied() : 0);
     }
     const HandID laser = HandController::ActiveLaserPointer();
     Log::Info("[Locate] you at {} looking {}: {}; left {}, right {}; laser {}", Place(CameraTracker::position()),
@@ -77,8 +78,9 @@ bool LocateSelf() {
 }
 
 bool LocateAvatar(const AvatarBase& avatar) {
-    Log::Info("[Locate] {} {} at {}, {}, health {:.0f}: {}", avatar.IsBot() ? "bot" : "player", avatar.PlayerName(),
-              Place(Chest(avatar)), avatar.IsDead() ? "dead" : "alive", avatar.RealHealth(), Towards(Chest(avatar)));
+    Log::Info("[Locate] {} {} at {}, {}, health {:.0f}, last hurt by {}: {}", avatar.IsBot() ? "bot" : "player",
+              avatar.PlayerName(), Place(Chest(avatar)), avatar.IsDead() ? "dead" : "alive", avatar.RealHealth(),
+              avatar.LastHurtBy().empty() ? "nobody" : avatar.LastHurtBy(), Towards(Chest(avatar)));
     return true;
 }
 

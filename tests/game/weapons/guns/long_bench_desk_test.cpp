@@ -60,6 +60,21 @@ TEST_F(AtTheLongBench, VBreaksThePunisherOpenAndShutAgain) {
     EXPECT_EQ(shots, 3);
 }
 
+// However long the frames, the flick that V makes comes whole: out in one and back in a later one, at its own speed.
+TEST_F(AtTheLongBench, VBreaksThePunisherOpenAndShutAtAFewFramesASecond) {
+    Weapon& gun = GunOnBench("Punisher");
+    Take(gun);
+    for (const float frameSecs : {0.15f, 0.3f, 0.6f}) {
+        desk.frameSecs = Time::kFrameStep;
+        for (int click = 0; click < 2; ++click) desk.Tap(KeyCode::MouseLeft, 0.3f);
+        ASSERT_EQ(gun.bullets, 0) << "the clicks did not fire the Punisher empty";
+        desk.frameSecs = frameSecs;
+        desk.Tap(KeyCode::V, 3.0f);
+        EXPECT_EQ(gun.bullets, 2) << "V did not reload at frames of " << frameSecs << " s";
+        EXPECT_EQ(gun.GetChamberState(), ChamberState::Closed) << "left open at frames of " << frameSecs << " s";
+    }
+}
+
 TEST_F(AtTheLongBench, TheLeftHandDrawsTheBowBackAlongTheWheelAndQLoosesIt) {
     Bow& bow = dynamic_cast<Bow&>(GunOnBench("Bow"));
     Take(bow);
