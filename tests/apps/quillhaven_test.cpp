@@ -141,6 +141,9 @@ TEST_F(QuillhavenTest, AHeadlessRunLeavesItsReportAndScreenshot) {
 
 TEST_F(QuillhavenTest, WithoutADisplayItSaysSoInOneLineAndStops) {
     WriteScene("startup", R"({"objects": []})");
+    // As on a fresh machine reached from afar: every driver is tried, with no session's runtime folder.
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(Run({"--report", report}), 1) << output;
     EXPECT_THAT(output, testing::MatchesRegex("[^\n]*No display[^\n]*--headless[^\n]*\n")) << output;
     EXPECT_FALSE(fs::exists(report)) << "it played all the same";

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace qh {
 namespace {
@@ -53,6 +56,25 @@ bool IsVisible(std::string_view driver) {
     return driver != "offscreen" && driver != "dummy" && driver != "evdev";
 }
 
+/// Wayland's client library finds a compositor through the runtime folder, and without one it only complains on the
+/// error stream; SDL's probe for it would put that line beside our own when there is no display. So when no
+/// compositor can be reached, and the user has named no drivers, the others are tried as they come.
+void PassOverUnreachableWayland() {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) || std::getenv("XDG_RUNTIME_DIR") || std::getenv("WAYLAND_SOCKET") ||
+        (display && display[0] == '/')) {
+        return;
+    }
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string_view name = SDL_GetVideoDriver(i);
+        if (name == "wayland") continue;
+        if (!drivers.empty()) drivers += ',';
+        drivers += name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 SDL_Window* CreateWindow(const std::string& title, glm::ivec2 size) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -66,6 +88,7 @@ SDL_Window* CreateWindow(const std::string& title, glm::ivec2 size) {
 
 Window::Window(const std::string& title, glm::ivec2 size) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    PassOverUnreachableWayland();
     const bool hasDisplay = SDL_Init(SDL_INIT_VIDEO) == 0 && IsVisible(SDL_GetCurrentVideoDriver());
     if (hasDisplay) window = CreateWindow(title, size);
     if (window) context = SDL_GL_CreateContext(window);
