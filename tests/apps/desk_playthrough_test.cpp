@@ -595,7 +595,8 @@ TEST_F(DeskPlaythrough, TheRestOfTheTablesKeysDoWhatTheySayOnTheRange) {
 
 // The long guns' bench, worked with the keys in the real window: the guns lie on it until taken, though the software
 // renderer draws few frames; F reaches for the rifle under the crosshair and E takes it, the wheel pushes it out and
-// pulls it in, B brings the left hand to its fore-end and Q grips it there; V breaks the Punisher open and shut.
+// pulls it in, B brings the left hand to its fore-end and Q grips it there; T throws it, and it comes to rest lying
+// down the range; V breaks the Punisher open and shut.
 TEST_F(DeskPlaythrough, TheLongGunsLieOnTheirBenchUntilTakenAndTheKeysWorkThem) {
     ASSERT_NO_FATAL_FAILURE(Start("range"));
     ASSERT_TRUE(Await("[FinishStartupLoad]", 60.0)) << "the game did not start";
@@ -658,6 +659,24 @@ TEST_F(DeskPlaythrough, TheLongGunsLieOnTheirBenchUntilTakenAndTheKeysWorkThem) 
     Xdotool("key t");
     self = Until("", "right empty", 10.0);
     ASSERT_TRUE(self.Says("right empty")) << "T did not throw the rifle: " << self.line;
+    // It comes to rest as a dropped gun lies, its barrel along the ground, never standing on its muzzle.
+    Sighting rifle = Locate("Rifle");
+    for (const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         std::chrono::steady_clock::now() < limit;) {
+        Until("", [](const Sighting&) { return false; }, 0.5);
+        Sighting now = Locate("Rifle");
+        const bool still = Length(now.Point(0) - rifle.Point(0)) < 0.005f;
+        rifle = std::move(now);
+        if (still) break;
+    }
+    EXPECT_LT(rifle.Point(0).y, 0.2f) << "the thrown rifle did not come down to the ground: " << rifle.line;
+    EXPECT_LT(std::abs(rifle.Point(1).y), 0.35f) << "the thrown rifle came to rest on its muzzle: " << rifle.line;
+    // Below the middle of the view, clear of the frame-time graph that the debug info shows there.
+    Face("Rifle", 2.0f, 20.0);
+    Look(0.0f, -12.0f);
+    Settled("", 0.2f);
+    std::cout << "The thrown rifle at rest: " << rifle.line << "\n";
+    Picture("desk-dropped-rifle.jpg");
     ASSERT_TRUE(take("Punisher"));
     Xdotool("keyup f");
     // Down the range, level.
