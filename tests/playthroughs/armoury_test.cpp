@@ -8,6 +8,7 @@
 #include "engine/render/render.h"
 #include "game/avatar/avatar_player.h"
 #include "game/match/game_mode.h"
+#include "game/match/game_mode_stats.h"
 #include "game/match/spawning/item_spawner.h"
 #include "game/platform/platform.h"
 #include "game/weapons/bullets/explosive_bullet.h"
@@ -138,6 +139,7 @@ TEST(TheCampsStands, GiveDynamiteThatKillsInTheThrowersName) {
         }
         ASSERT_TRUE(killed) << "no stick of dynamite killed anyone";
         EXPECT_TRUE(killed->IsDead());
+        EXPECT_GE(Me()->GetProps<GameModeStats>()->Kills(), 1) << "the match counts the kill for the thrower";
         EXPECT_EQ(AchievementCount(stage, Achievement::zqv_explosive), 0);
     });
 }
