@@ -458,6 +458,9 @@ protected:
     float nextRegenTime = 0.0f;  ///< game seconds
     float realHealth = 100.0f;   ///< the owner's exact health; `health` is its floor
     bool isDead = false;
+    /// This copy was emptied by a hit that another client decides, and whose kill it announces; until the owner's
+    /// health arrives again, no hit decided here announces one of its own.
+    bool deathAnnouncedElsewhere = false;
     bool isInvulnerable = false;
     float dissolveDeadBodyTime = 0.0f;  ///< game seconds
     bool dissolved = false;

@@ -68,8 +68,10 @@ bool AvatarBase::OnDamaged(DamageParams& dmg) {
     if (trackedBody && trackedBody->IsVisible()) trackedBody->Hit(dmg.hitCollider, dmg.bulletVector, dmg.hitPoint);
 
     const bool decidedHere = !attacker || attacker->IsMine();
+    if (!decidedHere && health <= 0.0f) deathAnnouncedElsewhere = true;
     if (decidedHere && !isDead && netView) {
-        if (health > 0.0f) {
+        // A copy that another client's hit emptied dies by that client's word; a later hit here only adds damage.
+        if (health > 0.0f || deathAnnouncedElsewhere) {
             netView->Call(&AvatarBase::OnDamageDealt, To::Owner, dmg.damage);
         } else {
             if (attacker && attacker->IsLocalPlayer()) OnLocalPlayerGotKill.Raise(attacker, this);
@@ -93,6 +95,7 @@ void AvatarBase::OnDamageDealt(float damage) {
         return Log::Warning("[AvatarBase] Dropped damage of {} dealt to {}", damage, Name());
     }
     if (isDead) return;
+    deathAnnouncedElsewhere = false;
     ApplyDamage(damage);
     realHealth -= damage;
     health = std::floor(realHealth);

@@ -147,6 +147,7 @@ void AvatarBase::ReadStream(NetStream& stream) {
     if (!finite) return Log::Warning("[AvatarBase] Dropped an update of {} that is not finite", Name());
 
     health = realHealth = receivedHealth;
+    deathAnnouncedElsewhere = false;
     networkCharacterY = characterY;
     if (trackedBody) {
         trackedBody->ikControllerLeftHand.isTracked = Has(bits, NetworkBits::LeftHandTracked);

@@ -288,6 +288,7 @@ void AvatarBase::OnRespawn(bool invulnerable, bool /*forced*/) {
         Log::Error("[AvatarBase] ERROR - OnRespawn '{} - SpawnPoint == null!", PlayerName());
     }
     isDead = false;
+    deathAnnouncedElsewhere = false;
     health = realHealth = defaultHealth;
     lastKilledBy.clear();
     lastKilledByAvatar = nullptr;

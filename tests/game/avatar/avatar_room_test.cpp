@@ -123,6 +123,28 @@ TEST_F(AvatarsInARoom, ALethalHitGivesOneDeathEverywhere) {
     });
 }
 
+// Client 1's bullet empties every copy of avatar 2, and before its kill reaches client 0, a blast of avatar 0's lands
+// there on the emptied copy: the death is the bullet's alone, counted once and in client 1's name on every client.
+TEST_F(AvatarsInARoom, AHitOnACopyThatAnotherClientsHitEmptiedTakesNoKillFromIt) {
+    std::vector<Ref<AvatarBase>> killers;
+    room.Each([&](Stage& stage) {
+        AvatarBase::OnKilledOther.Subscribe(&stage, [&](Ref<AvatarBase> killer, Team) { killers.push_back(killer); });
+    });
+    Shoot(2, 100.0f);
+    room.On(0, [&] {
+        DamageParams blast(avatars[0], WeaponType::Dynamite, 24.0f, avatars[0]->Position(), avatars[2]->Position());
+        blast.type = EDamageType::Explosive;
+        avatars[2]->OnDamaged(blast);
+    });
+    room.Run(0.5f);
+    room.Each([&] {
+        EXPECT_TRUE(avatars[2]->IsDead());
+        EXPECT_EQ(Calls("OnKillPlayer"), 1);
+        ASSERT_EQ(killers.size(), 1u);
+        EXPECT_EQ(killers[0], avatars[1]);
+    });
+}
+
 TEST_F(AvatarsInARoom, AnInvulnerableOwnerMakesEveryCopyImmune) {
     const auto othersSeeImmunity = [&] {
         return room.Until([&] { return room.Me() == 2 || avatars[2]->health == Damageable::INVULNERABLE_HEALTH; });
