@@ -108,9 +108,7 @@ void LetGo(Player& player) {
 /// Two players at the hub's fair, each a client process with the real server between them. One holds START on the
 /// target range and, in its round, shoots the gallery past the targets: a can off its crate, the keg, which bursts,
 /// a hinge of the sign, the wisp, which fades, and the flag, which is holed; the other sees the flag sway in the wind.
-// Off while the gallery stands in no scene: placed in the hub, its swinging pan's first draw of the game's random
-// numbers changed where the hub and the levels after it put their players, which some playthroughs could not yet meet.
-TEST(TheFairsGallery, DISABLED_IsShotInTheTargetRangesRoundAndItsFlagSwaysAndIsHoled) {
+TEST(TheFairsGallery, IsShotInTheTargetRangesRoundAndItsFlagSwaysAndIsHoled) {
     Room room(2);
     room.Boot();
     StartPictures(room, 1);

@@ -58,7 +58,7 @@ void TapKey(Stage& stage, KeyCode key) {
 /// the room. Walked on foot all the way from one of the range's arrivals, the head would leave the room, and its fence
 /// would darken the view, here and in the hub after it.
 void GoTo(Player& player, Vec3 place) {
-    player.WalkTo(place, 0.2f);
+    ASSERT_TRUE(player.WalkTo(place, 0.2f)) << "the stick did not take the player there";
     player.StepTo(place);
 }
 
@@ -115,7 +115,7 @@ TEST(TheRange, IsReachedFromTheHubAndItsGunsHandlesAndCatapultWorkAndTownIsAButt
     const Object& wheel = *crank.GetObject().Parent();
     const Object& weight = *crank.movers[0].mover;
     const float lowest = weight.Position().y;
-    GoTo(player, wheel.Position() - wheel.Forward() * 0.6f);
+    ASSERT_NO_FATAL_FAILURE(GoTo(player, wheel.Position() - wheel.Forward() * 0.6f));
     player.Face(wheel.Position());
     player.Reach(kRight, crank.Handle() ? crank.Handle()->Position() : crank.Position());
     player.Grip(kRight);
@@ -133,14 +133,14 @@ TEST(TheRange, IsReachedFromTheHubAndItsGunsHandlesAndCatapultWorkAndTownIsAButt
     const Ref<Catapult> catapult = Scenes::FindAll<Catapult>().front();
     const Ref<Grabbable> can = OnTheRange("TinCan");
     ASSERT_TRUE(can) << "no tin can on the bench";
-    GoTo(player, can->Position() + Vec3(0.0f, 0.0f, -0.6f));
+    ASSERT_NO_FATAL_FAILURE(GoTo(player, can->Position() + Vec3(0.0f, 0.0f, -0.6f)));
     player.Face(can->Position());
     player.Reach(kRight, can->Position() + Vec3(0.0f, 0.065f, 0.0f));
     player.Grip(kRight);
     ASSERT_EQ(can->CurrentHand(), &HandOf(kRight)) << "the can was not taken up";
     const Vec3 basket = catapult->GetObject().TransformPoint({0.0f, 0.8f, 0.37f});
     player.Rest(kRight);
-    GoTo(player, basket + Vec3(0.0f, 0.0f, 0.6f));
+    ASSERT_NO_FATAL_FAILURE(GoTo(player, basket + Vec3(0.0f, 0.0f, 0.6f)));
     player.Face(basket);
     player.Reach(kRight, basket);
     player.Release(kRight);

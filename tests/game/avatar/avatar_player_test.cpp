@@ -1,4 +1,5 @@
 #include "game/avatar/avatar_player.h"
+#include <cmath>
 #include "engine/animation/ik/full_body_ik.h"
 #include "engine/audio/sound.h"
 #include "engine/base/enum.h"
@@ -156,6 +157,24 @@ TEST_F(Locomotion, AtTenFramesASecondAStepLiftsThePlayerOntoItAndABoardNever) {
     EXPECT_LT(Eye().Position().z, 5.5f) << "the player walked through the board";
     EXPECT_NEAR(Eye().Position().y, standing + kPorch, 0.05f) << "the player does not stand on the porch";
     EXPECT_LT(highest, standing + kPorch + 0.1f) << "the player was lifted on the way";
+}
+
+// A step in the room with the stick at rest carries the player as far over the ground as the head went, whether the
+// frames are short or, on a slow machine, each of many physics steps.
+TEST_F(Locomotion, AStepInTheRoomCarriesThePlayerAsFarAsTheHeadAtAnyFrameRate) {
+    const Object& rig = avatar->CameraRig()->GetObject();
+    for (const float frame : {1.0f / 90.0f, 0.1f, 0.25f, 0.5f, 1.0f}) {
+        const Vec3 eyeFrom = Eye().Position();
+        const Vec3 rigFrom = rig.Position();
+        const int frames = int(std::round(2.0f / frame));  // two seconds for two metres
+        for (int i = 0; i < frames; ++i) {
+            player.State().head.position.x -= 2.0f / float(frames);
+            Frame::Step(frame);
+        }
+        for (int i = 0; i < 10; ++i) Frame::Step(frame);
+        EXPECT_NEAR(Length(Flattened(Eye().Position() - eyeFrom)), 2.0f, 0.05f) << "frames of " << frame << " s";
+        EXPECT_NEAR(Length(Flattened(rig.Position() - rigFrom)), 0.0f, 0.05f) << "frames of " << frame << " s";
+    }
 }
 
 TEST_F(Locomotion, TwoSecondsOfFallingBringThePlayerBackToItsPoint) {
