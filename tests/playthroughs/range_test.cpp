@@ -58,7 +58,9 @@ void TapKey(Stage& stage, KeyCode key) {
 /// the room. Walked on foot all the way from one of the range's arrivals, the head would leave the room, and its fence
 /// would darken the view, here and in the hub after it.
 void GoTo(Player& player, Vec3 place) {
-    ASSERT_TRUE(player.WalkTo(place, 0.2f)) << "the stick did not take the player there";
+    // From the first place the play area reaches every bench on foot; from the second the stick must take him.
+    const bool walks = GameManager::Instance()->EnableLocomotion;
+    if (walks) ASSERT_TRUE(player.WalkTo(place, 0.2f)) << "the stick did not take the player there";
     player.StepTo(place);
 }
 
