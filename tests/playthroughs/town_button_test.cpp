@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/console/console.h"
 #include "engine/net/network.h"
 #include "game/app/game_manager.h"
@@ -40,17 +44,22 @@ protected:
             EXPECT_TRUE(Console::Run(fmt::format("default_round_timeout_secs {}", kRoundSecs)));
             EXPECT_TRUE(Console::Run("allow_bots off"));
         });
+        // Over the lossy line a ring that another client has just taken may not yet look taken here, so each one
+        // also passes over the rings that those before it went to.
+        std::vector<std::string> chosen;
         for (int client = 0; client < 3; ++client) {
-            room.On(client, [] {
+            room.On(client, [&] {
                 Ref<ReadyUpTrigger> nearest;
                 const Vec3 here = AvatarPlayer::GetLocalAvatar()->Position();
                 for (const Ref<ReadyUpTrigger>& ring : Scenes::FindAll<ReadyUpTrigger>()) {
-                    if (ring->IsTaken()) continue;
+                    if (ring->IsTaken() || std::ranges::find(chosen, ring->GetObject().Path()) != chosen.end())
+                        continue;
                     if (!nearest || Distance(ring->Position(), here) < Distance(nearest->Position(), here)) {
                         nearest = ring;
                     }
                 }
                 ASSERT_TRUE(nearest) << "no free ready ring";
+                chosen.push_back(nearest->GetObject().Path());
                 EXPECT_TRUE(Player().StandOn(
                     nearest->GetObject(), [] { return IsReady(AvatarPlayer::GetLocalAvatar()); }, 3.0f));
             });
