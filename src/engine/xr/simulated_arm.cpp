@@ -113,8 +113,12 @@ void SimulatedArm::Throw(const Situation& now) {
         gripping = false;
         motion = Motion::None;
     }
+    // However long the frame, the hand swings no further than half a throw in it, and says how little of the frame
+    // that took: a long frame must not carry a held gun through the bench and the floor at the speed of the swing.
+    const float swing = std::min(kThrowSpeed * now.delta, 0.5f * kThrowLength);
+    movingSecs = swing / kThrowSpeed;
     const Vec3 direction = Normalized(kForward * std::max(now.range, 2.0f) - windUp);
-    pose.position += Euler(-kThrowLoftDegrees, 0.0f, 0.0f) * direction * (kThrowSpeed * now.delta);
+    pose.position += Euler(-kThrowLoftDegrees, 0.0f, 0.0f) * direction * swing;
 }
 
 /// Comes in along the line of sight, so that the finger does not brush the neighbouring keys.

@@ -141,8 +141,40 @@ TEST_P(DeskSimulatorTest, AThrowIsAtFullSpeedInTheFrameBeforeTheHandOpens) {
     do Step();
     while (state[Right].grip > 0.0f && history.size() < 500);
 
-    const Vec3 velocity = (history.back()[Right].pose.position - history.end()[-2][Right].pose.position) / delta;
+    const Vec3 velocity = (history.back()[Right].pose.position - history.end()[-2][Right].pose.position) /
+                          (delta * history.back()[Right].movingShare);
     EXPECT_THAT(velocity, IsNear(Vec3(-0.2f, 1.4f, 9.9f), 0.1f));
+}
+
+// At a slow desk a frame may take longer than the whole throw: the hand still swings in strokes short enough to be met
+// by what it swings through, and the game, which divides by the share of the frame that each took, reads full speed.
+TEST(ASlowDesk, ThrowsInShortStrokesAtFullSpeed) {
+    for (const float delta : {0.15f, 0.3f, 0.6f}) {
+        DeskSimulator simulator;
+        DeskInput input;
+        DeviceState state = SimulatedDevices::Get().state;
+        const auto step = [&] {
+            DeskInput seen = input;
+            simulator.Step(seen, 10.0f, delta, state);
+            input.NextFrame();
+        };
+        for (KeyCode key : {KeyCode::E, KeyCode::T}) {
+            input.Press(key);
+            input.Release(key);
+            step();
+        }
+        for (int frame = 0; frame < 100 && state[Right].grip > 0.0f; ++frame) {
+            const ControllerState before = state[Right];
+            step();
+            const float stroke = Distance(state[Right].pose.position, before.pose.position);
+            EXPECT_LE(stroke, 0.26f) << "at frames of " << delta << " s";
+            if (state[Right].grip == 0.0f) {
+                EXPECT_NEAR(stroke / (delta * state[Right].movingShare), 10.0f, 0.2f)
+                    << "at frames of " << delta << " s";
+            }
+        }
+        EXPECT_EQ(state[Right].grip, 0.0f) << "the hand never let go at frames of " << delta << " s";
+    }
 }
 
 TEST_P(DeskSimulatorTest, ReachAndPokeEndAFingerShortOfTheCrosshair) {
