@@ -176,8 +176,12 @@ TEST(TheFairsGallery, IsShotInTheTargetRangesRoundAndItsFlagSwaysAndIsHoled) {
         const DynamicCloth& flag = *Find("Gallery/Flag/Cloth")->GetComponent<DynamicCloth>();
         const int holes = Holes(flag);
         ASSERT_FALSE(flag.verts.empty());
-        const Vec3 middle = flag.GetObject().TransformPoint(flag.verts[flag.verts.size() / 2]);
-        EXPECT_TRUE(ShootUntil(player, middle, [&] { return Holes(flag) > holes; })) << "the shot flag shows no hole";
+        // It flies in the wind: each shot goes where its middle is at that moment.
+        const auto holed = [&] { return Holes(flag) > holes; };
+        for (int shot = 0; shot < 4 && !holed(); ++shot) {
+            ShootUntil(player, flag.GetObject().TransformPoint(flag.verts[flag.verts.size() / 2]), holed, 1);
+        }
+        EXPECT_TRUE(holed()) << "the shot flag shows no hole";
     });
     room.On(1, [] { Keep("shot"); });
     room.Each([] { EXPECT_TRUE(Find("Gallery/Wisp")->GetComponent<Floater>()) << "the wisp is gone"; });
