@@ -13,7 +13,6 @@
 #include "game/ai/skeletons/skeleton_manager.h"
 #include "game/avatar/avatar_player.h"
 #include "game/body/tracked/tracked_body_melee.h"
-#include "game/flow/action_flow.h"
 #include "game/match/minecart.h"
 #include "game/match/score/score_counter_manager.h"
 #include "game/match/spawning/prop_spawn_point.h"
@@ -257,8 +256,7 @@ TEST_F(AtTheBoneyard, TheMinesCartShowsOnlyOutsideTheMineAndIsFlushedInside) {
     const auto shown = [&] { return body->IsEnabled() && sparks->IsActiveSelf(); };
     // Metres out of the mine's face along the rails, of the cart's near end.
     const auto out = [&] { return run->InverseTransformPoint(cart->Position()).z + 0.8f; };
-    const Ref<ActionFlow> emptied = group->flushActions;
-    ASSERT_TRUE(emptied);
+    ASSERT_TRUE(group->flushActions) << "the group's flush does nothing";
 
     EXPECT_FALSE(shown()) << "the cart shows inside the mine";
     EXPECT_LT(out(), 0.0f);
@@ -266,16 +264,16 @@ TEST_F(AtTheBoneyard, TheMinesCartShowsOnlyOutsideTheMineAndIsFlushedInside) {
     EXPECT_GT(out(), -0.5f) << "shown before it reached the mouth";
     ASSERT_TRUE(player.WaitUntil([&] { return out() > 3.5f; }, 10.0f)) << "the cart stopped in the mouth";
     EXPECT_TRUE(shown());
-    if (std::getenv("QUILLHAVEN_PICTURE")) {
-        player.WalkTo(Scenes::FindObject("Blasting/Bench")->Position() + Vec3(-1.0f, 0.0f, -3.0f), 0.3f);
-        player.Face(cart->Position());
-        player.LookAt(cart->Position() + Vec3(0.0f, 0.5f, 0.0f));
-        Keep("mine");
-    }
+    // Nearer, to watch it go back in, within earshot of the mine.
+    EXPECT_TRUE(player.WalkTo(Vec3(-6.0f, 0.0f, -6.0f), 0.5f));
+    player.Face(cart->Position());
+    player.LookAt(cart->Position() + Vec3(0.0f, 0.5f, 0.0f));
+    Keep("mine");
     ASSERT_TRUE(player.WaitUntil([&] { return !shown(); }, 15.0f)) << "the cart was not hidden on its way back";
     EXPECT_LT(out(), 0.0f) << "hidden before it was inside";
-    EXPECT_FALSE(emptied->IsRunning());
-    EXPECT_TRUE(player.WaitUntil([&] { return emptied->IsRunning(); }, 6.0f))
+    // The group's flush sounds a clunk, as nothing else here does.
+    EXPECT_FALSE(playthrough::IsHeard("props/clunk"));
+    EXPECT_TRUE(player.WaitUntil([] { return playthrough::IsHeard("props/clunk"); }, 6.0f))
         << "the cart back in the mine was not flushed";
     EXPECT_FALSE(shown());
     stage.ExpectFaults(0);
