@@ -125,6 +125,10 @@ TEST(TheMinesRubble, IsSetOffForBothByAStickThrownOntoItAndScoresNothingInADeath
         EXPECT_TRUE(dynamite()->IsLit()) << "the thrown stick does not burn here";
     });
     EXPECT_TRUE(room.Until([&] { return dust()->IsActiveSelf(); }, 3.0f)) << "the stick did not set the spoil off";
+    room.Each([] {
+        EXPECT_FALSE(Scenes::FindObject("Blasting/Face/Dust", Inactive::Include)->IsActiveSelf())
+            << "a stick on the spoil set the face off too";
+    });
     if (std::getenv("QUILLHAVEN_PICTURE"))
         room.On(1, [&] {
             Player player;
