@@ -17,6 +17,7 @@
 #include "game/weapons/throwables/dynamite.h"
 #include "game/weapons/throwables/tomahawk.h"
 #include "playthroughs/senses.h"
+#include "playthroughs/steps.h"
 #include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"
@@ -27,6 +28,7 @@ namespace {
 using enum Controller;
 using playthrough::IsHeard;
 using playthrough::Keep;
+using playthrough::TakeFrom;
 
 Ref<AvatarPlayer> Me() {
     return AvatarPlayer::GetLocalAvatar();
@@ -51,18 +53,6 @@ const ItemSpawner& Stand(std::string_view name) {
     const Ref<Object> stand = Scenes::FindObject(fmt::format("WeaponStands/{}", name));
     if (!stand) ThrowFault("there is no stand {}", name);
     return *stand->GetComponent<ItemSpawner>();
-}
-
-/// Walks up to the stand from the tower's side, reaches into what lies on it and grips: gives what the hand holds.
-Ref<Grabbable> TakeFrom(Player& player, const ItemSpawner& stand, Controller hand = Right) {
-    const Vec3 item = stand.GetObject().Find("Item")->GetComponent<Collider>()->GetBounds().center;
-    const Vec3 towardsTower = Normalized(Vec3(-item.x, 0.0f, -item.z));
-    EXPECT_TRUE(player.WalkTo(Vec3(item.x, 0.0f, item.z) + towardsTower * 0.45f, 0.2f)) << stand.GetObject().Path();
-    player.Face(item);
-    player.Reach(hand, item);
-    player.Grip(hand);
-    player.Rest(hand);
-    return HandOf(hand).CurrentItem();
 }
 
 /// The nearest living bot that is some metres off.

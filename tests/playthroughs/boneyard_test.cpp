@@ -5,6 +5,7 @@
 #include "engine/animation/ragdoll/ragdoll_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/render/components/camera.h"
+#include "engine/render/components/renderer.h"
 #include "engine/render/effects/particle_system.h"
 #include "engine/render/render.h"
 #include "game/ai/skeletons/skeleton.h"
@@ -12,6 +13,7 @@
 #include "game/ai/skeletons/skeleton_manager.h"
 #include "game/avatar/avatar_player.h"
 #include "game/body/tracked/tracked_body_melee.h"
+#include "game/match/minecart.h"
 #include "game/match/score/score_counter_manager.h"
 #include "game/match/spawning/prop_spawn_point.h"
 #include "game/match/triggers/event_launcher.h"
@@ -104,7 +106,8 @@ TEST(TheBoneyard, IsReachedFromTheHubAndItsSkeletonsWalkUpToThePlayer) {
 
 /// At Boot Hill from the start. A skeleton's bones splinter under a light blow and break off under a hard one; shot
 /// through both shins, a skeleton falls, crawls on its arms and falls apart ten seconds later; a stick of dynamite
-/// thrown into a digging scores its points on the board, the old shaft only once.
+/// thrown into a digging scores its points on the board, the old shaft only once; the mine past the diggings runs its
+/// ore cart.
 class AtTheBoneyard : public testing::Test {
 protected:
     AtTheBoneyard() {
@@ -237,6 +240,42 @@ TEST_F(AtTheBoneyard, DynamiteThrownIntoTheDiggingsScoresTheirPointsAndTheShafts
     player.StepTo(board + Normalized(Flattened(Head() - board)) * 1.2f);
     player.LookAt(board);
     Keep("board");
+    stage.ExpectFaults(0);
+}
+
+/// The mine past the diggings rolls its ore cart out along the rails and back: the cart and its sparks show only once
+/// it is through the mouth, it is hidden again inside, and there its group is flushed.
+TEST_F(AtTheBoneyard, TheMinesCartShowsOnlyOutsideTheMineAndIsFlushedInside) {
+    const Ref<Object> run = Scenes::FindObject("Blasting/MineRun");
+    const Ref<Object> cart = run ? run->Find("Carts/Cart") : nullptr;
+    ASSERT_TRUE(cart && cart->GetComponent<Minecart>()) << "the diggings have no ore cart";
+    const Ref<MinecartGroup> group = cart->GetComponentInParent<MinecartGroup>();
+    ASSERT_TRUE(group && MinecartGroup::GetGroups().Contains(group)) << "the cart is in no group";
+    const Ref<Renderer> body = cart->Find("Body")->GetComponent<Renderer>();
+    const Ref<Object> sparks = cart->Find("fx_sparks");
+    const auto shown = [&] { return body->IsEnabled() && sparks->IsActiveSelf(); };
+    // Metres out of the mine's face along the rails, of the cart's near end.
+    const auto out = [&] { return run->InverseTransformPoint(cart->Position()).z + 0.8f; };
+    ASSERT_TRUE(group->flushActions) << "the group's flush does nothing";
+
+    EXPECT_FALSE(shown()) << "the cart shows inside the mine";
+    EXPECT_LT(out(), 0.0f);
+    ASSERT_TRUE(player.WaitUntil(shown, 15.0f)) << "the cart never came out";
+    EXPECT_GT(out(), -0.5f) << "shown before it reached the mouth";
+    ASSERT_TRUE(player.WaitUntil([&] { return out() > 3.5f; }, 10.0f)) << "the cart stopped in the mouth";
+    EXPECT_TRUE(shown());
+    // Nearer, to watch it go back in, within earshot of the mine.
+    EXPECT_TRUE(player.WalkTo(Vec3(-6.0f, 0.0f, -6.0f), 0.5f));
+    player.Face(cart->Position());
+    player.LookAt(cart->Position() + Vec3(0.0f, 0.5f, 0.0f));
+    Keep("mine");
+    ASSERT_TRUE(player.WaitUntil([&] { return !shown(); }, 15.0f)) << "the cart was not hidden on its way back";
+    EXPECT_LT(out(), 0.0f) << "hidden before it was inside";
+    // The group's flush sounds a clunk, as nothing else here does.
+    EXPECT_FALSE(playthrough::IsHeard("props/clunk"));
+    EXPECT_TRUE(player.WaitUntil([] { return playthrough::IsHeard("props/clunk"); }, 6.0f))
+        << "the cart back in the mine was not flushed";
+    EXPECT_FALSE(shown());
     stage.ExpectFaults(0);
 }
 

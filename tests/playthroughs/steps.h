@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/physics/collider.h"
 #include "engine/render/render.h"
 #include "game/avatar/avatar_player.h"
+#include "game/hands/grabbable.h"
 #include "game/match/game_mode.h"
+#include "game/match/spawning/item_spawner.h"
 #include "game/match/triggers/ready_up_trigger.h"
+#include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"
 
@@ -44,6 +48,19 @@ inline void ReadyOnARing(Room& room, int client) {
             nearest->GetObject(), [&] { return GameMode::IsValid() && GameMode::Get()->IsAvatarReady(me); }, 3.0f))
             << "standing on " << nearest->GetObject().Path() << " did not ready the player";
     });
+}
+
+/// Walks up to the stand from the side of the level's middle, reaches into what lies on it and grips: gives what the
+/// hand holds.
+inline Ref<Grabbable> TakeFrom(Player& player, const ItemSpawner& stand, Controller hand = Controller::Right) {
+    const Vec3 item = stand.GetObject().Find("Item")->GetComponent<Collider>()->GetBounds().center;
+    const Vec3 towardsMiddle = Normalized(Vec3(-item.x, 0.0f, -item.z));
+    EXPECT_TRUE(player.WalkTo(Vec3(item.x, 0.0f, item.z) + towardsMiddle * 0.45f, 0.2f)) << stand.GetObject().Path();
+    player.Face(item);
+    player.Reach(hand, item);
+    player.Grip(hand);
+    player.Rest(hand);
+    return HandOf(hand).CurrentItem();
 }
 
 }  // namespace qh::playthrough
