@@ -98,15 +98,16 @@ TEST_F(QuillhavenTest, ABrokenSceneAskedForEndsTheGameAtOnceAndNamesFileAndPath)
     EXPECT_LT(Report()["frames"], 60 * 72 / 2) << "it played on without the scene";
 }
 
-TEST_F(QuillhavenTest, ABrokenTutorialOnANewPlayersFirstStartLeadsToTheHub) {
+TEST_F(QuillhavenTest, ABrokenLevelThatALaunchLinkLeadsToLeadsBackToTheHub) {
     fs::copy(Files::ExecutableDir() / "content/scenes", home / "content/scenes",
              fs::copy_options::overwrite_existing | fs::copy_options::recursive);
-    WriteScene("tutorial", R"({"objects": [{"name": "A", "position": "here"}]})");
+    WriteScene("alpine_dm", R"({"objects": [{"name": "A", "position": "here"}]})");
     const float seconds = 15.0f;
-    // A new player's: a fresh data folder.
-    Run({"--headless", "--data-dir", home / "data", "--seconds", fmt::format("{}", seconds), "--report", report});
-    EXPECT_THAT(output, HasSubstr("The level tutorial is broken, and the player goes back to town: "
-                                  "scenes/tutorial.json: objects[A].position"));
+    // A friend's link to a new room of the Deathmatch station's level: the start opens the hub, whose station goes on.
+    Run({"--headless", "--data-dir", home / "data", "--launch", "alpine_dm;Deathmatch;0", "--seconds",
+         fmt::format("{}", seconds), "--report", report});
+    EXPECT_THAT(output, HasSubstr("The level alpine_dm is broken, and the player goes back to town: "
+                                  "scenes/alpine_dm.json: objects[A].position"));
     EXPECT_THAT(output, testing::Not(HasSubstr("The game cannot go on"))) << output;
     EXPECT_EQ(Report()["scene"], "townhub") << output;
     EXPECT_EQ(Report()["frames"], int(seconds * 72)) << "it ended before its time";

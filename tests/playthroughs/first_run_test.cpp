@@ -18,9 +18,12 @@
 #include "game/app/profile/player_profile.h"
 #include "game/app/profile/save_game.h"
 #include "game/avatar/avatar_player.h"
+#include "game/flow/action_flow.h"
 #include "game/hands/hand_controller.h"
 #include "game/hands/pointers/finger_tip.h"
+#include "game/match/triggers/event_launcher.h"
 #include "game/presentation/effects/item_highlight.h"
+#include "game/presentation/screen/screen_fader.h"
 #include "game/ui/menus/ui_keyboard.h"
 #include "game/ui/menus/ui_settings_menu.h"
 #include "game/weapons/props/shootable_popup.h"
@@ -90,15 +93,56 @@ std::string NextStart() {
     return text ? ToLower(nlohmann::json::parse(*text)["scene"].get<std::string>()) : "";
 }
 
-/// A player whose first start this is, who shoots with the left hand.
+/// What the tutorial's station says in its title and its largest line, as "TITLE / LINE".
+std::string StationWords() {
+    const Ref<Object> station = Scenes::FindObject("TutorialStation");
+    if (!station) return "";
+    return station->Find("Title")->GetComponent<TextMesh>()->Text() + " / " +
+           station->Find("Mode")->GetComponent<TextMesh>()->Text();
+}
+
+constexpr std::string_view kNewcomersWords = "NEW IN TOWN? / START HERE";
+constexpr std::string_view kEveryonesWords = "LEARN TO SHOOT / TUTORIAL";
+
+/// A player whose first start this is, who shoots with the left hand. It opens the hub, from whose arrival the
+/// player walks up the street to the tutorial's station and holds PLAY.
 class AFirstStart : public testing::Test {
 protected:
-    /// `rightControllerOn` false: the right controller is switched off from the start; `worn` false: the headset
-    /// lies beside the player.
+    /// `rightControllerOn` false: the right controller is switched off on the way into the tutorial; `worn` false:
+    /// the headset is laid aside then.
     explicit AFirstStart(bool rightControllerOn = true, bool worn = true) {
+        stage.FirstStart();
+        inTheHub = stage.RunUntil([] { return Stage::Arrived("townhub"); }, 30.0f);
+        if (inTheHub) IntoTheTutorial(rightControllerOn, worn);
+    }
+
+    void IntoTheTutorial(bool rightControllerOn, bool worn) {
+        wordsOnArrival = StationWords();
+        Object& station = *Scenes::FindObject("TutorialStation");
+        const Vec3 words = station.Find("Mode")->Position();
+        // As the player stands where the hub put him, before turning the head.
+        const Vec3 seen = Camera::Main()->WorldToViewport(words);
+        inViewOnArrival = seen.z > 0.0f && seen.x > 0.0f && seen.x < 1.0f && seen.y > 0.0f && seen.y < 1.0f;
+        player.LookAt(words);
+        // The hub fades in from black on arrival, and the picture waits for it.
+        if (std::getenv("QUILLHAVEN_PICTURE_DIR") && !Render::IsStarted()) Render::StartOffScreen();
+        player.WaitUntil([] { return ScreenFader::GetMaxAlpha() <= 0.0f; }, 5.0f);
+        Picture("hub_arrival_newcomer.png");
+
+        const Ref<EventLauncher> launcher = station.GetComponent<EventLauncher>();
+        ASSERT_TRUE(player.WalkTo(station.Position() - station.Forward() * 1.0f)) << "cannot walk to the tutorial";
+        player.Face(station.Position() + Vec3(0.0f, 1.4f, 0.0f));
+        ASSERT_TRUE(player.WaitUntil([&] { return launcher->JoinedPlayers().Contains(Me()); }, 3.0f))
+            << "the tutorial's station has not counted the player in";
+        Picture("tutorial_station_newcomer.png");
+        const Ref<Object> play = station.Find("parent/play_button");
+        const Ref<ActionFlow> launch = ActionFlow::Find(station.Find("!launch"), "launch_event");
+        ASSERT_TRUE(play && play->IsActive() && launch) << "the tutorial's station shows no PLAY";
+        ASSERT_TRUE(player.PressUntil(
+            kRight, *play, [&] { return !launch || launch->IsRunning(); }, 5.0f))
+            << "holding PLAY did not take the player into the tutorial";
         player.State()[kRight].connected = rightControllerOn;
         player.State().userPresent = worn;
-        stage.FirstStart();
         arrived = stage.RunUntil([] { return Stage::Arrived("tutorial") && Me(); }, 30.0f);
     }
 
@@ -116,11 +160,18 @@ protected:
 
     Stage stage;
     Player player;
+    bool inTheHub = false;
+    std::string wordsOnArrival;
+    bool inViewOnArrival = false;
+    /// In the tutorial, through its station.
     bool arrived = false;
 };
 
-TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandAndTheNextStartGoesToTheHub) {
-    ASSERT_TRUE(arrived) << "a new player's first start did not go to the tutorial: " << Scenes::ActiveName();
+TEST_F(AFirstStart, OpensTheHubWhoseTutorialSaysStartHereAndWaitsForEachGestureAndKeepsTheGunHand) {
+    ASSERT_TRUE(inTheHub) << "a new player's first start did not open the hub: " << Scenes::ActiveName();
+    EXPECT_EQ(wordsOnArrival, kNewcomersWords) << "the tutorial's station does not tell a newcomer to start there";
+    EXPECT_TRUE(inViewOnArrival) << "the arrival does not have the tutorial's station in view";
+    ASSERT_TRUE(arrived) << "the tutorial's station did not take the player in: " << Scenes::ActiveName();
     EXPECT_TRUE(Network::IsOffline()) << "the range is a room of one's own";
     EXPECT_EQ(Network::Client().Players().size(), 1u);
     const Ref<Hand> left = HandController::GetHand(HandID::Left);
@@ -348,6 +399,7 @@ TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandA
         kLeft, *home, [] { return !Scenes::ActiveName().empty() && !GameManager::IsTutorialLoaded(); }, 5.0f));
     ASSERT_TRUE(stage.RunUntil([] { return Stage::Arrived("townhub"); }, 30.0f)) << "TOWN did not lead to the hub";
     EXPECT_FALSE(Network::IsOffline()) << "the town is online";
+    EXPECT_EQ(StationWords(), kEveryonesWords) << "the newcomer's words outlast the tutorial";
     EXPECT_EQ(GameManager::DominantHand(), HandID::Left);
     EXPECT_TRUE(rules->EnableWeapons && rules->EnableHolstering && rules->EnableReload);
     player.Press(kLeft, Button::Start);
@@ -358,7 +410,7 @@ TEST_F(AFirstStart, GoesToTheTutorialWhichWaitsForEachGestureAndKeepsTheGunHandA
     EXPECT_EQ(NextStart(), "townhub") << "the next start did not go to the hub";
 }
 
-/// One whose right controller is off when the tutorial begins.
+/// One whose right controller goes off on the way into the tutorial, and is off when it begins.
 class AFirstStartWithAControllerOff : public AFirstStart {
 protected:
     AFirstStartWithAControllerOff() : AFirstStart(false) {}
@@ -376,7 +428,7 @@ TEST_F(AFirstStartWithAControllerOff, IsAskedToSwitchBothOnAndTheTutorialGoesOnO
     AwaitAsking("1. MAKE A FIST", 0);
 }
 
-/// One who starts the game with the headset still off the head.
+/// One who lays the headset aside on the way into the tutorial.
 class AFirstStartWithTheHeadsetOff : public AFirstStart {
 protected:
     AFirstStartWithTheHeadsetOff() : AFirstStart(true, false) {}
@@ -433,6 +485,7 @@ protected:
 TEST_F(AReturningPlayer, StartsInTheHubKeepsTheGunHandAndReplaysTheTutorialFromTheSettingsBoard) {
     ASSERT_TRUE(stage.RunUntil([] { return Stage::Arrived("townhub"); }, 30.0f))
         << "a player who has finished the tutorial started in " << Scenes::ActiveName();
+    EXPECT_EQ(StationWords(), kEveryonesWords) << "a returning player is told to start at the tutorial";
     EXPECT_EQ(GameManager::DominantHand(), HandID::Left);
     stage.Run(2.0f);
 

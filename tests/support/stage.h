@@ -22,9 +22,8 @@ public:
     void Load(std::string_view scene) { Scenes::LoadNow(scene); }
     /// Starts the game as the program does: the start-up scene, which goes on to the hub, or to `scene` as `--scene`
     /// asks, with these lines in the player's GameConfig.txt. The game then connects and joins its room by itself.
-    /// A new player's first start would go to the tutorial: this one goes to the hub whatever the profile holds.
     void Boot(std::string_view scene = {}, std::string_view config = {});
-    /// Starts the game as the program does without `--scene`: where the profile in the data folder leads.
+    /// Starts the game as the program does without `--scene`: in the hub, with the profile in the data folder.
     void FirstStart(std::string_view config = {});
     /// This client has entered the scene (by name, in any case), is in a room, and its player has a place there.
     static bool Arrived(std::string_view scene);

@@ -10,7 +10,7 @@ namespace {
 TEST(TwoRuns, OfTheRealProgramReachTheHubAndCarryTheProfileOver) {
     Stage stage;
     const auto run = [] {
-        // To the hub, where a new player's first start would go to the tutorial.
+        // Straight to the hub, where every start goes.
         Program game({Files::ExecutableDir() / "quillhaven", "--headless", "--seconds", "2", "--data-dir",
                       Files::DataDir(), "--scene", "townhub"});
         EXPECT_EQ(game.Finish(), 0) << game.output;

@@ -23,8 +23,7 @@ namespace {
 constexpr float kRefusalFadeSecs = 0.75f;
 
 /// A level that proves broken stays out whole: the player goes back to the hub, or, with nothing to go back to (the
-/// hub itself, or the scene that `--scene` names, which the player asked for in place of the hub), the game ends. The
-/// tutorial of a new player's first start, which comes in place of the hub too, leads to the hub.
+/// hub itself, or the scene that `--scene` names, which the player asked for in place of the hub), the game ends.
 void OnLevelRefused(const std::string& sceneName, const std::string& error, LoadMode mode) {
     if (mode == LoadMode::Additive) return;  // a menu's loader answers for its own
     const bool askedFor =
