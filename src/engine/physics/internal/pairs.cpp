@@ -28,9 +28,7 @@ bool IsAwake(const Shape& shape) {
 /// Pairs are made between boxes grown by the slack that a shape may move, and most of those of a figure's limbs and of
 /// what lies about them are this far apart.
 bool AreFarApart(const Shape& a, const Shape& b) {
-    const Bounds boundsA = a.WorldBounds();
-    const Bounds boundsB = b.WorldBounds();
-    const Vec3 gap = glm::abs(boundsA.center - boundsB.center) - (boundsA.extents + boundsB.extents);
+    const Vec3 gap = glm::abs(a.placed.center - b.placed.center) - (a.placed.extents + b.placed.extents);
     return std::max({gap.x, gap.y, gap.z}) > kFarApart;
 }
 
