@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "support/stage.h"
@@ -32,6 +35,34 @@ TEST(PhysicsJoints, AHingeSwingsToItsLimitAndBreaksUnderTooMuchWeight) {
     EXPECT_EQ(counter.breaks, 1);
     EXPECT_LT(body.Position().y, -4.0f);
 }
+
+class AHingeSpunHard : public testing::TestWithParam<float> {};
+
+// 20 radians a second turns the flap 13 degrees in a step, further than either limit lies from where it starts; the
+// solver lets it past by 2 or 3 degrees as it stops.
+TEST_P(AHingeSpunHard, StopsAtTheLimitItTurnsTowards) {
+    Stage stage;
+    const Ref<HingeJoint> hinge = stage.Add<HingeJoint>(R"({"name": "Flap", "position": [0, 0, 1], "BoxCollider": {},
+        "RigidBody": {"useGravity": false, "angularDrag": 0, "maxAngularVelocity": 50},
+        "HingeJoint": {"anchor": [0, 0, -1], "useLimits": true, "minAngle": -10, "maxAngle": 30}})");
+    RigidBody& body = *hinge->GetComponent<RigidBody>();
+    stage.Step();
+    body.SetAngularVelocity({GetParam(), 0, 0});
+    body.SetVelocity({0, -GetParam(), 0});  // about the hinge, a metre away
+    float least = 0.0f;
+    float most = 0.0f;
+    for (int frame = 0; frame < 36; ++frame) {
+        stage.Step();
+        const float angle = std::atan2(-body.Position().y, body.Position().z) * kRadToDeg;
+        least = std::min(least, angle);
+        most = std::max(most, angle);
+    }
+    EXPECT_GE(least, -14.0f);
+    EXPECT_LE(most, 34.0f);
+    EXPECT_GE(std::max(most - 30.0f, -10.0f - least), -1.0f);  // it did reach one of them
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherWay, AHingeSpunHard, testing::Values(20.0f, -20.0f));
 
 TEST(PhysicsJoints, AVeryStiffDriveFollowsAKinematicBodyPastAQuarterTurn) {
     Stage stage;

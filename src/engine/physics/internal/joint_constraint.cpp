@@ -15,6 +15,10 @@ constexpr float kMaxCorrectionSpeed = 5.0f;
 /// drives and the contacts do with the world's passes.
 constexpr float kStiffDrive = 20.0f;
 constexpr int kStiffDrivePasses = 24;
+/// Radians or metres a second: the most by which the contacts and other joints of one step are taken to speed a joint
+/// up towards one of its limits. A limit that is further away than the joint can go in a step holds nothing in it, and
+/// would only cost the solver a row on each pass.
+constexpr float kSpeedGainInAStep = 30.0f;
 
 /// The axis times the angle in radians, the short way round.
 Vec3 RotationVector(Quat rotation) {
@@ -89,18 +93,25 @@ void JointConstraint::Limit(const Direction& direction, float value, JointMotion
     if (motion == JointMotion::Locked) return Add({direction, correcting(-value), -kMaxFloat, kMaxFloat});
 
     // Inside its limits the joint may move as fast as would just reach them, so it never overshoots.
-    Add({direction, value < min ? correcting(min - value) : (min - value) / step, 0.0f, kMaxFloat});
-    Add({direction, value > max ? correcting(max - value) : (max - value) / step, -kMaxFloat, 0.0f});
+    const float reach = (std::abs(SpeedAlong(direction)) + kSpeedGainInAStep) * step;
+    if (value - min < reach)
+        Add({direction, value < min ? correcting(min - value) : (min - value) / step, 0.0f, kMaxFloat});
+    if (max - value < reach)
+        Add({direction, value > max ? correcting(max - value) : (max - value) / step, -kMaxFloat, 0.0f});
+}
+
+float JointConstraint::SpeedAlong(const Direction& direction) const {
+    const btVector3 slide =
+        m_rbA.getVelocityInLocalPoint(ToBullet(ownArm)) - m_rbB.getVelocityInLocalPoint(ToBullet(baseArm));
+    const btVector3 spin = m_rbA.getAngularVelocity() - m_rbB.getAngularVelocity();
+    return Dot(FromBullet(slide), direction.linear) + Dot(FromBullet(spin), direction.angular);
 }
 
 void JointConstraint::Drive(const Direction& direction, float error, const JointDrive& drive) {
     const float resistance = drive.damper + drive.spring * step;
     if (!(resistance > 0.0f && drive.maxForce > 0.0f)) return;
 
-    const btVector3 slide =
-        m_rbA.getVelocityInLocalPoint(ToBullet(ownArm)) - m_rbB.getVelocityInLocalPoint(ToBullet(baseArm));
-    const btVector3 spin = m_rbA.getAngularVelocity() - m_rbB.getAngularVelocity();
-    const float speed = Dot(FromBullet(slide), direction.linear) + Dot(FromBullet(spin), direction.angular);
+    const float speed = SpeedAlong(direction);
 
     // Push with the spring's force, but never past the speed at which the damper would cancel it.
     const float balancedSpeed = drive.spring * error / resistance;

@@ -49,6 +49,8 @@ private:
     void DriveRotation(Quat ownRotation, Quat baseRotation, const JointFreedom& freedom);
     void Limit(const Direction& direction, float value, JointMotion motion, float min, float max);
     void Drive(const Direction& direction, float error, const JointDrive& drive);
+    /// How fast the bodies move against each other in that direction as the step begins.
+    float SpeedAlong(const Direction& direction) const;
     void Add(const Row& row) { rows[rowCount++] = row; }
 
     float step;

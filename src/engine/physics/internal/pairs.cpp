@@ -11,6 +11,9 @@ namespace {
 constexpr float kTouchingGap = 0.005f;  // metres
 constexpr float kSlidingSpeed = 0.05f;  // metres a second
 constexpr float kImpactSpeed = 1.0f;    // metres a second
+/// Metres between the boxes of two shapes beyond which Bullet can find no point between them: it keeps points up to 2
+/// cm apart, and a hull's margin lies outside its box.
+constexpr float kFarApart = 0.03f;
 
 constexpr Group kMetByTheUnsimulated[] = {Group::Dynamic, Group::Trigger};
 
@@ -20,6 +23,13 @@ bool IsMobile(const Shape& shape) {
 
 bool IsAwake(const Shape& shape) {
     return shape.group == Group::Dynamic && !shape.body->asleep;
+}
+
+/// Pairs are made between boxes grown by the slack that a shape may move, and most of those of a figure's limbs and of
+/// what lies about them are this far apart.
+bool AreFarApart(const Shape& a, const Shape& b) {
+    const Vec3 gap = glm::abs(a.placed.center - b.placed.center) - (a.placed.extents + b.placed.extents);
+    return std::max({gap.x, gap.y, gap.z}) > kFarApart;
 }
 
 Ref<RigidBody> OwnerOf(const Shape& shape) {
@@ -251,6 +261,15 @@ btPersistentManifold* Pairs::Collide(Pair& pair, int step) {
     const Shape& a = *pair.a;
     const Shape& b = *pair.b;
     if (!a.MeetsOthers() || !b.MeetsOthers() || !Allows(a, b)) return nullptr;
+    if (AreFarApart(a, b)) {
+        // As Bullet would have dropped them, had it looked.
+        if (pair.algorithm) {
+            found.resize(0);
+            pair.algorithm->getAllContactManifolds(found);
+            for (int i = 0; i < found.size(); ++i) found[i]->clearManifold();
+        }
+        return nullptr;
+    }
 
     const btTransform poseA = a.Pose();
     const btTransform poseB = b.Pose();

@@ -56,6 +56,7 @@ public:
     Quat rotationInBody = kIdentity;
 
     btDbvtNode* leaf = nullptr;
+    Bounds placed;               ///< The world bounds, as the index last placed it: where the shape is for the step.
     Group group = Group::Fixed;  ///< Which tree holds the leaf.
     /// Its pairs, in the order in which they were made, linked through the pairs themselves: a ground that meets every
     /// body in a busy room then asks for no memory when one more comes near.

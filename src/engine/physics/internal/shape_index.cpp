@@ -15,7 +15,8 @@ bool ShapeIndex::Place(Shape& shape) {
     if (group != shape.group) Remove(shape);
     shape.group = group;
 
-    Bounds bounds = shape.WorldBounds();
+    shape.placed = shape.WorldBounds();
+    Bounds bounds = shape.placed;
     bounds.extents += kContactMargin;
     if (shape.leaf && shape.leaf->volume.Contain(BoxOf(bounds))) return false;
 
