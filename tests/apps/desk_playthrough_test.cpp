@@ -1,10 +1,12 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 
 #include "engine/base/math/math.h"
 #include "engine/base/system/files.h"
@@ -72,21 +74,61 @@ protected:
         Files::Write(home / "GameConfig.txt", "allow_debug_info true\nfast_path true\n");
     }
     ~DeskPlaythrough() override {
-        if (game && HasFailure()) {
-            const fs::path log = Files::ExecutableDir() / fmt::format("desk-playthrough-{}.log", getpid());
-            Files::Write(log, game->output);
+        LeaveTheDesk(home, game, "");
+        LeaveTheDesk(away.home, away.game, "-away");
+    }
+    static void LeaveTheDesk(const fs::path& folder, std::unique_ptr<Program>& played, std::string_view seat) {
+        if (played && HasFailure()) {
+            const fs::path log = Files::ExecutableDir() / fmt::format("desk-playthrough-{}{}.log", getpid(), seat);
+            Files::Write(log, played->output);
             std::cerr << "The game's log is in " << log.string() << "\n";
         }
-        fs::remove_all(home);
+        played.reset();
+        if (!folder.empty()) fs::remove_all(folder);
     }
 
     /// A new player's first start would be in the tutorial; this one goes to the scene.
-    void Start(const std::string& scene = "townhub") {
-        game.emplace(std::vector<std::string>{Files::ExecutableDir() / "quillhaven", "--data-dir", home, "--scene",
-                                              scene, "--report", home / "report.json"},
-                     true);
-        ASSERT_TRUE(game->ReadUntil("Playing with keyboard and mouse", 60.0)) << game->output;
-        Xdotool("search --sync --name Quillhaven windowfocus --sync");
+    void Start(const std::string& scene = "townhub", const std::vector<std::string>& more = {}) {
+        const std::vector<std::string> before = Windows();
+        std::vector<std::string> command{Files::ExecutableDir() / "quillhaven",
+                                         "--data-dir",
+                                         home,
+                                         "--scene",
+                                         scene,
+                                         "--report",
+                                         home / "report.json"};
+        command.insert(command.end(), more.begin(), more.end());
+        game = std::make_unique<Program>(command, true);
+        ASSERT_TRUE(game->ReadUntil("Playing with keyboard and mouse", 120.0)) << game->output;
+        // Its window is the one that was not there before.
+        for (int tries = 0; tries < 100 && window.empty(); ++tries) {
+            for (const std::string& id : Windows()) {
+                if (std::find(before.begin(), before.end(), id) == before.end()) window = id;
+            }
+        }
+        ASSERT_FALSE(window.empty()) << "the game opened no window";
+        Xdotool(fmt::format("windowfocus --sync {}", window));
+    }
+
+    /// The game's windows on the display.
+    static std::vector<std::string> Windows() {
+        Program search({"xdotool", "search", "--name", "^Quillhaven$"});
+        search.Finish();
+        std::vector<std::string> ids;
+        std::istringstream lines(search.output);
+        for (std::string id; std::getline(lines, id);) {
+            if (!id.empty()) ids.push_back(id);
+        }
+        return ids;
+    }
+
+    /// Sits down at the other desk, with a game of its own in a window of its own on the same display, or gets up
+    /// from it: its console answers, and its window takes the keys and the mouse.
+    void ChangeSeats() {
+        std::swap(home, away.home);
+        std::swap(game, away.game);
+        std::swap(window, away.window);
+        if (!window.empty()) Xdotool(fmt::format("windowfocus --sync {}", window));
     }
 
     /// Waits for a line of the log, from `from` on.
@@ -108,6 +150,15 @@ protected:
     Sighting Locate(std::string_view what = "") { return Ask(fmt::format("locate {}", what), "[Locate]"); }
     /// Asks the console what the keys have made of the headset and the controllers.
     Sighting Desk() { return Ask("desk", "[Desk]"); }
+
+    /// The seconds that the game has played, by its own clock: a loaded machine draws fewer frames and the game plays
+    /// slower than the wall clock, so every wait for what the game does is counted in them.
+    double Played() { return Desk().Number("", R"(([0-9.]+) s played)"); }
+    /// True until the game has played so many seconds more, or has stopped answering.
+    std::function<bool()> Within(double seconds) {
+        const double end = Played() + seconds;
+        return [this, end] { return Played() < end; };
+    }
 
     /// Ctrl+C in its terminal ends it in good order, with no fault; a failure shows how its output ended.
     void Quit(std::string_view scene) {
@@ -168,10 +219,9 @@ protected:
 
     /// Turns the view onto what `locate what` names, until it is within `degrees`; gives the last sighting.
     Sighting Face(std::string_view what, float degrees, double seconds) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto within = Within(seconds);
         Sighting seen = Settled(what, degrees / 2.0f);
-        while (!(std::abs(seen.Number("turn")) < degrees && std::abs(seen.Number("tilt")) < degrees) &&
-               std::chrono::steady_clock::now() < limit) {
+        while (!(std::abs(seen.Number("turn")) < degrees && std::abs(seen.Number("tilt")) < degrees) && within()) {
             if (std::isnan(seen.Number("turn"))) {
                 seen = Locate(what);
                 continue;
@@ -196,7 +246,7 @@ protected:
     /// Walks with W to the point on the ground, turning the view along the way, and comes to rest within 0.3 m of it:
     /// the last two metres in short steps, since a run carries on a little after the key is let go.
     bool WalkTo(Vec3 goal, double seconds) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto within = Within(seconds);
         bool walking = false;
         const auto walk = [&](bool on) {
             if (on != walking) Xdotool(on ? "keydown w" : "keyup w");
@@ -210,7 +260,7 @@ protected:
             return Vec2(Length(way),
                         std::atan2(way.x * look.z - way.z * look.x, way.x * look.x + way.z * look.z) * kRadToDeg);
         };
-        while (std::chrono::steady_clock::now() < limit) {
+        while (within()) {
             Vec2 left = measure(Locate());
             if (std::isnan(left.x)) break;
             const bool near = left.x < 2.0f;
@@ -234,15 +284,20 @@ protected:
         return false;
     }
 
-    /// Asks until the answer holds, or the time is up; gives the last answer.
-    static Sighting Until(const std::function<Sighting()>& ask, const std::function<bool(const Sighting&)>& holds,
-                          double seconds) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    /// Asks until the answer holds, or the game has played so many seconds; gives the last answer.
+    Sighting Until(const std::function<Sighting()>& ask, const std::function<bool(const Sighting&)>& holds,
+                   double seconds) {
+        const auto within = Within(seconds);
         Sighting seen;
         do {
             seen = ask();
-        } while (!holds(seen) && std::chrono::steady_clock::now() < limit);
+        } while (!holds(seen) && within());
         return seen;
+    }
+    /// Lets the game play so many seconds.
+    void Play(double seconds) {
+        for (const auto within = Within(seconds); within();) {
+        }
     }
     Sighting Until(std::string_view what, const std::function<bool(const Sighting&)>& holds, double seconds) {
         return Until([&] { return Locate(what); }, holds, seconds);
@@ -272,8 +327,8 @@ protected:
     void StepToTheEdgeOfThePlayArea() {
         // Down and up at once: the game holds the keys for a single frame, a short step.
         const auto stepUntil = [&](std::string_view keys, const std::function<bool(Vec3)>& there) {
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!there(Desk().Point(0)) && std::chrono::steady_clock::now() < limit) {
+            const auto within = Within(20.0);
+            while (!there(Desk().Point(0)) && within()) {
                 Xdotool(fmt::format("keydown {0} keyup {0}", keys));
             }
             return Desk();
@@ -297,9 +352,16 @@ protected:
 
     nlohmann::json Report() { return nlohmann::json::parse(Files::Read(home / "report.json").value()); }
 
-    const fs::path home = Files::ExecutableDir() / fmt::format("desk-play-{}", getpid());
     const VirtualDisplay display;
-    std::optional<Program> game;
+    fs::path home = Files::ExecutableDir() / fmt::format("desk-play-{}", getpid());
+    std::unique_ptr<Program> game;
+    std::string window;  ///< its X window
+    /// The other desk's, in a game of two.
+    struct {
+        fs::path home;
+        std::unique_ptr<Program> game;
+        std::string window;
+    } away;
 };
 
 // A newcomer at a desk: at the hub's arrival the arrows turn the view, and W walks up the street to the Deathmatch
@@ -311,14 +373,8 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - then).count();
     };
     ASSERT_NO_FATAL_FAILURE(Start());
-    const auto alive = [&](double seconds) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < limit) {
-            if (Locate().Says(": alive")) return true;
-        }
-        return false;
-    };
-    ASSERT_TRUE(Await("[FinishStartupLoad]", 60.0)) << "the game did not start";
+    const auto alive = [&](double seconds) { return Until("", ": alive", seconds).Says(": alive"); };
+    ASSERT_TRUE(Await("[FinishStartupLoad]", 120.0)) << "the game did not start";
     ASSERT_TRUE(alive(90.0)) << "the player did not arrive in the hub";
     const auto inTheHub = std::chrono::steady_clock::now();
     std::cout << fmt::format("From the start to the hub: {:.0f} s\n", secsSince(started));
@@ -339,7 +395,7 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
     }
 
     // The street, once the view has come in from black.
-    Until("", [](const Sighting&) { return false; }, 2.0);
+    Play(2.0);
     Picture("desk-hub.jpg");
 
     // One metre in front of the board, facing it.
@@ -350,49 +406,65 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
     const Sighting button = Face(play, 1.0f, 30.0);
     ASSERT_TRUE(button.Says("turn")) << "the station shows no PLAY button from its front: " << button.line << "\n"
                                      << Locate().line;
-    Picture("desk-board.jpg");
+    // For the board's picture, the whole board, the view midway between its title and PLAY, with the controls list
+    // put away by F1 so that it covers none of it.
+    if (std::getenv("QUILLHAVEN_PICTURE_DIR")) {
+        const auto showControls = [&](const char* now) {
+            Xdotool("key F1");
+            DeskUntil([&](const Sighting& seen) { return seen.Says(now); }, 10.0);
+        };
+        showControls("controls hidden");
+        Look(0.0f, (Locate(fmt::format("{}/Title", kStation)).Number("tilt") + Locate(play).Number("tilt")) / 2.0f);
+        Settled("", 0.2f);
+        Play(0.5);
+        Picture("desk-board.jpg");
+        showControls("controls shown");
+        Face(play, 1.0f, 30.0);
+    }
 
     // Left click is the right trigger, held on PLAY until its ring is full and the station takes the player.
     const size_t beforeLaunch = game->output.size();
     Xdotool("mousedown 1");
-    const bool launched = Await("Current game level = alpine_dm", 30.0, beforeLaunch);
+    const bool launched = Await("Current game level = alpine_dm", 60.0, beforeLaunch);
     Xdotool("mouseup 1");
     ASSERT_TRUE(launched) << "holding PLAY did not start the match: " << Locate(play).line << "\n" << Locate().line;
 
     ASSERT_TRUE(alive(60.0)) << "the player did not spawn in the match";
     std::cout << fmt::format("From the hub to the round: {:.0f} s\n", secsSince(inTheHub));
-    const auto until = [&](std::string_view what, std::string_view text, double seconds) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        Sighting seen;
-        do {
-            seen = Locate(what);
-        } while (!seen.Says(text) && std::chrono::steady_clock::now() < limit);
-        return seen;
-    };
-    ASSERT_TRUE(until("bot", "] bot ", 60.0).Says("] bot ")) << "the round has no bots";
+    ASSERT_TRUE(Until("bot", "] bot ", 60.0).Says("] bot ")) << "the round has no bots";
     // Nothing keeps the player from harm: killed while taking aim, he comes back with empty hands and draws again.
+    // Either is false when the bots kill him again first, which on a slow machine they may well do.
     const auto draw = [&](std::string_view when) {
         Xdotool("key x");
-        const Sighting self = until("", "deg off the view", 10.0);
+        const Sighting self =
+            Until("", [](const Sighting& seen) { return seen.Says("deg off the view") || seen.Says(": dead"); }, 10.0);
+        if (self.Says(": dead")) return false;
         EXPECT_TRUE(self.Says("deg off the view")) << "one X " << when << " did not draw: " << self.line;
-        return self.Says("deg off the view");
+        return true;
     };
-    const auto comeBack = [&](float deaths) {
-        Sighting self = until("", ": alive", 60.0);
-        if (!self.Says(": alive")) return ADD_FAILURE() << "the player did not respawn: " << self.line;
+    const auto comeBackOnce = [&](float deaths) {
+        Sighting self = Until("", ": alive", 60.0);
+        if (!self.Says(": alive")) {
+            ADD_FAILURE() << "the player did not respawn: " << self.line;
+            return true;
+        }
         EXPECT_EQ(self.Number("deaths"), deaths + 1.0f) << self.line;
         // A person looks about for a moment at the new place before reaching for the gun.
         const Vec3 deathPlace = self.Point(0);
-        const auto placing = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (Length(self.Point(0) - deathPlace) < 0.5f && std::chrono::steady_clock::now() < placing) {
-            self = Locate();
-        }
-        const auto arrived = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() < arrived + std::chrono::seconds(1)) self = Locate();
+        Until("", [&](const Sighting& seen) { return Length(seen.Point(0) - deathPlace) >= 0.5f; }, 10.0);
+        Play(1.0);
+        self = Locate();
+        if (self.Says(": dead")) return false;
         EXPECT_TRUE(self.Says("right empty")) << "the gun came along through the respawn: " << self.line;
-        draw("after the respawn");
+        return draw("after the respawn");
     };
-    ASSERT_TRUE(draw("in the round"));
+    const auto comeBack = [&](float deaths) {
+        while (!comeBackOnce(deaths)) {
+            deaths = Until("", ": dead", 10.0).Number("deaths") - 1.0f;
+        }
+    };
+    if (!draw("in the round")) comeBack(Locate().Number("deaths") - 1.0f);
+    ASSERT_FALSE(HasFailure());
 
     // The crosshair on the bot nearest it, the gun along it, a click: the bot's health, down within the second that
     // the bullet takes, with the player's own shot the last that hurt it, says that he hit it.
@@ -404,8 +476,7 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
     int deathsWhileAiming = 0;
     bool pictured = false;
     float gunOff = 180.0f;
-    const auto aimLimit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!hit && std::chrono::steady_clock::now() < aimLimit) {
+    for (const auto aiming = Within(180.0); !hit && aiming();) {
         if (const Sighting self = Locate(); self.Says(": dead")) {
             ++deathsWhileAiming;
             comeBack(self.Number("deaths") - 1.0f);
@@ -416,20 +487,17 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
         const float degrees = std::clamp(std::atan(0.1f / distance) * kRadToDeg, 0.3f, 1.5f);
         Sighting target = Face("bot", degrees, 10.0);
         // The hand swings onto the crosshair at an arm's pace, which on a busy machine takes more frames.
-        const auto settling = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!(target.Number("gun") < 2.0f * degrees) && std::chrono::steady_clock::now() < settling) {
-            target = Locate(target.Name());
-        }
+        const std::string name = target.Name();
+        target = Until(name, [&](const Sighting& seen) { return seen.Number("gun") < 2.0f * degrees; }, 2.0);
         gunOff = std::min(gunOff, target.Number("gun"));
         if (!(target.Number("gun") < 2.0f * degrees)) continue;
         const float health = target.Number("health");
         if (!std::exchange(pictured, true)) Picture("desk-aim.jpg");
         Xdotool("click 1");
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        while (!hit && std::chrono::steady_clock::now() < limit) {
-            const Sighting after = Locate(target.Name());
-            hit = (after.Number("health") < health || after.Says(", dead,")) && after.Says("last hurt by " + me + ":");
-        }
+        const auto struck = [&](const Sighting& after) {
+            return (after.Number("health") < health || after.Says(", dead,")) && after.Says("last hurt by " + me + ":");
+        };
+        hit = struck(Until(name, struck, 1.0));
     }
     EXPECT_TRUE(hit) << "no shot of " << me << "'s hit a bot; at best the gun pointed " << gunOff
                      << " degrees off the bot "
@@ -439,7 +507,7 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
     // The bots see to a death, if they have not yet; the player comes back with empty hands, and one X draws again.
     if (deathsWhileAiming == 0) {
         const float deaths = Locate().Number("deaths");
-        ASSERT_TRUE(until("", ": dead", 240.0).Says(": dead")) << "the player was never killed";
+        ASSERT_TRUE(Until("", ": dead", 240.0).Says(": dead")) << "the player was never killed";
         comeBack(deaths);
     }
 
@@ -451,7 +519,7 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
 // Esc opens the menu, and with the mouse freed by Tab the keys leave the hands alone until Tab takes it again.
 TEST_F(DeskPlaythrough, TheKeysOfTheTableDoWhatTheySayOnTheRange) {
     ASSERT_NO_FATAL_FAILURE(Start("range"));
-    ASSERT_TRUE(Await("[FinishStartupLoad]", 60.0)) << "the game did not start";
+    ASSERT_TRUE(Await("[FinishStartupLoad]", 120.0)) << "the game did not start";
     ASSERT_TRUE(Until("", ": alive", 90.0).Says(": alive")) << "the player did not arrive on the range";
     const auto eye = [](const Sighting& self) { return self.Point(0).y; };
     const float standing = eye(Still());
@@ -515,7 +583,7 @@ TEST_F(DeskPlaythrough, TheKeysOfTheTableDoWhatTheySayOnTheRange) {
 // forefinger, and Ctrl with W A S D steps about the play area and no further.
 TEST_F(DeskPlaythrough, TheRestOfTheTablesKeysDoWhatTheySayOnTheRange) {
     ASSERT_NO_FATAL_FAILURE(Start("range"));
-    ASSERT_TRUE(Await("[FinishStartupLoad]", 60.0)) << "the game did not start";
+    ASSERT_TRUE(Await("[FinishStartupLoad]", 120.0)) << "the game did not start";
     ASSERT_TRUE(Until("", ": alive", 90.0).Says(": alive")) << "the player did not arrive on the range";
 
     Sighting desk = Desk();
@@ -599,7 +667,7 @@ TEST_F(DeskPlaythrough, TheRestOfTheTablesKeysDoWhatTheySayOnTheRange) {
 // down the range; V breaks the Punisher open and shut.
 TEST_F(DeskPlaythrough, TheLongGunsLieOnTheirBenchUntilTakenAndTheKeysWorkThem) {
     ASSERT_NO_FATAL_FAILURE(Start("range"));
-    ASSERT_TRUE(Await("[FinishStartupLoad]", 60.0)) << "the game did not start";
+    ASSERT_TRUE(Await("[FinishStartupLoad]", 120.0)) << "the game did not start";
     ASSERT_TRUE(Until("", ": alive", 90.0).Says(": alive")) << "the player did not arrive on the range";
 
     // Its top is a metre above the ground.
@@ -621,7 +689,7 @@ TEST_F(DeskPlaythrough, TheLongGunsLieOnTheirBenchUntilTakenAndTheKeysWorkThem) 
         const float before = Locate(gun).Number("", R"(([0-9.]+) m\b)");
         Sighting self;
         for (int tries = 0; tries < 3 && !self.Says("right " + gun); ++tries) {
-            Until("", [](const Sighting&) { return false; }, 1.0);  // the arm's reach
+            Play(1.0);  // the arm's reach
             Xdotool("key e");
             self = Until("", "right " + gun, 5.0);
         }
@@ -645,7 +713,7 @@ TEST_F(DeskPlaythrough, TheLongGunsLieOnTheirBenchUntilTakenAndTheKeysWorkThem) 
     Xdotool("keyup f");
 
     Xdotool("key b");
-    Until("", [](const Sighting&) { return false; }, 1.0);
+    Play(1.0);
     Xdotool("key q");
     Sighting self = Until("", "left holding Support", 10.0);
     EXPECT_TRUE(self.Says("left holding Support")) << "B and Q did not grip the rifle's fore-end: " << self.line;
@@ -661,9 +729,8 @@ TEST_F(DeskPlaythrough, TheLongGunsLieOnTheirBenchUntilTakenAndTheKeysWorkThem) 
     ASSERT_TRUE(self.Says("right empty")) << "T did not throw the rifle: " << self.line;
     // It comes to rest as a dropped gun lies, its barrel along the ground, never standing on its muzzle.
     Sighting rifle = Locate("Rifle");
-    for (const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-         std::chrono::steady_clock::now() < limit;) {
-        Until("", [](const Sighting&) { return false; }, 0.5);
+    for (const auto within = Within(20.0); within();) {
+        Play(0.5);
         Sighting now = Locate("Rifle");
         const bool still = Length(now.Point(0) - rifle.Point(0)) < 0.005f;
         rifle = std::move(now);
@@ -694,6 +761,87 @@ TEST_F(DeskPlaythrough, TheLongGunsLieOnTheirBenchUntilTakenAndTheKeysWorkThem) 
     EXPECT_TRUE(self.Says("closed")) << "the Punisher was left open: " << self.line;
 
     Quit("range");
+}
+
+// Two people at two desks, each with the game in a window of its own on one display, on one real server: the first
+// plays a Deathmatch against bots, and the second starts the game into the same level while that round runs. The
+// lobby's board in front of the second says that a round is on and that JOIN takes him into it, with the round's time
+// and standings; he holds JOIN with the mouse, and plays in that round, where the first sees him.
+TEST_F(DeskPlaythrough, ALateComerAtASecondDeskReadsHowToJoinTheRoundThatRunsAndPlaysInIt) {
+    Program server(
+        {Files::ExecutableDir() / "quillhaven-server", "--listen", "127.0.0.1:0", "--data-dir", home / "server"});
+    constexpr std::string_view kListening = "Listening on ";
+    ASSERT_TRUE(server.ReadUntil(kListening, 60.0) && server.ReadUntil("\n", 5.0, server.output.find(kListening)))
+        << server.output;
+    const size_t at = server.output.find(kListening) + kListening.size();
+    const std::vector<std::string> onTheServer{"--server",
+                                               server.output.substr(at, server.output.find_first_of("\r\n", at) - at)};
+    const auto nameOf = [](const Sighting& self) {
+        std::smatch named;
+        return std::regex_search(self.line, named, std::regex(", named (.+), health")) ? named[1].str() : "";
+    };
+
+    // The first, straight into the round on the fast path, as one playing alone against bots does.
+    ASSERT_NO_FATAL_FAILURE(Start("alpine_dm", onTheServer));
+    ASSERT_TRUE(Await("[FinishStartupLoad]", 120.0)) << "the first game did not start";
+    constexpr std::string_view kTally = "Match/Panels/Tally";
+    ASSERT_TRUE(Until(kTally, "Tally at", 90.0).Says("Tally at")) << "the first player's round has not started";
+    ASSERT_TRUE(Until("bot", "] bot ", 60.0).Says("] bot ")) << "the first player's round has no bots";
+    const std::string first = nameOf(Locate());
+    ASSERT_FALSE(first.empty()) << Locate().line;
+
+    // The second, at the other desk, with no fast path: he comes to the lobby, and its board tells him what to do.
+    away.home = home.string() + "-late";
+    fs::create_directories(away.home);
+    Files::Write(away.home / "GameConfig.txt", "allow_debug_info true\n");
+    ChangeSeats();
+    ASSERT_NO_FATAL_FAILURE(Start("alpine_dm", onTheServer));
+    ASSERT_TRUE(Await("[FinishStartupLoad]", 120.0)) << "the second game did not start";
+    const std::string board = "Match/Panels/Lobby/Board";
+    const Sighting notice = Until(board + "/NewPlayer", "says", 90.0);
+    EXPECT_TRUE(notice.Says(R"(says "A round is on: hold JOIN to play in it")"))
+        << "the board does not tell the late comer how to join the round: " << notice.line;
+    EXPECT_TRUE(Locate(board + "/Waiting").Says("] no ")) << "the board still speaks of the lobby before a round";
+    EXPECT_TRUE(Locate(board + "/TimerLabel").Says(R"(says "TIME LEFT")")) << "the board shows no round's time";
+    const Sighting standings = Until(board + "/Names", first, 10.0);
+    EXPECT_TRUE(standings.Says(first)) << "the board's standings lack " << first << ": " << standings.line;
+    EXPECT_TRUE(Locate(board + "/join_button/button_text").Says(R"(says "JOIN")")) << "the board shows no JOIN";
+    EXPECT_FALSE(Locate(kTally).Says("Tally at")) << "the round's tally hangs over the late comer's board";
+
+    // The crosshair on JOIN, and the left click, the right trigger, held until its ring is full and the board goes.
+    const std::string join = board + "/join_button";
+    const Sighting button = Face(join, 1.0f, 30.0);
+    ASSERT_TRUE(button.Says("turn")) << "the board shows no JOIN button: " << button.line << "\n" << Locate().line;
+    // Once the view has come in from black.
+    Play(3.0);
+    Picture("desk-late-comer.jpg");
+    Xdotool("mousedown 1");
+    const Sighting gone = Until(board, "] no ", 30.0);
+    Xdotool("mouseup 1");
+    ASSERT_TRUE(gone.Says("] no ")) << "holding JOIN did not take the late comer into the round: " << Locate(join).line
+                                    << "\n"
+                                    << Locate().line;
+
+    // In the round: placed, alive, with the round's tally, and one X draws.
+    EXPECT_TRUE(Until(kTally, "Tally at", 10.0).Says("Tally at")) << "who joined the round has no tally of it";
+    Sighting self = Until("", ": alive", 20.0);
+    ASSERT_TRUE(self.Says(": alive")) << "the late comer is not alive in the round: " << self.line;
+    const std::string late = nameOf(self);
+    Xdotool("key x");
+    self = Until("", [](const Sighting& seen) { return seen.Says("deg off the view") || seen.Says(": dead"); }, 10.0);
+    EXPECT_TRUE(self.Says("deg off the view") || self.Says(": dead")) << "X drew nothing in the round: " << self.line;
+
+    // The first player sees him in the round, alive where he stands, unless a bot has just shot him down.
+    const Vec3 there = Locate().Point(0);
+    ChangeSeats();
+    const Sighting seen = Until(late, [&](const Sighting& it) { return it.Says(": alive"); }, 10.0);
+    EXPECT_TRUE(seen.Says("] player " + late + " at")) << "the first player does not see " << late << ": " << seen.line;
+    EXPECT_LT(Length(Vec3(seen.Point(0).x - there.x, 0.0f, seen.Point(0).z - there.z)), 1.0f)
+        << "the first player sees " << late << " elsewhere than at " << there.x << ", " << there.z << ": " << seen.line;
+
+    Quit("alpine_dm");
+    ChangeSeats();
+    Quit("alpine_dm");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/scene/frame.h"
+#include "engine/scene/time.h"
 #include "engine/window/window.h"
 #include "engine/xr/desk_overlay.h"
 #include "engine/xr/desk_simulator.h"
@@ -79,9 +80,10 @@ private:
         const Vec2 left = Controllers::Stick(Controller::Left);
         Log::Info(
             "[Desk] mouse {}, controls {}; head at ({:.2f}, {:.2f}, {:.2f}) in the play area; right stick ({:.2f}, "
-            "{:.2f}), held {}; left stick ({:.2f}, {:.2f}), held {}",
+            "{:.2f}), held {}; left stick ({:.2f}, {:.2f}), held {}; frame {}, {:.2f} s played",
             simulator.HasMouse() ? "taken" : "free", simulator.ShowsControls() ? "shown" : "hidden", head.x, head.y,
-            head.z, right.x, right.y, HeldButtons(Controller::Right), left.x, left.y, HeldButtons(Controller::Left));
+            head.z, right.x, right.y, HeldButtons(Controller::Right), left.x, left.y, HeldButtons(Controller::Left),
+            Time::FrameCount(), Time::UnscaledNow());
         return true;
     }
 

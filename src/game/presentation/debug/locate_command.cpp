@@ -1,6 +1,8 @@
 #include "game/presentation/debug/locate_command.h"
 
+#include "engine/base/text/text.h"
 #include "engine/console/console.h"
+#include "engine/render/text/text_mesh.h"
 #include "engine/scene/loading/scenes.h"
 #include "game/avatar/avatar_player.h"
 #include "game/hands/grabbable.h"
@@ -109,8 +111,11 @@ bool Locate(std::string_view name) {
         Log::Info("[Locate] no {}", name);
         return false;
     }
-    Log::Info("[Locate] {} at {} facing {}: {}", name, Place(object->Position()), Place(object->Forward()),
-              Towards(object->Position()));
+    // A text says what it shows, on the one line of the answer.
+    const Ref<TextMesh> text = object->GetComponent<TextMesh>();
+    const std::string says = text ? fmt::format(", says \"{}\"", ReplaceAll(text->Text(), "\n", " / ")) : "";
+    Log::Info("[Locate] {} at {} facing {}: {}{}", name, Place(object->Position()), Place(object->Forward()),
+              Towards(object->Position()), says);
     return true;
 }
 
