@@ -458,12 +458,15 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
         EXPECT_TRUE(self.Says("right empty")) << "the gun came along through the respawn: " << self.line;
         return draw("after the respawn");
     };
+    // Gives the deaths counted once the player has come back and drawn.
     const auto comeBack = [&](float deaths) {
         while (!comeBackOnce(deaths)) {
             deaths = Until("", ": dead", 10.0).Number("deaths") - 1.0f;
         }
+        return Locate().Number("deaths");
     };
-    if (!draw("in the round")) comeBack(Locate().Number("deaths") - 1.0f);
+    float deaths = Locate().Number("deaths");
+    if (!draw("in the round")) deaths = comeBack(Locate().Number("deaths") - 1.0f);
     ASSERT_FALSE(HasFailure());
 
     // The crosshair on the bot nearest it, the gun along it, a click: the bot's health, down within the second that
@@ -477,9 +480,10 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
     bool pictured = false;
     float gunOff = 180.0f;
     for (const auto aiming = Within(180.0); !hit && aiming();) {
-        if (const Sighting self = Locate(); self.Says(": dead")) {
+        // Killed, seen dead or, on a slow machine, only seen back with one more death and empty hands.
+        if (const Sighting self = Locate(); self.Says(": dead") || self.Number("deaths") > deaths) {
             ++deathsWhileAiming;
-            comeBack(self.Number("deaths") - 1.0f);
+            deaths = comeBack(self.Number("deaths") - 1.0f);
             continue;
         }
         const float distance = Locate("bot").Number("m,", R"(([0-9.]+) m\b)");
@@ -506,9 +510,11 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
 
     // The bots see to a death, if they have not yet; the player comes back with empty hands, and one X draws again.
     if (deathsWhileAiming == 0) {
-        const float deaths = Locate().Number("deaths");
-        ASSERT_TRUE(Until("", ": dead", 240.0).Says(": dead")) << "the player was never killed";
-        comeBack(deaths);
+        deaths = Locate().Number("deaths");
+        const Sighting killed = Until(
+            "", [&](const Sighting& seen) { return seen.Says(": dead") || seen.Number("deaths") > deaths; }, 240.0);
+        ASSERT_GT(killed.Number("deaths"), deaths) << "the player was never killed: " << killed.line;
+        comeBack(killed.Number("deaths") - 1.0f);
     }
 
     Quit("alpine_dm");
