@@ -708,14 +708,15 @@ TEST_F(DeskPlaythrough, TheLongGunsLieOnTheirBenchUntilTakenAndTheKeysWorkThem) 
     ASSERT_TRUE(take("Rifle"));
     onTheBench("while the rifle was taken", "Rifle");
 
-    // Four notches of the wheel, each five centimetres, out and back in again.
-    const float near = distance("Rifle");
-    Xdotool("click --repeat 4 --delay 50 4");
-    const Sighting out = Until("Rifle", [&](const Sighting&) { return distance("Rifle") > near + 0.15f; }, 10.0);
-    EXPECT_GT(distance("Rifle"), near + 0.15f) << "the wheel did not push the rifle out from " << near << " m";
+    // Four notches of the wheel, each five centimetres, in and back out again: in first, since the rifle may have
+    // been taken at nearly the arm's full reach, beyond which nothing pushes it.
+    const float far = distance("Rifle");
     Xdotool("click --repeat 4 --delay 50 5");
-    Until("Rifle", [&](const Sighting&) { return distance("Rifle") < near + 0.05f; }, 10.0);
-    EXPECT_LT(distance("Rifle"), near + 0.05f) << "the wheel did not pull the rifle back in: " << out.line;
+    const Sighting in = Until("Rifle", [&](const Sighting&) { return distance("Rifle") < far - 0.15f; }, 10.0);
+    EXPECT_LT(distance("Rifle"), far - 0.15f) << "the wheel did not pull the rifle in from " << far << " m";
+    Xdotool("click --repeat 4 --delay 50 4");
+    Until("Rifle", [&](const Sighting&) { return distance("Rifle") > far - 0.05f; }, 10.0);
+    EXPECT_GT(distance("Rifle"), far - 0.05f) << "the wheel did not push the rifle back out: " << in.line;
     Xdotool("keyup f");
 
     Xdotool("key b");
