@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -104,6 +105,26 @@ TEST(AtMidnight, ATorchTakenFromItsRailLightsTheStreetAndBurnsAWebThatTheSpiders
         EXPECT_THAT(Vec3(slots[0]), IsNear(torch->GetLightPosition(), 0.05f)) << "the held torch is not first";
         const float radius = Shader::Globals().Get<std::vector<float>>("_LightSourceRadii")[0];
         EXPECT_TRUE(radius >= 1.8f * 0.75f && radius <= 2.2f) << radius;
+
+        // Everything flickers: the torch in the hand (its reach beside what the height of the hand makes of it), the
+        // nearest lantern and the street's light away from the lamps.
+        const Ref<LightSource> lantern = Scenes::Find<LightSource>();
+        ASSERT_TRUE(lantern) << "the street has no lantern";
+        const auto spread = [](Vec2 range) { return range.y - range.x; };
+        Vec2 torchReach{kInfinity, -kInfinity}, lanternReach = torchReach, baseLight = torchReach;
+        const auto widen = [](Vec2& range, float value) {
+            range = {std::min(range.x, value), std::max(range.y, value)};
+        };
+        for (int frame = 0; frame < 3 * 72; ++frame) {
+            stage.Step();
+            widen(torchReach,
+                  Shader::Globals().Get<std::vector<float>>("_LightSourceRadii")[0] / torch->RadiusModifier());
+            widen(lanternReach, lantern->GetLightRadius());
+            widen(baseLight, Shader::Globals().Get<float>("_BaseLight"));
+        }
+        EXPECT_GT(spread(torchReach), 0.04f) << "the torch burns steady";
+        EXPECT_GT(spread(lanternReach), 0.08f) << "the lantern burns steady";
+        EXPECT_GT(spread(baseLight), 0.005f) << "the street's light does not breathe";
 
         // The ground and the rail about the torch, with and without its light.
         player.LookAt(rail + Vec3(0.0f, -0.9f, 0.0f));
