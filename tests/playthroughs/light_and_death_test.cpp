@@ -289,6 +289,15 @@ TEST(TheCourtsGun, ShootsEachPlayerOnTheirOwnClientAndWhomItKillsSeesTheDeathRea
             << "the evening sky has not come back";
     });
     room.ExpectAllWell();
+
+    // Now the second player's gun hits hard and the first's is silenced: each client's gun hunts that client's own
+    // player, whom the others' guns never touch.
+    room.Each([&] { Scenes::Find<AutoFire>()->damage = room.Me() == 1 ? 200.0f : 0.0f; });
+    room.On(0, [] { Scenes::Find<AutoFire>()->SetEnabled(true); });
+    ASSERT_TRUE(room.Until(1, [] { return Me()->IsDead(); }, 15.0f)) << "the gun did not kill the second player";
+    room.On(1, [] { EXPECT_EQ(Me()->LastKilledBy(), "A TURRET") << "something other than the gun killed the player"; });
+    room.On(0, [] { EXPECT_FALSE(Me()->IsDead()) << "the second player's gun killed the first"; });
+    room.ExpectAllWell();
 }
 
 }  // namespace
