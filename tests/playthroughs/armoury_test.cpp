@@ -1,5 +1,9 @@
+#include <limits>
+#include <optional>
+
 #include "engine/audio/sound.h"
 #include "engine/base/system/files.h"
+#include "engine/console/console.h"
 #include "engine/host/launch_options.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -175,6 +179,69 @@ TEST(TheCampsStands, GiveTheOneShotWhoseRoundBurstsWhereItStrikes) {
         EXPECT_TRUE(stage.RunUntil([&] { return killed != nullptr; }, 0.5f)) << "the burst killed nobody";
         EXPECT_EQ(killed, bot) << "the burst killed another than the bot at whose feet it struck";
     });
+}
+
+/// Where the burst of a OneShot round is heard on this client, or nowhere (NaN) while none is.
+Vec3 BurstHeard() {
+    const int emitter = SoundRef::Find("impacts/explosion").Emitter();
+    return emitter >= 0 ? Sounds::Position(emitter) : Vec3(std::numeric_limits<float>::quiet_NaN());
+}
+
+// Two players in the camp's Deathmatch, each a client process with the real server between them. The round of a
+// OneShot from the stand by the tower, fired by one at the ground ahead, flies on each client and bursts on each where
+// it strikes, there and nowhere else.
+TEST(TheCampsStands, GiveTheOneShotWhoseRoundBurstsAlikeOnEveryClient) {
+    Room room(2);
+    room.Boot("alpine_dm");
+    ASSERT_TRUE(room.UntilIn("alpine_dm"));
+    if (std::getenv("QUILLHAVEN_PICTURE")) room.On(1, [] { Render::StartOffScreen(); });
+    room.Each([] { ASSERT_TRUE(Console::Run("invulnerable true")); });
+    playthrough::ReadyOnARing(room, 0);
+    playthrough::ReadyOnARing(room, 1);
+    ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 15.0f)) << "no round";
+    room.Run(4.0f);  // past the start's grace, in which every gun dry-fires
+
+    const Vec3 ground = room.On(0, [] {
+        Player player;
+        const Ref<OneShot> gun = TakeFrom(player, Stand("StandOneShot")).As<OneShot>();
+        EXPECT_TRUE(gun) << "the hand took no OneShot from the stand";
+        if (!gun) return Vec3();
+        // The ground a few metres off, where nothing stands between it and the gun's hand.
+        std::optional<Vec3> ground;
+        for (int turn = 0; turn < 12 && !ground; ++turn) {
+            const Vec3 way = Euler(0.0f, 30.0f * float(turn), 0.0f) * Vec3(0.0f, 0.0f, 1.0f);
+            const Vec3 above = Me()->Position() + way * 4.0f + Vec3(0.0f, 3.0f, 0.0f);
+            const std::optional<RaycastHit> below =
+                Physics::Raycast(Ray(above, Vec3(0.0f, -1.0f, 0.0f)), 10.0f, Physics::kDefaultLayers, Triggers::Ignore);
+            if (!below || below->point.y > Me()->Position().y + 0.3f) continue;
+            player.Face(below->point);
+            player.Aim(Right, below->point);
+            const Vec3 hand = HandOf(Right).Position();
+            const std::optional<RaycastHit> seen =
+                Physics::Raycast(Ray(hand, below->point - hand), kInfinity, Physics::kDefaultLayers, Triggers::Ignore);
+            if (seen && Distance(seen->point, below->point) < 0.3f) ground = below->point;
+        }
+        EXPECT_TRUE(ground) << "no open ground round the stand";
+        if (!ground) return Vec3();
+        EXPECT_FALSE(IsHeard("impacts/explosion"));
+        player.PullAt(Right, *ground);
+        EXPECT_EQ(gun->bullets, 0) << "it did not fire";
+        return *ground;
+    });
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(room.Until([] { return IsFinite(BurstHeard()); }, 3.0f)) << "the round burst on no client, or on one";
+    const std::vector<Vec3> bursts = room.Each([] { return BurstHeard(); });
+    for (size_t client = 0; client < bursts.size(); ++client) {
+        EXPECT_LT(Distance(bursts[client], ground), 1.0f)
+            << "on client " << client << " the round burst elsewhere than where it struck";
+    }
+    room.On(1, [&] {
+        Player player;
+        player.LookAt(ground);
+        player.Wait(0.1f);
+        Keep("oneshot-seen");
+    });
+    room.ExpectAllWell();
 }
 
 // The Blaster from its stand heats as it fires: its fins glow, more with every shot, until it overheats and smokes.
