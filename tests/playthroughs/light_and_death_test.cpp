@@ -20,6 +20,7 @@
 #include "game/weapons/guns/auto_fire.h"
 #include "game/weapons/guns/utility/torch.h"
 #include "game/weapons/props/reactive_surfaces.h"
+#include "playthroughs/steps.h"
 #include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"
@@ -40,20 +41,6 @@ void Picture(Player& player, Vec3 lookAt, const char* name) {
     player.LookAt(lookAt);
     player.Wait(0.2f);
     Render::SaveScreenshot(std::filesystem::path(folder) / name);
-}
-
-/// The mean brightness, 0 to 1, of the middle of the picture, where the player looks.
-float BrightnessLookedAt() {
-    const Texture picture = Render::Capture(160, 90);
-    float sum = 0.0f;
-    int count = 0;
-    for (int y = picture.Height() / 4; y < picture.Height() * 3 / 4; ++y) {
-        for (int x = picture.Width() / 4; x < picture.Width() * 3 / 4; ++x, ++count) {
-            const Color pixel = picture.GetPixel(x, y);
-            sum += (pixel.r + pixel.g + pixel.b) / 3.0f;
-        }
-    }
-    return sum / float(count);
 }
 
 float DissolveOf(const Component& item) {
@@ -129,10 +116,10 @@ TEST(AtMidnight, ATorchTakenFromItsRailLightsTheStreetAndBurnsAWebThatTheSpiders
         // The ground and the rail about the torch, with and without its light.
         player.LookAt(rail + Vec3(0.0f, -0.9f, 0.0f));
         player.Wait(0.2f);
-        const float lit = BrightnessLookedAt();
+        const float lit = playthrough::BrightnessLookedAt();
         DynamicLighting::UnRegisterLightSource(torch);
         stage.Step();
-        const float unlit = BrightnessLookedAt();
+        const float unlit = playthrough::BrightnessLookedAt();
         DynamicLighting::RegisterLightSource(torch);
         stage.Step();
         EXPECT_GT(lit, unlit * 1.15f) << "the torch lights nothing: " << lit << " against " << unlit;

@@ -50,6 +50,20 @@ inline void ReadyOnARing(Room& room, int client) {
     });
 }
 
+/// The mean brightness, 0 to 1, of the middle of the picture, where the player looks.
+inline float BrightnessLookedAt() {
+    const Texture picture = Render::Capture(160, 90);
+    float sum = 0.0f;
+    int count = 0;
+    for (int y = picture.Height() / 4; y < picture.Height() * 3 / 4; ++y) {
+        for (int x = picture.Width() / 4; x < picture.Width() * 3 / 4; ++x, ++count) {
+            const Color pixel = picture.GetPixel(x, y);
+            sum += (pixel.r + pixel.g + pixel.b) / 3.0f;
+        }
+    }
+    return sum / float(count);
+}
+
 /// Walks up to the stand from the side of the level's middle, reaches into what lies on it and grips: gives what the
 /// hand holds.
 inline Ref<Grabbable> TakeFrom(Player& player, const ItemSpawner& stand, Controller hand = Controller::Right) {

@@ -6,15 +6,19 @@
 #include "engine/host/launch_options.h"
 #include "engine/net/network.h"
 #include "engine/physics/collider.h"
+#include "engine/render/assets/shader.h"
 #include "engine/render/render.h"
 #include "engine/xr/tracked_rig.h"
 #include "game/avatar/avatar_player.h"
 #include "game/hands/handles/string_handle.h"
 #include "game/match/game_mode.h"
 #include "game/match/spawning/item_spawner.h"
+#include "game/presentation/light/dynamic_lighting.h"
 #include "game/weapons/guns/bow.h"
 #include "game/weapons/guns/special/grenade_launcher.h"
+#include "game/weapons/guns/utility/torch.h"
 #include "playthroughs/senses.h"
+#include "playthroughs/steps.h"
 #include "support/hands.h"
 #include "support/player.h"
 #include "support/room.h"
@@ -171,6 +175,50 @@ TEST(TheWaveStands, GiveTheSaloonsBowToAPlayerWhoWalksOverAndDrawsIt) {
         player.Wait(0.1f);
         EXPECT_EQ(Shots(), before + 1) << "no arrow flew";
         EXPECT_TRUE(IsHeard("long_guns/bow_release"));
+    });
+    room.ExpectAllWell();
+}
+
+// The torch on the stand beside the saloon's places, taken into the hand that put its gun away, lights the ground
+// before the player at dusk; the street keeps all of its light away from the lanterns and the torch.
+TEST(TheWaveStands, GiveTheSaloonsTorchWhichLightsTheGroundAboutItAtDusk) {
+    Room room(1);
+    room.On(0, [](Stage& stage) {
+        Render::StartOffScreen();
+        EnterOnTheFastPath(stage, "saloon_survival", "Player3");
+        EXPECT_GE(Shader::Globals().Get<float>("_LightSource_Length"), 1.0f) << "no lantern lights the saloon";
+        EXPECT_EQ(Shader::Globals().Get<float>("_BaseLight"), 1.0f) << "the dusk is dimmed";
+        const ItemSpawner& stand = Stand("Torch");
+        const Vec3 item = ItemOn(stand);
+        Player player;
+        player.ReachToHolster(Right);
+        player.Rest(Right);
+        ASSERT_FALSE(HandOf(Right).CurrentItem()) << "the gun did not go into its holster";
+        const Vec3 from = Normalized(Flattened(Me()->Position() - item));
+        ASSERT_TRUE(player.WalkTo(Vec3(item.x, 0.0f, item.z) + from * 0.45f, 0.2f)) << "cannot walk to the stand";
+        player.Face(item);
+        player.Reach(Right, item);
+        player.Grip(Right);
+        const Ref<Torch> torch = HandOf(Right).CurrentItem().As<Torch>();
+        ASSERT_TRUE(torch) << "the hand took no torch from the stand";
+        const Vec3 head = TrackedRig::Current()->centerEyeAnchor->Position();
+        player.Reach(Right, head + Vec3(0.3f, -0.5f, 0.3f));
+        player.Wait(0.5f);
+        ASSERT_EQ(torch->GetImportance(), DynamicLighting::Importance::Player) << "the torch is not lit in the hand";
+
+        // The ground just before the player, with and without the torch's light.
+        const Vec3 ground =
+            Vec3(head.x, 0.0f, head.z) + Flattened(TrackedRig::Current()->centerEyeAnchor->Forward()) * 1.0f;
+        player.LookAt(ground);
+        player.Wait(1.0f);
+        const float lit = playthrough::BrightnessLookedAt();
+        DynamicLighting::UnRegisterLightSource(torch);
+        stage.Step();
+        const float unlit = playthrough::BrightnessLookedAt();
+        DynamicLighting::RegisterLightSource(torch);
+        stage.Step();
+        EXPECT_GT(lit, unlit * 1.1f) << "the torch lights nothing: " << lit << " against " << unlit;
+        playthrough::Picture(player, ground, "saloon_torch.png");
     });
     room.ExpectAllWell();
 }
