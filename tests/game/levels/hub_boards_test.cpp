@@ -18,8 +18,10 @@ struct Standing {
     float degrees;
 };
 
-// From near and from the edge of the two metres in which a station counts the player in, square and well aside.
-constexpr Standing kPlaces[] = {{1.0f, 0.0f}, {1.8f, 0.0f}, {1.5f, -30.0f}, {1.7f, 30.0f}, {1.2f, 30.0f}};
+// From near and from the edge of the two metres in which a station counts the player in, square, well aside, and as far
+// aside as a button still answers.
+constexpr Standing kPlaces[] = {{1.0f, 0.0f},  {1.8f, 0.0f},   {1.5f, -30.0f}, {1.7f, 30.0f},
+                                {1.2f, 30.0f}, {1.5f, -40.0f}, {1.5f, 40.0f}};
 
 Vec3 Feet() {
     return AvatarPlayer::GetLocalAvatar()->Position();
