@@ -1,11 +1,14 @@
 #include "engine/animation/animator_controller.h"
 
 #include <algorithm>
+#include <array>
 
 namespace qh {
 namespace {
 
 using Motion = AnimatorController::Motion;
+
+constexpr size_t kFewMotions = 16;
 
 // Gradient bands: a motion's influence falls from 1 at its own place to 0 at each other's. On one axis that is the
 // plain blend between the two neighbours.
@@ -31,11 +34,20 @@ void Motion::Weigh(std::span<const float> values, float weight, std::vector<Weig
     if (clip) weighted.push_back({clip.get(), weight});
     if (children.empty()) return;
     const Vec2 point(values[axes[0]], axes.size() > 1 ? values[axes[1]] : 0.0f);
+    // Each influence costs a pass over the siblings, so those of a blend of usual size are worked out once.
+    std::array<float, kFewMotions> influences;
+    const auto influenceOf = [&](size_t i) {
+        return i < kFewMotions ? influences[i] : Influence(children[i], children, point);
+    };
     float total = 0.0f;
-    for (const Motion& child : children) total += Influence(child, children, point);
-    for (const Motion& child : children) {
-        const float influence = Influence(child, children, point);
-        if (influence > 0.0f) child.Weigh(values, weight * influence / total, weighted);
+    for (size_t i = 0; i < children.size(); ++i) {
+        const float influence = Influence(children[i], children, point);
+        if (i < kFewMotions) influences[i] = influence;
+        total += influence;
+    }
+    for (size_t i = 0; i < children.size(); ++i) {
+        const float influence = influenceOf(i);
+        if (influence > 0.0f) children[i].Weigh(values, weight * influence / total, weighted);
     }
 }
 

@@ -62,9 +62,9 @@ void LayerPlayer::Mix(PoseMixer& mixer) const {
     if (weight == 0.0f) return;
     for (size_t i = 0; i < visits.size(); ++i) {
         const float share = weight * ShareOf(i);
-        for (const auto& [clip, part] : ClipsOf(visits[i])) mixer.Add(*clip, visits[i].phase, share * part);
+        for (const auto& [clip, part] : ClipsOf(visits[i])) mixer.Add(*clip, visits[i].phase, share * part, mask);
     }
-    mixer.FinishLayer(Definition().additive, mask);
+    mixer.FinishLayer(Definition().additive);
 }
 
 AnimatorTransitionInfo LayerPlayer::Fade() const {
@@ -78,11 +78,15 @@ std::span<const AnimatorController::WeightedClip> LayerPlayer::ClipsOf(const Vis
     return context.weighted;
 }
 
-// The clips of a blend keep in step, at their mean length.
 float LayerPlayer::LengthOf(const Visit& visit) const {
+    return LengthOf(visit, ClipsOf(visit));
+}
+
+// The clips of a blend keep in step, at their mean length.
+float LayerPlayer::LengthOf(const Visit& visit, std::span<const AnimatorController::WeightedClip> clips) const {
     float secs = 0.0f;
     float total = 0.0f;
-    for (const auto& [clip, part] : ClipsOf(visit)) {
+    for (const auto& [clip, part] : clips) {
         secs += clip->length * part;
         total += part;
     }
@@ -147,11 +151,11 @@ void LayerPlayer::Play(float secs) {
 void LayerPlayer::PlayVisit(size_t i, float secs) {
     Visit& visit = visits[i];
     const double from = visit.phase;
-    visit.phase += double(secs) / LengthOf(visit);
+    const auto clips = ClipsOf(visit);
+    visit.phase += double(secs) / LengthOf(visit, clips);
     // Rounding must not stop a state just short of an event on its last moment, nor take it into another lap.
     if (const double lapEnd = std::round(visit.phase); std::abs(visit.phase - lapEnd) < kPhaseRounding)
         visit.phase = lapEnd;
-    const auto clips = ClipsOf(visit);
     if (clips.empty() || weight == 0.0f) return;
 
     // One clip speaks for a blend, and the latest visit for a state that fades into itself.

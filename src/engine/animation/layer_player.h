@@ -63,6 +63,8 @@ private:
     const AnimatorController::State& StateOf(const Visit& visit) const { return Definition().states[visit.state]; }
     std::span<const AnimatorController::WeightedClip> ClipsOf(const Visit& visit) const;
     float LengthOf(const Visit& visit) const;
+    /// With the clips that ClipsOf gave for the visit.
+    float LengthOf(const Visit& visit, std::span<const AnimatorController::WeightedClip> clips) const;
     AnimatorStateInfo InfoOf(const Visit& visit) const;
     float ShareOf(size_t visit) const;
 

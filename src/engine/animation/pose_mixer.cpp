@@ -29,6 +29,7 @@ int PoseMixer::Bind(Object& object, PoseChannels channels) {
     const auto index = std::ranges::find(targets, Ref<Object>(object), &Target::object) - targets.begin();
     if (index == std::ssize(targets)) {
         targets.push_back({object, {}, {object.LocalPosition(), object.LocalRotation(), object.LocalScale()}});
+        weighted.reserve(targets.capacity());
     }
     targets[index].channels.Add(channels);
     return int(index);
@@ -45,7 +46,7 @@ PoseMixer::Mask PoseMixer::MaskBelow(Object& model, std::span<const std::string>
     return mask;
 }
 
-void PoseMixer::Add(const AnimationClip& clip, double phase, float weight) {
+void PoseMixer::Add(const AnimationClip& clip, double phase, float weight, const Mask& mask) {
     if (!(weight > 0.0f)) return;
     const float place = clip.Wrap(phase) * float(clip.frameCount - 1);
     const int frame = std::min(int(place), clip.frameCount - 2);
@@ -54,8 +55,10 @@ void PoseMixer::Add(const AnimationClip& clip, double phase, float weight) {
     const PoseOffset* before = clip.frames.data() + frame * indices.size();
     const PoseOffset* after = before + indices.size();
     for (size_t track = 0; track < indices.size(); ++track) {
-        if (indices[track] < 0) continue;
-        Target& target = targets[indices[track]];
+        const int index = indices[track];
+        if (index < 0 || !(mask.empty() || mask[size_t(index)])) continue;
+        Target& target = targets[size_t(index)];
+        if (target.weight == 0.0f) weighted.push_back(index);
         PoseOffset sum = target.weight > 0.0f ? target.sum : kNothing;
         Accumulate(sum, before[track], weight - nextWeight);
         Accumulate(sum, after[track], nextWeight);
@@ -64,11 +67,11 @@ void PoseMixer::Add(const AnimationClip& clip, double phase, float weight) {
     }
 }
 
-void PoseMixer::FinishLayer(bool additive, const Mask& mask) {
-    for (size_t i = 0; i < targets.size(); ++i) {
-        Target& target = targets[i];
+// Only the targets that the layer's clips moved: the rest keep what the layers below mixed.
+void PoseMixer::FinishLayer(bool additive) {
+    for (const int index : weighted) {
+        Target& target = targets[size_t(index)];
         const float weight = std::exchange(target.weight, 0.0f);
-        if (weight == 0.0f || !(mask.empty() || mask[i])) continue;
         PoseOffset layer = target.sum;
         PoseOffset& mixed = target.mixed;
         Accumulate(layer, additive ? PoseOffset{} : mixed, std::max(1.0f - weight, 0.0f));
@@ -78,6 +81,7 @@ void PoseMixer::FinishLayer(bool additive, const Mask& mask) {
         }
         mixed = layer;
     }
+    weighted.clear();
 }
 
 void PoseMixer::Apply() {

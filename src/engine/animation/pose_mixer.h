@@ -22,10 +22,10 @@ public:
     /// Allows the bound objects that bear one of the names, or lie below one that does.
     Mask MaskBelow(Object& model, std::span<const std::string> names) const;
 
-    /// Adds a bound clip to the layer in the making. Its clips' weights sum to 1 at most; the layers below fill the
-    /// rest.
-    void Add(const AnimationClip& clip, double phase, float weight);
-    void FinishLayer(bool additive = false, const Mask& mask = {});
+    /// Adds a bound clip to the layer in the making, on the objects that the mask allows. Its clips' weights sum to 1
+    /// at most; the layers below fill the rest. The clips of one layer share its mask.
+    void Add(const AnimationClip& clip, double phase, float weight, const Mask& mask = {});
+    void FinishLayer(bool additive = false);
     /// Poses the objects, and starts afresh.
     void Apply();
 
@@ -40,6 +40,7 @@ private:
     };
 
     std::vector<Target> targets;
+    std::vector<int> weighted;  ///< the targets of the layer in the making, each once
     std::unordered_map<const AnimationClip*, std::vector<int>> targetsOfTracks;  ///< -1 for a missing object
 };
 
