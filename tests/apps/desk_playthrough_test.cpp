@@ -730,7 +730,11 @@ TEST_F(DeskPlaythrough, TheLongGunsLieOnTheirBenchUntilTakenAndTheKeysWorkThem) 
     EXPECT_TRUE(self.Says("right Rifle")) << "the rifle went with the fore-end: " << self.line;
     Xdotool("key b");
 
-    // Down the range with T, then the Punisher, fired empty and broken open and shut with V, which reloads it.
+    // Down the range with T, looking along it level, clear of the benches; then the Punisher, fired empty and broken
+    // open and shut with V, which reloads it.
+    const Vec3 looking = Settled("", 0.2f).Point(1);
+    Look(-std::atan2(looking.x, looking.z) * kRadToDeg, std::asin(looking.y) * kRadToDeg);
+    Settled("", 0.2f);
     Xdotool("key t");
     self = Until("", "right empty", 10.0);
     ASSERT_TRUE(self.Says("right empty")) << "T did not throw the rifle: " << self.line;
