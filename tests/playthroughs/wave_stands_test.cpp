@@ -78,6 +78,19 @@ Vec3 ItemOn(const ItemSpawner& stand) {
 // At the courthouse the guns of the fast path are in both hands. A hand that holds its gun reaches into the grenade
 // launcher's stand and is given nothing; it puts the gun into its holster, reaches in again and takes the launcher,
 // and fires it into the square, where its grenade bursts. The stand is left empty, and the left hand keeps its gun.
+/// Puts the right gun away, walks from the place to the stand and takes what lies on it in the right hand.
+void WalkOverAndTake(Player& player, const ItemSpawner& stand) {
+    const Vec3 item = ItemOn(stand);
+    player.ReachToHolster(Right);
+    player.Rest(Right);
+    ASSERT_FALSE(HandOf(Right).CurrentItem()) << "the gun did not go into its holster";
+    const Vec3 from = Normalized(Flattened(Me()->Position() - item));
+    ASSERT_TRUE(player.WalkTo(Vec3(item.x, 0.0f, item.z) + from * 0.45f, 0.2f)) << "cannot walk to the stand";
+    player.Face(item);
+    player.Reach(Right, item);
+    player.Grip(Right);
+}
+
 TEST(TheWaveStands, GiveTheCourthousesLauncherToTheHandThatHolsteredItsGun) {
     Room room(1);
     room.On(0, [](Stage& stage) {
@@ -138,16 +151,8 @@ TEST(TheWaveStands, GiveTheSaloonsBowToAPlayerWhoWalksOverAndDrawsIt) {
     room.On(0, [](Stage& stage) {
         EnterOnTheFastPath(stage, "saloon_survival", "Player4");
         const ItemSpawner& stand = Stand("Bow");
-        const Vec3 item = ItemOn(stand);
         Player player;
-        player.ReachToHolster(Right);
-        player.Rest(Right);
-        ASSERT_FALSE(HandOf(Right).CurrentItem()) << "the gun did not go into its holster";
-        const Vec3 from = Normalized(Flattened(Me()->Position() - item));
-        ASSERT_TRUE(player.WalkTo(Vec3(item.x, 0.0f, item.z) + from * 0.45f, 0.2f)) << "cannot walk to the stand";
-        player.Face(item);
-        player.Reach(Right, item);
-        player.Grip(Right);
+        ASSERT_NO_FATAL_FAILURE(WalkOverAndTake(player, stand));
         const Ref<Bow> bow = HandOf(Right).CurrentItem().As<Bow>();
         ASSERT_TRUE(bow) << "the hand took no bow from the stand";
         EXPECT_FALSE(stand.IsAvailable());
@@ -188,17 +193,8 @@ TEST(TheWaveStands, GiveTheSaloonsTorchWhichLightsTheGroundAboutItAtDusk) {
         EnterOnTheFastPath(stage, "saloon_survival", "Player3");
         EXPECT_GE(Shader::Globals().Get<float>("_LightSource_Length"), 1.0f) << "no lantern lights the saloon";
         EXPECT_EQ(Shader::Globals().Get<float>("_BaseLight"), 1.0f) << "the dusk is dimmed";
-        const ItemSpawner& stand = Stand("Torch");
-        const Vec3 item = ItemOn(stand);
         Player player;
-        player.ReachToHolster(Right);
-        player.Rest(Right);
-        ASSERT_FALSE(HandOf(Right).CurrentItem()) << "the gun did not go into its holster";
-        const Vec3 from = Normalized(Flattened(Me()->Position() - item));
-        ASSERT_TRUE(player.WalkTo(Vec3(item.x, 0.0f, item.z) + from * 0.45f, 0.2f)) << "cannot walk to the stand";
-        player.Face(item);
-        player.Reach(Right, item);
-        player.Grip(Right);
+        ASSERT_NO_FATAL_FAILURE(WalkOverAndTake(player, Stand("Torch")));
         const Ref<Torch> torch = HandOf(Right).CurrentItem().As<Torch>();
         ASSERT_TRUE(torch) << "the hand took no torch from the stand";
         const Vec3 head = TrackedRig::Current()->centerEyeAnchor->Position();
