@@ -486,8 +486,10 @@ TEST_F(DeskPlaythrough, FromTheHubsArrivalToAHitAtADeskAndBackAfterADeath) {
             deaths = comeBack(self.Number("deaths") - 1.0f);
             continue;
         }
-        const float distance = Locate("bot").Number("m,", R"(([0-9.]+) m\b)");
-        if (std::isnan(distance)) continue;
+        // A bot behind a wall or a wagon cannot be hit: the player waits for one in sight.
+        const Sighting nearest = Locate("bot");
+        const float distance = nearest.Number("m,", R"(([0-9.]+) m\b)");
+        if (std::isnan(distance) || !nearest.Says(", in sight,")) continue;
         const float degrees = std::clamp(std::atan(0.1f / distance) * kRadToDeg, 0.3f, 1.5f);
         Sighting target = Face("bot", degrees, 10.0);
         // The hand swings onto the crosshair at an arm's pace, which on a busy machine takes more frames.

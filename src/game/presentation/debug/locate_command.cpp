@@ -2,6 +2,8 @@
 
 #include "engine/base/text/text.h"
 #include "engine/console/console.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/render/text/text_mesh.h"
 #include "engine/scene/loading/scenes.h"
 #include "game/avatar/avatar_player.h"
@@ -10,6 +12,7 @@
 #include "game/hands/hand_controller.h"
 #include "game/match/game_mode_stats.h"
 #include "game/presentation/camera/camera_tracker.h"
+#include "game/weapons/damage/hits.h"
 #include "game/weapons/weapon.h"
 
 namespace qh {
@@ -61,6 +64,21 @@ std::string Holding(HandID id) {
     return fmt::format("{}, {:.1f} deg off the view", gun, Angle(muzzle->Forward(), CameraTracker::forward()));
 }
 
+/// Whether a shot from the eye would reach the chest: the first thing on the line, past the player's own figure and
+/// hands, is the avatar's, or lies no nearer than its chest.
+bool InSight(const AvatarBase& avatar, const Object* self) {
+    const Vec3 toChest = Chest(avatar) - CameraTracker::position();
+    std::array<RaycastHit, 16> buffer;
+    for (const RaycastHit& hit : Physics::Raycast(Ray(CameraTracker::position(), toChest), buffer, Length(toChest),
+                                                  kDefaultImpactLayers, Triggers::Ignore)) {
+        const Object& struck = hit.collider->GetObject();
+        if (self && struck.IsWithin(*self)) continue;
+        if (struck.GetComponentInParent<Grabbable>()) continue;  // what a hand holds
+        return struck.IsWithin(avatar.GetObject());
+    }
+    return true;
+}
+
 bool LocateSelf() {
     const Ref<AvatarPlayer> self = AvatarPlayer::GetLocalAvatar();
     std::string state = "no avatar";
@@ -79,10 +97,11 @@ bool LocateSelf() {
     return true;
 }
 
-bool LocateAvatar(const AvatarBase& avatar) {
-    Log::Info("[Locate] {} {} at {}, {}, health {:.0f}, last hurt by {}: {}", avatar.IsBot() ? "bot" : "player",
-              avatar.PlayerName(), Place(Chest(avatar)), avatar.IsDead() ? "dead" : "alive", avatar.RealHealth(),
-              avatar.LastHurtBy().empty() ? "nobody" : avatar.LastHurtBy(), Towards(Chest(avatar)));
+bool LocateAvatar(const AvatarBase& avatar, std::string_view sight = "") {
+    Log::Info("[Locate] {} {} at {}, {}{}{}, health {:.0f}, last hurt by {}: {}", avatar.IsBot() ? "bot" : "player",
+              avatar.PlayerName(), Place(Chest(avatar)), avatar.IsDead() ? "dead" : "alive", sight.empty() ? "" : ", ",
+              sight, avatar.RealHealth(), avatar.LastHurtBy().empty() ? "nobody" : avatar.LastHurtBy(),
+              Towards(Chest(avatar)));
     return true;
 }
 
@@ -91,21 +110,25 @@ bool Locate(std::string_view name) {
     const Ref<AvatarPlayer> self = AvatarPlayer::GetLocalAvatar();
     const AvatarBase* nearest = nullptr;
     float nearestDegrees = 0.0f;
+    bool nearestSeen = false;
     for (const Ref<AvatarBase>& avatar : AvatarBase::allAvatars) {
         if (!avatar || avatar == self) continue;
         if (name == "bot") {
             const Vec3 toChest = Chest(*avatar) - CameraTracker::position();
             if (!avatar->IsBot() || !avatar->IsAlive() || Length(toChest) > kBotRange) continue;
+            // The bot nearest the crosshair of those in sight, or of all when none is.
             const float degrees = Angle(toChest, CameraTracker::forward());
-            if (!nearest || degrees < nearestDegrees) {
+            const bool seen = InSight(*avatar, self ? &self->GetObject() : nullptr);
+            if (!nearest || seen > nearestSeen || (seen == nearestSeen && degrees < nearestDegrees)) {
                 nearest = avatar.Get();
                 nearestDegrees = degrees;
+                nearestSeen = seen;
             }
         } else if (avatar->PlayerName() == name) {
             return LocateAvatar(*avatar);
         }
     }
-    if (nearest) return LocateAvatar(*nearest);
+    if (nearest) return LocateAvatar(*nearest, nearestSeen ? "in sight" : "hidden");
     const Ref<Object> object = name == "bot" ? nullptr : Scenes::FindObject(name);
     if (!object) {
         Log::Info("[Locate] no {}", name);
