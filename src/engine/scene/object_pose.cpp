@@ -96,12 +96,29 @@ void Object::NotifyWatchers() {
     }
 }
 
+// Every world matrix is affine, its last row (0, 0, 0, 1), so the product with the parent's takes only the sums that
+// the full product makes, in its order, without the terms known to be zero. The parent's comes first, so that nothing
+// of this object's is held across its refresh.
 void Object::RefreshWorldPose() const {
+    const Mat4* above = parent ? &parent->WorldMatrix() : nullptr;
     const glm::mat3 axes = glm::mat3_cast(localRotation);
-    const Mat4 local(Vec4(axes[0] * localScale.x, 0.0f), Vec4(axes[1] * localScale.y, 0.0f),
-                     Vec4(axes[2] * localScale.z, 0.0f), Vec4(localPosition, 1.0f));
-    worldMatrix = parent ? parent->WorldMatrix() * local : local;
-    worldRotation = parent ? parent->worldRotation * localRotation : localRotation;
+    const Vec3 x = axes[0] * localScale.x;
+    const Vec3 y = axes[1] * localScale.y;
+    const Vec3 z = axes[2] * localScale.z;
+    if (!above) {
+        worldMatrix = Mat4(Vec4(x, 0.0f), Vec4(y, 0.0f), Vec4(z, 0.0f), Vec4(localPosition, 1.0f));
+        worldRotation = localRotation;
+    } else {
+        const Mat4& a = *above;
+        const auto turn = [&](Vec3 v) { return a[0] * v.x + a[1] * v.y + a[2] * v.z; };
+        worldMatrix[0] = turn(x);
+        worldMatrix[1] = turn(y);
+        worldMatrix[2] = turn(z);
+        worldMatrix[3] = turn(localPosition) + a[3];
+        for (int column = 0; column < 3; ++column) worldMatrix[column].w = 0.0f;
+        worldMatrix[3].w = 1.0f;
+        worldRotation = parent->worldRotation * localRotation;
+    }
     stale = false;
 }
 
