@@ -213,6 +213,7 @@ void Pairs::Drop(Pair& pair) {
 void Pairs::DropAll(Shape& shape) {
     DropContacts(shape);
     while (shape.lastPair) Drop(*shape.lastPair);
+    if (std::exchange(shape.mayHaveDistantPairs, false)) std::erase(mayHaveDistantPairs, &shape);
 }
 
 void Pairs::DropContacts(Shape& shape) {
@@ -260,16 +261,17 @@ bool Pairs::FindContacts(int step, std::vector<btPersistentManifold*>& manifolds
 btPersistentManifold* Pairs::Collide(Pair& pair, int step) {
     const Shape& a = *pair.a;
     const Shape& b = *pair.b;
-    if (!a.MeetsOthers() || !b.MeetsOthers() || !Allows(a, b)) return nullptr;
+    // Most pairs lie apart, and that is the cheaper test.
     if (AreFarApart(a, b)) {
         // As Bullet would have dropped them, had it looked.
-        if (pair.algorithm) {
+        if (pair.algorithm && a.MeetsOthers() && b.MeetsOthers() && Allows(a, b)) {
             found.resize(0);
             pair.algorithm->getAllContactManifolds(found);
             for (int i = 0; i < found.size(); ++i) found[i]->clearManifold();
         }
         return nullptr;
     }
+    if (!a.MeetsOthers() || !b.MeetsOthers() || !Allows(a, b)) return nullptr;
 
     const btTransform poseA = a.Pose();
     const btTransform poseB = b.Pose();
@@ -289,10 +291,13 @@ btPersistentManifold* Pairs::Collide(Pair& pair, int step) {
 
 void Pairs::ReportContacts(int step, ContactReports& reports) {
     for (Pair& pair : contacts) {
-        if (pair.testedStep != step) continue;
+        // Without points, and not touching before, there is nothing to tell.
+        if (pair.testedStep != step || (!pair.manifold && !pair.touching)) continue;
         const Collision collision = CollisionOf(pair);
-        if (const auto touch = Transition(pair, collision.pointCount > 0))
+        if (const auto touch = Transition(pair, collision.pointCount > 0)) {
             reports.AddCollision(*touch, collision, OwnerOf(*pair.a));
+            if (touch == Touch::Exit) NoteReboxed(*pair.a);
+        }
         if (pair.manifold && pair.b->group == Group::Dynamic) {
             pair.a->body->restSecs = pair.b->body->restSecs = std::min(pair.a->body->restSecs, pair.b->body->restSecs);
         }
@@ -307,18 +312,28 @@ void Pairs::ReportTriggers(ContactReports& reports) {
         const bool touching =
             allowed && (pair.stale ? Overlap(*a.volume, a.Pose(), *b.volume, b.Pose()) : pair.touching);
         pair.stale = !allowed;
-        if (const auto touch = Transition(pair, touching))
+        if (const auto touch = Transition(pair, touching)) {
             reports.AddTrigger(*touch, a.collider, b.collider, OwnerOf(a), OwnerOf(b));
+            if (touch == Touch::Exit) NoteReboxed(*pair.a);
+        }
     }
 }
 
+void Pairs::NoteReboxed(Shape& shape) {
+    if (!std::exchange(shape.mayHaveDistantPairs, true)) mayHaveDistantPairs.push_back(&shape);
+}
+
 void Pairs::DropDistant() {
-    for (std::list<Pair>* list : {&contacts, &triggers}) {
-        for (auto next = list->begin(); next != list->end();) {
-            Pair& pair = *next++;
-            if (!pair.touching && !Intersect(pair.a->leaf->volume, pair.b->leaf->volume)) Drop(pair);
+    // A pair is made where the boxes meet, so it can only come apart once a box changes or the two stop touching.
+    for (Shape* shape : mayHaveDistantPairs) {
+        shape->mayHaveDistantPairs = false;
+        for (Pair* pair = shape->firstPair; pair;) {
+            Pair* next = pair->after[pair->SideOf(*shape)];
+            if (!pair->touching && !Intersect(pair->a->leaf->volume, pair->b->leaf->volume)) Drop(*pair);
+            pair = next;
         }
     }
+    mayHaveDistantPairs.clear();
 }
 
 }  // namespace qh::physics

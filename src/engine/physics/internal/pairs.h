@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 
 #include <list>
+#include <vector>
 
 #include "engine/physics/internal/body.h"
 #include "engine/physics/internal/contact_reports.h"
@@ -64,6 +65,9 @@ public:
     /// After solving: bodies that touch fall asleep together.
     void ReportContacts(int step, ContactReports& reports);
     void ReportTriggers(ContactReports& reports);
+    /// Notes that the shape's box has changed, so that its pairs may no longer be near.
+    void NoteReboxed(Shape& shape);
+    /// Drops the pairs that neither touch nor are near, of the shapes noted since the last call.
     void DropDistant();
 
     btDispatcher& Dispatcher() { return dispatcher; }
@@ -87,6 +91,7 @@ private:
     std::list<Pair> contacts;
     std::list<Pair> triggers;
     std::list<Pair> spare;
+    std::vector<Shape*> mayHaveDistantPairs;
 };
 
 }  // namespace qh::physics

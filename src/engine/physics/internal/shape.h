@@ -67,6 +67,7 @@ public:
     bool formChanged = true;
     bool hasMoved = false;  ///< Ever, since it entered the world.
     bool seeksPairs = false;
+    bool mayHaveDistantPairs = false;  ///< Its box has changed, or a pair of it stopped touching, since the last look.
 
 private:
     Vec3 scale = kOne;

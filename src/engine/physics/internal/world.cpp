@@ -133,7 +133,9 @@ void World::Attach(Shape& shape, Body* body) {
 
 void World::Place(Shape& shape) {
     if (!shape.volume) return pairs.DropAll(shape);
-    if (index.Place(shape) && !std::exchange(shape.seeksPairs, true)) seekers.push_back(&shape);
+    if (!index.Place(shape)) return;
+    pairs.NoteReboxed(shape);
+    if (!std::exchange(shape.seeksPairs, true)) seekers.push_back(&shape);
 }
 
 void World::Add(Body& body) {
