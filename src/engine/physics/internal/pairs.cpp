@@ -264,10 +264,13 @@ btPersistentManifold* Pairs::Collide(Pair& pair, int step) {
     // Most pairs lie apart, and that is the cheaper test.
     if (AreFarApart(a, b)) {
         // As Bullet would have dropped them, had it looked.
-        if (pair.algorithm && a.MeetsOthers() && b.MeetsOthers() && Allows(a, b)) {
-            found.resize(0);
-            pair.algorithm->getAllContactManifolds(found);
-            for (int i = 0; i < found.size(); ++i) found[i]->clearManifold();
+        if (!pair.algorithm) return nullptr;
+        found.resize(0);
+        pair.algorithm->getAllContactManifolds(found);
+        for (int i = 0; i < found.size(); ++i) {
+            // Those that may not meet keep theirs, as they are not looked at; most have none left to drop.
+            if (found[i]->getNumContacts() > 0 && a.MeetsOthers() && b.MeetsOthers() && Allows(a, b))
+                found[i]->clearManifold();
         }
         return nullptr;
     }
