@@ -56,6 +56,8 @@ JointConstraint::JointConstraint(btRigidBody& own, const JointFrame& ownFrame, b
 }
 
 void JointConstraint::LimitRotation(Quat turn, Quat baseRotation, const JointFreedom& freedom) {
+    const auto isFree = [](JointMotion motion) { return motion == JointMotion::Free; };
+    if (isFree(freedom.angularXMotion) && isFree(freedom.angularYMotion) && isFree(freedom.angularZMotion)) return;
     const Quat twist = Normalized(Quat(turn.w, turn.x, 0.0f, 0.0f));
     const Vec3 swing = RotationVector(turn * Inverse(twist));
     const Vec3 swungAxis = turn * kRight;
@@ -101,10 +103,12 @@ void JointConstraint::Limit(const Direction& direction, float value, JointMotion
 }
 
 float JointConstraint::SpeedAlong(const Direction& direction) const {
+    const btVector3 spin = m_rbA.getAngularVelocity() - m_rbB.getAngularVelocity();
+    const float turning = Dot(FromBullet(spin), direction.angular);
+    if (direction.linear == kZero) return turning;
     const btVector3 slide =
         m_rbA.getVelocityInLocalPoint(ToBullet(ownArm)) - m_rbB.getVelocityInLocalPoint(ToBullet(baseArm));
-    const btVector3 spin = m_rbA.getAngularVelocity() - m_rbB.getAngularVelocity();
-    return Dot(FromBullet(slide), direction.linear) + Dot(FromBullet(spin), direction.angular);
+    return Dot(FromBullet(slide), direction.linear) + turning;
 }
 
 void JointConstraint::Drive(const Direction& direction, float error, const JointDrive& drive) {

@@ -23,6 +23,7 @@ public:
 
     /// Asks the solver to measure the load. The constraint must not be moved afterwards.
     void MeasureLoad() { setJointFeedback(&load); }
+    bool MeasuresLoad() const { return getJointFeedback() != nullptr; }
     float Force() const;
     /// About the anchor.
     float Torque() const;

@@ -109,7 +109,9 @@ std::span<btTypedConstraint*> Joints::MakeConstraints() {
         if (!link.own || !(IsAwake(link.own) || IsAwake(link.base))) continue;
         JointConstraint& constraint = constraints.emplace_back(sideOf(link.own), link.ownFrame, sideOf(link.base),
                                                                link.baseFrame, link.freedom, Time::kPhysicsStep);
-        constraint.MeasureLoad();
+        // Measuring the load costs the solver a sum for each of the joint's rows, and only a joint that can break
+        // needs it.
+        if (IsFinite(link.joint->breakForce) || IsFinite(link.joint->breakTorque)) constraint.MeasureLoad();
         link.constraint = &constraint;
         pointers.push_back(&constraint);
     }
@@ -124,7 +126,8 @@ void Joints::End() {
         if (!link.constraint) continue;
 
         const Joint& joint = *link.joint;
-        if (link.constraint->Force() > joint.breakForce || link.constraint->Torque() > joint.breakTorque)
+        if (link.constraint->MeasuresLoad() &&
+            (link.constraint->Force() > joint.breakForce || link.constraint->Torque() > joint.breakTorque))
             broken.push_back(link.joint);
         if (joint.projection) Project(link);
         if (IsAwake(link.own) && IsAwake(link.base)) {
