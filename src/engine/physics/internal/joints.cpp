@@ -21,9 +21,9 @@ bool IsSame(const JointFrame& a, const JointFrame& b) {
     return a.anchor == b.anchor && a.rotation == b.rotation;
 }
 
-Quat AxesOf(const Joint& joint) {
-    const Vec3 x = Normalized(joint.axis) == kZero ? kRight : Normalized(joint.axis);
-    const Vec3 across = Normalized(ProjectOnPlane(joint.secondaryAxis, x));
+Quat AxesOf(Vec3 axis, Vec3 secondaryAxis) {
+    const Vec3 x = Normalized(axis) == kZero ? kRight : Normalized(axis);
+    const Vec3 across = Normalized(ProjectOnPlane(secondaryAxis, x));
     const Vec3 y = across == kZero ? Perpendicular(x) : across;
     return glm::quat_cast(glm::mat3(x, y, Cross(x, y)));
 }
@@ -60,7 +60,12 @@ void Joints::Resolve(Link& link) {
     if (!own.IsDynamic() && !(link.base && link.base->IsDynamic())) return;
     link.own = &own;
 
-    const Quat axes = AxesOf(joint);
+    if (joint.axis != link.axis || joint.secondaryAxis != link.secondaryAxis) {
+        link.axis = joint.axis;
+        link.secondaryAxis = joint.secondaryAxis;
+        link.axes = AxesOf(joint.axis, joint.secondaryAxis);
+    }
+    const Quat axes = link.axes;
     const JointFrame ownFrame{joint.GetObject().TransformPoint(joint.anchor), joint.Rotation() * axes};
     JointFrame baseFrame{joint.connectedAnchor.value_or(MultiplyPoint(joint.restMatrix, joint.anchor)),
                          joint.restRotation * axes};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include "engine/physics/internal/body.h"
 #include "engine/physics/internal/joint_constraint.h"
 #include "engine/physics/joint.h"
@@ -31,6 +33,10 @@ private:
         JointFrame ownFrame;
         JointFrame baseFrame;
         JointFreedom freedom;
+        /// The joint's axes as a rotation, worked out again only when the joint's axes change.
+        Vec3 axis{std::numeric_limits<float>::quiet_NaN()};  ///< Unlike any axis at first.
+        Vec3 secondaryAxis = kZero;
+        Quat axes = kIdentity;
         const JointConstraint* constraint = nullptr;
     };
 
