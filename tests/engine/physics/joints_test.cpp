@@ -36,6 +36,18 @@ TEST(PhysicsJoints, AHingeSwingsToItsLimitAndBreaksUnderTooMuchWeight) {
     EXPECT_LT(body.Position().y, -4.0f);
 }
 
+TEST(PhysicsJoints, AHingeTurnsAboutTheAxisItIsGivenWhileItSwings) {
+    Stage stage;
+    const Ref<HingeJoint> hinge = stage.Add<HingeJoint>(R"({"name": "Flap", "position": [0, 0, 1], "RigidBody": {},
+        "BoxCollider": {}, "HingeJoint": {"anchor": [0, 0, -1]}})");
+    RigidBody& body = *hinge->GetComponent<RigidBody>();
+    stage.Step(5);
+    ASSERT_LT(body.Position().y, -0.001f) << "it swings down about x";
+    hinge->axis = kForward;
+    stage.Run(1.0f);
+    EXPECT_THAT(body.Position(), IsNear({0, 0, 1}, 0.05f)) << "about its own length it cannot swing down";
+}
+
 class AHingeSpunHard : public testing::TestWithParam<float> {};
 
 // 20 radians a second turns the flap 13 degrees in a step, further than either limit lies from where it starts; the
