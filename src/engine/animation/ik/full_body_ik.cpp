@@ -90,47 +90,99 @@ void FullBodyIK::TurnRoot() {
     if (excess != 0.0f) Turn(root, AngleAxis(excess * Clamp01(weight), root.Up()));
 }
 
+/// The bones from the hips up to the head as the spine's solve turns them. Each bone's pose in the world is read once
+/// and carried through the turns, a turn of one bone carrying every bone above it along, so that no bone is refreshed
+/// between the turns; the bones take their poses when the solve is done.
+struct FullBodyIK::Torso {
+    struct Link {
+        Object* bone;
+        Vec3 position;
+        Quat rotation;
+    };
+
+    explicit Torso(const Humanoid& bones) {
+        for (const Bone bone : {Bone::Hips, Bone::Spine, Bone::Chest, Bone::Neck, Bone::Head}) {
+            if (Object* object = bones[bone].Get()) links[count++] = {object, object->Position(), object->Rotation()};
+        }
+    }
+
+    Link& Hips() { return links[0]; }
+    Link& Head() { return links[count - 1]; }
+    Vec3 HipsToHead() const { return links[count - 1].position - links[0].position; }
+
+    /// Turns the bone about itself by a rotation given in world space.
+    void Turn(const Object* bone, Quat rotation) {
+        std::size_t first = 0;
+        while (first < count && links[first].bone != bone) ++first;
+        if (first == count) return;
+        const Vec3 pivot = links[first].position;
+        for (std::size_t link = first; link < count; ++link) {
+            links[link].rotation = rotation * links[link].rotation;
+            if (link > first) links[link].position = pivot + rotation * (links[link].position - pivot);
+        }
+    }
+
+    void MoveHipsTo(Vec3 position) {
+        const Vec3 shift = position - links[0].position;
+        for (std::size_t link = 0; link < count; ++link) links[link].position += shift;
+    }
+
+    /// Each bone's rotation in its parent's space comes from the parent's carried pose where the parent is the bone
+    /// before it.
+    void Apply() const {
+        links[0].bone->SetPose(links[0].position, links[0].rotation);
+        for (std::size_t link = 1; link < count; ++link) {
+            Object& bone = *links[link].bone;
+            const Ref<Object> above = bone.Parent();
+            if (above != links[link - 1].bone) {
+                bone.SetRotation(links[link].rotation);
+                continue;
+            }
+            bone.SetLocalRotation(Inverse(links[link - 1].rotation) * links[link].rotation);
+        }
+    }
+
+    std::array<Link, 5> links{};
+    std::size_t count = 0;
+};
+
 void FullBodyIK::PoseSpine(Vec3 animatedHead, Quat animatedFacing) {
     const Object& root = GetObject();
-    Object& hips = *bones[Bone::Hips];
-    Object& head = *bones[Bone::Head];
+    Torso torso(bones);
     const Vec3 up = root.Up();
     const Vec3 goal = Lerp(animatedHead, spine.headTarget->Position(), spine.positionWeight) + spine.headOffset;
     // Turning from the animated pose, and not to the target, keeps what a pre-solve handler did to the head.
     const Quat turn = Partly(spine.headTarget->Rotation() * Inverse(animatedFacing), spine.rotationWeight);
-    const Quat facing = turn * head.Rotation();
+    const Quat facing = turn * torso.Head().rotation;
 
-    Turn(hips, Partly(turn, spine.bodyRotationStiffness));
-    const Quat left = facing * Inverse(head.Rotation());
+    torso.Turn(bones[Bone::Hips].Get(), Partly(turn, spine.bodyRotationStiffness));
+    const Quat left = facing * Inverse(torso.Head().rotation);
     const Quat yaw = TwistAbout(left, up);
     const Quat half = Partly(left * Inverse(yaw), spine.neckStiffness / 2.0f) * Partly(yaw, kChestYawShare / 2.0f);
-    for (const Bone bone : {Bone::Spine, Bone::Chest}) {
-        if (bones[bone]) Turn(*bones[bone], half);
-    }
-    if (bones[Bone::Neck]) Turn(*bones[Bone::Neck], Partly(facing * Inverse(head.Rotation()), 0.4f));
+    for (const Bone bone : {Bone::Spine, Bone::Chest}) torso.Turn(bones[bone].Get(), half);
+    torso.Turn(bones[Bone::Neck].Get(), Partly(facing * Inverse(torso.Head().rotation), 0.4f));
 
     const float crouch = std::max(Dot(animatedHead - goal, up), 0.0f);
-    const Vec3 shift = (goal - head.Position()) * spine.bodyPositionStiffness -
+    const Vec3 shift = (goal - torso.Head().position) * spine.bodyPositionStiffness -
                        root.Forward() * (crouch * spine.moveBodyBackWhenCrouching);
-    BringHeadTo(goal, hips.Position() + shift * (1.0f - spine.maintainPelvisPosition) + spine.pelvisOffset);
-    head.SetRotation(facing);
+    BringHeadTo(torso, goal,
+                torso.Hips().position + shift * (1.0f - spine.maintainPelvisPosition) + spine.pelvisOffset);
+    torso.Head().rotation = facing;
+    torso.Apply();
 }
 
 // The hips stay above or below `hipsGoal` if the torso can lean that far, at the height that its length asks for.
-void FullBodyIK::BringHeadTo(Vec3 goal, Vec3 hipsGoal) {
-    Object& hips = *bones[Bone::Hips];
-    const Object& head = *bones[Bone::Head];
-    const auto torso = [&] { return head.Position() - hips.Position(); };
+void FullBodyIK::BringHeadTo(Torso& torso, Vec3 goal, Vec3 hipsGoal) {
     const Vec3 up = GetObject().Up();
-    const float length = Length(torso());
+    const float length = Length(torso.HipsToHead());
     const Vec3 lean = ClampMagnitude(ProjectOnPlane(goal - hipsGoal, up), kMaxLean * length);
     const Vec3 wanted = lean + up * std::sqrt(Square(length) - SqrLength(lean));
 
-    Turn(hips, Partly(FromToRotation(torso(), wanted), 0.5f));
+    torso.Turn(bones[Bone::Hips].Get(), Partly(FromToRotation(torso.HipsToHead(), wanted), 0.5f));
     for (const Bone bone : {Bone::Spine, Bone::Chest}) {
-        if (bones[bone]) Turn(*bones[bone], FromToRotation(torso(), wanted));
+        torso.Turn(bones[bone].Get(), FromToRotation(torso.HipsToHead(), wanted));
     }
-    hips.SetPosition(goal - torso());
+    torso.MoveHipsTo(goal - torso.HipsToHead());
 }
 
 FullBodyIK::Stance FullBodyIK::StanceOf(const Leg& leg, Bone upperLeg) const {

@@ -54,13 +54,14 @@ public:
 
 private:
     struct Stance;
+    struct Torso;
 
     void OnCreate() override;
     void Pose() override;
 
     void TurnRoot();
     void PoseSpine(Vec3 animatedHead, Quat animatedFacing);
-    void BringHeadTo(Vec3 goal, Vec3 hipsGoal);
+    void BringHeadTo(Torso& torso, Vec3 goal, Vec3 hipsGoal);
     Stance StanceOf(const Leg& leg, HumanoidBone upperLeg) const;
     void KeepWithinReach(const Stance& stance);
     void ClearOffsets();
