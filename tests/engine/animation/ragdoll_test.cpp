@@ -86,6 +86,41 @@ TEST_P(FallingRagdollTest, ComesToRestInOnePiece) {
 }
 INSTANTIATE_TEST_SUITE_P(PushedTowards, FallingRagdollTest, testing::Values(0, 90, 180, 230));
 
+/// A figure that dies as the game's dead do: its joints keep the weak drives of a dead body, and it is knocked over.
+class DeadRagdollTest : public RagdollTest, public testing::WithParamInterface<int> {};
+
+TEST_P(DeadRagdollTest, TumblesAndThenLiesStillAndAsleep) {
+    const Vec3 push = Euler(0, float(GetParam()), 0) * kForward;
+    const auto bodies = ik.GetComponentsInChildren<RigidBody>();
+    ik.SetEnabled(false);
+    const auto joints = ik.GetComponentsInChildren<SixAxisJoint>();
+    for (size_t i = 1; i < joints.size(); ++i) joints[i]->slerpDrive = {3.0f, 0.3f, 10.0f};
+    for (const Ref<RigidBody> body : bodies) {
+        body->SetKinematic(false);
+        body->SetVelocity(push * body->Position().y * 1.5f);
+    }
+    const auto asleep = [&] { return std::ranges::all_of(bodies, &RigidBody::IsSleeping); };
+    float fastest = 0.0f;
+    int frames = 0;
+    for (; frames < 72 * 5 && !asleep(); ++frames) {
+        stage.Step();
+        for (const Ref<RigidBody> body : bodies) fastest = std::max(fastest, Length(body->Velocity()));
+        ASSERT_GT((Bone("LeftLowerLeg").LocalRotation() * kUp).z, -0.4f) << "the knee gave the wrong way";
+    }
+    EXPECT_GT(fastest, 3.0f) << "it falls as fast as before";
+    EXPECT_GT(frames, 72) << "it tumbles for a second before it rests";
+    EXPECT_LT(frames, int(72 * 2.25f)) << "every body asleep";
+
+    std::vector<Vec3> resting;
+    for (const Ref<RigidBody> body : bodies) resting.push_back(body->Position());
+    stage.Run(1.0f);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        EXPECT_THAT(bodies[i]->Position().y, testing::AllOf(testing::Gt(0.0f), testing::Lt(0.6f))) << "on the ground";
+        EXPECT_EQ(bodies[i]->Position(), resting[i]) << bodies[i]->Name();
+    }
+}
+INSTANTIATE_TEST_SUITE_P(PushedTowards, DeadRagdollTest, testing::Range(0, 360, 30));
+
 class MuscleTest : public testing::Test {
 protected:
     MuscleTest() {

@@ -67,6 +67,20 @@ TEST_F(Hats, AHatStaysWornWhenKilledInactiveOrResetBeforeItsStart) {
     EXPECT_TRUE(hatBody.IsKinematic());
 }
 
+TEST_F(Hats, ATossedHatThatLandsComesToRestAndSleeps) {
+    stage.Add(R"({"position": [0, -0.5, 0], "BoxCollider": {"size": [40, 1, 40]}})");
+    head.SetPosition({0, 0.4f, 0});
+    hat.OnKill();
+    ASSERT_TRUE(stage.RunUntil([&] { return !hatBody.IsKinematic(); }, 1.0f));
+    EXPECT_TRUE(stage.RunUntil([&] { return hatBody.IsSleeping(); }, 6.0f))
+        << "the air no longer turns it on the ground";
+    const Vec3 landed = hat.Position();
+    EXPECT_LT(landed.y, 0.2f);
+    stage.Run(1.0f);
+    EXPECT_TRUE(hatBody.IsSleeping());
+    EXPECT_EQ(hat.Position(), landed);
+}
+
 TEST(WornHats, TheHatThatAVariationShowsFliesOffAtALethalHitAndIsBackOnAtRespawn) {
     Stage stage;
     AvatarBody& body = AddBody(stage);

@@ -12,6 +12,11 @@ constexpr float kStep = Time::kPhysicsStep;
 constexpr float kMaxSpeed = 1000.0f;
 /// The least inertia about any axis, as a share of the most: a needle would spin faster than joints can follow.
 constexpr float kLeastInertiaShare = 0.15f;
+/// Joules of motion for each kilogram (some 0.2 m/s), below which a body is taken to be settling: what is left of its
+/// motion then is the jitter of its contacts and joints, which a real body's friction and flesh would take out.
+constexpr float kSettlingEnergy = 0.02f;
+/// The share of a settling body's motion that each step takes out.
+constexpr float kSettlingDamping = 0.25f;
 
 Vec3 FreeAxes(const std::array<bool, 3>& frozen) {
     return Vec3(!frozen[0], !frozen[1], !frozen[2]);
@@ -68,6 +73,7 @@ void Body::Stop() {
 }
 
 void Body::Wake() {
+    motion = kInfinity;
     asleep = false;
     restSecs = 0.0f;
 }
@@ -133,9 +139,12 @@ void Body::UpdateMass() {
 
 void Body::Accelerate() {
     if (owner.useGravity) acceleration += Physics::kGravity;
-    SetVelocity(
-        (Velocity() + std::exchange(acceleration, kZero) * kStep) * Clamp01(1.0f - owner.drag * kStep),
-        (Spin() + std::exchange(angularAcceleration, kZero) * kStep) * Clamp01(1.0f - owner.angularDrag * kStep));
+    // Of the motion that the body kept from the last step alone: whatever the game pushes is woken, and what this step
+    // adds, such as the pull of a slope, still moves the body.
+    const float keep = motion < std::min(kSettlingEnergy, 4.0f * owner.sleepThreshold) ? 1.0f - kSettlingDamping : 1.0f;
+    SetVelocity((Velocity() * keep + std::exchange(acceleration, kZero) * kStep) * Clamp01(1.0f - owner.drag * kStep),
+                (Spin() * keep + std::exchange(angularAcceleration, kZero) * kStep) *
+                    Clamp01(1.0f - owner.angularDrag * kStep));
     LimitMotion();
     SetVelocity(Velocity(), ClampMagnitude(Spin(), owner.maxAngularVelocity));
     bullet.setLinearFactor(ToBullet(FreeAxes(owner.freezePosition)));
@@ -155,7 +164,8 @@ void Body::Advance(float share) {
 
     const float spinEnergy =
         Dot(Spin() * pose.rotation * (Spin() * pose.rotation), FromBullet(bullet.getLocalInertia())) / owner.Mass();
-    restSecs = 0.5f * (SqrLength(Velocity()) + spinEnergy) < owner.sleepThreshold ? restSecs + kStep : 0.0f;
+    motion = 0.5f * (SqrLength(Velocity()) + spinEnergy);
+    restSecs = motion < owner.sleepThreshold ? restSecs + kStep : 0.0f;
 }
 
 void Body::Displace(Vec3 offset) {

@@ -60,7 +60,8 @@ public:
     Vec3 acceleration = kZero;
     Vec3 angularAcceleration = kZero;
     float restSecs = 0.0f;
-    int depth = 0;  ///< In the scene tree.
+    float motion = kInfinity;  ///< Joules for each kilogram after the last step.
+    int depth = 0;             ///< In the scene tree.
     bool inWorld = false;
     bool asleep = false;
     bool massChanged = true;

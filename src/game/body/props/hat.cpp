@@ -42,6 +42,9 @@ void Hat::OnPhysicsStep() {
         TrackParent(secs);
         return;
     }
+    // The air holds a hat up and turns it only in flight. Once it lies on something it is left to come to rest, and so
+    // is a body that it lies on, which would otherwise be kept awake with it.
+    if (touches > 0) return;
     const Vec3 up = GetObject().Up();
     const Vec3 velocity = r->Velocity();
     const float along = Dot(velocity, up);

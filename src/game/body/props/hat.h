@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "game/body/prop.h"
 
 namespace qh {
@@ -7,8 +9,8 @@ namespace qh {
 class Collider;
 class RigidBody;
 
-/// A hat on a head bone. It flies off when its wearer dies, falls with a little drag and wind, and is put back on
-/// at respawn.
+/// A hat on a head bone. It flies off when its wearer dies, falls with a little drag and wind until it lands, and is
+/// put back on at respawn.
 class Hat : public Prop {
 public:
     static constexpr Layer ignoreRaycastLayer = Layer::IgnoreRaycast;
@@ -35,6 +37,8 @@ private:
     void OnCreate() override;
     void OnStart() override;
     void OnPhysicsStep() override;
+    void OnCollisionEnter(const Collision&) override { ++touches; }
+    void OnCollisionExit(const Collision&) override { touches = std::max(touches - 1, 0); }
     /// Called by a joint on the hat that breaks.
     void OnJointBreak();
 
@@ -47,6 +51,7 @@ private:
     Vec3 lastParentPos = kZero;
     Vec3 parentVel = kZero;
     Ref<RigidBody> r;
+    int touches = 0;  ///< What the hat lies on or against.
     bool initiated = false;
 };
 
