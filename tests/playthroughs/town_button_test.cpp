@@ -60,8 +60,9 @@ protected:
                 }
                 ASSERT_TRUE(nearest) << "no free ready ring";
                 chosen.push_back(nearest->GetObject().Path());
-                EXPECT_TRUE(Player().StandOn(
-                    nearest->GetObject(), [] { return IsReady(AvatarPlayer::GetLocalAvatar()); }, 3.0f));
+                // The master's word that the player is ready may need a resend or two over the lossy line.
+                EXPECT_TRUE(
+                    Player().StandOn(nearest->GetObject(), [] { return IsReady(AvatarPlayer::GetLocalAvatar()); }));
             });
         }
         ASSERT_TRUE(room.Until([] { return GameMode::RoundStarted(); }, 20.0f)) << "the round has not started";
