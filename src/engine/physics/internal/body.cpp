@@ -12,8 +12,9 @@ constexpr float kStep = Time::kPhysicsStep;
 constexpr float kMaxSpeed = 1000.0f;
 /// The least inertia about any axis, as a share of the most: a needle would spin faster than joints can follow.
 constexpr float kLeastInertiaShare = 0.15f;
-/// Joules of motion for each kilogram (some 0.2 m/s), below which a body is taken to be settling: what is left of its
-/// motion then is the jitter of its contacts and joints, which a real body's friction and flesh would take out.
+/// Joules of motion for each kilogram (some 0.2 m/s), below which a body held by joints is taken to be settling: what
+/// is left of its motion then is the jitter of its contacts and joints, which a real body's friction and flesh would
+/// take out. A free body is left alone: one balanced on an edge starts to topple at no speed at all.
 constexpr float kSettlingEnergy = 0.02f;
 /// The share of a settling body's motion that each step takes out.
 constexpr float kSettlingDamping = 0.25f;
@@ -141,7 +142,8 @@ void Body::Accelerate() {
     if (owner.useGravity) acceleration += Physics::kGravity;
     // Of the motion that the body kept from the last step alone: whatever the game pushes is woken, and what this step
     // adds, such as the pull of a slope, still moves the body.
-    const float keep = motion < std::min(kSettlingEnergy, 4.0f * owner.sleepThreshold) ? 1.0f - kSettlingDamping : 1.0f;
+    const bool settling = !joined.empty() && motion < std::min(kSettlingEnergy, 4.0f * owner.sleepThreshold);
+    const float keep = settling ? 1.0f - kSettlingDamping : 1.0f;
     SetVelocity((Velocity() * keep + std::exchange(acceleration, kZero) * kStep) * Clamp01(1.0f - owner.drag * kStep),
                 (Spin() * keep + std::exchange(angularAcceleration, kZero) * kStep) *
                     Clamp01(1.0f - owner.angularDrag * kStep));
