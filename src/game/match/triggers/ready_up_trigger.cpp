@@ -67,6 +67,9 @@ void ReadyUpTrigger::OnTriggerStay(Collider& other) {
     if (disabled || !gameMode) return;
     const Ref<AvatarBase> avatar = other.GetObject().GetComponentInParent<AvatarBase>();
     if (!avatar || !avatar->IsLocalPlayer() || gameMode->IsReady(avatar) || cachedAvatar) return;
+    // A client that has just come into the room cannot ready anyone until the match's state has reached it: the ring
+    // waits for that, rather than take a player whose word would never go out.
+    if (gameMode->serverState() == GameMode::ServerState::Undefined) return;
 
     if (requirePlayerAlignment) {
         Vec3 facing = CameraTracker::forward();
