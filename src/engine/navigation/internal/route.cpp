@@ -29,6 +29,12 @@ void Route::Restart(std::shared_ptr<NavMesh> newMesh, MeshPoint start) {
 }
 
 NavPathStatus Route::Plan(Vec3 goal, int areaMask) {
+    // The same goal on the same links finds the same polygon and keeps the corridor as it is: a plan that is asked
+    // for again every frame costs no search of the mesh.
+    if (goalPolygon && goal == plannedGoal && areaMask == areas && !IsStale() &&
+        corridor.getPathCount() <= kMaxPolygons) {
+        return plannedStatus;
+    }
     std::optional<MeshPoint> target = mesh->Nearest(goal, kNearMesh);
     const bool onMesh = target.has_value();
     if (!onMesh) target = mesh->Nearest(goal, kFarFromMesh);
@@ -60,7 +66,9 @@ NavPathStatus Route::Plan(Vec3 goal, int areaMask) {
     goalPolygon = target->polygon;
     plannedAt = mesh->Revision();
     areas = areaMask;
-    return onMesh && last == goalPolygon ? NavPathStatus::Complete : NavPathStatus::Partial;
+    plannedGoal = goal;
+    plannedStatus = onMesh && last == goalPolygon ? NavPathStatus::Complete : NavPathStatus::Partial;
+    return plannedStatus;
 }
 
 void Route::Clear() {

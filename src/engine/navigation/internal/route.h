@@ -57,6 +57,8 @@ private:
     dtPolyRef goalPolygon = 0;  // 0 without a plan
     int plannedAt = 0;
     int areas = kAllAreas;
+    Vec3 plannedGoal;  // what the plan was asked for, and what it found
+    NavPathStatus plannedStatus = NavPathStatus::Invalid;
 };
 
 }  // namespace qh

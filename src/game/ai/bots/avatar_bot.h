@@ -21,6 +21,7 @@ class AvatarAnimList;
 class BotNode;
 class ItemSpawner;
 class MonsterBase;
+class NavMesh;
 class NavAgent;
 class NetPlayer;
 class Weapon;
@@ -379,6 +380,9 @@ protected:
 
     Ref<NavAgent> navAgent;
     Vec3 lastDestinationPos = kZero;
+    // Where the last destination was put onto the mesh, and which mesh that was.
+    Vec3 sampledDestination = kZero;
+    std::weak_ptr<NavMesh> sampledOn;
 
     // Received by the other clients.
     Vec3 networkRootPosition = kZero;

@@ -1,4 +1,5 @@
 #include "engine/navigation/nav_agent.h"
+#include "engine/navigation/nav_surface.h"
 #include "game/ai/bots/avatar_bot.h"
 #include "game/ai/bots/bot_node.h"
 #include "game/body/avatar_body.h"
@@ -82,12 +83,18 @@ void AvatarBot::ConfigurePathing(bool /*usesRootMotion*/, bool usesPathing) {
 Vec3 AvatarBot::SetPathDestination(Vec3 pos, bool force) {
     if (!IsOwner()) return kZero;
     if (!navAgent || (!force && pos == lastDestinationPos)) return pos;
-    Vec3 destination = pos;
-    if (const auto hit = Navigation::SamplePosition(pos, kDestinationSnapRadius)) destination = hit->position;
+    // The ground of a mesh does not change, so the same point is put onto it where it was put before.
+    const std::shared_ptr<NavMesh>& mesh = NavSurface::CurrentMesh();
+    const bool sameMesh = !sampledOn.owner_before(mesh) && !mesh.owner_before(sampledOn);
+    if (pos != lastDestinationPos || !sameMesh) {
+        const auto hit = Navigation::SamplePosition(pos, kDestinationSnapRadius);
+        sampledDestination = hit ? hit->position : pos;
+        sampledOn = mesh;
+    }
     navAgent->SetEnabled(true);
-    navAgent->SetDestination(destination);
+    navAgent->SetDestination(sampledDestination);
     lastDestinationPos = pos;
-    return destination;
+    return sampledDestination;
 }
 
 void AvatarBot::StopWalking() {

@@ -19,6 +19,10 @@ namespace {
 
 // Metres from the eyes down to the middle of the chest.
 constexpr float kChestBelowEyes = 0.45f;
+// A ray is read only for a living enemy that the view meets when it is read, a frame after it was submitted; so the
+// ray to one that is dead, or lies this much wider than the view, is left out of the batch, and cast when it is read
+// if the enemy has come back or the view has come round to it meanwhile.
+constexpr float kUncastBeyondView = 0.2f;
 
 }  // namespace
 
@@ -31,7 +35,9 @@ DeathmatchBot::DeathmatchBot() {
     // Room for a ray to every avatar of a full room, so that players and bots coming and going ask for no memory.
     const auto most = size_t(NetManager::MaxPlayersPerRoom());
     traceCommands.reserve(most);
+    castCommands.reserve(most);
     traceResults.reserve(most);
+    castIndices.reserve(most);
     targetDistances.reserve(most);
     targetDamageables.reserve(most);
 }
@@ -111,7 +117,9 @@ void DeathmatchBot::OnDead(Vec3 hitVector, int killerViewID, WeaponType weaponTy
 void DeathmatchBot::OnDestroy() {
     AvatarBot::OnDestroy();
     traceCommands = {};
+    castCommands = {};
     traceResults = {};
+    castIndices = {};
 }
 
 // The brain.
@@ -202,19 +210,21 @@ bool DeathmatchBot::ReadVisTraces() {
     potentialTargets.Clear();
     const Ref<Object> rig = Body() ? Body()->cameraRigProxy : nullptr;
     for (int i = 0; i < static_cast<int>(targetDamageables.size()); ++i) {
-        const RaycastHit& hit = traceResults[i];
-        if (!hit.collider || hit.collider->GetObject().GetLayer() == Layer::Walkable) continue;
-        const float d = hit.distance;
         const float e = targetDistances[i];
         if (e <= 0.0f) continue;
+        const Ref<AvatarBase> avatar = targetDamageables[i].As<AvatarBase>();
+        if (!avatar || avatar->IsDead() || !rig) continue;
+        if (!GameUtils::IsFacing(*rig, avatar->GetObject(), visRange)) continue;
+        RaycastHit late;
+        if (castIndices[i] < 0) Physics::CastBatch(std::span(&traceCommands[i], 1), std::span(&late, 1));
+        const RaycastHit& hit = castIndices[i] < 0 ? late : traceResults[castIndices[i]];
+        if (!hit.collider || hit.collider->GetObject().GetLayer() == Layer::Walkable) continue;
+        const float d = hit.distance;
         const float share = d / e;
         if (!(share > resultDistanceValidationPct ||
               (std::abs(e - d) < resultFallbackDistance && share > resultDistanceValidationFallbackPct))) {
             continue;
         }
-        const Ref<AvatarBase> avatar = targetDamageables[i].As<AvatarBase>();
-        if (!avatar || avatar->IsDead() || !rig) continue;
-        if (!GameUtils::IsFacing(*rig, avatar->GetObject(), visRange)) continue;
         potentialTargets.Add(avatar);
     }
     if (!potentialTargets.IsEmpty()) {
@@ -230,21 +240,13 @@ bool DeathmatchBot::ReadVisTraces() {
 void DeathmatchBot::SubmitVisTraces() {
     const Ref<GameMode> gameMode = GameMode::Get();
     const FastList<Ref<AvatarBase>>& candidates = gameMode ? gameMode->ReadyPlayers() : AvatarBase::allAvatars;
-    int count = 0;
-    for (const Ref<AvatarBase>& avatar : candidates) count += !IsInvalidEnemy(avatar.Get());
-    if (lastArraySize != count) {
-        traceCommands.assign(count, Physics::CastCommand{});
-        traceResults.assign(count, RaycastHit{});
-        for (Physics::CastCommand& command : traceCommands) command.layers = visTraceMask;
-        targetDistances.reserve(count);
-        targetDamageables.reserve(count);
-        lastArraySize = count;
-    }
     const Ref<Object> rig = Body() ? Body()->cameraRigProxy : nullptr;
     const Vec3 origin = (rig ? rig->Position() : Position()) + visTraceOffset;
+    traceCommands.clear();
+    castCommands.clear();
+    castIndices.clear();
     targetDamageables.clear();
     targetDistances.clear();
-    int next = 0;
     for (const Ref<AvatarBase>& avatar : candidates) {
         if (IsInvalidEnemy(avatar.Get())) continue;
         const Ref<Object> chest = avatar->GetVisTestTransform(false);
@@ -253,14 +255,20 @@ void DeathmatchBot::SubmitVisTraces() {
             chest ? chest->Position() : avatar->Position() + kUp * (avatar->DefaultAvatarHeight() - kChestBelowEyes);
         const Vec3 v = chestPosition - origin;
         const float length = Length(v);
-        Physics::CastCommand& command = traceCommands[next++];
+        Physics::CastCommand& command = traceCommands.emplace_back();
         command.ray = Ray(origin, Normalized(v));
         command.maxDistance = length;
+        command.layers = visTraceMask;
+        const bool held =
+            rig && (avatar->IsDead() || !GameUtils::IsFacing(*rig, avatar->GetObject(), visRange - kUncastBeyondView));
+        castIndices.push_back(held ? -1 : static_cast<int>(castCommands.size()));
+        if (!held) castCommands.push_back(command);
         targetDamageables.push_back(avatar);
         targetDistances.push_back(length);
     }
+    traceResults.assign(castCommands.size(), RaycastHit{});
     visTraceState = VisTraceState::Processing;
-    Physics::CastBatch(traceCommands, traceResults);
+    Physics::CastBatch(castCommands, traceResults);
 }
 
 int DeathmatchBot::SortPotentialTargets(const AvatarBase& a1, const AvatarBase& a2) const {

@@ -81,11 +81,14 @@ protected:
     std::map<BotGoal, BotGoalBase*> ntEvaluators;
     std::vector<std::unique_ptr<BotGoalBase>> evaluators;
 
+    // A ray to each enemy, and of them the batch cast at once with its results; each enemy's place in the batch, or
+    // -1 for a ray held back.
     std::vector<Physics::CastCommand> traceCommands;
+    std::vector<Physics::CastCommand> castCommands;
     std::vector<RaycastHit> traceResults;
+    std::vector<int> castIndices;
     std::vector<float> targetDistances;
     std::vector<Ref<Damageable>> targetDamageables;
-    int lastArraySize = -1;
     float nextVisTraceTime = 0.0f;
     VisTraceState visTraceState = VisTraceState::FirstRun;
 };

@@ -47,7 +47,9 @@ using ProbeBot = Probe<AvatarBot>;
 class ProbeDeathmatchBot : public Probe<DeathmatchBot> {
 public:
     using DeathmatchBot::leftPistol;
+    using DeathmatchBot::ReadVisTraces;
     using DeathmatchBot::rightPistol;
+    using DeathmatchBot::SubmitVisTraces;
     using DeathmatchBot::UpdateBrain;
 };
 
@@ -78,6 +80,10 @@ protected:
         stage.DefineTemplate("ProbeShooter",
                              R"({"template": "Bots/Bot", "AvatarAnimations": {"avatarType": "ShootoutBot"},
             "ProbeBot": {"weaponPrefab": "@Weapons/SixShooter", "usesLocomotion": false}})");
+        // A whole deathmatch bot likewise.
+        stage.DefineTemplate("ProbeFighter",
+                             R"({"template": "Bots/Bot", "AvatarAnimations": {"avatarType": "DeathmatchBot"},
+            "ProbeDeathmatchBot": {"weaponPrefab": "@Weapons/SixShooter"}})");
         Network::Client().SetOffline(true);
         Network::Client().CreateRoom("alone");
         // The bullets and their effects.

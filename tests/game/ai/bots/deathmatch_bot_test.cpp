@@ -102,6 +102,29 @@ TEST_F(Deathmatch, SeeTheEnemiesThatTheyFaceAndThatNoWallHides) {
     EXPECT_TRUE(bot.Target() == &inView);
 }
 
+// The rays are cast when they are submitted and read a frame later, with the view of then: an enemy whose ray was
+// not cast at once, as it lay behind, is seen all the same when the view has come round to it by then, and one that
+// was in view is not seen once the view has turned away.
+TEST_F(Deathmatch, SeeWithTheViewOfWhenTheRaysAreReadNotOfWhenTheyWereCast) {
+    stage.Add(
+        R"({"name": "Ground", "position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [60, 1, 60]}})");
+    ProbeDeathmatchBot& bot =
+        InGame(stage.Add<ProbeDeathmatchBot>(R"({"template": "ProbeFighter", "rotation": [0, 90, 0]})"));
+    DeathmatchBot& ahead = Fighter({8, 0, 0}, 270.0f);
+    DeathmatchBot& behind = Fighter({-8, 0, 0}, 90.0f);
+    stage.Run(0.5f);
+    const Ref<Object> rig = bot.Body()->cameraRigProxy;
+    ASSERT_TRUE(rig);
+    for (const bool turned : {false, true}) {
+        rig->SetRotation(LookRotation(kRight));
+        bot.SubmitVisTraces();
+        if (turned) rig->SetRotation(LookRotation(-kRight));
+        ASSERT_TRUE(bot.ReadVisTraces());
+        EXPECT_EQ(bot.PotentialTargets().Contains(&ahead), !turned) << "turned " << turned;
+        EXPECT_EQ(bot.PotentialTargets().Contains(&behind), turned) << "turned " << turned;
+    }
+}
+
 // A ray that stops short of its enemy still sees it when it went nearly all the way: nine tenths, or seven tenths
 // and within a metre.
 TEST_F(Deathmatch, SeeAnEnemyBehindSomethingOnlyWhenTheRayStopsNearlyThere) {
