@@ -1,5 +1,7 @@
 #include "engine/physics/physics.h"
 
+#include <optional>
+
 #include "engine/physics/character_controller.h"
 #include "engine/physics/internal/world.h"
 #include "engine/physics/mesh_collider.h"
@@ -39,6 +41,16 @@ void CastThrough(Probe probe, LayerMask layers, Triggers triggers, Take take) {
     });
 }
 
+std::optional<RaycastHit> NearestHit(const ShapeIndex& index, const Physics::CastCommand& command) {
+    const auto& [ray, radius, maxDistance, layers, triggers] = command;
+    const Probe probe{ray.origin, ray.direction, maxDistance, radius};
+    if (!probe.IsValid()) return {};
+    const auto nearest =
+        index.Nearest(probe, GroupsFor(triggers), [&](const Shape& shape) { return IsSeen(shape, layers); });
+    if (!nearest) return {};
+    return ToRaycastHit(*nearest->shape, nearest->hit);
+}
+
 }  // namespace
 
 void InstallPhysics() {
@@ -64,12 +76,8 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, L
 
 std::optional<RaycastHit> Physics::SphereCast(const Ray& ray, float radius, float maxDistance, LayerMask layers,
                                               Triggers triggers) {
-    const Probe probe{ray.origin, ray.direction, maxDistance, radius};
-    if (!probe.IsValid()) return {};
-    const auto nearest =
-        CurrentIndex().Nearest(probe, GroupsFor(triggers), [&](const Shape& shape) { return IsSeen(shape, layers); });
-    if (!nearest) return {};
-    return ToRaycastHit(*nearest->shape, nearest->hit);
+    if (!Probe{ray.origin, ray.direction, maxDistance, radius}.IsValid()) return {};
+    return NearestHit(CurrentIndex(), {ray, radius, maxDistance, layers, triggers});
 }
 
 std::span<RaycastHit> Physics::SphereCast(const Ray& ray, float radius, std::span<RaycastHit> buffer, float maxDistance,
@@ -97,10 +105,10 @@ std::vector<RaycastHit> Physics::SphereCastAll(const Ray& ray, float radius, flo
 }
 
 void Physics::CastBatch(std::span<const CastCommand> commands, std::span<RaycastHit> results) {
-    for (size_t i = 0; i < commands.size(); ++i) {
-        const auto& [ray, radius, maxDistance, layers, triggers] = commands[i];
-        At(results, i) = SphereCast(ray, radius, maxDistance, layers, triggers).value_or(RaycastHit{});
-    }
+    if (commands.empty()) return;
+    // Nothing moves between the casts of a batch, so the world is brought up to date once for all of them.
+    const ShapeIndex& index = CurrentIndex();
+    for (size_t i = 0; i < commands.size(); ++i) At(results, i) = NearestHit(index, commands[i]).value_or(RaycastHit{});
 }
 
 std::span<Ref<Collider>> Physics::OverlapSphere(Vec3 center, float radius, std::span<Ref<Collider>> buffer,

@@ -1,3 +1,5 @@
+#include <array>
+
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "support/stage.h"
@@ -57,6 +59,15 @@ TEST(PhysicsQueries, SeeEveryChangeInTheSameCall) {
     stage.Step(2);
     box.GetObject().SetLocalScale(kOne);
     EXPECT_TRUE(Physics::Raycast(kAhead));
+
+    // A batch sees the change too, though its first cast is refused.
+    parent.SetPosition({-9, 0, 2});
+    const Physics::CastCommand batch[] = {{.ray = {kZero, kZero}}, {.ray = kAhead}, {.ray = kAhead, .radius = 0.5f}};
+    std::array<RaycastHit, 3> hits;
+    Physics::CastBatch(batch, hits);
+    EXPECT_FALSE(hits[0].collider);
+    EXPECT_FLOAT_EQ(hits[1].distance, 5.0f);
+    EXPECT_FLOAT_EQ(hits[2].distance, 4.5f);
     EXPECT_THAT(stage.log.Lines(Log::Level::Error), testing::IsEmpty());
 }
 
