@@ -109,7 +109,6 @@ void Link(Shape& shape, Pair& pair) {
         shape.firstPair = &pair;
     }
     shape.lastPair = &pair;
-    ++shape.pairCount;
 }
 
 void Unlink(Shape& shape, Pair& pair) {
@@ -118,7 +117,6 @@ void Unlink(Shape& shape, Pair& pair) {
     Pair* after = std::exchange(pair.after[side], nullptr);
     (before ? before->after[before->SideOf(shape)] : shape.firstPair) = after;
     (after ? after->before[after->SideOf(shape)] : shape.lastPair) = before;
-    --shape.pairCount;
 }
 
 Collision CollisionOf(const Pair& pair) {
@@ -171,16 +169,15 @@ bool Pairs::Allows(const Shape& a, const Shape& b) const {
 }
 
 void Pairs::Seek(Shape& shape, const ShapeIndex& index) {
+    // Most of what lies near a shape is paired with it already: a figure's limbs all lie within each other's boxes. Its
+    // partners are marked first, so that each neighbour is told apart at once rather than by a walk of the pairs.
+    const uint64_t mark = ++seekCount;
+    ForEachOf(shape, [&](const Pair& pair) { (pair.a == &shape ? pair.b : pair.a)->pairedInSeek = mark; });
     const bool meetsAll = shape.group == Group::Dynamic || shape.group == Group::Trigger;
     index.Within(shape.leaf->volume, meetsAll ? Groups(kAllGroups) : Groups(kMetByTheUnsimulated), [&](Shape& other) {
-        if (&other == &shape || (shape.body && shape.body == other.body) || !(IsMobile(shape) || IsMobile(other)))
+        if (&other == &shape || other.pairedInSeek == mark || (shape.body && shape.body == other.body) ||
+            !(IsMobile(shape) || IsMobile(other)))
             return;
-        const Shape& fewer = shape.pairCount < other.pairCount ? shape : other;
-        bool paired = false;
-        ForEachOf(fewer, [&](const Pair& pair) {
-            paired = paired || (pair.a == &shape && pair.b == &other) || (pair.a == &other && pair.b == &shape);
-        });
-        if (paired) return;
         shape.group == Group::Dynamic ? Add(shape, other) : Add(other, shape);
     });
 }
@@ -312,8 +309,10 @@ void Pairs::ReportTriggers(ContactReports& reports) {
         const Shape& a = *pair.a;
         const Shape& b = *pair.b;
         const bool allowed = a.MeetsOthers() && b.MeetsOthers() && Allows(a, b);
+        // Boxes that lie apart hold shapes that do, which is far cheaper to show than the overlap itself.
         const bool touching =
-            allowed && (pair.stale ? Overlap(*a.volume, a.Pose(), *b.volume, b.Pose()) : pair.touching);
+            allowed &&
+            (pair.stale ? !AreFarApart(a, b) && Overlap(*a.volume, a.Pose(), *b.volume, b.Pose()) : pair.touching);
         pair.stale = !allowed;
         if (const auto touch = Transition(pair, touching)) {
             reports.AddTrigger(*touch, a.collider, b.collider, OwnerOf(a), OwnerOf(b));

@@ -92,6 +92,7 @@ private:
     std::list<Pair> triggers;
     std::list<Pair> spare;
     std::vector<Shape*> mayHaveDistantPairs;
+    uint64_t seekCount = 0;
 };
 
 }  // namespace qh::physics

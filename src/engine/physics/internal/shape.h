@@ -62,7 +62,7 @@ public:
     /// body in a busy room then asks for no memory when one more comes near.
     Pair* firstPair = nullptr;
     Pair* lastPair = nullptr;
-    size_t pairCount = 0;
+    uint64_t pairedInSeek = 0;  ///< The last seek of a shape that it was already paired with.
     bool inWorld = false;
     bool formChanged = true;
     bool hasMoved = false;  ///< Ever, since it entered the world.
