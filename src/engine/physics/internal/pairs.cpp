@@ -260,14 +260,20 @@ btPersistentManifold* Pairs::Collide(Pair& pair, int step) {
     const Shape& b = *pair.b;
     // Most pairs lie apart, and that is the cheaper test.
     if (AreFarApart(a, b)) {
-        // As Bullet would have dropped them, had it looked.
-        if (!pair.algorithm) return nullptr;
+        // As Bullet would have dropped them, had it looked. A pair stays apart for many steps, with nothing left to
+        // drop after the first.
+        if (!pair.algorithm || !pair.mayHavePoints) return nullptr;
         found.resize(0);
         pair.algorithm->getAllContactManifolds(found);
+        pair.mayHavePoints = false;
         for (int i = 0; i < found.size(); ++i) {
-            // Those that may not meet keep theirs, as they are not looked at; most have none left to drop.
-            if (found[i]->getNumContacts() > 0 && a.MeetsOthers() && b.MeetsOthers() && Allows(a, b))
+            if (found[i]->getNumContacts() == 0) continue;
+            // Those that may not meet keep theirs, as they are not looked at.
+            if (a.MeetsOthers() && b.MeetsOthers() && Allows(a, b)) {
                 found[i]->clearManifold();
+            } else {
+                pair.mayHavePoints = true;
+            }
         }
         return nullptr;
     }
@@ -284,6 +290,7 @@ btPersistentManifold* Pairs::Collide(Pair& pair, int step) {
 
     btManifoldResult result(&sideA, &sideB);
     pair.algorithm->processCollision(&sideA, &sideB, btDispatcherInfo(), &result);
+    pair.mayHavePoints = true;
     found.resize(0);
     pair.algorithm->getAllContactManifolds(found);
     return found.size() > 0 && found[0]->getNumContacts() > 0 ? found[0] : nullptr;

@@ -22,6 +22,7 @@ struct Pair {
     bool touching = false;
     bool stale = true;  ///< The game has moved one of them since they were last tested.
     int testedStep = -1;
+    bool mayHavePoints = false;  ///< Bullet may hold contact points for it.
 
     btCollisionAlgorithm* algorithm = nullptr;
     btPersistentManifold* manifold = nullptr;  ///< Only while the solver has it.
