@@ -18,6 +18,9 @@ constexpr float kLeastInertiaShare = 0.15f;
 constexpr float kSettlingEnergy = 0.02f;
 /// The share of a settling body's motion that each step takes out.
 constexpr float kSettlingDamping = 0.25f;
+/// How far a shape may move or turn on its body before the body's mass and the shape's contacts are worked out anew.
+constexpr float kLeastShift = 1e-3f;  // metres
+constexpr float kLeastTurn = 3e-3f;   // radians
 
 Vec3 FreeAxes(const std::array<bool, 3>& frozen) {
     return Vec3(!frozen[0], !frozen[1], !frozen[2]);
@@ -112,8 +115,11 @@ void Body::NoteShown() {
 
 bool Body::HasShifted(const Shape& shape) const {
     const Quat toBody = Inverse(shown.rotation);
-    return SqrDistance(toBody * (shape.position - shown.position), shape.positionInBody) > Square(1e-3f) ||
-           !Approximately(toBody * shape.rotation, shape.rotationInBody);
+    if (SqrDistance(toBody * (shape.position - shown.position), shape.positionInBody) > Square(kLeastShift)) return true;
+    // A rotation made down a chain of bones strays from unit length in its last digits, by more than a tiny turn would
+    // change it, so the turn is read from the axis part against the whole, which no length changes.
+    const Quat turn = Inverse(shape.rotationInBody) * (toBody * shape.rotation);
+    return SqrLength(Vec3(turn.x, turn.y, turn.z)) > Square(std::sin(0.5f * kLeastTurn)) * Dot(turn, turn);
 }
 
 void Body::UpdateMass() {
