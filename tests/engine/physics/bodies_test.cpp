@@ -58,6 +58,35 @@ TEST(PhysicsBodies, AStackSleepsAndWakesAsOne) {
     EXPECT_NEAR(top.Position().y, 1.5f, 0.03f);
 }
 
+TEST(PhysicsBodies, BodiesHungUnderBodiesFallAsleepAndStaySo) {
+    // As a dead figure's limbs hang from one another: each one's rotation is made through all of theirs above it, and
+    // strays further from unit length at each.
+    Stage stage;
+    stage.Add(kFloor);
+    std::string chain = R"({"name": "Last", "RigidBody": {}, "BoxCollider": {"size": [0.2, 0.1, 0.2]}})";
+    for (int i = 0; i < 5; ++i) {
+        chain = fmt::format(R"({{"name": "Body", "RigidBody": {{}}, "BoxCollider": {{"size": [0.2, 0.1, 0.2]}},
+                                "children": [{{"position": [0.4, 0, 0], "rotation": [0, {}, 0], {}]}})",
+                            17 * i + 23, chain.substr(1));
+    }
+    Object& first = stage.Add(chain);
+    first.SetPose({0, 0.2f, 0}, Euler(2, 137, 3));
+    const auto bodies = first.GetComponentsInChildren<RigidBody>();
+    ASSERT_EQ(bodies.size(), 6u);
+    const auto asleep = [&] { return std::ranges::all_of(bodies, &RigidBody::IsSleeping); };
+    ASSERT_TRUE(stage.RunUntil(asleep, 3.0f));
+    std::vector<Vec3> resting;
+    for (const Ref<RigidBody> body : bodies) resting.push_back(body->Position());
+    for (int frame = 0; frame < 72; ++frame) {
+        stage.Step();
+        ASSERT_TRUE(asleep()) << "woken after " << frame << " frames";
+    }
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        EXPECT_EQ(bodies[i]->Position(), resting[i]);
+        EXPECT_NEAR(resting[i].y, 0.05f, 0.01f) << "flat on the floor";
+    }
+}
+
 TEST(PhysicsBodies, AReleasedBodyKeepsThePushOfTheSameCall) {
     Stage stage;
     auto& body = stage.Add<RigidBody>(R"({"name": "Hand", "position": [0, 1, 0], "children": [{"name": "Item",

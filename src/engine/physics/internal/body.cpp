@@ -115,7 +115,8 @@ void Body::NoteShown() {
 
 bool Body::HasShifted(const Shape& shape) const {
     const Quat toBody = Inverse(shown.rotation);
-    if (SqrDistance(toBody * (shape.position - shown.position), shape.positionInBody) > Square(kLeastShift)) return true;
+    if (SqrDistance(toBody * (shape.position - shown.position), shape.positionInBody) > Square(kLeastShift))
+        return true;
     // A rotation made down a chain of bones strays from unit length in its last digits, by more than a tiny turn would
     // change it, so the turn is read from the axis part against the whole, which no length changes.
     const Quat turn = Inverse(shape.rotationInBody) * (toBody * shape.rotation);
