@@ -2,6 +2,7 @@
 
 #include <LinearMath/btTransformUtil.h>
 
+#include <cmath>
 #include <ranges>
 #include "engine/physics/physics.h"
 
