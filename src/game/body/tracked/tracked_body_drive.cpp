@@ -130,7 +130,8 @@ void TrackedBody::ApplyIKMode() {
     if (std::abs(spineYOffset) < 1.0f) spineYOffset = 0.0f;
     if (ik->leftArm.bendGoalWeight < 0.01f) ik->leftArm.bendGoalWeight = 0.0f;
     if (ik->rightArm.bendGoalWeight < 0.01f) ik->rightArm.bendGoalWeight = 0.0f;
-    if (spineYOffset == 0.0f) return;
+    // A dead figure's bones are the ragdoll's: no animated pose undoes a turn, so each frame's would add to the last.
+    if (spineYOffset == 0.0f || !isAlive) return;
 
     // Before the solve, so that the solver starts from the twisted pose.
     const Quat yaw = AngleAxis(spineYOffset * 0.5f, kUp);

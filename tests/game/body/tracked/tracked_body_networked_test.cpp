@@ -120,6 +120,27 @@ TEST_F(NetworkedBody, DeathLetsTheRagdollFallWhereItIsAndRespawnTakesItBack) {
     EXPECT_EQ(body.Model()->Parent(), &body.GetObject());
 }
 
+// The aiming modes turn the spine and chest of a living figure after each animated pose; a dead one's bones are the
+// ragdoll's, and a turn added every frame would wring its torso round.
+TEST_F(NetworkedBody, AFigureKilledWhileAimingARifleFallsWithoutItsTorsoTwisting) {
+    body.Spawn(nullptr, 1.78f, false);
+    stage.Step();
+    const auto yawOf = [&](HumanoidBone bone) {
+        const Vec3 forward = BoneOf(body, bone).Forward();
+        return std::atan2(forward.x, forward.z) * kRadToDeg;
+    };
+    const auto twist = [&] { return std::abs(DeltaAngle(yawOf(HumanoidBone::Hips), yawOf(HumanoidBone::Chest))); };
+    body.SetIKMode(IKMode::RifleRight);
+    stage.Run(1.0f);
+    ASSERT_GT(twist(), 15.0f) << "aiming turns the chest from the hips";
+
+    body.Kill(kBack);
+    stage.Step();
+    float most = 0.0f;
+    for (float end = Time::Now() + 1.0f; Time::Now() < end; stage.Step()) most = std::max(most, twist());
+    EXPECT_LT(most, 60.0f) << "the dead torso turns no further than the aim had turned it";
+}
+
 TEST_F(NetworkedBody, RemoteProxiesEaseTowardReceivedPosesOrJumpThere) {
     body.Spawn(nullptr, 1.78f, false);
     stage.Step(3);
