@@ -28,6 +28,7 @@ void TrackedBodyGhost::SetGhostEnabled(bool to) {
     }
     ghost->SetActive(to);
     ghostEnabled = to;
+    if (to) FollowTargets();
 }
 
 Ref<Object> TrackedBodyGhost::currentModel() const {
@@ -42,6 +43,11 @@ Ref<Object> TrackedBodyGhost::CreateIKTarget(Object& bone) {
 
 void TrackedBodyGhost::UpdateIKTargets() {
     TrackedBodyNetworked::UpdateIKTargets();
+    // Only the ghost's solver reads its targets, and it solves only while the ghost shows.
+    if (ghostEnabled) FollowTargets();
+}
+
+void TrackedBodyGhost::FollowTargets() {
     if (IsLocal() || !enableGhost || !ghostIK) return;
     const auto follow = [](const Ref<Object>& from, const Ref<Object>& to) {
         if (from && to) CopyPose(*from, *to);

@@ -36,6 +36,8 @@ protected:
 
 private:
     void CreateGhost();
+    /// The ghost's solver takes the body's head and hand targets.
+    void FollowTargets();
 };
 
 }  // namespace qh
