@@ -190,6 +190,8 @@ void Animator::Step(float secs) {
     for (LayerPlayer& layer : stepped->layers) layer.Advance(std::max(secs, 0.0f));
     RunScripts(*stepped);
     if (goesOn()) {
+        // From the top down, so that each layer leaves alone what a layer above it replaces whole.
+        for (size_t i = stepped->layers.size(); i-- > 1;) stepped->layers[i].Cover(*mixer);
         for (const LayerPlayer& layer : stepped->layers) layer.Mix(*mixer);
         mixer->Apply();
         MoveRoot(stepped->rootMotion);

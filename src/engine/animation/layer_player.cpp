@@ -58,13 +58,26 @@ void LayerPlayer::Advance(float secs) {
     for (const Visit& visit : visits) Notify(visit, &StateScript::OnStateUpdate);
 }
 
-void LayerPlayer::Mix(PoseMixer& mixer) const {
-    if (weight == 0.0f) return;
+template <class Use>
+void LayerPlayer::ForEachClip(Use use) const {
     for (size_t i = 0; i < visits.size(); ++i) {
         const float share = weight * ShareOf(i);
-        for (const auto& [clip, part] : ClipsOf(visits[i])) mixer.Add(*clip, visits[i].phase, share * part, mask);
+        for (const auto& [clip, part] : ClipsOf(visits[i])) use(*clip, visits[i].phase, share * part);
     }
+}
+
+void LayerPlayer::Mix(PoseMixer& mixer) const {
+    if (weight == 0.0f) return;
+    mixer.StartLayer(index);
+    ForEachClip([&](const AnimationClip& clip, double phase, float part) { mixer.Add(clip, phase, part, mask); });
     mixer.FinishLayer(Definition().additive);
+}
+
+// An additive layer adds to what lies below it, and so covers nothing.
+void LayerPlayer::Cover(PoseMixer& mixer) const {
+    if (weight == 0.0f || Definition().additive) return;
+    ForEachClip([&](const AnimationClip& clip, double /*phase*/, float part) { mixer.Cover(clip, part, mask); });
+    mixer.FinishCover(index);
 }
 
 AnimatorTransitionInfo LayerPlayer::Fade() const {

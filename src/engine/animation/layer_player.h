@@ -35,6 +35,8 @@ public:
     void Start(int state, float phase, float fadeSecs, bool anyState);
     void Advance(float secs);
     void Mix(PoseMixer& mixer) const;
+    /// Tells the mixer, before any layer is mixed, what this layer will replace.
+    void Cover(PoseMixer& mixer) const;
 
     bool IsFading() const { return visits.size() > 1; }
     AnimatorStateInfo Current() const { return InfoOf(visits.front()); }
@@ -67,6 +69,9 @@ private:
     float LengthOf(const Visit& visit, std::span<const AnimatorController::WeightedClip> clips) const;
     AnimatorStateInfo InfoOf(const Visit& visit) const;
     float ShareOf(size_t visit) const;
+    /// Calls `use(clip, phase, weight)` for each clip that the layer mixes.
+    template <class Use>
+    void ForEachClip(Use use) const;
 
     bool Allows(const Transition& transition) const;
     float SecsUntil(float exitTime) const;

@@ -30,6 +30,7 @@ int PoseMixer::Bind(Object& object, PoseChannels channels) {
     if (index == std::ssize(targets)) {
         targets.push_back({object, {}, {object.LocalPosition(), object.LocalRotation(), object.LocalScale()}});
         weighted.reserve(targets.capacity());
+        covering.reserve(targets.capacity());
     }
     targets[index].channels.Add(channels);
     return int(index);
@@ -46,6 +47,26 @@ PoseMixer::Mask PoseMixer::MaskBelow(Object& model, std::span<const std::string>
     return mask;
 }
 
+// The weights are summed as Add sums them, so that an object counts as covered exactly where its layer's own weight
+// will reach 1.
+void PoseMixer::Cover(const AnimationClip& clip, float weight, const Mask& mask) {
+    if (!(weight > 0.0f)) return;
+    for (const int index : targetsOfTracks.at(&clip)) {
+        if (index < 0 || !(mask.empty() || mask[size_t(index)])) continue;
+        Target& target = targets[size_t(index)];
+        if (target.cover == 0.0f) covering.push_back(index);
+        target.cover += weight;
+    }
+}
+
+void PoseMixer::FinishCover(int layer) {
+    for (const int index : covering) {
+        Target& target = targets[size_t(index)];
+        if (std::exchange(target.cover, 0.0f) >= 1.0f && target.coveredBy < 0) target.coveredBy = layer;
+    }
+    covering.clear();
+}
+
 void PoseMixer::Add(const AnimationClip& clip, double phase, float weight, const Mask& mask) {
     if (!(weight > 0.0f)) return;
     const float place = clip.Wrap(phase) * float(clip.frameCount - 1);
@@ -58,6 +79,7 @@ void PoseMixer::Add(const AnimationClip& clip, double phase, float weight, const
         const int index = indices[track];
         if (index < 0 || !(mask.empty() || mask[size_t(index)])) continue;
         Target& target = targets[size_t(index)];
+        if (target.coveredBy > mixing) continue;
         if (target.weight == 0.0f) weighted.push_back(index);
         PoseOffset sum = target.weight > 0.0f ? target.sum : kNothing;
         Accumulate(sum, before[track], weight - nextWeight);
@@ -85,7 +107,9 @@ void PoseMixer::FinishLayer(bool additive) {
 }
 
 void PoseMixer::Apply() {
+    mixing = 0;
     for (Target& target : targets) {
+        target.coveredBy = -1;
         const PoseOffset offset = std::exchange(target.mixed, {});
         Object* object = target.object.Get();
         if (!object) continue;

@@ -22,6 +22,13 @@ public:
     /// Allows the bound objects that bear one of the names, or lie below one that does.
     Mask MaskBelow(Object& model, std::span<const std::string> names) const;
 
+    /// Before the layers are mixed, from the top down: the clips of a layer that replaces what lies below it, with
+    /// the weights that it will add them with. An object that the layer's clips weigh at 1 or more is then left alone
+    /// by the layers below it, as their share of it would be multiplied by nothing.
+    void Cover(const AnimationClip& clip, float weight, const Mask& mask);
+    void FinishCover(int layer);
+    /// The layer whose clips the next calls of Add bring, counted from the bottom.
+    void StartLayer(int layer) { mixing = layer; }
     /// Adds a bound clip to the layer in the making, on the objects that the mask allows. Its clips' weights sum to 1
     /// at most; the layers below fill the rest. The clips of one layer share its mask.
     void Add(const AnimationClip& clip, double phase, float weight, const Mask& mask = {});
@@ -37,10 +44,14 @@ private:
         PoseOffset mixed;  ///< the finished layers
         PoseOffset sum;    ///< the weighted clips of this layer, valid while `weight` is above 0
         float weight = 0.0f;
+        float cover = 0.0f;  ///< the weight of the layer being covered
+        int coveredBy = -1;  ///< the highest layer that replaces it whole, until the next Apply
     };
 
     std::vector<Target> targets;
     std::vector<int> weighted;  ///< the targets of the layer in the making, each once
+    std::vector<int> covering;  ///< the targets of the layer being covered, each once
+    int mixing = 0;
     std::unordered_map<const AnimationClip*, std::vector<int>> targetsOfTracks;  ///< -1 for a missing object
 };
 
