@@ -160,6 +160,17 @@ TEST_F(AnimatorTest, BlendsMasksAndAdds) {
     EXPECT_THAT(left->LocalPosition(), IsNear(kZero));
     EXPECT_THAT(right->LocalPosition(), IsNear({1.25f, 2, 2.5f}));
     EXPECT_NEAR(EulerAngles(right->LocalRotation()).y, 37.5f, 0.01f);
+
+    // A whole layer replaces what lies below it on what its mask allows, and leaves the rest to the layers below.
+    animator.SetLayerWeight(1, 1.0f);
+    animator.SetLayerWeight(2, 0.0f);
+    animator.Step(0.0f);
+    EXPECT_THAT(right->LocalPosition(), IsNear({0, 4, 0}));
+    EXPECT_NEAR(EulerAngles(right->LocalRotation()).y, 0.0f, 0.01f);
+    EXPECT_THAT(left->LocalPosition(), IsNear(kZero));
+    animator.SetLayerWeight(2, 1.0f);
+    animator.Step(0.0f);
+    EXPECT_THAT(right->LocalPosition(), IsNear({1, 4, 2})) << "an additive layer adds to the whole layer below it";
 }
 
 TEST_F(AnimatorTest, KeepsItsRestPoseOverASwapAndRestartsAfterDeactivation) {
