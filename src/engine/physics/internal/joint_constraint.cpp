@@ -31,6 +31,10 @@ void Write(btScalar* row, Vec3 v) {
     std::copy_n(&v.x, 3, row);
 }
 
+bool Pushes(const JointDrive& drive, float step) {
+    return drive.damper + drive.spring * step > 0.0f && drive.maxForce > 0.0f;
+}
+
 }  // namespace
 
 JointConstraint::JointConstraint(btRigidBody& own, const JointFrame& ownFrame, btRigidBody& base,
@@ -38,20 +42,21 @@ JointConstraint::JointConstraint(btRigidBody& own, const JointFrame& ownFrame, b
     : btTypedConstraint(D6_CONSTRAINT_TYPE, own, base),
       step(step),
       ownArm(ownFrame.anchor - FromBullet(own.getCenterOfMassPosition())),
-      baseArm(ownFrame.anchor - FromBullet(base.getCenterOfMassPosition())) {
+      baseArm(ownFrame.anchor - FromBullet(base.getCenterOfMassPosition())),
+      spin(FromBullet(own.getAngularVelocity() - base.getAngularVelocity())) {
     if (std::max(freedom.slerpDrive.spring, freedom.linearDrive.spring) > kStiffDrive)
         setOverrideNumSolverIterations(kStiffDrivePasses);
 
     // The solver favours the rows that come last, so drives go first and the anchors last.
-    DriveRotation(ownFrame.rotation, baseFrame.rotation, freedom);
+    if (Pushes(freedom.slerpDrive, step)) DriveRotation(ownFrame.rotation, baseFrame.rotation, freedom);
     LimitRotation(Inverse(baseFrame.rotation) * ownFrame.rotation, baseFrame.rotation, freedom);
 
     const glm::mat3 axes(baseFrame.rotation);
     const JointMotion motions[] = {freedom.xMotion, freedom.yMotion, freedom.zMotion};
     for (int i = 0; i < 3; ++i) {
         const float offset = Dot(ownFrame.anchor - baseFrame.anchor, axes[i]);
-        if (motions[i] != JointMotion::Locked) Drive({.linear = axes[i]}, -offset, freedom.linearDrive);
-        Limit({.linear = axes[i]}, offset, motions[i], -freedom.linearLimit, freedom.linearLimit);
+        if (motions[i] != JointMotion::Locked) Drive(Direction::Sliding(axes[i]), -offset, freedom.linearDrive);
+        Limit(Direction::Sliding(axes[i]), offset, motions[i], -freedom.linearLimit, freedom.linearLimit);
     }
 }
 
@@ -64,7 +69,7 @@ void JointConstraint::LimitRotation(Quat turn, Quat baseRotation, const JointFre
 
     // Once the axis has swung, each angle grows fastest about a direction other than its own axis.
     const Vec3 twistGradient = (kRight + swungAxis) / std::max(1.0f + swungAxis.x, 0.1f);
-    Limit({.angular = baseRotation * twistGradient}, RotationVector(twist).x, freedom.angularXMotion,
+    Limit(Direction::Turning(baseRotation * twistGradient), RotationVector(twist).x, freedom.angularXMotion,
           freedom.lowAngularXLimit * kDegToRad, freedom.highAngularXLimit * kDegToRad);
 
     const float angle = Length(swing);
@@ -75,7 +80,7 @@ void JointConstraint::LimitRotation(Quat turn, Quat baseRotation, const JointFre
         Cross(swungAxis, about) * (hasSwung ? angle / std::max(std::sin(angle), 0.25f * angle) : 1.0f);
     const auto limitSwing = [&](int axis, JointMotion motion, float degrees) {
         const Vec3 gradient = about * about[axis] + acrossGradient * across[axis];
-        Limit({.angular = baseRotation * gradient}, swing[axis], motion, -degrees * kDegToRad, degrees * kDegToRad);
+        Limit(Direction::Turning(baseRotation * gradient), swing[axis], motion, -degrees * kDegToRad, degrees * kDegToRad);
     };
     limitSwing(1, freedom.angularYMotion, freedom.angularYLimit);
     limitSwing(2, freedom.angularZMotion, freedom.angularZLimit);
@@ -84,7 +89,7 @@ void JointConstraint::LimitRotation(Quat turn, Quat baseRotation, const JointFre
 void JointConstraint::DriveRotation(Quat ownRotation, Quat baseRotation, const JointFreedom& freedom) {
     const Vec3 error = RotationVector(baseRotation * freedom.targetRotation * Inverse(ownRotation));
     const glm::mat3 axes(ownRotation);
-    for (int i = 0; i < 3; ++i) Drive({.angular = axes[i]}, Dot(error, axes[i]), freedom.slerpDrive);
+    for (int i = 0; i < 3; ++i) Drive(Direction::Turning(axes[i]), Dot(error, axes[i]), freedom.slerpDrive);
 }
 
 void JointConstraint::Limit(const Direction& direction, float value, JointMotion motion, float min, float max) {
@@ -103,8 +108,7 @@ void JointConstraint::Limit(const Direction& direction, float value, JointMotion
 }
 
 float JointConstraint::SpeedAlong(const Direction& direction) const {
-    const btVector3 spin = m_rbA.getAngularVelocity() - m_rbB.getAngularVelocity();
-    const float turning = Dot(FromBullet(spin), direction.angular);
+    const float turning = Dot(spin, direction.angular);
     if (direction.linear == kZero) return turning;
     const btVector3 slide =
         m_rbA.getVelocityInLocalPoint(ToBullet(ownArm)) - m_rbB.getVelocityInLocalPoint(ToBullet(baseArm));
@@ -112,8 +116,8 @@ float JointConstraint::SpeedAlong(const Direction& direction) const {
 }
 
 void JointConstraint::Drive(const Direction& direction, float error, const JointDrive& drive) {
+    if (!Pushes(drive, step)) return;
     const float resistance = drive.damper + drive.spring * step;
-    if (!(resistance > 0.0f && drive.maxForce > 0.0f)) return;
 
     const float speed = SpeedAlong(direction);
 
@@ -137,13 +141,20 @@ void JointConstraint::getInfo1(btConstraintInfo1* info) {
 }
 
 void JointConstraint::getInfo2(btConstraintInfo2* info) {
+    // The solver's rows come cleared, and a turning row leaves the linear parts so. Its angular parts are the same
+    // with the arms' crossings left out, as those would add nothing but zeros.
     for (size_t i = 0; i < rowCount; ++i) {
         const auto& [linear, angular] = rows[i].direction;
         const size_t at = i * size_t(info->rowskip);
-        Write(info->m_J1linearAxis + at, linear);
-        Write(info->m_J1angularAxis + at, angular + Cross(ownArm, linear));
-        Write(info->m_J2linearAxis + at, -linear);
-        Write(info->m_J2angularAxis + at, -angular - Cross(baseArm, linear));
+        if (linear == kZero) {
+            Write(info->m_J1angularAxis + at, angular);
+            Write(info->m_J2angularAxis + at, -angular);
+        } else {
+            Write(info->m_J1linearAxis + at, linear);
+            Write(info->m_J1angularAxis + at, angular + Cross(ownArm, linear));
+            Write(info->m_J2linearAxis + at, -linear);
+            Write(info->m_J2angularAxis + at, -angular - Cross(baseArm, linear));
+        }
         info->m_constraintError[at] = rows[i].speed;
         info->m_lowerLimit[at] = rows[i].minImpulse;
         info->m_upperLimit[at] = rows[i].maxImpulse;

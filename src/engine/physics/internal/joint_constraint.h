@@ -34,10 +34,14 @@ public:
     btScalar getParam(int, int) const override { return 0.0f; }
 
 private:
-    /// One way in which the bodies can move against each other.
+    /// One way in which the bodies can move against each other. Left unset until a row is added, since a constraint
+    /// is made for every awake joint at every step and seldom fills half of its rows.
     struct Direction {
-        Vec3 linear = kZero;
-        Vec3 angular = kZero;
+        Vec3 linear;
+        Vec3 angular;
+
+        static Direction Sliding(Vec3 axis) { return {axis, kZero}; }
+        static Direction Turning(Vec3 axis) { return {kZero, axis}; }
     };
     struct Row {
         Direction direction;
@@ -57,6 +61,7 @@ private:
     float step;
     Vec3 ownArm;  ///< From the centre of mass to the anchor.
     Vec3 baseArm;
+    Vec3 spin;  ///< Of the own body against the base as the step begins.
     std::array<Row, 18> rows;  ///< Two limits and a drive for each of six axes.
     size_t rowCount = 0;
     btJointFeedback load;

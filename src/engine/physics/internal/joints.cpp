@@ -57,7 +57,9 @@ void Joints::Resolve(Link& link) {
     link.base = connected ? &Body::Of(*connected) : nullptr;
     if (!joint.heldByWorld && !(link.base && link.base->inWorld && link.base != &own))
         return held ? own.Wake() : void();
-    if (!own.IsDynamic() && !(link.base && link.base->IsDynamic())) return;
+    const bool ownDynamic = own.IsDynamic();
+    const bool baseDynamic = link.base && link.base->IsDynamic();
+    if (!ownDynamic && !baseDynamic) return;
     link.own = &own;
 
     if (joint.axis != link.axis || joint.secondaryAxis != link.secondaryAxis) {
@@ -65,25 +67,38 @@ void Joints::Resolve(Link& link) {
         link.secondaryAxis = joint.secondaryAxis;
         link.axes = AxesOf(joint.axis, joint.secondaryAxis);
     }
-    const Quat axes = link.axes;
-    const JointFrame ownFrame{joint.GetObject().TransformPoint(joint.anchor), joint.Rotation() * axes};
-    JointFrame baseFrame{joint.connectedAnchor.value_or(MultiplyPoint(joint.restMatrix, joint.anchor)),
-                         joint.restRotation * axes};
-    if (connected)
-        baseFrame = {connected->GetObject().TransformPoint(baseFrame.anchor),
-                     connected->Rotation() * baseFrame.rotation};
     JointFreedom freedom = joint.Freedom();
-    freedom.targetRotation = Inverse(axes) * freedom.targetRotation * axes;
+    freedom.targetRotation = Inverse(link.axes) * freedom.targetRotation * link.axes;
+    const bool freed = freedom != link.freedom;
 
-    const bool ownDragged = !own.IsDynamic() && !IsSame(ownFrame, link.ownFrame);
-    const bool baseDragged = !(link.base && link.base->IsDynamic()) && !IsSame(baseFrame, link.baseFrame);
-    if (!held || ownDragged || baseDragged || freedom != link.freedom) {
+    // Between two sleeping bodies neither side can be dragged, and the frames are read only once one of them wakes.
+    // They are worked out as the two fall asleep, and again in the step in which either wakes.
+    const bool resting = held && !freed && ownDynamic && baseDynamic && own.asleep && link.base->asleep;
+    link.framed = !(resting && link.resting);
+    link.resting = resting;
+    if (!link.framed) return;
+
+    const JointFrame ownFrame = link.ownFrame;
+    const JointFrame baseFrame = link.baseFrame;
+    Frame(link);
+    const bool ownDragged = !ownDynamic && !IsSame(link.ownFrame, ownFrame);
+    const bool baseDragged = !baseDynamic && !IsSame(link.baseFrame, baseFrame);
+    if (!held || ownDragged || baseDragged || freed) {
         own.Wake();
         Wake(link.base);
     }
-    link.ownFrame = ownFrame;
-    link.baseFrame = baseFrame;
     link.freedom = freedom;
+}
+
+void Joints::Frame(Link& link) {
+    const Joint& joint = *link.joint;
+    const Quat axes = link.axes;
+    link.ownFrame = {joint.GetObject().TransformPoint(joint.anchor), joint.Rotation() * axes};
+    link.baseFrame = {joint.connectedAnchor.value_or(MultiplyPoint(joint.restMatrix, joint.anchor)),
+                      joint.restRotation * axes};
+    if (const Ref<RigidBody> connected = joint.connectedBody)
+        link.baseFrame = {connected->GetObject().TransformPoint(link.baseFrame.anchor),
+                          connected->Rotation() * link.baseFrame.rotation};
 }
 
 bool Joints::SpreadWaking() {
@@ -112,6 +127,7 @@ std::span<btTypedConstraint*> Joints::MakeConstraints() {
     for (Link& link : links) {
         link.constraint = nullptr;
         if (!link.own || !(IsAwake(link.own) || IsAwake(link.base))) continue;
+        if (!link.framed) Frame(link);
         JointConstraint& constraint = constraints.emplace_back(sideOf(link.own), link.ownFrame, sideOf(link.base),
                                                                link.baseFrame, link.freedom, Time::kPhysicsStep);
         // Measuring the load costs the solver a sum for each of the joint's rows, and only a joint that can break

@@ -38,9 +38,13 @@ private:
         Vec3 secondaryAxis = kZero;
         Quat axes = kIdentity;
         const JointConstraint* constraint = nullptr;
+        bool resting = false;  ///< Both bodies asleep and the joint unchanged since the step before.
+        bool framed = false;   ///< The frames are those of this step.
     };
 
     static void Resolve(Link& link);
+    /// Works out where each body holds the joint.
+    static void Frame(Link& link);
     static void Project(const Link& link);
 
     std::vector<Link> links;
