@@ -80,7 +80,8 @@ void JointConstraint::LimitRotation(Quat turn, Quat baseRotation, const JointFre
         Cross(swungAxis, about) * (hasSwung ? angle / std::max(std::sin(angle), 0.25f * angle) : 1.0f);
     const auto limitSwing = [&](int axis, JointMotion motion, float degrees) {
         const Vec3 gradient = about * about[axis] + acrossGradient * across[axis];
-        Limit(Direction::Turning(baseRotation * gradient), swing[axis], motion, -degrees * kDegToRad, degrees * kDegToRad);
+        Limit(Direction::Turning(baseRotation * gradient), swing[axis], motion, -degrees * kDegToRad,
+              degrees * kDegToRad);
     };
     limitSwing(1, freedom.angularYMotion, freedom.angularYLimit);
     limitSwing(2, freedom.angularZMotion, freedom.angularZLimit);

@@ -61,7 +61,7 @@ private:
     float step;
     Vec3 ownArm;  ///< From the centre of mass to the anchor.
     Vec3 baseArm;
-    Vec3 spin;  ///< Of the own body against the base as the step begins.
+    Vec3 spin;                 ///< Of the own body against the base as the step begins.
     std::array<Row, 18> rows;  ///< Two limits and a drive for each of six axes.
     size_t rowCount = 0;
     btJointFeedback load;
