@@ -1,6 +1,7 @@
 #include "engine/physics/internal/joint_constraint.h"
 
 #include <algorithm>
+#include <cmath>
 #include "engine/physics/internal/convert.h"
 
 namespace qh::physics {
@@ -134,6 +135,76 @@ float JointConstraint::Force() const {
 
 float JointConstraint::Torque() const {
     return (load.m_appliedTorqueBodyA - ToBullet(ownArm).cross(load.m_appliedForceBodyA)).length();
+}
+
+namespace {
+
+// Bullet's own vector and matrix products, written out in the order in which its solver works them, so that the rows
+// come out the same to the bit.
+float DotOf(const btVector3& a, const btVector3& b) {
+    return a.x() * b.x() + a.y() * b.y() + a.z() * b.z();
+}
+
+btVector3 Times(const btMatrix3x3& m, const btVector3& v) {
+    return {DotOf(m[0], v), DotOf(m[1], v), DotOf(m[2], v)};
+}
+
+}  // namespace
+
+void JointConstraint::Fill(btSolverConstraint* out, const btSolverBody& a, int idA, const btSolverBody& b, int idB,
+                           int passes, const btContactSolverInfo& settings) {
+    const btVector3 none(0.0f, 0.0f, 0.0f);
+    const btVector3 velocityA = m_rbA.getLinearVelocity() + (a.m_originalBody ? a.m_externalForceImpulse : none);
+    const btVector3 spinA = m_rbA.getAngularVelocity() + (a.m_originalBody ? a.m_externalTorqueImpulse : none);
+    const btVector3 velocityB = m_rbB.getLinearVelocity() + (b.m_originalBody ? b.m_externalForceImpulse : none);
+    const btVector3 spinB = m_rbB.getAngularVelocity() + (b.m_originalBody ? b.m_externalTorqueImpulse : none);
+    const btMatrix3x3& inertiaA = m_rbA.getInvInertiaTensorWorld();
+    const btMatrix3x3& inertiaB = m_rbB.getInvInertiaTensorWorld();
+    const bool plainA = m_rbA.getAngularFactor() == btVector3(1.0f, 1.0f, 1.0f);
+    const bool plainB = m_rbB.getAngularFactor() == btVector3(1.0f, 1.0f, 1.0f);
+    const float massA = m_rbA.getInvMass();
+    const float massB = m_rbB.getInvMass();
+    const float limit = getBreakingImpulseThreshold();
+
+    for (size_t i = 0; i < rowCount; ++i) {
+        const Row& row = rows[i];
+        const auto& [linear, angular] = row.direction;
+        btSolverConstraint& c = out[i];
+        const bool turning = linear == kZero;
+        c.m_contactNormal1 = turning ? none : ToBullet(linear);
+        c.m_contactNormal2 = turning ? none : ToBullet(-linear);
+        c.m_relpos1CrossNormal = ToBullet(turning ? angular : angular + Cross(ownArm, linear));
+        c.m_relpos2CrossNormal = ToBullet(turning ? -angular : -angular - Cross(baseArm, linear));
+        c.m_appliedPushImpulse = 0.0f;
+        c.m_appliedImpulse = 0.0f;
+        c.m_friction = 0.0f;
+        c.m_cfm = i == 0 ? settings.m_globalCfm : 0.0f;
+        c.m_lowerLimit = std::max(row.minImpulse, -limit);
+        c.m_upperLimit = std::min(row.maxImpulse, limit);
+        c.m_rhsPenetration = 0.0f;
+        c.m_originalContactPoint = this;
+        c.m_overrideNumSolverIterations = passes;
+        c.m_frictionIndex = 0;
+        c.m_solverBodyIdA = idA;
+        c.m_solverBodyIdB = idB;
+
+        const btVector3 turnA = Times(inertiaA, c.m_relpos1CrossNormal);
+        const btVector3 turnB = Times(inertiaB, c.m_relpos2CrossNormal);
+        c.m_angularComponentA = plainA ? turnA : turnA * m_rbA.getAngularFactor();
+        c.m_angularComponentB = plainB ? turnB : turnB * m_rbB.getAngularFactor();
+        float sum = turning ? 0.0f : DotOf(c.m_contactNormal1 * massA, c.m_contactNormal1);
+        sum += DotOf(turnA, c.m_relpos1CrossNormal);
+        if (!turning) sum += DotOf(c.m_contactNormal2 * massB, c.m_contactNormal2);
+        sum += DotOf(turnB, c.m_relpos2CrossNormal);
+        c.m_jacDiagABInv = std::abs(sum) > SIMD_EPSILON ? 1.0f / sum : 0.0f;
+
+        float speed = DotOf(c.m_relpos1CrossNormal, spinA);
+        if (!turning) speed = DotOf(c.m_contactNormal1, velocityA) + speed;
+        float speedB = DotOf(c.m_relpos2CrossNormal, spinB);
+        if (!turning) speedB = DotOf(c.m_contactNormal2, velocityB) + speedB;
+        const float velocityError = 0.0f - (speed + speedB) * settings.m_damping;
+        c.m_rhs = row.speed * c.m_jacDiagABInv + velocityError * c.m_jacDiagABInv;
+    }
 }
 
 void JointConstraint::getInfo1(btConstraintInfo1* info) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <BulletDynamics/ConstraintSolver/btContactSolverInfo.h>
+#include <BulletDynamics/ConstraintSolver/btSolverBody.h>
+#include <BulletDynamics/ConstraintSolver/btSolverConstraint.h>
 #include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
 
 #include <array>
@@ -27,6 +30,12 @@ public:
     float Force() const;
     /// About the anchor.
     float Torque() const;
+
+    int RowCount() const { return int(rowCount); }
+    /// Sets up the solver's rows for this step, as Bullet's own setup would from `getInfo2`, but without clearing
+    /// each row first or working out what is known to be zero. `a` and `b` are the solver's bodies for the two sides.
+    void Fill(btSolverConstraint* out, const btSolverBody& a, int idA, const btSolverBody& b, int idB, int passes,
+              const btContactSolverInfo& settings);
 
     void getInfo1(btConstraintInfo1* info) override;
     void getInfo2(btConstraintInfo2* info) override;

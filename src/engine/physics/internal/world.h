@@ -13,6 +13,10 @@ namespace qh::physics {
 class Solver : public btSequentialImpulseConstraintSolver {
 public:
     Solver();
+
+protected:
+    /// Every constraint that the world hands the solver is a `JointConstraint` (joint_rows.cpp).
+    void convertJoints(btTypedConstraint** constraints, int count, const btContactSolverInfo& settings) override;
 };
 
 /// Keeps Bullet's trees, contact tests and solver in step with the scene. What stands still or sleeps costs nothing.
