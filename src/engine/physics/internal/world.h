@@ -9,7 +9,8 @@
 namespace qh::physics {
 
 /// Bullet's solver, with room for the contacts and joints of a busy room from the start: its lists grow to just what a
-/// step needs, so that otherwise each step with more of them than any before would ask for memory.
+/// step needs, so that otherwise each step with more of them than any before would ask for memory. Its passes solve
+/// each row four floats at a time (row_solver.h).
 class Solver : public btSequentialImpulseConstraintSolver {
 public:
     Solver();
@@ -17,6 +18,11 @@ public:
 protected:
     /// Every constraint that the world hands the solver is a `JointConstraint` (joint_rows.cpp).
     void convertJoints(btTypedConstraint** constraints, int count, const btContactSolverInfo& settings) override;
+    /// Bullet's setup, which puts its own row functions back whenever the solver's mode changes; then ours
+    /// (row_solver.cpp).
+    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int bodyCount, btPersistentManifold** manifolds,
+                                          int manifoldCount, btTypedConstraint** constraints, int constraintCount,
+                                          const btContactSolverInfo& settings, btIDebugDraw* drawer) override;
 };
 
 /// Keeps Bullet's trees, contact tests and solver in step with the scene. What stands still or sleeps costs nothing.

@@ -1,0 +1,138 @@
+#include "engine/physics/internal/row_solver.h"
+
+#include "engine/physics/internal/world.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace qh::physics {
+
+#if defined(__SSE2__)
+namespace {
+
+/// Bullet's vectors are aligned to their floats alone here, and a solver body is 248 bytes long.
+__m128 Load(const btVector3& v) {
+    return _mm_loadu_ps(v);
+}
+
+/// The x, y and z lanes, with w cleared.
+const __m128 kXYZ = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+
+/// Adds the x, y and z of an increment to a velocity and leaves its w as it was.
+void Add(btVector3& velocity, __m128 increment) {
+    _mm_storeu_ps(velocity, _mm_add_ps(Load(velocity), _mm_and_ps(increment, kXYZ)));
+}
+
+/// The speeds along a row of both bodies: lane 0 is A's, linear then angular, and lane 2 B's. Each dot product is
+/// summed as (x + y) + z, four at once after a transpose, and then each body's linear part is added to its angular.
+__m128 SpeedsAlong(const btVector3& normalA, const btVector3& linearA, const btVector3& armA, const btVector3& angularA,
+                   const btVector3& normalB, const btVector3& linearB, const btVector3& armB,
+                   const btVector3& angularB) {
+    const __m128 p0 = _mm_mul_ps(Load(normalA), Load(linearA));
+    const __m128 p1 = _mm_mul_ps(Load(armA), Load(angularA));
+    const __m128 p2 = _mm_mul_ps(Load(normalB), Load(linearB));
+    const __m128 p3 = _mm_mul_ps(Load(armB), Load(angularB));
+    const __m128 low01 = _mm_unpacklo_ps(p0, p1);   // x0 x1 y0 y1
+    const __m128 low23 = _mm_unpacklo_ps(p2, p3);   // x2 x3 y2 y3
+    const __m128 high01 = _mm_unpackhi_ps(p0, p1);  // z0 z1 w0 w1
+    const __m128 high23 = _mm_unpackhi_ps(p2, p3);  // z2 z3 w2 w3
+    const __m128 x = _mm_movelh_ps(low01, low23);
+    const __m128 y = _mm_movehl_ps(low23, low01);
+    const __m128 z = _mm_movelh_ps(high01, high23);
+    const __m128 dots = _mm_add_ps(_mm_add_ps(x, y), z);  // linear A, angular A, linear B, angular B
+    return _mm_add_ps(dots, _mm_shuffle_ps(dots, dots, _MM_SHUFFLE(2, 3, 0, 1)));
+}
+
+/// What Bullet's solver body does with an impulse along a row: the linear part as ((normal × inverse mass) × impulse)
+/// × linear factor, the angular as turn × (impulse × angular factor), and nothing for a body outside the world.
+void ApplyImpulse(btSolverBody& body, btVector3& linear, btVector3& angular, const btVector3& normal,
+                  const btVector3& turn, __m128 impulse) {
+    if (!body.m_originalBody) return;
+    Add(linear,
+        _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(Load(normal), Load(body.m_invMass)), impulse), Load(body.m_linearFactor)));
+    Add(angular, _mm_mul_ps(Load(turn), _mm_mul_ps(impulse, Load(body.m_angularFactor))));
+}
+
+btScalar Lane0(__m128 v) {
+    return _mm_cvtss_f32(v);
+}
+btScalar Lane2(__m128 v) {
+    return _mm_cvtss_f32(_mm_movehl_ps(v, v));
+}
+
+template <bool kUpperLimit>
+btScalar Solve(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    const __m128 speeds =
+        SpeedsAlong(c.m_contactNormal1, a.m_deltaLinearVelocity, c.m_relpos1CrossNormal, a.m_deltaAngularVelocity,
+                    c.m_contactNormal2, b.m_deltaLinearVelocity, c.m_relpos2CrossNormal, b.m_deltaAngularVelocity);
+    btScalar delta = c.m_rhs - c.m_appliedImpulse * c.m_cfm;
+    delta -= Lane0(speeds) * c.m_jacDiagABInv;
+    delta -= Lane2(speeds) * c.m_jacDiagABInv;
+    const btScalar sum = c.m_appliedImpulse + delta;
+    if (sum < c.m_lowerLimit) {
+        delta = c.m_lowerLimit - c.m_appliedImpulse;
+        c.m_appliedImpulse = c.m_lowerLimit;
+    } else if (kUpperLimit && sum > c.m_upperLimit) {
+        delta = c.m_upperLimit - c.m_appliedImpulse;
+        c.m_appliedImpulse = c.m_upperLimit;
+    } else {
+        c.m_appliedImpulse = sum;
+    }
+    const __m128 impulse = _mm_set1_ps(delta);
+    ApplyImpulse(a, a.m_deltaLinearVelocity, a.m_deltaAngularVelocity, c.m_contactNormal1, c.m_angularComponentA,
+                 impulse);
+    ApplyImpulse(b, b.m_deltaLinearVelocity, b.m_deltaAngularVelocity, c.m_contactNormal2, c.m_angularComponentB,
+                 impulse);
+    return delta * (1. / c.m_jacDiagABInv);
+}
+
+}  // namespace
+
+btScalar SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row) {
+    return Solve<true>(a, b, row);
+}
+
+btScalar SolveRowAboveLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row) {
+    return Solve<false>(a, b, row);
+}
+
+btScalar SolvePushApart(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    btScalar delta = 0.0f;
+    if (c.m_rhsPenetration) {
+        const __m128 speeds =
+            SpeedsAlong(c.m_contactNormal1, a.m_pushVelocity, c.m_relpos1CrossNormal, a.m_turnVelocity,
+                        c.m_contactNormal2, b.m_pushVelocity, c.m_relpos2CrossNormal, b.m_turnVelocity);
+        delta = c.m_rhsPenetration - c.m_appliedPushImpulse * c.m_cfm;
+        delta -= Lane0(speeds) * c.m_jacDiagABInv;
+        delta -= Lane2(speeds) * c.m_jacDiagABInv;
+        const btScalar sum = c.m_appliedPushImpulse + delta;
+        if (sum < c.m_lowerLimit) {
+            delta = c.m_lowerLimit - c.m_appliedPushImpulse;
+            c.m_appliedPushImpulse = c.m_lowerLimit;
+        } else {
+            c.m_appliedPushImpulse = sum;
+        }
+        const __m128 impulse = _mm_set1_ps(delta);
+        ApplyImpulse(a, a.m_pushVelocity, a.m_turnVelocity, c.m_contactNormal1, c.m_angularComponentA, impulse);
+        ApplyImpulse(b, b.m_pushVelocity, b.m_turnVelocity, c.m_contactNormal2, c.m_angularComponentB, impulse);
+    }
+    return delta * (1. / c.m_jacDiagABInv);
+}
+#endif
+
+btScalar Solver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int bodyCount,
+                                              btPersistentManifold** manifolds, int manifoldCount,
+                                              btTypedConstraint** constraints, int constraintCount,
+                                              const btContactSolverInfo& settings, btIDebugDraw* drawer) {
+    const btScalar result = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
+        bodies, bodyCount, manifolds, manifoldCount, constraints, constraintCount, settings, drawer);
+#if defined(__SSE2__)
+    m_resolveSingleConstraintRowGeneric = SolveRow;
+    m_resolveSingleConstraintRowLowerLimit = SolveRowAboveLimit;
+    m_resolveSplitPenetrationImpulse = SolvePushApart;
+#endif
+    return result;
+}
+
+}  // namespace qh::physics

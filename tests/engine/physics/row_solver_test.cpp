@@ -1,0 +1,142 @@
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "engine/physics/internal/row_solver.h"
+
+#if defined(__SSE2__)
+namespace qh::physics {
+namespace {
+
+/// Bullet's own row functions, the scalar ones that its solver starts with.
+struct Bullets : btSequentialImpulseConstraintSolver {
+    btSingleConstraintRowSolver Generic() { return getScalarConstraintRowSolverGeneric(); }
+    btSingleConstraintRowSolver LowerLimit() { return getScalarConstraintRowSolverLowerLimit(); }
+    btSingleConstraintRowSolver PushApart() { return m_resolveSplitPenetrationImpulse; }
+};
+
+enum class Limit { None, Lower, Upper };
+
+struct Case {
+    const char* name;
+    Limit clamped;          // the limit that the generic row must end at, if any
+    bool staticB = false;   // B is the world's fixed body, outside the world
+    bool massless = false;  // A's inverse mass and inertia are zero, as a body that nothing moves
+    bool overlap = true;    // the contact asks to be pushed apart
+};
+
+/// Rows of a step as the solver meets them, filled at random; every field that a row function reads or writes,
+/// the lanes past z included, since those must be left as they were.
+struct Fixture {
+    explicit Fixture(unsigned seed) : random(seed) {}
+
+    float Any(float range) { return std::uniform_real_distribution<float>(-range, range)(random); }
+    btVector3 Vector(float range) {
+        btVector3 v(Any(range), Any(range), Any(range));
+        v.m_floats[3] = Any(range);
+        return v;
+    }
+
+    void Fill(btSolverBody& body, bool inWorld, bool massless) {
+        std::memset(&body, 0, sizeof body);
+        body.m_deltaLinearVelocity = Vector(2.0f);
+        body.m_deltaAngularVelocity = Vector(5.0f);
+        body.m_pushVelocity = Vector(0.5f);
+        body.m_turnVelocity = Vector(0.5f);
+        body.m_angularFactor = btVector3(1.0f, std::abs(Any(1.0f)), 1.0f);
+        body.m_linearFactor = btVector3(1.0f, 1.0f, std::abs(Any(1.0f)));
+        const float inverseMass = massless ? 0.0f : std::abs(Any(2.0f)) + 0.05f;
+        body.m_invMass = btVector3(inverseMass, inverseMass, inverseMass) * body.m_linearFactor;
+        body.m_originalBody = inWorld ? &owner : nullptr;
+    }
+
+    void Fill(btSolverConstraint& row, const Case& kind) {
+        std::memset(&row, 0, sizeof row);
+        row.m_relpos1CrossNormal = Vector(1.0f);
+        row.m_contactNormal1 = Vector(1.0f);
+        row.m_relpos2CrossNormal = Vector(1.0f);
+        row.m_contactNormal2 = -row.m_contactNormal1;
+        row.m_angularComponentA = kind.massless ? btVector3(0, 0, 0) : Vector(3.0f);
+        row.m_angularComponentB = Vector(3.0f);
+        row.m_appliedImpulse = Any(5.0f);
+        row.m_appliedPushImpulse = Any(1.0f);
+        row.m_jacDiagABInv = std::abs(Any(4.0f)) + 0.01f;
+        row.m_rhs = Any(20.0f);
+        row.m_rhsPenetration = kind.overlap ? Any(2.0f) : 0.0f;
+        row.m_cfm = std::abs(Any(0.1f));
+        switch (kind.clamped) {
+            case Limit::None: row.m_lowerLimit = -1e30f, row.m_upperLimit = 1e30f; break;
+            case Limit::Lower: row.m_lowerLimit = 1e3f, row.m_upperLimit = 1e4f; break;
+            case Limit::Upper: row.m_lowerLimit = -1e4f, row.m_upperLimit = -1e3f; break;
+        }
+    }
+
+    std::mt19937 random;
+    btRigidBody owner{1.0f, nullptr, nullptr};
+};
+
+/// The same bits in every field, or where the first difference lies.
+std::string Apart(const void* ours, const void* bullets, size_t size) {
+    const auto* a = static_cast<const unsigned char*>(ours);
+    const auto* b = static_cast<const unsigned char*>(bullets);
+    for (size_t i = 0; i < size; ++i)
+        if (a[i] != b[i]) return "apart at byte " + std::to_string(i);
+    return "";
+}
+
+TEST(SolverRows, ComeOutAsBulletsOwnToTheBit) {
+    const Case cases[] = {
+        {"free", Limit::None},
+        {"clamped at the lower limit", Limit::Lower},
+        {"clamped at the upper limit", Limit::Upper},
+        {"against the fixed body", Limit::None, /*staticB=*/true},
+        {"a body that nothing moves", Limit::None, false, /*massless=*/true},
+        {"no overlap to undo", Limit::None, false, false, /*overlap=*/false},
+    };
+    Bullets bullets;
+    const struct {
+        const char* name;
+        btSingleConstraintRowSolver ours, theirs;
+    } functions[] = {
+        {"generic", SolveRow, bullets.Generic()},
+        {"lower limit", SolveRowAboveLimit, bullets.LowerLimit()},
+        {"push apart", SolvePushApart, bullets.PushApart()},
+    };
+    Fixture fixture(41);
+    int clampedLow = 0, clampedHigh = 0;
+    for (const Case& kind : cases) {
+        for (const auto& function : functions) {
+            for (int i = 0; i < 200; ++i) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + function.name + ", row " + std::to_string(i));
+                btSolverBody a, b;
+                btSolverConstraint row;
+                fixture.Fill(a, true, kind.massless);
+                fixture.Fill(b, !kind.staticB, false);
+                fixture.Fill(row, kind);
+                btSolverBody theirA = a, theirB = b;
+                btSolverConstraint theirRow = row;
+
+                const float ours = function.ours(a, b, row);
+                const float theirs = function.theirs(theirA, theirB, theirRow);
+                EXPECT_EQ(Apart(&ours, &theirs, sizeof ours), "");
+                EXPECT_EQ(Apart(&row, &theirRow, sizeof row), "");
+                EXPECT_EQ(Apart(&a, &theirA, sizeof a), "");
+                EXPECT_EQ(Apart(&b, &theirB, sizeof b), "");
+                if (function.ours == SolveRow) {
+                    clampedLow += theirRow.m_appliedImpulse == theirRow.m_lowerLimit;
+                    clampedHigh += theirRow.m_appliedImpulse == theirRow.m_upperLimit;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(clampedLow, 200);  // the table reaches both limits
+    EXPECT_EQ(clampedHigh, 200);
+}
+
+}  // namespace
+}  // namespace qh::physics
+#endif
