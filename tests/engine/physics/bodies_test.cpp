@@ -45,6 +45,41 @@ TEST(PhysicsBodies, ThrownBodiesLandAndSleepUntilTheFloorGoes) {
     EXPECT_LT(box.Position().y, -4.0f);
 }
 
+TEST(PhysicsBodies, CapsulesAndBoxesComeToRestOnEachOtherAtTheirSurfaces) {
+    // Each way round, since the test of a capsule against a box is told which of the two comes first.
+    struct Case {
+        const char* name;
+        const char* still;  ///< Resting on the floor, besides the floor itself.
+        const char* falling;
+        Quat turn;
+        float height;  ///< Where the falling body's centre comes to rest.
+    };
+    const Case cases[] = {
+        {"a capsule lying on the floor", "", R"("CapsuleCollider": {"radius": 0.1, "height": 0.6})", Euler(0, 0, 90),
+         0.1f},
+        {"a tilted capsule, which falls flat", "", R"("CapsuleCollider": {"radius": 0.1, "height": 0.6})",
+         Euler(30, 0, 60), 0.1f},
+        {"a capsule across a box", R"({"position": [0, 0.2, 0], "BoxCollider": {"size": [0.4, 0.4, 0.4]}})",
+         R"("CapsuleCollider": {"radius": 0.1, "height": 1.2, "direction": "X"})", kIdentity, 0.5f},
+        {"a board on two capsules",
+         R"({"position": [0, 0.1, 0], "children": [
+             {"position": [0, 0, 0.3], "CapsuleCollider": {"radius": 0.1, "height": 1.2, "direction": "X"}},
+             {"position": [0, 0, -0.3], "CapsuleCollider": {"radius": 0.1, "height": 1.2, "direction": "X"}}]})",
+         R"("BoxCollider": {"size": [1, 0.1, 1]})", Euler(0, 20, 0), 0.25f},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Stage stage;
+        stage.Add(kFloor);
+        if (*test.still) stage.Add(test.still);
+        RigidBody& body = AddBody(stage, {0, test.height + 0.3f, 0}, test.falling);
+        body.GetObject().SetRotation(test.turn);
+        ASSERT_TRUE(stage.RunUntil([&] { return body.IsSleeping(); }));
+        EXPECT_NEAR(body.Position().y, test.height, 0.01f);
+        EXPECT_THAT(body.Position() * Vec3(1, 0, 1), IsNear(kZero, 0.15f));
+    }
+}
+
 TEST(PhysicsBodies, AStackSleepsAndWakesAsOne) {
     Stage stage;
     Object& floor = stage.Add(kFloor);

@@ -149,6 +149,8 @@ ContactDispatcher::ContactDispatcher(btCollisionConfiguration* configuration) : 
 
 Pairs::Pairs() {
     dispatcher.setDispatcherFlags(0);  // one contact distance for all, since Bullet's bodies have no shapes here
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleAndBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxAndCapsule);
     meets.fill(LayerMask::All());
     spare.resize(kFirstSpares);
 }

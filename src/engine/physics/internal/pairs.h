@@ -9,6 +9,7 @@
 
 #include "engine/physics/internal/body.h"
 #include "engine/physics/internal/contact_reports.h"
+#include "engine/physics/internal/segment_box.h"
 #include "engine/physics/internal/shape_index.h"
 
 namespace qh::physics {
@@ -87,6 +88,8 @@ private:
 
     std::array<LayerMask, kLayerCount> meets;
     btDefaultCollisionConfiguration configuration;
+    SegmentBoxCreator capsuleAndBox{false};
+    SegmentBoxCreator boxAndCapsule{true};
     ContactDispatcher dispatcher{&configuration};
     btManifoldArray found;
     std::list<Pair> contacts;
