@@ -4,6 +4,9 @@
 #include "engine/physics/rigid_body.h"
 #include "support/stage.h"
 
+#include <ostream>
+#include <string>
+
 namespace qh {
 namespace {
 
@@ -45,40 +48,48 @@ TEST(PhysicsBodies, ThrownBodiesLandAndSleepUntilTheFloorGoes) {
     EXPECT_LT(box.Position().y, -4.0f);
 }
 
-TEST(PhysicsBodies, CapsulesAndBoxesComeToRestOnEachOtherAtTheirSurfaces) {
-    // Each way round, since the test of a capsule against a box is told which of the two comes first.
-    struct Case {
-        const char* name;
-        const char* still;  ///< Resting on the floor, besides the floor itself.
-        const char* falling;
-        Quat turn;
-        float height;  ///< Where the falling body's centre comes to rest.
-    };
-    const Case cases[] = {
-        {"a capsule lying on the floor", "", R"("CapsuleCollider": {"radius": 0.1, "height": 0.6})", Euler(0, 0, 90),
-         0.1f},
-        {"a tilted capsule, which falls flat", "", R"("CapsuleCollider": {"radius": 0.1, "height": 0.6})",
-         Euler(30, 0, 60), 0.1f},
-        {"a capsule across a box", R"({"position": [0, 0.2, 0], "BoxCollider": {"size": [0.4, 0.4, 0.4]}})",
-         R"("CapsuleCollider": {"radius": 0.1, "height": 1.2, "direction": "X"})", kIdentity, 0.5f},
-        {"a board on two capsules",
-         R"({"position": [0, 0.1, 0], "children": [
-             {"position": [0, 0, 0.3], "CapsuleCollider": {"radius": 0.1, "height": 1.2, "direction": "X"}},
-             {"position": [0, 0, -0.3], "CapsuleCollider": {"radius": 0.1, "height": 1.2, "direction": "X"}}]})",
-         R"("BoxCollider": {"size": [1, 0.1, 1]})", Euler(0, 20, 0), 0.25f},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        Stage stage;
-        stage.Add(kFloor);
-        if (*test.still) stage.Add(test.still);
-        RigidBody& body = AddBody(stage, {0, test.height + 0.3f, 0}, test.falling);
-        body.GetObject().SetRotation(test.turn);
-        ASSERT_TRUE(stage.RunUntil([&] { return body.IsSleeping(); }));
-        EXPECT_NEAR(body.Position().y, test.height, 0.01f);
-        EXPECT_THAT(body.Position() * Vec3(1, 0, 1), IsNear(kZero, 0.15f));
-    }
+/// A body that falls onto the floor or onto still bodies, each way round, since the test of a capsule against a box is
+/// told which of the two comes first.
+struct Landing {
+    const char* name;
+    const char* still;  ///< Resting on the floor, besides the floor itself.
+    const char* falling;
+    Quat turn;
+    float height;  ///< Where the falling body's centre comes to rest.
+};
+
+const Landing kLandings[] = {
+    {"ACapsuleLyingOnTheFloor", "", R"("CapsuleCollider": {"radius": 0.1, "height": 0.6})", Euler(0, 0, 90), 0.1f},
+    {"ATiltedCapsuleWhichFallsFlat", "", R"("CapsuleCollider": {"radius": 0.1, "height": 0.6})", Euler(30, 0, 60),
+     0.1f},
+    {"ACapsuleAcrossABox", R"({"position": [0, 0.2, 0], "BoxCollider": {"size": [0.4, 0.4, 0.4]}})",
+     R"("CapsuleCollider": {"radius": 0.1, "height": 1.2, "direction": "X"})", kIdentity, 0.5f},
+    {"ABoardOnTwoCapsules",
+     R"({"position": [0, 0.1, 0], "children": [
+         {"position": [0, 0, 0.3], "CapsuleCollider": {"radius": 0.1, "height": 1.2, "direction": "X"}},
+         {"position": [0, 0, -0.3], "CapsuleCollider": {"radius": 0.1, "height": 1.2, "direction": "X"}}]})",
+     R"("BoxCollider": {"size": [1, 0.1, 1]})", Euler(0, 20, 0), 0.25f},
+};
+
+void PrintTo(const Landing& landing, std::ostream* out) {
+    *out << landing.name;
 }
+
+class CapsulesAndBoxes : public testing::TestWithParam<Landing> {};
+
+TEST_P(CapsulesAndBoxes, ComeToRestOnEachOtherAtTheirSurfaces) {
+    const Landing& test = GetParam();
+    Stage stage;
+    stage.Add(kFloor);
+    if (*test.still) stage.Add(test.still);
+    RigidBody& body = AddBody(stage, {0, test.height + 0.3f, 0}, test.falling);
+    body.GetObject().SetRotation(test.turn);
+    ASSERT_TRUE(stage.RunUntil([&] { return body.IsSleeping(); }));
+    EXPECT_NEAR(body.Position().y, test.height, 0.01f);
+    EXPECT_THAT(body.Position() * Vec3(1, 0, 1), IsNear(kZero, 0.15f));
+}
+INSTANTIATE_TEST_SUITE_P(PhysicsBodies, CapsulesAndBoxes, testing::ValuesIn(kLandings),
+                         [](const testing::TestParamInfo<Landing>& info) { return std::string(info.param.name); });
 
 TEST(PhysicsBodies, AStackSleepsAndWakesAsOne) {
     Stage stage;
