@@ -16,6 +16,8 @@ namespace {
 
 /// Steps of the search along the segment: each halves what is left of it, to well under a micrometre of a limb.
 constexpr int kSearchSteps = 24;
+/// How far along the segment an end must lie from its closest point to hold it as a point of its own.
+constexpr btScalar kApart = 0.01f;
 
 /// How far the point lies outside the box of these half extents about the origin, along each axis.
 btVector3 Excess(const btVector3& point, const btVector3& half) {
@@ -86,14 +88,18 @@ public:
         const Closest closest = SegmentAndBox(from, to, core);
 
         result->setPersistentManifold(manifold);
-        const btScalar margin = box.getMargin();
-        const btScalar distance = closest.distance - margin - capsule.getRadius();
-        const btVector3 normal = boxPose.getBasis() * closest.normal;  // from the box towards the capsule
-        const btVector3 onBox = boxPose(closest.onSegment - closest.normal * closest.distance) + normal * margin;
-        if (boxFirst) {
-            result->addContactPoint(-normal, onBox + normal * distance, distance);
-        } else {
-            result->addContactPoint(normal, onBox, distance);
+        Add(closest, boxPose, box.getMargin() + capsule.getRadius(), box.getMargin(), result);
+        // A capsule lying along a face touches it along a line: its other ends within reach hold it too, at once.
+        if (closest.distance > 0.0f) {
+            for (const btVector3& end : {from, to}) {
+                if ((end - closest.onSegment).length2() < kApart * kApart) continue;
+                const btVector3 out = Excess(end, core);
+                const btScalar distance = out.length();
+                if (distance <= 1e-6f) continue;
+                const Closest other{end, out / distance, distance};
+                if (distance - box.getMargin() - capsule.getRadius() < manifold->getContactBreakingThreshold())
+                    Add(other, boxPose, box.getMargin() + capsule.getRadius(), box.getMargin(), result);
+            }
         }
         result->refreshContactPoints();
     }
@@ -106,6 +112,18 @@ public:
     void getAllContactManifolds(btManifoldArray& manifolds) override { manifolds.push_back(manifold); }
 
 private:
+    void Add(const Closest& closest, const btTransform& boxPose, btScalar reach, btScalar margin,
+             btManifoldResult* result) const {
+        const btScalar distance = closest.distance - reach;
+        const btVector3 normal = boxPose.getBasis() * closest.normal;  // from the box towards the capsule
+        const btVector3 onBox = boxPose(closest.onSegment - closest.normal * closest.distance) + normal * margin;
+        if (boxFirst) {
+            result->addContactPoint(-normal, onBox + normal * distance, distance);
+        } else {
+            result->addContactPoint(normal, onBox, distance);
+        }
+    }
+
     btPersistentManifold* manifold;
     bool boxFirst;
 };
