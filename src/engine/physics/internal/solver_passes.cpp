@@ -5,6 +5,7 @@
 #include <LinearMath/btAlignedObjectArray.h>
 
 #include <cstring>
+#include <span>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -172,12 +173,17 @@ void SolverPasses::Load(const Bodies& bodies, const Rows& jointRows, const Rows&
 }
 
 #if defined(__SSE2__)
+// The lists are taken into locals first: a store of the velocities could otherwise be the vectors' own pointers.
+
 void SolverPasses::PushApart(int passes, float threshold) {
+    const std::span<Row> rows = contacts;
+    void* const speeds = pushes.data();
+    const void* const factor = factors.data();
     for (int pass = 0; pass < passes; ++pass) {
         float residual = 0.0f;
-        for (Row& row : contacts) {
+        for (Row& row : rows) {
             // A contact without overlap moves nothing, and counts as a residual of none.
-            const float squared = row.penetration ? SolveRow<false, true>(row, pushes.data(), factors.data())
+            const float squared = row.penetration ? SolveRow<false, true>(row, speeds, factor)
                                                   : float(0.0f * row.residualScale) * float(0.0f * row.residualScale);
             residual = Greater(residual, squared);
         }
@@ -186,23 +192,24 @@ void SolverPasses::PushApart(int passes, float threshold) {
 }
 
 float SolverPasses::Solve(int contactPasses, int mostPasses, float threshold, int& passesRun) {
+    const std::span<Row> jointRows = joints, contactRows = contacts, frictionRows = frictions;
+    void* const speeds = velocities.data();
+    const void* const factor = factors.data();
     float residual = 0.0f;
     passesRun = 0;
     for (int pass = 0; pass < mostPasses; ++pass) {
         residual = 0.0f;
-        for (Row& row : joints) {
-            if (pass < row.passes)
-                residual = Greater(residual, SolveRow<true, false>(row, velocities.data(), factors.data()));
+        for (Row& row : jointRows) {
+            if (pass < row.passes) residual = Greater(residual, SolveRow<true, false>(row, speeds, factor));
         }
         if (pass < contactPasses) {
-            for (Row& row : contacts)
-                residual = Greater(residual, SolveRow<false, false>(row, velocities.data(), factors.data()));
-            for (Row& row : frictions) {
-                const float push = contacts[size_t(row.contact)].impulse;
+            for (Row& row : contactRows) residual = Greater(residual, SolveRow<false, false>(row, speeds, factor));
+            for (Row& row : frictionRows) {
+                const float push = contactRows[size_t(row.contact)].impulse;
                 if (push > 0.0f) {
                     row.lower = -(row.friction * push);
                     row.upper = row.friction * push;
-                    residual = Greater(residual, SolveRow<true, false>(row, velocities.data(), factors.data()));
+                    residual = Greater(residual, SolveRow<true, false>(row, speeds, factor));
                 }
             }
         }

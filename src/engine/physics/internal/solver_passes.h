@@ -21,10 +21,13 @@ public:
     struct alignas(16) Lanes {
         float f[4];
     };
+    // Left unset when made: each step's load sets every field.
     struct Velocity {
+        Velocity() {}
         Lanes linear, angular;
     };
     struct Row {
+        Row() {}
         Lanes normalA, armA, normalB, armB;    // along the row, and the turn about it, for each body
         Lanes linearA, turnA, linearB, turnB;  // each body's change of speed per unit of impulse, before its factors
         float rhs, cfm, inverseMass, lower, upper, impulse;
