@@ -84,8 +84,8 @@ float SolveRow(SolverPasses::Row& row, void* velocities, const void* factors) {
     float& applied = kPush ? row.pushImpulse : row.impulse;
     const __m128 speeds = SpeedsAlong(row, a, b);
     float delta = (kPush ? row.penetration : row.rhs) - applied * row.cfm;
-    delta -= _mm_cvtss_f32(speeds) * row.inverseMass;
-    delta -= _mm_cvtss_f32(_mm_movehl_ps(speeds, speeds)) * row.inverseMass;
+    delta -= _mm_cvtss_f32(speeds) * row.effectiveMass;
+    delta -= _mm_cvtss_f32(_mm_movehl_ps(speeds, speeds)) * row.effectiveMass;
     const float sum = applied + delta;
     if (sum < row.lower) {
         delta = row.lower - applied;
@@ -135,7 +135,7 @@ void SolverPasses::LoadRows(const Bodies& bodies, const Rows& from, std::vector<
         Copy(row.turnB, c.m_angularComponentB);
         row.rhs = c.m_rhs;
         row.cfm = c.m_cfm;
-        row.inverseMass = c.m_jacDiagABInv;
+        row.effectiveMass = c.m_jacDiagABInv;
         row.lower = c.m_lowerLimit;
         row.upper = c.m_upperLimit;
         row.impulse = c.m_appliedImpulse;

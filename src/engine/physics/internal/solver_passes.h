@@ -30,9 +30,10 @@ public:
         Row() {}
         Lanes normalA, armA, normalB, armB;    // along the row, and the turn about it, for each body
         Lanes linearA, turnA, linearB, turnB;  // each body's change of speed per unit of impulse, before its factors
-        float rhs, cfm, inverseMass, lower, upper, impulse;
+        // The mass along the row is what Bullet calls `m_jacDiagABInv`.
+        float rhs, cfm, effectiveMass, lower, upper, impulse;
         float penetration, pushImpulse;  // a contact's overlap to undo, and what undoes it so far
-        double residualScale;            // 1 / inverseMass, which turns a change of impulse into one of speed
+        double residualScale;            // 1 / effectiveMass, which turns a change of impulse into one of speed
         // Byte offsets into the velocities and factors. A body outside the world reads its own velocities and
         // writes to a slot that nothing reads, as Bullet leaves it unmoved.
         std::uint32_t readA, writeA, readB, writeB;
