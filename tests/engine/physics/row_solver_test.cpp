@@ -6,7 +6,12 @@
 #include <random>
 #include <string>
 
+#include "engine/animation/ik/full_body_ik.h"
 #include "engine/physics/internal/row_solver.h"
+#include "engine/physics/internal/world.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/rigid_body.h"
+#include "support/stage.h"
 
 #if defined(__SSE2__)
 namespace qh::physics {
@@ -135,6 +140,50 @@ TEST(SolverRows, ComeOutAsBulletsOwnToTheBit) {
     }
     EXPECT_EQ(clampedLow, 200);  // the table reaches both limits
     EXPECT_EQ(clampedHigh, 200);
+}
+
+/// Real steps: figures that fall limp onto one another and onto a living one whose bodies the animation carries, one of
+/// them with drives stiff enough for more passes than the contacts', and boxes that tumble onto the pile, one of them
+/// kept from turning about two axes. Every step's passes run both ways from the same start, and every byte of the
+/// bodies and rows that they leave, and the residual, must be the same.
+TEST(SolverPasses, ComeOutAsBulletsOwnToTheBitOnAPileOfRagdollsAndBoxes) {
+    Stage stage;
+    stage.Add(R"({"position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [60, 1, 60]}})");
+    const auto figure = [&](Vec3 position) -> FullBodyIK& {
+        return stage.Add<FullBodyIK>(
+            fmt::format(R"({{"template": "Humanoid/Ragdoll", "position": [{}, {}, {}], "FullBodyIK": {{}}}})",
+                        position.x, position.y, position.z));
+    };
+    FullBodyIK& living = figure({0, 0, 0});
+    std::vector<FullBodyIK*> falling{&figure({0.3f, 0, -0.6f}), &figure({-0.4f, 0, 0.7f}), &figure({0.2f, 0.6f, 0})};
+    stage.Step(3);
+    for (size_t i = 0; i < falling.size(); ++i) {
+        falling[i]->SetEnabled(false);
+        const auto joints = falling[i]->GetComponentsInChildren<SixAxisJoint>();
+        for (size_t j = 1; j < joints.size(); ++j) {
+            joints[j]->slerpDrive = i == 1 ? JointDrive{100.0f, 10.0f, 1e4f} : JointDrive{3.0f, 0.3f, 10.0f};
+        }
+        const Vec3 push = Euler(0, 120.0f * float(i), 0) * kForward;
+        for (const Ref<RigidBody> body : falling[i]->GetComponentsInChildren<RigidBody>()) {
+            body->SetKinematic(false);
+            body->SetVelocity(push * body->Position().y * 1.5f);
+        }
+    }
+    for (int i = 0; i < 6; ++i) {
+        stage.Add(fmt::format(R"({{"position": [{}, {}, {}], "rotation": [{}, {}, 0], "RigidBody": {{{}}},
+            "BoxCollider": {{"size": [0.3, 0.2, 0.4]}}}})",
+                              0.3f * float(i % 3) - 0.3f, 1.8f + 0.3f * float(i), 0.2f * float(i % 2), 20 * i, 35 * i,
+                              i == 4 ? R"("freezeRotation": [true, false, true])" : ""));
+    }
+
+    Solver::Comparison comparison;
+    Solver::comparing = &comparison;
+    stage.Run(3.0f);
+    Solver::comparing = nullptr;
+    EXPECT_EQ(comparison.apart, 0) << comparison.first;
+    EXPECT_GT(comparison.steps, 250);
+    EXPECT_GT(comparison.rows, 100'000);
+    EXPECT_TRUE(living.IsEnabled());
 }
 
 }  // namespace

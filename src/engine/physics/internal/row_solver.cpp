@@ -2,6 +2,11 @@
 
 #include "engine/physics/internal/world.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -127,12 +132,168 @@ btScalar Solver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int bo
                                               const btContactSolverInfo& settings, btIDebugDraw* drawer) {
     const btScalar result = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
         bodies, bodyCount, manifolds, manifoldCount, constraints, constraintCount, settings, drawer);
+    bulletsRow = m_resolveSingleConstraintRowGeneric;
+    bulletsRowAboveLimit = m_resolveSingleConstraintRowLowerLimit;
+    bulletsPushApart = m_resolveSplitPenetrationImpulse;
 #if defined(__SSE2__)
     m_resolveSingleConstraintRowGeneric = SolveRow;
     m_resolveSingleConstraintRowLowerLimit = SolveRowAboveLimit;
     m_resolveSplitPenetrationImpulse = SolvePushApart;
 #endif
     return result;
+}
+
+/// Our passes follow Bullet's for rows in the order that its setup leaves them, contacts and their friction solved one
+/// after the other and without rolling friction; any other mode keeps Bullet's own.
+bool Solver::RunsOwnPasses(const btContactSolverInfo& settings) const {
+#if defined(__SSE2__)
+    return !(settings.m_solverMode & (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS)) &&
+           m_tmpSolverContactRollingFrictionConstraintPool.size() == 0;
+#else
+    return false;
+#endif
+}
+
+/// Bullet's first pass asks each enabled constraint for its bodies' solver bodies, which makes any not yet made, and
+/// hands them to its obsolete solve, which a `JointConstraint` leaves as it is. The later passes find them made.
+void Solver::FindBodies(btTypedConstraint** constraints, int count, const btContactSolverInfo& settings) {
+    if (settings.m_numIterations <= 0) return;
+    for (int i = 0; i < count; ++i) {
+        if (!constraints[i]->isEnabled()) continue;
+        getOrInitSolverBody(constraints[i]->getRigidBodyA(), settings.m_timeStep);
+        getOrInitSolverBody(constraints[i]->getRigidBodyB(), settings.m_timeStep);
+    }
+}
+
+void Solver::RunPasses(btCollisionObject** bodies, int bodyCount, int manifoldCount,
+                       const btContactSolverInfo& settings) {
+#if defined(__SSE2__)
+    passes.Load(m_tmpSolverBodyPool, m_tmpSolverNonContactConstraintPool, m_tmpSolverContactConstraintPool,
+                m_tmpSolverContactFrictionConstraintPool);
+    if (settings.m_splitImpulse) passes.PushApart(settings.m_numIterations, settings.m_leastSquaresResidualThreshold);
+    const int mostPasses = std::max(m_maxOverrideNumSolverIterations, settings.m_numIterations);
+    int passesRun = 0;
+    const float residual =
+        passes.Solve(settings.m_numIterations, mostPasses, settings.m_leastSquaresResidualThreshold, passesRun);
+    if (passesRun > 0) {
+        m_leastSquaresResidual = residual;
+        m_analyticsData.m_numSolverCalls++;
+        m_analyticsData.m_numIterationsUsed = passesRun;
+        m_analyticsData.m_islandId = bodyCount > 0 ? bodies[0]->getCompanionId() : -2;
+        m_analyticsData.m_numBodies = bodyCount;
+        m_analyticsData.m_numContactManifolds = manifoldCount;
+        m_analyticsData.m_remainingLeastSquaresResidual = residual;
+    }
+    passes.Store(m_tmpSolverBodyPool, m_tmpSolverNonContactConstraintPool, m_tmpSolverContactConstraintPool,
+                 m_tmpSolverContactFrictionConstraintPool);
+#else
+    (void)bodies, (void)bodyCount, (void)manifoldCount, (void)settings;
+#endif
+}
+
+btScalar Solver::solveGroupCacheFriendlyIterations(btCollisionObject** bodies, int bodyCount,
+                                                   btPersistentManifold** manifolds, int manifoldCount,
+                                                   btTypedConstraint** constraints, int constraintCount,
+                                                   const btContactSolverInfo& settings, btIDebugDraw* drawer) {
+    if (!RunsOwnPasses(settings)) {
+        return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyIterations(
+            bodies, bodyCount, manifolds, manifoldCount, constraints, constraintCount, settings, drawer);
+    }
+    FindBodies(constraints, constraintCount, settings);
+    if (comparing) {
+        Compare(bodies, bodyCount, manifolds, manifoldCount, constraints, constraintCount, settings);
+    } else {
+        RunPasses(bodies, bodyCount, manifoldCount, settings);
+    }
+    return 0.0f;
+}
+
+namespace {
+
+/// The bytes of a list of the solver's, to set it back or compare it.
+template <typename T>
+std::vector<unsigned char> Bytes(const btAlignedObjectArray<T>& list) {
+    std::vector<unsigned char> bytes(size_t(list.size()) * sizeof(T));
+    if (!bytes.empty()) std::memcpy(bytes.data(), &list[0], bytes.size());
+    return bytes;
+}
+
+template <typename T>
+void SetBack(btAlignedObjectArray<T>& list, const std::vector<unsigned char>& bytes) {
+    if (!bytes.empty()) std::memcpy(&list[0], bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+void Solver::Compare(btCollisionObject** bodies, int bodyCount, btPersistentManifold** manifolds, int manifoldCount,
+                     btTypedConstraint** constraints, int constraintCount, const btContactSolverInfo& settings) {
+    struct State {
+        std::vector<unsigned char> bodies, joints, contacts, frictions;
+        btScalar residual;
+        btSolverAnalyticsData analytics;
+    };
+    const auto take = [&] {
+        return State{Bytes(m_tmpSolverBodyPool),
+                     Bytes(m_tmpSolverNonContactConstraintPool),
+                     Bytes(m_tmpSolverContactConstraintPool),
+                     Bytes(m_tmpSolverContactFrictionConstraintPool),
+                     m_leastSquaresResidual,
+                     m_analyticsData};
+    };
+    const State start = take();
+
+    const btSingleConstraintRowSolver ours[] = {
+        m_resolveSingleConstraintRowGeneric, m_resolveSingleConstraintRowLowerLimit, m_resolveSplitPenetrationImpulse};
+    m_resolveSingleConstraintRowGeneric = bulletsRow;
+    m_resolveSingleConstraintRowLowerLimit = bulletsRowAboveLimit;
+    m_resolveSplitPenetrationImpulse = bulletsPushApart;
+    btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyIterations(
+        bodies, bodyCount, manifolds, manifoldCount, constraints, constraintCount, settings, nullptr);
+    m_resolveSingleConstraintRowGeneric = ours[0];
+    m_resolveSingleConstraintRowLowerLimit = ours[1];
+    m_resolveSplitPenetrationImpulse = ours[2];
+    const State bullets = take();
+
+    SetBack(m_tmpSolverBodyPool, start.bodies);
+    SetBack(m_tmpSolverNonContactConstraintPool, start.joints);
+    SetBack(m_tmpSolverContactConstraintPool, start.contacts);
+    SetBack(m_tmpSolverContactFrictionConstraintPool, start.frictions);
+    m_leastSquaresResidual = start.residual;
+    m_analyticsData = start.analytics;
+    RunPasses(bodies, bodyCount, manifoldCount, settings);
+    const State own = take();
+
+    ++comparing->steps;
+    comparing->rows += m_tmpSolverNonContactConstraintPool.size() + m_tmpSolverContactConstraintPool.size() +
+                       m_tmpSolverContactFrictionConstraintPool.size();
+    std::string apart;
+    const auto check = [&](const char* what, const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+        if (apart.empty() && a != b) apart = what;
+    };
+    check("the bodies", own.bodies, bullets.bodies);
+    check("the joints' rows", own.joints, bullets.joints);
+    check("the contacts' rows", own.contacts, bullets.contacts);
+    check("the friction rows", own.frictions, bullets.frictions);
+    if (apart.empty() && std::memcmp(&own.residual, &bullets.residual, sizeof own.residual) != 0)
+        apart = "the residual";
+    const btSolverAnalyticsData& a = own.analytics;
+    const btSolverAnalyticsData& b = bullets.analytics;
+    if (apart.empty() &&
+        (a.m_numIterationsUsed != b.m_numIterationsUsed || a.m_numSolverCalls != b.m_numSolverCalls ||
+         a.m_islandId != b.m_islandId || a.m_numBodies != b.m_numBodies ||
+         a.m_numContactManifolds != b.m_numContactManifolds ||
+         std::memcmp(&a.m_remainingLeastSquaresResidual, &b.m_remainingLeastSquaresResidual, sizeof(double)) != 0)) {
+        apart = "the passes run";
+    }
+    if (apart.empty()) return;
+    if (comparing->apart++ == 0) comparing->first = "step " + std::to_string(comparing->steps) + ": " + apart;
+    // Bullet's result stands, so that the steps after compare from the same start.
+    SetBack(m_tmpSolverBodyPool, bullets.bodies);
+    SetBack(m_tmpSolverNonContactConstraintPool, bullets.joints);
+    SetBack(m_tmpSolverContactConstraintPool, bullets.contacts);
+    SetBack(m_tmpSolverContactFrictionConstraintPool, bullets.frictions);
+    m_leastSquaresResidual = bullets.residual;
+    m_analyticsData = bullets.analytics;
 }
 
 }  // namespace qh::physics

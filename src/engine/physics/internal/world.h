@@ -2,18 +2,31 @@
 
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 
+#include <string>
+
 #include "engine/physics/internal/joints.h"
 #include "engine/physics/internal/pairs.h"
+#include "engine/physics/internal/solver_passes.h"
 #include "engine/scene/move_watch.h"
 
 namespace qh::physics {
 
 /// Bullet's solver, with room for the contacts and joints of a busy room from the start: its lists grow to just what a
-/// step needs, so that otherwise each step with more of them than any before would ask for memory. Its passes solve
-/// each row four floats at a time (row_solver.h).
+/// step needs, so that otherwise each step with more of them than any before would ask for memory. Its passes run over
+/// the rows laid out for them (solver_passes.h), solving each row four floats at a time.
 class Solver : public btSequentialImpulseConstraintSolver {
 public:
     Solver();
+
+    /// Where set, each step's passes run twice from the same start, by Bullet's own loop and row functions and by the
+    /// world's, and whatever they leave apart is counted: a check on real steps for the tests.
+    struct Comparison {
+        int steps = 0;
+        long rows = 0;  // the rows of the steps compared, each solved in many passes
+        int apart = 0;  // steps that did not come out the same to the bit
+        std::string first;
+    };
+    static inline Comparison* comparing = nullptr;
 
 protected:
     /// Every constraint that the world hands the solver is a `JointConstraint` (joint_rows.cpp).
@@ -23,6 +36,23 @@ protected:
     btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int bodyCount, btPersistentManifold** manifolds,
                                           int manifoldCount, btTypedConstraint** constraints, int constraintCount,
                                           const btContactSolverInfo& settings, btIDebugDraw* drawer) override;
+    /// The split impulse's passes and then the passes over every row, ours where the solver's mode is one that they
+    /// follow (row_solver.cpp).
+    btScalar solveGroupCacheFriendlyIterations(btCollisionObject** bodies, int bodyCount,
+                                               btPersistentManifold** manifolds, int manifoldCount,
+                                               btTypedConstraint** constraints, int constraintCount,
+                                               const btContactSolverInfo& settings, btIDebugDraw* drawer) override;
+
+private:
+    bool RunsOwnPasses(const btContactSolverInfo& settings) const;
+    void FindBodies(btTypedConstraint** constraints, int count, const btContactSolverInfo& settings);
+    void RunPasses(btCollisionObject** bodies, int bodyCount, int manifoldCount, const btContactSolverInfo& settings);
+    void Compare(btCollisionObject** bodies, int bodyCount, btPersistentManifold** manifolds, int manifoldCount,
+                 btTypedConstraint** constraints, int constraintCount, const btContactSolverInfo& settings);
+
+    SolverPasses passes;
+    // The row functions that Bullet's setup chose for the step, which the comparison runs.
+    btSingleConstraintRowSolver bulletsRow = nullptr, bulletsRowAboveLimit = nullptr, bulletsPushApart = nullptr;
 };
 
 /// Keeps Bullet's trees, contact tests and solver in step with the scene. What stands still or sleeps costs nothing.

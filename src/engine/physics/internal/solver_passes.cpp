@@ -1,0 +1,244 @@
+#include "engine/physics/internal/solver_passes.h"
+
+#include <BulletDynamics/ConstraintSolver/btSolverBody.h>
+#include <BulletDynamics/ConstraintSolver/btSolverConstraint.h>
+#include <LinearMath/btAlignedObjectArray.h>
+
+#include <cstring>
+#include <span>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace qh::physics {
+namespace {
+
+constexpr size_t kBodies = 512;
+constexpr size_t kContacts = 2048;
+constexpr size_t kJointRows = 1024;
+
+void Copy(SolverPasses::Lanes& to, const btVector3& from) {
+    std::memcpy(to.f, from.m_floats, sizeof to.f);
+}
+
+/// Bullet's vectors keep a fourth float past z, which the passes must leave as it was.
+void CopyXYZ(btVector3& to, const SolverPasses::Lanes& from) {
+    std::memcpy(to.m_floats, from.f, 3 * sizeof(float));
+}
+
+/// The greater of the two as Bullet's `btMax` picks it, the first unless the second is greater.
+float Greater(float a, float b) {
+    return a > b ? a : b;
+}
+
+#if defined(__SSE2__)
+__m128 Load(const SolverPasses::Lanes& v) {
+    return _mm_load_ps(v.f);
+}
+
+/// The speeds along a row of both bodies: lane 0 is A's, linear then angular, and lane 2 B's. Each dot product is
+/// summed as (x + y) + z, four at once after a transpose, and then each body's linear part is added to its angular.
+__m128 SpeedsAlong(const SolverPasses::Row& row, const SolverPasses::Velocity& a, const SolverPasses::Velocity& b) {
+    const __m128 p0 = _mm_mul_ps(Load(row.normalA), Load(a.linear));
+    const __m128 p1 = _mm_mul_ps(Load(row.armA), Load(a.angular));
+    const __m128 p2 = _mm_mul_ps(Load(row.normalB), Load(b.linear));
+    const __m128 p3 = _mm_mul_ps(Load(row.armB), Load(b.angular));
+    const __m128 low01 = _mm_unpacklo_ps(p0, p1);   // x0 x1 y0 y1
+    const __m128 low23 = _mm_unpacklo_ps(p2, p3);   // x2 x3 y2 y3
+    const __m128 high01 = _mm_unpackhi_ps(p0, p1);  // z0 z1 w0 w1
+    const __m128 high23 = _mm_unpackhi_ps(p2, p3);  // z2 z3 w2 w3
+    const __m128 x = _mm_movelh_ps(low01, low23);
+    const __m128 y = _mm_movehl_ps(low23, low01);
+    const __m128 z = _mm_movelh_ps(high01, high23);
+    const __m128 dots = _mm_add_ps(_mm_add_ps(x, y), z);  // linear A, angular A, linear B, angular B
+    return _mm_add_ps(dots, _mm_shuffle_ps(dots, dots, _MM_SHUFFLE(2, 3, 0, 1)));
+}
+
+/// What Bullet's solver body does with an impulse along a row: the linear part as ((normal × inverse mass) × impulse)
+/// × linear factor, the angular as turn × (impulse × angular factor). The lanes past z take what they take; they are
+/// not written back.
+void Apply(SolverPasses::Velocity& to, const SolverPasses::Velocity& from, const SolverPasses::Lanes& linear,
+           const SolverPasses::Lanes& turn, const void* factors, __m128 impulse) {
+    const auto& factor = *static_cast<const SolverPasses::Velocity*>(factors);
+    const __m128 linearChange = _mm_mul_ps(_mm_mul_ps(Load(linear), impulse), Load(factor.linear));
+    const __m128 angularChange = _mm_mul_ps(Load(turn), _mm_mul_ps(impulse, Load(factor.angular)));
+    const __m128 linearSpeed = _mm_add_ps(Load(from.linear), linearChange);
+    const __m128 angularSpeed = _mm_add_ps(Load(from.angular), angularChange);
+    _mm_store_ps(to.linear.f, linearSpeed);
+    _mm_store_ps(to.angular.f, angularSpeed);
+}
+
+SolverPasses::Velocity& At(void* base, std::uint32_t offset) {
+    return *reinterpret_cast<SolverPasses::Velocity*>(static_cast<char*>(base) + offset);
+}
+const void* At(const void* base, std::uint32_t offset) {
+    return static_cast<const char*>(base) + offset;
+}
+
+/// A row held above its lower limit, and below its upper one when `kUpperLimit`; its squared residual.
+template <bool kUpperLimit, bool kPush>
+float SolveRow(SolverPasses::Row& row, void* velocities, const void* factors) {
+    const SolverPasses::Velocity& a = At(velocities, row.readA);
+    const SolverPasses::Velocity& b = At(velocities, row.readB);
+    float& applied = kPush ? row.pushImpulse : row.impulse;
+    const __m128 speeds = SpeedsAlong(row, a, b);
+    float delta = (kPush ? row.penetration : row.rhs) - applied * row.cfm;
+    delta -= _mm_cvtss_f32(speeds) * row.effectiveMass;
+    delta -= _mm_cvtss_f32(_mm_movehl_ps(speeds, speeds)) * row.effectiveMass;
+    const float sum = applied + delta;
+    if (sum < row.lower) {
+        delta = row.lower - applied;
+        applied = row.lower;
+    } else if (kUpperLimit && sum > row.upper) {
+        delta = row.upper - applied;
+        applied = row.upper;
+    } else {
+        applied = sum;
+    }
+    const __m128 impulse = _mm_set1_ps(delta);
+    Apply(At(velocities, row.writeA), a, row.linearA, row.turnA, At(factors, row.readA), impulse);
+    // B is read again, since it may be A, which has just changed.
+    Apply(At(velocities, row.writeB), At(velocities, row.readB), row.linearB, row.turnB, At(factors, row.readB),
+          impulse);
+    const float residual = float(double(delta) * row.residualScale);
+    return residual * residual;
+}
+#endif
+
+}  // namespace
+
+SolverPasses::SolverPasses() {
+    velocities.reserve(kBodies + 1);
+    pushes.reserve(kBodies + 1);
+    factors.reserve(kBodies + 1);
+    joints.reserve(kJointRows);
+    contacts.reserve(kContacts);
+    frictions.reserve(2 * kContacts);
+}
+
+void SolverPasses::LoadRows(const Bodies& bodies, const Rows& from, std::vector<Row>& to) {
+    const std::uint32_t unread = std::uint32_t(bodies.size() * sizeof(Velocity));
+    to.resize(size_t(from.size()));
+    for (int i = 0; i < from.size(); ++i) {
+        const btSolverConstraint& c = from[i];
+        const btSolverBody& a = bodies[c.m_solverBodyIdA];
+        const btSolverBody& b = bodies[c.m_solverBodyIdB];
+        Row& row = to[size_t(i)];
+        Copy(row.normalA, c.m_contactNormal1);
+        Copy(row.armA, c.m_relpos1CrossNormal);
+        Copy(row.normalB, c.m_contactNormal2);
+        Copy(row.armB, c.m_relpos2CrossNormal);
+        Copy(row.linearA, c.m_contactNormal1 * a.m_invMass);
+        Copy(row.turnA, c.m_angularComponentA);
+        Copy(row.linearB, c.m_contactNormal2 * b.m_invMass);
+        Copy(row.turnB, c.m_angularComponentB);
+        row.rhs = c.m_rhs;
+        row.cfm = c.m_cfm;
+        row.effectiveMass = c.m_jacDiagABInv;
+        row.lower = c.m_lowerLimit;
+        row.upper = c.m_upperLimit;
+        row.impulse = c.m_appliedImpulse;
+        row.penetration = c.m_rhsPenetration;
+        row.pushImpulse = c.m_appliedPushImpulse;
+        row.residualScale = 1. / c.m_jacDiagABInv;
+        row.readA = std::uint32_t(c.m_solverBodyIdA * sizeof(Velocity));
+        row.readB = std::uint32_t(c.m_solverBodyIdB * sizeof(Velocity));
+        row.writeA = a.m_originalBody ? row.readA : unread;
+        row.writeB = b.m_originalBody ? row.readB : unread;
+        row.friction = c.m_friction;
+        row.contact = c.m_frictionIndex;
+        row.passes = c.m_overrideNumSolverIterations;
+    }
+}
+
+void SolverPasses::Load(const Bodies& bodies, const Rows& jointRows, const Rows& contactRows,
+                        const Rows& frictionRows) {
+    const size_t count = size_t(bodies.size());
+    velocities.resize(count + 1);
+    pushes.resize(count + 1);
+    factors.resize(count + 1);
+    for (size_t i = 0; i < count; ++i) {
+        const btSolverBody& body = bodies[int(i)];
+        Copy(velocities[i].linear, body.m_deltaLinearVelocity);
+        Copy(velocities[i].angular, body.m_deltaAngularVelocity);
+        Copy(pushes[i].linear, body.m_pushVelocity);
+        Copy(pushes[i].angular, body.m_turnVelocity);
+        Copy(factors[i].linear, body.m_linearFactor);
+        Copy(factors[i].angular, body.m_angularFactor);
+    }
+    LoadRows(bodies, jointRows, joints);
+    LoadRows(bodies, contactRows, contacts);
+    LoadRows(bodies, frictionRows, frictions);
+}
+
+#if defined(__SSE2__)
+// The lists are taken into locals first: a store of the velocities could otherwise be the vectors' own pointers.
+
+void SolverPasses::PushApart(int passes, float threshold) {
+    const std::span<Row> rows = contacts;
+    void* const speeds = pushes.data();
+    const void* const factor = factors.data();
+    for (int pass = 0; pass < passes; ++pass) {
+        float residual = 0.0f;
+        for (Row& row : rows) {
+            // A contact without overlap moves nothing, and counts as a residual of none.
+            const float squared = row.penetration ? SolveRow<false, true>(row, speeds, factor)
+                                                  : float(0.0f * row.residualScale) * float(0.0f * row.residualScale);
+            residual = Greater(residual, squared);
+        }
+        if (residual <= threshold || pass >= passes - 1) break;
+    }
+}
+
+float SolverPasses::Solve(int contactPasses, int mostPasses, float threshold, int& passesRun) {
+    const std::span<Row> jointRows = joints, contactRows = contacts, frictionRows = frictions;
+    void* const speeds = velocities.data();
+    const void* const factor = factors.data();
+    float residual = 0.0f;
+    passesRun = 0;
+    for (int pass = 0; pass < mostPasses; ++pass) {
+        residual = 0.0f;
+        for (Row& row : jointRows) {
+            if (pass < row.passes) residual = Greater(residual, SolveRow<true, false>(row, speeds, factor));
+        }
+        if (pass < contactPasses) {
+            for (Row& row : contactRows) residual = Greater(residual, SolveRow<false, false>(row, speeds, factor));
+            for (Row& row : frictionRows) {
+                const float push = contactRows[size_t(row.contact)].impulse;
+                if (push > 0.0f) {
+                    row.lower = -(row.friction * push);
+                    row.upper = row.friction * push;
+                    residual = Greater(residual, SolveRow<true, false>(row, speeds, factor));
+                }
+            }
+        }
+        passesRun = pass + 1;
+        if (residual <= threshold || pass >= mostPasses - 1) break;
+    }
+    return residual;
+}
+#endif
+
+void SolverPasses::Store(Bodies& bodies, Rows& jointRows, Rows& contactRows, Rows& frictionRows) const {
+    for (int i = 0; i < bodies.size(); ++i) {
+        btSolverBody& body = bodies[i];
+        if (!body.m_originalBody) continue;
+        CopyXYZ(body.m_deltaLinearVelocity, velocities[size_t(i)].linear);
+        CopyXYZ(body.m_deltaAngularVelocity, velocities[size_t(i)].angular);
+        CopyXYZ(body.m_pushVelocity, pushes[size_t(i)].linear);
+        CopyXYZ(body.m_turnVelocity, pushes[size_t(i)].angular);
+    }
+    for (int i = 0; i < jointRows.size(); ++i) jointRows[i].m_appliedImpulse = joints[size_t(i)].impulse;
+    for (int i = 0; i < contactRows.size(); ++i) {
+        contactRows[i].m_appliedImpulse = contacts[size_t(i)].impulse;
+        contactRows[i].m_appliedPushImpulse = contacts[size_t(i)].pushImpulse;
+    }
+    for (int i = 0; i < frictionRows.size(); ++i) {
+        frictionRows[i].m_appliedImpulse = frictions[size_t(i)].impulse;
+        frictionRows[i].m_lowerLimit = frictions[size_t(i)].lower;
+        frictionRows[i].m_upperLimit = frictions[size_t(i)].upper;
+    }
+}
+
+}  // namespace qh::physics
