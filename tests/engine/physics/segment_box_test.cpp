@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -88,6 +89,33 @@ TEST(SegmentBox, SearchComesOutAsOneHalvingAtATimeToTheBit) {
         // Each kind but the point reaches shares well inside the segment, where the search has to turn.
         if (std::string(kind.name) != "a point") EXPECT_GT(inMiddle, 100) << kind.name;
     }
+}
+
+/// Metres from the box of these half extents, sampled finely along the segment.
+btScalar SampledDistance(const Segment& segment) {
+    btScalar least = BT_LARGE_FLOAT;
+    for (int i = 0; i <= 1000; ++i) {
+        const btVector3 point = segment.from.lerp(segment.to, btScalar(i) / 1000.0f);
+        btVector3 inside = point;
+        inside.setMax(-segment.half);
+        inside.setMin(segment.half);
+        least = std::min(least, (point - inside).length());
+    }
+    return least;
+}
+
+TEST(SegmentBox, ASegmentSurelyOutOfReachIsSo) {
+    Fixture fixture(7);
+    int out = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const btVector3 half = fixture.Half();
+        const Segment segment{fixture.Within(half, 0.3f), fixture.Within(half, 0.3f), half};
+        const btScalar reach = fixture.Any(0.0f, 0.1f);
+        if (!SurelyOutOfReach(segment.from, segment.to, half, reach)) continue;
+        ++out;
+        EXPECT_GT(SampledDistance(segment), reach) << "segment " << i;
+    }
+    EXPECT_GT(out, 200);  // the bound is of use
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ namespace {
 
 /// Steps of the search along the segment: each halves what is left of it, to well under a micrometre of a limb.
 constexpr int kSearchSteps = 24;
+/// Metres by which a segment must lie beyond reach, by the bound of `SurelyOutOfReach`, for no rounding of the search
+/// to bring it in.
+constexpr btScalar kSurelyBeyond = 1e-3f;
 /// How far along the segment an end must lie from its closest point to hold it as a point of its own.
 constexpr btScalar kApart = 0.01f;
 
@@ -88,10 +91,16 @@ public:
         const btVector3 from = boxPose.invXform(capsulePose.getOrigin() - halfAxis);
         const btVector3 to = boxPose.invXform(capsulePose.getOrigin() + halfAxis);
         const btVector3 core = box.getHalfExtentsWithoutMargin();
+        result->setPersistentManifold(manifold);
+        const btScalar reach = box.getMargin() + capsule.getRadius();
+        if (SurelyOutOfReach(from, to, core, reach + manifold->getContactBreakingThreshold())) {
+            // Bullet would refuse each point for its distance, and then refresh what the manifold holds.
+            result->refreshContactPoints();
+            return;
+        }
         const Closest closest = SegmentAndBox(from, to, core);
 
-        result->setPersistentManifold(manifold);
-        Add(closest, boxPose, box.getMargin() + capsule.getRadius(), box.getMargin(), result);
+        Add(closest, boxPose, reach, box.getMargin(), result);
         // A capsule lying along a face touches it along a line: its other ends within reach hold it too, at once.
         if (closest.distance > 0.0f) {
             for (const btVector3& end : {from, to}) {
@@ -101,7 +110,7 @@ public:
                 if (distance <= 1e-6f) continue;
                 const Closest other{end, out / distance, distance};
                 if (distance - box.getMargin() - capsule.getRadius() < manifold->getContactBreakingThreshold())
-                    Add(other, boxPose, box.getMargin() + capsule.getRadius(), box.getMargin(), result);
+                    Add(other, boxPose, reach, box.getMargin(), result);
             }
         }
         result->refreshContactPoints();
@@ -132,6 +141,15 @@ private:
 };
 
 }  // namespace
+
+bool SurelyOutOfReach(const btVector3& from, const btVector3& to, const btVector3& half, btScalar reach) {
+    btVector3 low = from, high = from;
+    low.setMin(to);
+    high.setMax(to);
+    btVector3 gap(0.0f, 0.0f, 0.0f);
+    for (int axis = 0; axis < 3; ++axis) gap[axis] = std::max({low[axis] - half[axis], -half[axis] - high[axis], 0.0f});
+    return gap.length2() > (reach + kSurelyBeyond) * (reach + kSurelyBeyond);
+}
 
 btScalar NearestShareOfSegmentOneAtATime(const btVector3& from, const btVector3& to, const btVector3& half) {
     // The slope of the squared distance changes sign once.
