@@ -19,6 +19,13 @@ enum class Group {
     Trigger,
 };
 
+/// The world bounds of a form whose own bounds' corners are rounded off by `roundness`, turned and then moved. Where
+/// the processor has SSE2, the axes of the turn and the sums over them are made four floats at a time, in glm's order
+/// of operations, so that the bounds come out the same to the bit as through glm's matrix of the turn.
+Bounds TurnedBounds(Vec3 position, Quat rotation, const Bounds& local, float roundness);
+/// The same, through glm's matrix of the turn.
+Bounds TurnedBoundsOneAtATime(Vec3 position, Quat rotation, const Bounds& local, float roundness);
+
 /// A collider as the simulation last saw it.
 class Shape {
 public:
