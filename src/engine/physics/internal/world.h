@@ -79,6 +79,9 @@ public:
     void Step();
     void Interpolate();
     int StepCount() const { return stepCount; }
+    /// The nearest solid that the shape can meet along the probe, as the index would find it, during a step or between
+    /// steps. A probe whose path stays inside a dynamic shape's own box there is tried against its pairs alone.
+    std::optional<ShapeIndex::ShapeHit> Sweep(const Shape& shape, const Probe& probe) const;
 
     ShapeIndex index;
     Pairs pairs;

@@ -6,11 +6,33 @@ namespace {
 constexpr float kSecsToFallAsleep = 0.4f;
 
 int DepthOf(const Object& object) {
-    return object.Parent() ? DepthOf(*object.Parent()) + 1 : 0;
+    int depth = 0;
+    for (const Object* above = object.Parent().Get(); above; above = above->Parent().Get()) ++depth;
+    return depth;
 }
 
 bool IsInterpolated(const Body* body) {
     return body->owner.interpolate && !body->asleep;
+}
+
+/// What the index would find for a probe whose path lies inside a dynamic shape's own box there: anything that the
+/// probe can meet lies inside a box that overlaps that one by more than the contact margin, and so is paired with the
+/// shape already. The nearest comes out the same whatever the order in which they are tried.
+template <class Accepts>
+std::optional<ShapeIndex::ShapeHit> NearestPartner(Probe probe, const btDbvtVolume& path, const Shape& shape,
+                                                   Accepts accepts) {
+    std::optional<ShapeIndex::ShapeHit> nearest;
+    Pairs::ForEachOf(shape, [&](const Pair& pair) {
+        const Shape& other = pair.a == &shape ? *pair.b : *pair.a;
+        // As the index holds them: solids only, each in the tree of its group.
+        if (other.group == Group::Trigger || !other.leaf || !Intersect(other.leaf->volume, path) || !accepts(other))
+            return;
+        const auto hit = other.Cast(probe);
+        if (!hit) return;
+        nearest = {&other, *hit};
+        probe.reach = hit->distance;
+    });
+    return nearest;
 }
 
 }  // namespace
@@ -90,13 +112,24 @@ float World::FreeShareOfStep(const Body& body) const {
         const float radius = 0.7f * std::min({bounds.extents.x, bounds.extents.y, bounds.extents.z});
         if (distance <= radius) continue;
 
-        const Probe probe{shape->ToWorld(bounds.center), Normalized(body.Velocity()), distance, radius};
-        const auto blocks = [&](const Shape& other) { return other.IsSolid() && pairs.Allows(*shape, other); };
-        const auto nearest = index.Nearest(probe, kSolidGroups, blocks);
+        const auto nearest =
+            Sweep(*shape, {shape->ToWorld(bounds.center), Normalized(body.Velocity()), distance, radius});
         // A sphere that already touches has had its contact solved, and must not be held there.
         if (nearest && nearest->hit.distance > 1e-3f) share = std::min(share, nearest->hit.distance / distance);
     }
     return share;
+}
+
+std::optional<ShapeIndex::ShapeHit> World::Sweep(const Shape& shape, const Probe& probe) const {
+    const auto blocks = [&](const Shape& other) { return other.IsSolid() && pairs.Allows(shape, other); };
+    const Vec3 end = probe.origin + probe.direction * probe.reach;
+    const Vec3 extents = probe.Extents();
+    const btDbvtVolume path = btDbvtVolume::FromMM(ToBullet(glm::min(probe.origin, end) - extents),
+                                                   ToBullet(glm::max(probe.origin, end) + extents));
+    // Only a dynamic shape is paired with every group, the unsimulated with the dynamic and the triggers alone.
+    if (shape.group == Group::Dynamic && shape.leaf && shape.leaf->volume.Contain(path))
+        return NearestPartner(probe, path, shape, blocks);
+    return index.Nearest(probe, kSolidGroups, blocks);
 }
 
 void World::CollectAwake() {
