@@ -1,5 +1,8 @@
 #include "game/motion/flex.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/animation/ik/rotation_limit.h"
 #include "engine/scene/loading/scenes.h"
 #include "engine/scene/object_log.h"
@@ -208,6 +211,7 @@ bool Flex::Rebind(std::string& message) {
 }
 
 bool Flex::Bind(std::string& message) {
+    rest = {};
     for (Chain& chain : chains) {
         if (!InitiateChain(chain, message)) return false;
     }
@@ -332,6 +336,7 @@ Vec3 Flex::GetConstraintPosition(const Constraint& constraint, const Bone& bone)
 
 void Flex::ResetFlex() {
     if (!initiated) return;
+    rest = {};
     for (Chain& chain : chains) {
         for (const Bone& bone : chain.bones) bone.RestoreDefaultPose();
         for (Bone& bone : chain.bones) bone.Reset();
@@ -347,22 +352,128 @@ void Flex::FixTransforms() {
 
 void Flex::Step() {
     if (!initiated) return;
+    if (rest.resting && HoldRest()) return;
     for (FlexColliderPlane& plane : planeColliders) plane.OnPreSolve(*this);
     for (FlexColliderSphere& sphere : sphereColliders) sphere.OnPreSolve(*this);
     for (FlexColliderCapsule& capsule : capsuleColliders) capsule.OnPreSolve(*this);
     for (FlexColliderCone& cone : coneColliders) cone.OnPreSolve(*this);
     PreSolveLimit();
+    bool still = true;
     for (Chain& chain : chains) {
         for (Bone& bone : chain.bones) {
             const Vec3 position = bone.transform->Position();
             bone.animationDelta = position - bone.readPosition;
             bone.readPosition = position;
+            if (bone.animationDelta != kZero) still = false;
         }
+    }
+    // A chain whose bones stand where they stood may be coming to rest, if nothing else that it hangs from or touches
+    // moved either; only then are the inputs read in full.
+    still = still && CanRest();
+    if (still) {
+        ReadInputs(stepRoots, stepColliders);
+        still = stepRoots == rest.roots && stepColliders == rest.colliders;
+        std::swap(stepRoots, rest.roots);
+        std::swap(stepColliders, rest.colliders);
+        ReadLocalPoses(rest.found);
+    } else {
+        rest.roots.clear();
     }
     const float dt = Time::Delta();
     for (Chain& chain : chains) SolveChain(chain, dt);
     for (Chain& chain : chains) {
         for (Bone& bone : chain.bones) bone.solved = false;
+    }
+    NoteRest(dt, still);
+}
+
+// A chain that keeps its solved pose from frame to frame reads its own motion back at each step, so only one put back
+// in its rest pose before each can tell that what it hangs from is still.
+bool Flex::CanRest() const {
+    if (!fixTransforms) return false;
+    if (limit.enabled && (limit.X.enabled || limit.Y.enabled || limit.Z.enabled)) return false;
+    // A cone reads where its ends are while it solves.
+    return std::ranges::none_of(coneColliders, [](const FlexColliderCone& cone) { return cone.enabled; });
+}
+
+void Flex::ReadInputs(std::vector<Mat4>& roots, std::vector<Vec3>& colliders) const {
+    roots.clear();
+    for (const Chain& chain : chains) roots.push_back(chain.bones[0].transform->WorldMatrix());
+    colliders.clear();
+    colliders.push_back(GetGravityVector());
+    colliders.emplace_back(inheritVelocity, followAnimationSpeed, damper);
+    colliders.emplace_back(float(useRotationLimits), float(constraints.size()), 0.0f);
+    for (const Constraint& constraint : constraints) colliders.emplace_back(float(constraint.enabled), 0.0f, 0.0f);
+    const auto flags = [](const FlexCollider& collider, bool valid) {
+        return Vec3(float(collider.enabled), float(valid), 0.0f);
+    };
+    for (const FlexColliderPlane& plane : planeColliders) {
+        colliders.push_back(flags(plane, plane.IsValid()));
+        colliders.push_back(plane._origin);
+        colliders.push_back(plane._up);
+        colliders.emplace_back(plane._groundY, plane.friction, float(plane.useRotation));
+    }
+    for (const FlexColliderSphere& sphere : sphereColliders) {
+        colliders.push_back(flags(sphere, sphere.IsValid()));
+        colliders.push_back(sphere._worldCenter);
+        colliders.emplace_back(sphere.radius, sphere._radiusSqr, 0.0f);
+    }
+    for (const FlexColliderCapsule& capsule : capsuleColliders) {
+        colliders.push_back(flags(capsule, capsule.IsValid()));
+        colliders.push_back(capsule._worldCenter);
+        colliders.push_back(capsule._worldAxis);
+        colliders.emplace_back(capsule.radius, capsule._radiusSqr, capsule._halfHeight);
+    }
+}
+
+void Flex::ReadLocalPoses(std::vector<std::pair<Vec3, Quat>>& into) const {
+    into.clear();
+    for (const Chain& chain : chains) {
+        for (const Bone& bone : chain.bones)
+            into.emplace_back(bone.transform->LocalPosition(), bone.transform->LocalRotation());
+    }
+}
+
+bool Flex::HoldRest() {
+    ReadLocalPoses(stepPoses);
+    bool same = stepPoses == rest.found && CanRest();
+    if (same) {
+        for (FlexColliderPlane& plane : planeColliders) plane.OnPreSolve(*this);
+        for (FlexColliderSphere& sphere : sphereColliders) sphere.OnPreSolve(*this);
+        for (FlexColliderCapsule& capsule : capsuleColliders) capsule.OnPreSolve(*this);
+        ReadInputs(stepRoots, stepColliders);
+        same = stepRoots == rest.roots && stepColliders == rest.colliders;
+    }
+    if (!same) {
+        rest.resting = false;
+        rest.stillFor = 0.0f;
+        rest.roots.clear();
+        return false;
+    }
+    size_t next = 0;
+    for (const Chain& chain : chains) {
+        for (const Bone& bone : chain.bones) {
+            const auto& [position, rotation] = rest.left[next++];
+            bone.transform->SetLocalPose(position, rotation);
+        }
+    }
+    return true;
+}
+
+void Flex::NoteRest(float dt, bool still) {
+    for (const Chain& chain : chains) {
+        for (const Bone& bone : chain.bones) still = still && SqrLength(bone.velocity) < Square(kRestSpeed);
+    }
+    rest.stillFor = still ? rest.stillFor + dt : 0.0f;
+    if (rest.stillFor < kSecondsToRest) return;
+    // At rest the chain keeps no speed, so that a wake starts it from where it hung.
+    rest.resting = true;
+    ReadLocalPoses(rest.left);
+    for (Chain& chain : chains) {
+        for (Bone& bone : chain.bones) {
+            bone.velocity = kZero;
+            bone.lastSolverPosition = bone.solverPosition;
+        }
     }
 }
 
@@ -403,13 +514,19 @@ void Flex::SolveChain(Chain& chain, float dt) {
         if (d == kZero) d = parent.transform->Rotation() * parent.axis * parent.length;
         bone.solverPosition = parent.solverPosition + Normalized(d) * parent.length;
 
-        for (const FlexColliderPlane& plane : planeColliders) plane.Solve(bones, static_cast<int>(i));
-        for (const FlexColliderSphere& sphere : sphereColliders)
-            bone.solverPosition = sphere.Solve(bone.solverPosition);
-        for (const FlexColliderCapsule& capsule : capsuleColliders) {
-            bone.solverPosition = capsule.Solve(bone.solverPosition);
+        // Each kind by its own class, which is final, so that its test is called directly.
+        for (const FlexColliderPlane& plane : planeColliders) {
+            if (plane.enabled && plane.IsValid()) plane.SolvePoint(bones, static_cast<int>(i));
         }
-        for (const FlexColliderCone& cone : coneColliders) bone.solverPosition = cone.Solve(bone.solverPosition);
+        for (const FlexColliderSphere& sphere : sphereColliders) {
+            if (sphere.enabled && sphere.IsValid()) bone.solverPosition = sphere.SolvePoint(bone.solverPosition);
+        }
+        for (const FlexColliderCapsule& capsule : capsuleColliders) {
+            if (capsule.enabled && capsule.IsValid()) bone.solverPosition = capsule.SolvePoint(bone.solverPosition);
+        }
+        for (const FlexColliderCone& cone : coneColliders) {
+            if (cone.enabled && cone.IsValid()) bone.solverPosition = cone.SolvePoint(bone.solverPosition);
+        }
 
         RotateParent(parent, bone);
         bone.solverPosition = parent.solverPosition + parent.transform->Rotation() * parent.axis * parent.length;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "engine/scene/component.h"
 
 namespace qh {
@@ -116,7 +119,7 @@ public:
         bool enabled = false;
     };
 
-    class FlexColliderSphere : public FlexCollider {
+    class FlexColliderSphere final : public FlexCollider {
     public:
         static void Describe(Type<FlexColliderSphere>& type);
 
@@ -135,7 +138,7 @@ public:
         float _radiusSqr = 0.0f;
     };
 
-    class FlexColliderCone : public FlexCollider {
+    class FlexColliderCone final : public FlexCollider {
     public:
         static void Describe(Type<FlexColliderCone>& type);
 
@@ -156,7 +159,7 @@ public:
         float _coneHeight = 0.0f;
     };
 
-    class FlexColliderPlane : public FlexCollider {
+    class FlexColliderPlane final : public FlexCollider {
     public:
         static void Describe(Type<FlexColliderPlane>& type);
 
@@ -177,7 +180,7 @@ public:
         float _groundY = 0.0f;
     };
 
-    class FlexColliderCapsule : public FlexCollider {
+    class FlexColliderCapsule final : public FlexCollider {
     public:
         static void Describe(Type<FlexColliderCapsule>& type);
 
@@ -244,7 +247,25 @@ public:
     bool initiated = false;
     Ref<MultiflexScheduler> scheduler;
 
+    /// Seconds that a chain must hang still, under a still figure, before it rests: then each step only holds the pose
+    /// that it came to until something that it hangs from or touches moves.
+    static constexpr float kSecondsToRest = 0.4f;
+    /// Metres a second below which every bone counts as still.
+    static constexpr float kRestSpeed = 0.002f;
+    bool IsResting() const { return rest.resting; }
+
 private:
+    /// What a resting chain holds, and what wakes it once it differs.
+    struct Rest {
+        bool resting = false;
+        float stillFor = 0.0f;                     ///< seconds of still steps so far
+        std::vector<Mat4> roots;                   ///< each chain's root as the last still step found it
+        std::vector<Vec3> colliders;               ///< what the colliders' pre-solves cached
+        std::vector<std::pair<Vec3, Quat>> found;  ///< each bone's local pose as the step found it
+        std::vector<std::pair<Vec3, Quat>> left;   ///< and as it left it
+        Vec3 gravity = kZero;
+    };
+
     void OnCreate() override;
     void OnEnable() override;
     void OnFrame() override;
@@ -262,7 +283,19 @@ private:
     void ApplyLimit();
     void SolveChain(Chain& chain, float dt);
     void RotateParent(Bone& parent, const Bone& bone) const;
+    bool CanRest() const;
+    /// The inputs of a step: the chains' roots, the colliders and the gravity, into `rest`'s lists.
+    void ReadInputs(std::vector<Mat4>& roots, std::vector<Vec3>& colliders) const;
+    void ReadLocalPoses(std::vector<std::pair<Vec3, Quat>>& into) const;
+    /// True while a resting chain's inputs are as it left them; it then holds its pose.
+    bool HoldRest();
+    void NoteRest(float dt, bool still);
     Bone& BoneAt(int chainIndex, int boneIndex) { return chains[chainIndex].bones[boneIndex]; }
+
+    Rest rest;
+    std::vector<Mat4> stepRoots;
+    std::vector<Vec3> stepColliders;
+    std::vector<std::pair<Vec3, Quat>> stepPoses;
 };
 
 }  // namespace qh

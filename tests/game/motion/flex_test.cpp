@@ -135,5 +135,67 @@ TEST_F(Chains, CollidersPushBonesOutAndAPlaneHoldsWhatTouchesIt) {
     EXPECT_NEAR(Distance(bones[0].solverPosition, bones[1].solverPosition), 0.3f, 1e-4f);
 }
 
+// A chain that hangs still under a still figure (a dead one's coat tails once its body sleeps) rests: each frame then
+// holds the pose that it came to, and anything that it hangs from or touches that moves wakes it, as does a bone that
+// something else poses after the chain is put back in its rest pose (the last strip, stepped by hand as a scheduler
+// steps it).
+TEST_F(Chains, AStillChainRestsHoldingItsPoseUntilWhatItHangsFromOrTouchesMoves) {
+    struct Case {
+        std::string_view waker;
+        Flex* flex = nullptr;
+        Object* ball = nullptr;
+        Vec3 root;
+        Vec3 hung;
+        Quat held;
+    };
+    std::array<Case, 4> cases{Case{"root"}, Case{"ball"}, Case{"gravity"}, Case{"pose"}};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        Case& c = cases[i];
+        const Vec3 at(3.0f * float(i), 0, 0);
+        c.flex = &AddStrip(at);
+        c.ball = &stage.Add(fmt::format(R"({{"name": "Ball{}", "position": [{}, 1.6, 0]}})", i, at.x + 0.6f));
+        c.flex->sphereColliders.push_back({});
+        c.flex->sphereColliders[0].enabled = true;
+        c.flex->sphereColliders[0].transform = *c.ball;
+        c.flex->sphereColliders[0].radius = 0.15f;
+        c.root = c.flex->chains[0].transforms[0]->Position();
+    }
+    stage.Step(20);
+    for (const Case& c : cases) EXPECT_FALSE(c.flex->IsResting()) << c.waker << ": a swinging chain does not rest";
+    stage.Run(10.0f);
+    for (Case& c : cases) {
+        ASSERT_TRUE(c.flex->IsResting()) << c.waker;
+        c.hung = Tip(*c.flex).Position();
+        c.held = c.flex->chains[0].transforms[1]->LocalRotation();
+        EXPECT_THAT(c.hung, IsNear(c.root - Vec3(0, 0.4f, 0), 0.02f)) << c.waker << ": it rests where it hangs";
+    }
+    stage.Step(30);
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.flex->IsResting()) << c.waker;
+        EXPECT_EQ(Tip(*c.flex).Position(), c.hung) << c.waker << ": each frame puts back the pose that it rests in";
+        EXPECT_EQ(c.flex->chains[0].transforms[1]->LocalRotation(), c.held) << c.waker;
+    }
+
+    for (const Case& c : cases) {
+        Flex& flex = *c.flex;
+        if (c.waker == "root") flex.GetObject().SetRotation(Euler(0, 0, 90));
+        if (c.waker == "ball") c.ball->SetPosition(c.root + Vec3(0.04f, -0.3f, 0));
+        if (c.waker == "gravity") flex.gravity = {9.8f, 0, 0};
+        if (c.waker == "pose") flex.SetEnabled(false);
+    }
+    stage.Step();
+    Flex& posed = *cases[3].flex;
+    posed.FixTransforms();
+    posed.chains[0].transforms[1]->SetLocalRotation(Euler(0, 0, 40));
+    posed.Step();
+    for (const Case& c : cases) EXPECT_FALSE(c.flex->IsResting()) << c.waker << " wakes it";
+    EXPECT_NE(posed.chains[0].transforms[1]->LocalRotation(), cases[3].held) << "the posed bone is solved on";
+    stage.Run(3.0f);
+    EXPECT_THAT(Tip(*cases[0].flex).Position(), IsNear(cases[0].root - Vec3(0, 0.4f, 0), 0.05f))
+        << "a turned root's chain falls to hang down again";
+    EXPECT_GT(Distance(Tip(*cases[1].flex).Position(), cases[1].hung), 0.05f) << "a ball moved into it pushes it aside";
+    EXPECT_GT(Tip(*cases[2].flex).Position().x, cases[2].root.x + 0.3f) << "a sideways gravity swings it sideways";
+}
+
 }  // namespace
 }  // namespace qh
