@@ -66,6 +66,15 @@ void IKControllerHand::ResetLocks() {
     anchorSwitchWeight = 0.0f;
 }
 
+Quat IKControllerHand::OffsetRotation() {
+    if (!offsetKnown || rotationOffset != offsetAngles) {
+        offsetKnown = true;
+        offsetAngles = rotationOffset;
+        offsetRotation = Euler(rotationOffset);
+    }
+    return offsetRotation;
+}
+
 void IKControllerHand::Update() {
     Arm* bound = GetArm();
     if (!bound || !bound->target || !targetAnchor || !hand) return;
@@ -78,7 +87,7 @@ void IKControllerHand::Update() {
     const Quat proxyRotation = targetAnchor->Rotation();
     const Vec3 tracked = targetAnchor->Position() + trackingOffset + proxyRotation * positionOffset;
     Vec3 position = Lerp(tracked, forcePosition, forceWeight);
-    const Quat aimed = Slerp(hand->Rotation(), proxyRotation * Euler(rotationOffset), k * solver->weight);
+    const Quat aimed = Slerp(hand->Rotation(), proxyRotation * OffsetRotation(), k * solver->weight);
     Quat rotation = Slerp(aimed, forceRotation, forceWeight);
     bound->positionWeight = k;
     bound->rotationWeight = k;
@@ -112,7 +121,7 @@ void IKControllerHand::Update() {
             case IKLockMode::Normal:
             case IKLockMode::AvatarRelative:
                 anchorPos = Lerp(anchorPosFrom, anchor->Position() + anchorRotation * positionOffset, s);
-                anchorRot = Slerp(anchorRotFrom, anchorRotation * Euler(rotationOffset), s);
+                anchorRot = Slerp(anchorRotFrom, anchorRotation * OffsetRotation(), s);
                 break;
         }
     }

@@ -68,6 +68,14 @@ struct IKControllerHand {
     float releaseAnchorTime = kInfinity;  ///< game seconds
     IKLockMode lockMode = IKLockMode::Normal;
     float anchorSpeed = 5.0f;  ///< of the lock blends, a second
+
+private:
+    /// The rotation of `rotationOffset`, worked out again only when that changes.
+    Quat OffsetRotation();
+
+    bool offsetKnown = false;
+    Vec3 offsetAngles = kZero;
+    Quat offsetRotation = kIdentity;
 };
 
 }  // namespace qh
