@@ -1,5 +1,7 @@
 #include "engine/animation/ik/full_body_ik.h"
 
+#include <algorithm>
+
 #include "engine/animation/ik/bone_math.h"
 
 namespace qh {
@@ -55,12 +57,16 @@ void FullBodyIK::Describe(Type<FullBodyIK>& type) {
 void FullBodyIK::OnCreate() {
     bones = Humanoid(GetObject());
     if (!bones.IsComplete()) Log::Error("[FullBodyIK] \"{}\" is not a whole humanoid.", GetObject().Path());
+    solvedBones.clear();
+    for (const Bone bone : kSolvedBones) {
+        if (std::ranges::find(solvedBones, bones[bone]) == solvedBones.end()) solvedBones.push_back(bones[bone]);
+    }
 }
 
 void FullBodyIK::Pose() {
     if (!bones.IsComplete()) return;
     TurnRoot();
-    for (const Bone bone : kSolvedBones) Borrow(bones[bone]);
+    BorrowDistinct(solvedBones);
 
     const bool seen = levelOfDetail < kUnseenLevelOfDetail;
     const Vec3 animatedHead = bones[Bone::Head]->Position();

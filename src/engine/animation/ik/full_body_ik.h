@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/animation/humanoid.h"
 #include "engine/animation/ik/arm.h"
 #include "engine/animation/ik/solver.h"
@@ -67,6 +69,7 @@ private:
     void ClearOffsets();
 
     Humanoid bones;
+    std::vector<Ref<Object>> solvedBones;  ///< each bone that the solve may move, once
 };
 
 }  // namespace qh

@@ -46,6 +46,17 @@ void Solver::Borrow(Ref<Object> bone) {
     loans.push_back({bone, bone->LocalPosition(), bone->LocalRotation()});
 }
 
+void Solver::BorrowDistinct(std::span<const Ref<Object>> bones) {
+    if (!loans.empty()) {
+        for (const Ref<Object>& bone : bones) Borrow(bone);
+        return;
+    }
+    for (const Ref<Object>& bone : bones) {
+        if (const Object* object = bone.Get())
+            loans.push_back({bone, object->LocalPosition(), object->LocalRotation()});
+    }
+}
+
 bool Solver::Accepts(Vec3 target) const {
     if (IsFinite(SqrLength(target))) return true;
     Log::Error("[Solver] Refused a target that is not finite for \"{}\".", GetObject().Path());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -29,6 +30,9 @@ protected:
     virtual void Pose() = 0;
     /// Borrowing a bone twice, or a null one, is harmless.
     void Borrow(Ref<Object> bone);
+    /// Borrows bones that are known to differ from one another, without looking for each among the loans when there
+    /// are none yet, as at the start of a pose.
+    void BorrowDistinct(std::span<const Ref<Object>> bones);
     /// False, with a message, for a target that would poison the pose.
     bool Accepts(Vec3 target) const;
 
