@@ -97,7 +97,7 @@ private:
             return !other.collider.GetObject().IsWithin(controller->GetObject()) && other.IsSolid() &&
                    world.pairs.Allows(*shape, other);
         };
-        const auto hit = world.index.Nearest(probe, kSolidGroups, blocks);
+        const auto hit = world.index.NearestAlongPath(probe, kSolidGroups, blocks);
         return hit ? std::optional(hit->hit) : std::nullopt;
     }
 

@@ -35,7 +35,7 @@ RaycastHit ToRaycastHit(const Shape& shape, const ProbeHit& hit) {
 template <class Take>
 void CastThrough(Probe probe, LayerMask layers, Triggers triggers, Take take) {
     if (!probe.IsValid()) return;
-    CurrentIndex().Along(probe, GroupsFor(triggers), [&](const Shape& shape) {
+    CurrentIndex().AlongPath(probe, GroupsFor(triggers), [&](const Shape& shape) {
         if (!IsSeen(shape, layers)) return;
         if (const auto hit = shape.Cast(probe)) probe.reach = take(ToRaycastHit(shape, *hit));
     });
@@ -46,7 +46,7 @@ std::optional<RaycastHit> NearestHit(const ShapeIndex& index, const Physics::Cas
     const Probe probe{ray.origin, ray.direction, maxDistance, radius};
     if (!probe.IsValid()) return {};
     const auto nearest =
-        index.Nearest(probe, GroupsFor(triggers), [&](const Shape& shape) { return IsSeen(shape, layers); });
+        index.NearestAlongPath(probe, GroupsFor(triggers), [&](const Shape& shape) { return IsSeen(shape, layers); });
     if (!nearest) return {};
     return ToRaycastHit(*nearest->shape, nearest->hit);
 }

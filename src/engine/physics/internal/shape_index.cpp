@@ -10,6 +10,20 @@ constexpr float kSlack = 0.15f;
 
 }  // namespace
 
+PathTest::PathTest(const Probe& probe) {
+    const Vec3 size = probe.Extents();
+    const Vec3 pace = glm::clamp(1.0f / probe.direction, -1e20f, 1e20f);
+#if defined(__SSE2__)
+    extents = _mm_setr_ps(size.x, size.y, size.z, 0.0f);
+    origin = _mm_setr_ps(probe.origin.x, probe.origin.y, probe.origin.z, 0.0f);
+    slowness = _mm_setr_ps(pace.x, pace.y, pace.z, 0.0f);
+#else
+    extents = size;
+    origin = probe.origin;
+    slowness = pace;
+#endif
+}
+
 bool ShapeIndex::Place(Shape& shape) {
     const Group group = shape.CurrentGroup();
     if (group != shape.group) Remove(shape);

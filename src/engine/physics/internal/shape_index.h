@@ -2,6 +2,15 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "engine/physics/internal/shape.h"
 
 namespace qh::physics {
@@ -14,6 +23,49 @@ inline constexpr Groups kSolidGroups = Groups(kAllGroups).first(3);
 inline btDbvtVolume BoxOf(const Bounds& bounds) {
     return btDbvtVolume::FromMM(ToBullet(bounds.Min()), ToBullet(bounds.Max()));
 }
+
+/// Which boxes a probe's path crosses, each box tested on four lanes at once where the processor has SSE2. It passes
+/// exactly the boxes that `ShapeIndex::Along` passes: the same sums and products in the same order, and each least or
+/// greatest taken with its operands in the same order, so that even a value that is not a number goes the same way.
+class PathTest {
+public:
+    explicit PathTest(const Probe& probe);
+
+    /// `reach` is read at each box, since a visit may shorten it.
+    bool Crosses(const btDbvtVolume& box, float reach) const {
+#if defined(__SSE2__)
+        const __m128 toMin = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(_mm_loadu_ps(box.Mins()), extents), origin), slowness);
+        const __m128 toMax = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(_mm_loadu_ps(box.Maxs()), extents), origin), slowness);
+        // As glm's: the least is `b < a ? b : a`, the greatest `a < b ? b : a`; the lanes past z are never read.
+        const __m128 enter = _mm_min_ps(toMax, toMin);
+        const __m128 leave = _mm_max_ps(toMax, toMin);
+        // As std::max(std::max(x, y), std::max(z, 0)) <= std::min(std::min(x, y), std::min(z, reach)).
+        const __m128 enterXY = _mm_max_ss(_mm_shuffle_ps(enter, enter, 1), enter);
+        const __m128 enterZ = _mm_max_ss(_mm_setzero_ps(), _mm_shuffle_ps(enter, enter, 2));
+        const __m128 leaveXY = _mm_min_ss(_mm_shuffle_ps(leave, leave, 1), leave);
+        const __m128 leaveZ = _mm_min_ss(_mm_set_ss(reach), _mm_shuffle_ps(leave, leave, 2));
+        return _mm_cvtss_f32(_mm_max_ss(enterZ, enterXY)) <= _mm_cvtss_f32(_mm_min_ss(leaveZ, leaveXY));
+#else
+        const Vec3 toMin = (FromBullet(box.Mins()) - extents - origin) * slowness;
+        const Vec3 toMax = (FromBullet(box.Maxs()) + extents - origin) * slowness;
+        const Vec3 enter = glm::min(toMin, toMax);
+        const Vec3 leave = glm::max(toMin, toMax);
+        return std::max(std::max(enter.x, enter.y), std::max(enter.z, 0.0f)) <=
+               std::min(std::min(leave.x, leave.y), std::min(leave.z, reach));
+#endif
+    }
+
+private:
+#if defined(__SSE2__)
+    __m128 extents;
+    __m128 origin;
+    __m128 slowness;
+#else
+    Vec3 extents;
+    Vec3 origin;
+    Vec3 slowness;
+#endif
+};
 
 /// Finds shapes by place: one tree of loose boxes for each group.
 class ShapeIndex {
@@ -51,6 +103,26 @@ public:
         for (const Group group : groups) Walk(TreeOf(group).m_root, crosses, visit);
     }
 
+    /// Visits the same shapes as `Along`, in the same order, at less cost for each box on the way.
+    template <class Visit>
+    void AlongPath(const Probe& probe, Groups groups, Visit visit) const {
+        const PathTest path(probe);
+        for (const Group group : groups) WalkPath(TreeOf(group).m_root, path, probe.reach, visit);
+    }
+
+    /// Finds what `Nearest` finds, through `AlongPath`.
+    template <class Accepts>
+    std::optional<ShapeHit> NearestAlongPath(Probe probe, Groups groups, Accepts accepts) const {
+        std::optional<ShapeHit> nearest;
+        AlongPath(probe, groups, [&](const Shape& shape) {
+            const auto hit = accepts(shape) ? shape.Cast(probe) : std::nullopt;
+            if (!hit) return;
+            nearest = {&shape, *hit};
+            probe.reach = hit->distance;
+        });
+        return nearest;
+    }
+
     template <class Accepts>
     std::optional<ShapeHit> Nearest(Probe probe, Groups groups, Accepts accepts) const {
         std::optional<ShapeHit> nearest;
@@ -69,6 +141,32 @@ private:
         for (; node && test(node->volume); node = node->childs[1]) {
             if (node->isleaf()) return visit(*static_cast<Shape*>(node->data));
             Walk(node->childs[0], test, visit);
+        }
+    }
+
+    /// Goes through a tree in `Walk`'s order, first children first, with the second children that are still to come on
+    /// a stack of its own rather than on the call stack.
+    template <class Visit>
+    static void WalkPath(const btDbvtNode* node, const PathTest& path, const float& reach, Visit& visit) {
+        std::array<const btDbvtNode*, 64> pending;
+        size_t count = 0;
+        for (;;) {
+            if (node && path.Crosses(node->volume, reach)) {
+                if (node->isleaf()) {
+                    visit(*static_cast<Shape*>(node->data));
+                } else if (count < pending.size()) {
+                    pending[count++] = node->childs[1];
+                    node = node->childs[0];
+                    continue;
+                } else {
+                    // Deeper than the stack: this child by the calls, as `Walk` would have.
+                    WalkPath(node->childs[0], path, reach, visit);
+                    node = node->childs[1];
+                    continue;
+                }
+            }
+            if (count == 0) return;
+            node = pending[--count];
         }
     }
 
