@@ -129,7 +129,7 @@ std::optional<ShapeIndex::ShapeHit> World::Sweep(const Shape& shape, const Probe
     // Only a dynamic shape is paired with every group, the unsimulated with the dynamic and the triggers alone.
     if (shape.group == Group::Dynamic && shape.leaf && shape.leaf->volume.Contain(path))
         return NearestPartner(probe, path, shape, blocks);
-    return index.Nearest(probe, kSolidGroups, blocks);
+    return index.NearestAlongPath(probe, kSolidGroups, blocks);
 }
 
 void World::CollectAwake() {
