@@ -4,10 +4,22 @@
 #include "engine/animation/step_list.h"
 
 namespace qh {
+namespace {
+
+// The most clips that weighing the motion can give.
+size_t MostClipsOf(const AnimatorController::Motion& motion) {
+    size_t clips = motion.clip ? 1 : 0;
+    for (const AnimatorController::Motion& child : motion.children) clips += MostClipsOf(child);
+    return clips;
+}
+
+}  // namespace
 
 struct Animator::Playback : AnimatorContext {
     void ResetParameters() {
         values.clear();
+        weighed.clear();
+        weighted.clear();
         for (const AnimatorController::Parameter& parameter : controller->parameters) {
             values.push_back(parameter.initial);
         }
@@ -65,10 +77,17 @@ Animator::Playback* Animator::Started() const {
     playback = std::make_shared<Playback>();
     playback->controller = controller;
     playback->ResetParameters();
-    // Room for every clip in a blend and every event in a step, so that a running animator asks for no memory.
+    // Room for every state's clips at once and every event in a step, so that a running animator asks for no memory.
     size_t events = 0;
     for (const auto& clip : controller->clips) events += clip->events.size();
-    playback->weighted.reserve(controller->clips.size());
+    size_t states = 0;
+    size_t clips = 0;
+    for (const AnimatorController::Layer& layer : controller->layers) {
+        states += layer.states.size();
+        for (const AnimatorController::State& state : layer.states) clips += MostClipsOf(state.motion);
+    }
+    playback->weighed.reserve(states);
+    playback->weighted.reserve(clips);
     playback->events.reserve(events);
     for (const AnimatorController::Layer& layer : controller->layers) {
         playback->layers.emplace_back(*playback, int(playback->layers.size()), mixer->MaskBelow(model, layer.mask));
@@ -131,18 +150,18 @@ AnimatorTransitionInfo Animator::CurrentTransition(int layer) const {
     return player ? player->Fade() : AnimatorTransitionInfo{};
 }
 
-float* Animator::ValueOf(AnimatorId parameter) const {
-    const int index = controller ? controller->FindParameter(parameter) : -1;
-    return index >= 0 ? &Started()->values[index] : nullptr;
+int Animator::IndexOf(AnimatorId parameter) const {
+    return controller ? controller->FindParameter(parameter) : -1;
 }
 
 bool Animator::HasParameter(AnimatorId parameter) const {
-    return ValueOf(parameter) != nullptr;
+    // Starts the playback as a read of the value would.
+    return IndexOf(parameter) >= 0 && Started() != nullptr;
 }
 
 float Animator::GetFloat(AnimatorId parameter) const {
-    const float* value = ValueOf(parameter);
-    return value ? *value : 0.0f;
+    const int index = IndexOf(parameter);
+    return index >= 0 ? Started()->values[index] : 0.0f;
 }
 
 void Animator::SetFloat(AnimatorId parameter, float value) {
@@ -150,7 +169,7 @@ void Animator::SetFloat(AnimatorId parameter, float value) {
         Log::Error("[Animator] Refused a parameter that is not finite for \"{}\".", GetObject().Path());
         return;
     }
-    if (float* stored = ValueOf(parameter)) *stored = value;
+    if (const int index = IndexOf(parameter); index >= 0) Started()->SetValue(size_t(index), value);
 }
 
 std::string_view Animator::LayerName(int layer) const {
@@ -212,11 +231,24 @@ void Animator::RunScripts(Playback& stepped) {
     }
 }
 
+// A search by interface tries a cast on every component, so it is made again only once the components have changed.
+Ref<RootMotionHandler> Animator::Handler() {
+    const LiveRange<Component> components = GetObject().Components();
+    bool same = components.size() == handlerSearched.size();
+    size_t i = 0;
+    for (const Component& component : components) same = same && component.Id() == handlerSearched[i++];
+    if (same) return rootHandler;
+    handlerSearched.clear();
+    for (const Component& component : components) handlerSearched.push_back(component.Id());
+    rootHandler = GetComponent<RootMotionHandler>();
+    return rootHandler;
+}
+
 void Animator::MoveRoot(RootMotion motion) {
     Object& model = GetObject();
     deltaPosition = model.TransformVector(motion.move);
     deltaRotation = AngleAxis(motion.turn, kUp);
-    const Ref<RootMotionHandler> handler = GetComponent<RootMotionHandler>();
+    const Ref<RootMotionHandler> handler = Handler();
     if (!handler) {
         if (applyRootMotion) model.SetPose(model.Position() + deltaPosition, model.Rotation() * deltaRotation);
         return;

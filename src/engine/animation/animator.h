@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animator_state.h"
@@ -100,8 +101,10 @@ private:
     Playback* Started() const;
     LayerPlayer* LayerAt(int layer) const;
     LayerPlayer* LayerWith(AnimatorId state, int layer) const;
-    float* ValueOf(AnimatorId parameter) const;
+    /// Of the parameter in the controller, or -1.
+    int IndexOf(AnimatorId parameter) const;
     void RunScripts(Playback& stepped);
+    Ref<RootMotionHandler> Handler();
     void MoveRoot(RootMotion motion);
 
     std::shared_ptr<AnimatorController> controller;
@@ -112,6 +115,8 @@ private:
     Vec3 deltaPosition = kZero;
     Quat deltaRotation = kIdentity;
     bool handingOver = false;
+    Ref<RootMotionHandler> rootHandler;
+    std::vector<Identity> handlerSearched;  ///< the components that the handler was found among
 };
 
 }  // namespace qh

@@ -85,10 +85,17 @@ AnimatorTransitionInfo LayerPlayer::Fade() const {
     return {StateOf(visits.front()).name, StateOf(visits.back()).name, visits.back().anyState};
 }
 
+// The span lasts until the next call.
 std::span<const AnimatorController::WeightedClip> LayerPlayer::ClipsOf(const Visit& visit) const {
-    context.weighted.clear();
-    StateOf(visit).motion.Weigh(context.values, 1.0f, context.weighted);
-    return context.weighted;
+    const AnimatorController::Motion& motion = StateOf(visit).motion;
+    const std::span<const AnimatorController::WeightedClip> all = context.weighted;
+    for (const AnimatorContext::Weighed& known : context.weighed) {
+        if (known.motion == &motion) return all.subspan(known.first, known.count);
+    }
+    const size_t first = context.weighted.size();
+    motion.Weigh(context.values, 1.0f, context.weighted);
+    context.weighed.push_back({&motion, uint32_t(first), uint32_t(context.weighted.size() - first)});
+    return std::span<const AnimatorController::WeightedClip>(context.weighted).subspan(first);
 }
 
 float LayerPlayer::LengthOf(const Visit& visit) const {
@@ -148,7 +155,7 @@ LayerPlayer::Departure LayerPlayer::NextDeparture(float withinSecs, bool offerAn
 void LayerPlayer::Take(const Departure& departure) {
     const Transition& transition = *departure.transition;
     for (const AnimatorController::Condition& condition : transition.conditions) {
-        if (context.controller->parameters[condition.parameter].isTrigger) context.values[condition.parameter] = 0.0f;
+        if (context.controller->parameters[condition.parameter].isTrigger) context.SetValue(condition.parameter, 0.0f);
     }
     Start(transition.to, 0.0f, transition.fadeSecs, departure.anyState);
 }

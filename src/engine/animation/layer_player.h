@@ -3,6 +3,9 @@
 #include "engine/animation/animator_controller.h"
 #include "engine/animation/pose_mixer.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace qh {
 
 /// What the layers of one animator share, and what their steps leave for it to pass on.
@@ -14,12 +17,30 @@ struct AnimatorContext {
         int layer;
     };
 
+    /// Where the clips of one motion, weighed at the parameters' present values, lie in `weighted`.
+    struct Weighed {
+        const AnimatorController::Motion* motion;
+        uint32_t first;
+        uint32_t count;
+    };
+
+    /// Every write of a parameter goes through here, so that what was weighed from the old value is weighed anew.
+    void SetValue(size_t parameter, float value) {
+        if (std::bit_cast<uint32_t>(values[parameter]) == std::bit_cast<uint32_t>(value)) return;
+        values[parameter] = value;
+        weighed.clear();
+        weighted.clear();
+    }
+
     std::shared_ptr<AnimatorController> controller;
-    std::vector<float> values;  ///< of the parameters
+    std::vector<float> values;  ///< of the parameters; written through SetValue
     std::vector<ScriptCall> scriptCalls;
     std::vector<const AnimationEvent*> events;
     RootMotion rootMotion;
-    std::vector<AnimatorController::WeightedClip> weighted;  ///< scratch
+    // A state's blend is weighed once for as long as the parameters keep their values, rather than for each use in
+    // a step: its length, each stretch that it plays, what its layer covers and what it mixes.
+    std::vector<Weighed> weighed;
+    std::vector<AnimatorController::WeightedClip> weighted;
 };
 
 /// Runs the state machine of one layer of one animator. It calls no outside code, so nothing re-enters it.

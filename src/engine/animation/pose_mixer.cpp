@@ -1,6 +1,7 @@
 #include "engine/animation/pose_mixer.h"
 
 #include <algorithm>
+#include <span>
 
 namespace qh {
 namespace {
@@ -51,9 +52,11 @@ PoseMixer::Mask PoseMixer::MaskBelow(Object& model, std::span<const std::string>
 // will reach 1.
 void PoseMixer::Cover(const AnimationClip& clip, float weight, const Mask& mask) {
     if (!(weight > 0.0f)) return;
-    for (const int index : targetsOfTracks.at(&clip)) {
-        if (index < 0 || !(mask.empty() || mask[size_t(index)])) continue;
-        Target& target = targets[size_t(index)];
+    const bool masked = !mask.empty();
+    Target* const all = targets.data();
+    for (const int index : std::span<const int>(targetsOfTracks.at(&clip))) {
+        if (index < 0 || (masked && !mask[size_t(index)])) continue;
+        Target& target = all[index];
         if (target.cover == 0.0f) covering.push_back(index);
         target.cover += weight;
     }
@@ -72,14 +75,18 @@ void PoseMixer::Add(const AnimationClip& clip, double phase, float weight, const
     const float place = clip.Wrap(phase) * float(clip.frameCount - 1);
     const int frame = std::min(int(place), clip.frameCount - 2);
     const float nextWeight = weight * (place - float(frame));
-    const std::vector<int>& indices = targetsOfTracks.at(&clip);
+    // Held in locals, since the compiler cannot tell that the writes below leave the lists and the mask be.
+    const std::span<const int> indices = targetsOfTracks.at(&clip);
+    const bool masked = !mask.empty();
+    const int layer = mixing;
+    Target* const all = targets.data();
     const PoseOffset* before = clip.frames.data() + frame * indices.size();
     const PoseOffset* after = before + indices.size();
     for (size_t track = 0; track < indices.size(); ++track) {
         const int index = indices[track];
-        if (index < 0 || !(mask.empty() || mask[size_t(index)])) continue;
-        Target& target = targets[size_t(index)];
-        if (target.coveredBy > mixing) continue;
+        if (index < 0 || (masked && !mask[size_t(index)])) continue;
+        Target& target = all[index];
+        if (target.coveredBy > layer) continue;
         if (target.weight == 0.0f) weighted.push_back(index);
         PoseOffset sum = target.weight > 0.0f ? target.sum : kNothing;
         Accumulate(sum, before[track], weight - nextWeight);
@@ -91,8 +98,9 @@ void PoseMixer::Add(const AnimationClip& clip, double phase, float weight, const
 
 // Only the targets that the layer's clips moved: the rest keep what the layers below mixed.
 void PoseMixer::FinishLayer(bool additive) {
-    for (const int index : weighted) {
-        Target& target = targets[size_t(index)];
+    Target* const all = targets.data();
+    for (const int index : std::span<const int>(weighted)) {
+        Target& target = all[index];
         const float weight = std::exchange(target.weight, 0.0f);
         PoseOffset layer = target.sum;
         PoseOffset& mixed = target.mixed;

@@ -138,6 +138,14 @@ TEST_F(AnimatorTest, RootMotionIsReportedAppliedOrHandedOver) {
     animator.GetObject().AddComponent<HalfMover>();
     animator.Step(0.25f);
     EXPECT_THAT(animator.Position(), IsNear({1.5f, 0, 1}));
+
+    DestroyImmediate(animator.GetComponent<HalfMover>());
+    animator.Play("Arc", Animator::kAnyLayer, 0.0f);
+    const Vec3 before = animator.Position();
+    animator.Step(0.25f);
+    EXPECT_THAT(animator.DeltaPosition(), IsNear(kRight));
+    EXPECT_THAT(animator.Position(), IsNear(before + animator.DeltaPosition()))
+        << "applied again once the handler goes";
 }
 
 TEST_F(AnimatorTest, BlendsMasksAndAdds) {
