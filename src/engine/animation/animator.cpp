@@ -1,5 +1,7 @@
 #include "engine/animation/animator.h"
 
+#include <algorithm>
+
 #include "engine/animation/layer_player.h"
 #include "engine/animation/step_list.h"
 
@@ -82,12 +84,17 @@ Animator::Playback* Animator::Started() const {
     for (const auto& clip : controller->clips) events += clip->events.size();
     size_t states = 0;
     size_t clips = 0;
+    size_t clipsOfAState = 0;
     for (const AnimatorController::Layer& layer : controller->layers) {
         states += layer.states.size();
-        for (const AnimatorController::State& state : layer.states) clips += MostClipsOf(state.motion);
+        for (const AnimatorController::State& state : layer.states) {
+            clips += MostClipsOf(state.motion);
+            clipsOfAState = std::max(clipsOfAState, MostClipsOf(state.motion));
+        }
     }
     playback->weighed.reserve(states);
     playback->weighted.reserve(clips);
+    mixer->KeepLayers(int(controller->layers.size()), LayerPlayer::kMaxVisits * clipsOfAState);
     playback->events.reserve(events);
     for (const AnimatorController::Layer& layer : controller->layers) {
         playback->layers.emplace_back(*playback, int(playback->layers.size()), mixer->MaskBelow(model, layer.mask));

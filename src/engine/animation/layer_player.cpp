@@ -5,7 +5,6 @@
 namespace qh {
 namespace {
 
-constexpr size_t kMaxVisits = 4;
 // Ends a ring of transitions that take no time.
 constexpr int kMaxTransitionsInAStep = 8;
 constexpr float kEmptyStateSecs = 1.0f;
@@ -68,7 +67,7 @@ void LayerPlayer::ForEachClip(Use use) const {
 
 void LayerPlayer::Mix(PoseMixer& mixer) const {
     if (weight == 0.0f) return;
-    mixer.StartLayer(index);
+    mixer.StartLayer(index, Definition().additive);
     ForEachClip([&](const AnimationClip& clip, double phase, float part) { mixer.Add(clip, phase, part, mask); });
     mixer.FinishLayer(Definition().additive);
 }

@@ -46,6 +46,9 @@ struct AnimatorContext {
 /// Runs the state machine of one layer of one animator. It calls no outside code, so nothing re-enters it.
 class LayerPlayer {
 public:
+    /// The states that a layer plays at once, fading into each other.
+    static constexpr size_t kMaxVisits = 4;
+
     LayerPlayer(AnimatorContext& context, int index, PoseMixer::Mask mask);
 
     const AnimatorController::Layer& Definition() const { return context.controller->layers[index]; }

@@ -1,6 +1,8 @@
 #include "engine/animation/pose_mixer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <span>
 
 namespace qh {
@@ -70,23 +72,59 @@ void PoseMixer::FinishCover(int layer) {
     covering.clear();
 }
 
+bool PoseMixer::Sample::operator==(const Sample& other) const {
+    return clip == other.clip && frame == other.frame &&
+           std::bit_cast<uint32_t>(nextWeight) == std::bit_cast<uint32_t>(other.nextWeight) &&
+           std::bit_cast<uint32_t>(weight) == std::bit_cast<uint32_t>(other.weight);
+}
+
+void PoseMixer::KeepLayers(int layers, size_t calls) {
+    kept.assign(size_t(std::max(layers, 0)), {});
+    for (Kept& layer : kept) {
+        layer.samples.reserve(calls);
+        layer.mixed.reserve(targets.size());
+    }
+    samples.reserve(calls);
+}
+
+// Only a whole layer above the first keeps what it mixed: below it no layer moves what it replaces, and those above
+// it leave that to it, so that what it mixes comes of its own calls alone.
+void PoseMixer::StartLayer(int layer, bool additive) {
+    mixing = layer;
+    keeping = layer > 0 && !additive && size_t(layer) < kept.size() ? &kept[size_t(layer)] : nullptr;
+    samples.clear();
+    skipped = 0;
+}
+
 void PoseMixer::Add(const AnimationClip& clip, double phase, float weight, const Mask& mask) {
     if (!(weight > 0.0f)) return;
     const float place = clip.Wrap(phase) * float(clip.frameCount - 1);
     const int frame = std::min(int(place), clip.frameCount - 2);
-    const float nextWeight = weight * (place - float(frame));
+    const Sample sample{&clip, frame, weight * (place - float(frame)), weight};
+    if (!keeping) return Mix(sample, mask);
+    samples.push_back(sample);
+    samplesMask = &mask;
+}
+
+void PoseMixer::Mix(const Sample& sample, const Mask& mask) {
+    const AnimationClip& clip = *sample.clip;
+    const float weight = sample.weight;
+    const float nextWeight = sample.nextWeight;
     // Held in locals, since the compiler cannot tell that the writes below leave the lists and the mask be.
     const std::span<const int> indices = targetsOfTracks.at(&clip);
     const bool masked = !mask.empty();
     const int layer = mixing;
     Target* const all = targets.data();
-    const PoseOffset* before = clip.frames.data() + frame * indices.size();
+    const PoseOffset* before = clip.frames.data() + sample.frame * indices.size();
     const PoseOffset* after = before + indices.size();
     for (size_t track = 0; track < indices.size(); ++track) {
         const int index = indices[track];
         if (index < 0 || (masked && !mask[size_t(index)])) continue;
         Target& target = all[index];
-        if (target.coveredBy > layer) continue;
+        if (target.coveredBy > layer) {
+            ++skipped;
+            continue;
+        }
         if (target.weight == 0.0f) weighted.push_back(index);
         PoseOffset sum = target.weight > 0.0f ? target.sum : kNothing;
         Accumulate(sum, before[track], weight - nextWeight);
@@ -96,8 +134,35 @@ void PoseMixer::Add(const AnimationClip& clip, double phase, float weight, const
     }
 }
 
-// Only the targets that the layer's clips moved: the rest keep what the layers below mixed.
+// What was kept holds while each object that it moved is still replaced whole by this layer and by none above.
+bool PoseMixer::SetKept(const Kept& layer) {
+    if (!layer.valid || !std::ranges::equal(layer.samples, samples)) return false;
+    for (const auto& [index, offset] : layer.mixed) {
+        if (targets[size_t(index)].coveredBy != mixing) return false;
+    }
+    for (const auto& [index, offset] : layer.mixed) targets[size_t(index)].mixed = offset;
+    return true;
+}
+
 void PoseMixer::FinishLayer(bool additive) {
+    Kept* const layer = std::exchange(keeping, nullptr);
+    if (!layer) return FinishMixing(additive);
+    if (SetKept(*layer)) return;
+    for (const Sample& sample : samples) Mix(sample, *samplesMask);
+    // Kept only where the layers below left alone all that this one moves, so that it mixed over nothing.
+    layer->valid = skipped == 0 &&
+                   std::ranges::all_of(weighted, [&](int index) { return targets[size_t(index)].coveredBy == mixing; });
+    layer->samples.assign(samples.begin(), samples.end());
+    layer->mixed.clear();
+    for (const int index : weighted) {
+        if (layer->valid) layer->mixed.emplace_back(index, PoseOffset{});
+    }
+    FinishMixing(additive);
+    for (auto& [index, offset] : layer->mixed) offset = targets[size_t(index)].mixed;
+}
+
+// Only the targets that the layer's clips moved: the rest keep what the layers below mixed.
+void PoseMixer::FinishMixing(bool additive) {
     Target* const all = targets.data();
     for (const int index : std::span<const int>(weighted)) {
         Target& target = all[index];

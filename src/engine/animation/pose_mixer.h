@@ -2,6 +2,7 @@
 
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/animation/animation_clip.h"
@@ -27,8 +28,12 @@ public:
     /// by the layers below it, as their share of it would be multiplied by nothing.
     void Cover(const AnimationClip& clip, float weight, const Mask& mask);
     void FinishCover(int layer);
+    /// Lets each of that many layers above the first keep what it mixed, to set again in a step whose calls of Add
+    /// are the same (the same clips, frames and weights) as long as the layer still replaces all that it moves. A
+    /// layer may bring up to `calls` clips.
+    void KeepLayers(int layers, size_t calls);
     /// The layer whose clips the next calls of Add bring, counted from the bottom.
-    void StartLayer(int layer) { mixing = layer; }
+    void StartLayer(int layer, bool additive = false);
     /// Adds a bound clip to the layer in the making, on the objects that the mask allows. Its clips' weights sum to 1
     /// at most; the layers below fill the rest. The clips of one layer share its mask.
     void Add(const AnimationClip& clip, double phase, float weight, const Mask& mask = {});
@@ -48,10 +53,35 @@ private:
         int coveredBy = -1;  ///< the highest layer that replaces it whole, until the next Apply
     };
 
+    /// One call of Add, as far as it reached before the clip's tracks.
+    struct Sample {
+        bool operator==(const Sample& other) const;
+
+        const AnimationClip* clip;
+        int frame;
+        float nextWeight;
+        float weight;
+    };
+    /// What a layer mixed in an earlier step, and the calls that it was mixed from.
+    struct Kept {
+        std::vector<Sample> samples;
+        std::vector<std::pair<int, PoseOffset>> mixed;
+        bool valid = false;
+    };
+
+    void Mix(const Sample& sample, const Mask& mask);
+    void FinishMixing(bool additive);
+    bool SetKept(const Kept& kept);
+
     std::vector<Target> targets;
     std::vector<int> weighted;  ///< the targets of the layer in the making, each once
     std::vector<int> covering;  ///< the targets of the layer being covered, each once
     int mixing = 0;
+    std::vector<Kept> kept;       ///< for each layer
+    Kept* keeping = nullptr;      ///< of the layer in the making, whose calls of Add wait in `samples`
+    std::vector<Sample> samples;  ///< the calls of the layer in the making
+    const Mask* samplesMask = nullptr;
+    int skipped = 0;  ///< tracks of the layer in the making that a layer above replaces
     std::unordered_map<const AnimationClip*, std::vector<int>> targetsOfTracks;  ///< -1 for a missing object
 };
 
