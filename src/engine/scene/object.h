@@ -80,7 +80,10 @@ public:
     void SetLocalScale(Vec3 scale);
 
     Vec3 Position() const { return Vec3(WorldMatrix()[3]); }
-    Quat Rotation() const;
+    Quat Rotation() const {
+        if (stale) RefreshWorldPose();
+        return worldRotation;
+    }
     /// The scale along this object's own axes; approximate under a rotated, unevenly scaled parent.
     Vec3 WorldScale() const;
     Vec3 Forward() const { return Rotation() * kForward; }
@@ -233,6 +236,8 @@ private:
     Vec3 localPosition{0.0f};
     Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale{1.0f};
+    mutable glm::mat3 localBasis{1.0f};  ///< the local axes, each times its scale
+    mutable bool basisStale = true;      ///< set with each change of the local pose or scale
     mutable Mat4 worldMatrix{1.0f};
     mutable Quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool stale = true;  ///< then so is every descendant, and all their watchers are queued

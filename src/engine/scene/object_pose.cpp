@@ -17,16 +17,22 @@ bool IsFinitePose(Vec3 position, Quat rotation) {
 }  // namespace
 
 void Object::SetLocalPose(Vec3 position, Quat rotation) {
+    // The pose held is finite and its rotation within the drift allowed below, so one equal to it passes both tests
+    // unchanged: half of all poses set are the same again, a bone that its animation holds still.
+    if (position == localPosition && rotation == localRotation) return;
     if (!IsFinitePose(position, rotation)) [[unlikely]] {
         Log::Error("[Object] Refused a pose that is not finite for \"{}\".", Path());
         return;
     }
     // Products of rotations drift from unit length, and would then scale what they turn.
     const float drift = glm::dot(rotation, rotation) - 1.0f;
-    if (std::abs(drift) > 1e-5f) rotation = glm::normalize(rotation);
-    if (position == localPosition && rotation == localRotation) return;
+    if (std::abs(drift) > 1e-5f) {
+        rotation = glm::normalize(rotation);
+        if (position == localPosition && rotation == localRotation) return;
+    }
     localPosition = position;
     localRotation = rotation;
+    basisStale = true;
     MarkMoved();
 }
 
@@ -36,12 +42,8 @@ void Object::SetLocalScale(Vec3 scale) {
         return;
     }
     localScale = scale;
+    basisStale = true;
     MarkMoved();
-}
-
-Quat Object::Rotation() const {
-    if (stale) RefreshWorldPose();
-    return worldRotation;
 }
 
 Vec3 Object::WorldScale() const {
@@ -83,11 +85,14 @@ Vec3 Object::InverseTransformVector(Vec3 world) const {
     return Unscaled(InverseTransformDirection(world), WorldScale());
 }
 
+// A stale child has its subtree marked already; most are, as a figure's bones are set from the hips outwards.
 void Object::MarkMoved() {
     if (stale) return;
     stale = true;
     NotifyWatchers();
-    for (Object* child : children) child->MarkMoved();
+    for (Object* child : children) {
+        if (!child->stale) child->MarkMoved();
+    }
 }
 
 void Object::NotifyWatchers() {
@@ -98,13 +103,18 @@ void Object::NotifyWatchers() {
 
 // Every world matrix is affine, its last row (0, 0, 0, 1), so the product with the parent's takes only the sums that
 // the full product makes, in its order, without the terms known to be zero. The parent's comes first, so that nothing
-// of this object's is held across its refresh.
+// of this object's is held across its refresh. Nearly half of the refreshes follow a move of a parent alone, so the
+// local axes are kept from one to the next.
 void Object::RefreshWorldPose() const {
     const Mat4* above = parent ? &parent->WorldMatrix() : nullptr;
-    const glm::mat3 axes = glm::mat3_cast(localRotation);
-    const Vec3 x = axes[0] * localScale.x;
-    const Vec3 y = axes[1] * localScale.y;
-    const Vec3 z = axes[2] * localScale.z;
+    if (basisStale) {
+        const glm::mat3 axes = glm::mat3_cast(localRotation);
+        localBasis = glm::mat3(axes[0] * localScale.x, axes[1] * localScale.y, axes[2] * localScale.z);
+        basisStale = false;
+    }
+    const Vec3 x = localBasis[0];
+    const Vec3 y = localBasis[1];
+    const Vec3 z = localBasis[2];
     if (!above) {
         worldMatrix = Mat4(Vec4(x, 0.0f), Vec4(y, 0.0f), Vec4(z, 0.0f), Vec4(localPosition, 1.0f));
         worldRotation = localRotation;

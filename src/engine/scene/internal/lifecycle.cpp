@@ -61,6 +61,7 @@ Object& Lifecycle::CopyTree(const Object& original, Object* parent, Remap& remap
     copy.localPosition = original.localPosition;
     copy.localRotation = original.localRotation;
     copy.localScale = original.localScale;
+    copy.basisStale = true;
     remap.Add(original, copy);
     for (const Component* component : original.components) {
         remap.Add(*component, NewComponent(copy, *component->typeInfo, component->label));

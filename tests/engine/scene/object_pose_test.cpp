@@ -1,0 +1,94 @@
+#include <cstring>
+
+#include "engine/animation/ik/full_body_ik.h"
+#include "engine/physics/rigid_body.h"
+#include "support/stage.h"
+
+namespace qh {
+namespace {
+
+struct WorldPose {
+    Mat4 matrix;
+    Quat rotation;
+};
+
+/// The world pose worked out from the root down, each object anew from its local pose and scale: the affine product
+/// of the parent's matrix with the local one, its sums in the order of the full product of two matrices.
+WorldPose FromTheRoot(const Object& object) {
+    const glm::mat3 axes = glm::mat3_cast(object.LocalRotation());
+    const Vec3 scale = object.LocalScale();
+    const Vec3 x = axes[0] * scale.x;
+    const Vec3 y = axes[1] * scale.y;
+    const Vec3 z = axes[2] * scale.z;
+    if (!object.Parent()) {
+        return {Mat4(Vec4(x, 0.0f), Vec4(y, 0.0f), Vec4(z, 0.0f), Vec4(object.LocalPosition(), 1.0f)),
+                object.LocalRotation()};
+    }
+    const WorldPose above = FromTheRoot(*object.Parent());
+    const Mat4& a = above.matrix;
+    const auto turn = [&](Vec3 v) { return a[0] * v.x + a[1] * v.y + a[2] * v.z; };
+    WorldPose pose{Mat4(turn(x), turn(y), turn(z), turn(object.LocalPosition()) + a[3]),
+                   above.rotation * object.LocalRotation()};
+    for (int column = 0; column < 3; ++column) pose.matrix[column].w = 0.0f;
+    pose.matrix[3].w = 1.0f;
+    return pose;
+}
+
+/// Which objects of the tree, after a frame, hold a world pose other than the one worked out from the root.
+std::vector<std::string> Strays(const Object& root) {
+    std::vector<std::string> strays;
+    const auto visit = [&](const auto& self, const Object& object) -> void {
+        const WorldPose expected = FromTheRoot(object);
+        const Mat4 matrix = object.WorldMatrix();
+        const Quat rotation = object.Rotation();
+        if (std::memcmp(&matrix, &expected.matrix, sizeof(Mat4)) != 0 ||
+            std::memcmp(&rotation, &expected.rotation, sizeof(Quat)) != 0) {
+            strays.push_back(object.Path());
+        }
+        for (const Object& child : object.Children()) self(self, child);
+    };
+    visit(visit, root);
+    return strays;
+}
+
+/// A figure posed by the full-body solver, as the living are, then scaled, then falling as the dead do: its bones are
+/// set outwards from the hips, read between its turns, and shown by their bodies, so that every pose is worked out
+/// after a parent's move alone as often as after its own. Each must come out to the bit as worked out from the root.
+TEST(ObjectPoses, OfAFigureThatLivesAndFallsAreTheProductsOfTheirLocalPoses) {
+    Stage stage;
+    stage.Add(R"({"position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [60, 1, 60]}})");
+    FullBodyIK& ik = stage.Add<FullBodyIK>(R"({"template": "Humanoid/Ragdoll", "FullBodyIK": {}})");
+    const auto target = [](Vec3 position, Quat rotation) -> Object& {
+        Object& made = Object::Create("Target");
+        made.SetPose(position, rotation);
+        return made;
+    };
+    Object& head = target({0, 1.5f, 0.05f}, Euler(10, 20, 0));
+    Object& hand = target({0.15f, 1.4f, 0.4f}, LookRotation(kUp, kRight));
+    ik.spine.headTarget = head;
+    ik.leftArm.target = target({-0.25f, 0.95f, 0.1f}, Euler(0, 0, 90));
+    ik.rightArm.target = hand;
+    Object& figure = ik.GetObject();
+    ASSERT_GT(figure.GetComponentsInChildren<RigidBody>().size(), 10u);
+
+    for (int frame = 0; frame < 60; ++frame) {
+        head.SetPose({0.1f * std::sin(0.1f * float(frame)), 1.5f, 0.05f}, Euler(10, 20.0f + float(frame), 0));
+        hand.SetPosition({0.15f, 1.2f + 0.005f * float(frame), 0.4f});
+        if (frame == 30) figure.SetLocalScale({1.1f, 0.9f, 1.0f});
+        stage.Step();
+        ASSERT_THAT(Strays(figure), testing::IsEmpty()) << "living, frame " << frame;
+    }
+
+    ik.SetEnabled(false);
+    for (const Ref<RigidBody> body : figure.GetComponentsInChildren<RigidBody>()) {
+        body->SetKinematic(false);
+        body->SetVelocity(kForward * body->Position().y);
+    }
+    for (int frame = 0; frame < 144; ++frame) {
+        stage.Step();
+        ASSERT_THAT(Strays(figure), testing::IsEmpty()) << "falling, frame " << frame;
+    }
+}
+
+}  // namespace
+}  // namespace qh
