@@ -1,4 +1,6 @@
+#include <array>
 #include <cstring>
+#include <functional>
 
 #include "engine/animation/ik/full_body_ik.h"
 #include "engine/physics/rigid_body.h"
@@ -87,6 +89,30 @@ TEST(ObjectPoses, OfAFigureThatLivesAndFallsAreTheProductsOfTheirLocalPoses) {
     for (int frame = 0; frame < 144; ++frame) {
         stage.Step();
         ASSERT_THAT(Strays(figure), testing::IsEmpty()) << "falling, frame " << frame;
+    }
+}
+
+/// Scale and turn set on an object whose world pose has been read, with no pose set after them, reach it and all
+/// below it, one change at a time.
+TEST(ObjectPoses, FollowEachScaleAndTurnSetAfterTheyWereRead) {
+    Stage stage;
+    Object& root = Object::Create("Root");
+    Object& arm = Object::Create("Arm", root);
+    Object& hand = Object::Create("Hand", arm);
+    root.SetPose({1, 2, 3}, Euler(0, 30, 0));
+    arm.SetLocalPose({0, 0.5f, 0}, Euler(20, 0, 10));
+    hand.SetLocalPose({0.3f, 0, 0}, Euler(0, 0, 45));
+    const auto changes = std::to_array<std::function<void()>>({
+        [&] { root.SetLocalScale({2, 1, 0.5f}); },
+        [&] { arm.SetLocalScale({1, 3, 1}); },
+        [&] { hand.SetLocalScale({0.5f, 0.5f, 2}); },
+        [&] { arm.SetLocalRotation(Euler(-40, 15, 0)); },
+        [&] { root.SetLocalPosition({-2, 0, 1}); },
+    });
+    for (size_t change = 0; change < changes.size(); ++change) {
+        ASSERT_THAT(Strays(root), testing::IsEmpty()) << "before change " << change;
+        changes[change]();
+        EXPECT_THAT(Strays(root), testing::IsEmpty()) << "after change " << change;
     }
 }
 
