@@ -29,8 +29,7 @@ void Add(btVector3& velocity, __m128 increment) {
     _mm_storeu_ps(velocity, _mm_add_ps(Load(velocity), _mm_and_ps(increment, kXYZ)));
 }
 
-/// The speeds along a row of both bodies: lane 0 is A's, linear then angular, and lane 2 B's. Each dot product is
-/// summed as (x + y) + z, four at once after a transpose, and then each body's linear part is added to its angular.
+/// The speeds along a row of both bodies, lane 0 A's and lane 2 B's.
 __m128 SpeedsAlong(const btVector3& normalA, const btVector3& linearA, const btVector3& armA, const btVector3& angularA,
                    const btVector3& normalB, const btVector3& linearB, const btVector3& armB,
                    const btVector3& angularB) {
@@ -38,15 +37,7 @@ __m128 SpeedsAlong(const btVector3& normalA, const btVector3& linearA, const btV
     const __m128 p1 = _mm_mul_ps(Load(armA), Load(angularA));
     const __m128 p2 = _mm_mul_ps(Load(normalB), Load(linearB));
     const __m128 p3 = _mm_mul_ps(Load(armB), Load(angularB));
-    const __m128 low01 = _mm_unpacklo_ps(p0, p1);   // x0 x1 y0 y1
-    const __m128 low23 = _mm_unpacklo_ps(p2, p3);   // x2 x3 y2 y3
-    const __m128 high01 = _mm_unpackhi_ps(p0, p1);  // z0 z1 w0 w1
-    const __m128 high23 = _mm_unpackhi_ps(p2, p3);  // z2 z3 w2 w3
-    const __m128 x = _mm_movelh_ps(low01, low23);
-    const __m128 y = _mm_movehl_ps(low23, low01);
-    const __m128 z = _mm_movelh_ps(high01, high23);
-    const __m128 dots = _mm_add_ps(_mm_add_ps(x, y), z);  // linear A, angular A, linear B, angular B
-    return _mm_add_ps(dots, _mm_shuffle_ps(dots, dots, _MM_SHUFFLE(2, 3, 0, 1)));
+    return SpeedsOfProducts(p0, p1, p2, p3);
 }
 
 /// What Bullet's solver body does with an impulse along a row: the linear part as ((normal × inverse mass) × impulse)
