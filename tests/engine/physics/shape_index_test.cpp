@@ -14,8 +14,8 @@ namespace {
 
 using namespace physics;
 
-/// The index's walk along a probe's path against the plain walk that it stands in for, on the casts of a Deathmatch: the
-/// living, the dead falling and lying, the cartridges and the camp's walls in the trees as the match leaves them.
+/// The index's walk along a probe's path against the plain walk that it stands in for, on the casts of a Deathmatch:
+/// the living, the dead falling and lying, the cartridges and the camp's walls in the trees as the match leaves them.
 class PhysicsQueriesInADeathmatch : public AFastMatch {
 protected:
     PhysicsQueriesInADeathmatch() : AFastMatch("alpine_dm") {}
@@ -126,7 +126,9 @@ std::vector<uint32_t> Bits(const RaycastHit& hit) {
 TEST_F(PhysicsQueriesInADeathmatch, WalkAlongAProbeAsTheOldWalkDidAndFindTheSameNearestHits) {
     ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 6.0f));
     const ShapeIndex& index = TheWorld().index;
-    const auto along = [&](const Probe& probe, Groups groups, auto visit) { AlongPlainly(index, probe, groups, visit); };
+    const auto along = [&](const Probe& probe, Groups groups, auto visit) {
+        AlongPlainly(index, probe, groups, visit);
+    };
     const auto path = [&](const Probe& probe, Groups groups, auto visit) { index.AlongPath(probe, groups, visit); };
 
     size_t casts = 0, visits = 0, hits = 0, bodiesHit = 0;

@@ -143,7 +143,8 @@ TEST_F(VoiceRoom, GarbageFromAPeerSpoilsOnlyItsOwnVoiceAndOnlyMeanwhile) {
 }
 
 /// The level of a frame as its sums over every sample find it, against `VoiceLevel::Of`, which skips them for silence:
-/// frames of the tone that the rooms here speak, of silence of either sign, a lone click, quiet noise and broken samples.
+/// frames of the tone that the rooms here speak, of silence of either sign, a lone click, quiet noise and broken
+/// samples.
 TEST(VoiceLevel, IsWhatTheSumsOverEverySampleFind) {
     const auto summed = [](std::span<const float> frame) {
         VoiceLevel level;
@@ -156,7 +157,8 @@ TEST(VoiceLevel, IsWhatTheSumsOverEverySampleFind) {
     constexpr int kSamples = Voice::kFrameSamples;
     std::vector<std::vector<float>> frames;
     const std::vector<float> tone = Tone(kPitch);
-    for (size_t at = 0; at + kSamples <= tone.size(); at += kSamples) frames.emplace_back(&tone[at], &tone[at + kSamples]);
+    for (size_t at = 0; at + kSamples <= tone.size(); at += kSamples)
+        frames.emplace_back(&tone[at], &tone[at + kSamples]);
     frames.emplace_back(kSamples, 0.0f);
     frames.emplace_back(kSamples, -0.0f);
     frames.emplace_back();

@@ -276,8 +276,8 @@ Vec3 RotateTowards(Vec3 current, Vec3 target, float maxRadians, float maxLengthD
 
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime, float maxSpeed) {
     if (IsFinite(current) && IsFinite(target) && IsFinite(velocity) && IsFinite(smoothTime) && IsFinite(deltaTime)) {
-        // The vector's sums on one axis: the other two axes stay zeros of one sign or the other, which add nothing to its
-        // length or to the test for passing the target, so this is the vector's answer to the bit.
+        // The vector's sums on one axis: the other two axes stay zeros of one sign or the other, which add nothing to
+        // its length or to the test for passing the target, so this is the vector's answer to the bit.
         if (deltaTime <= 0.0f) return current;
         smoothTime = std::max(smoothTime, 1e-4f);
         const float stiffness = 2.0f / smoothTime;

@@ -90,8 +90,8 @@ public:
         for (const Group group : groups) Walk(TreeOf(group).m_root, touches, visit);
     }
 
-    /// Visits the shapes near the probe's path, in the order of the trees' first children first. The visitor may shorten
-    /// the probe's reach as it goes.
+    /// Visits the shapes near the probe's path, in the order of the trees' first children first. The visitor may
+    /// shorten the probe's reach as it goes.
     template <class Visit>
     void AlongPath(const Probe& probe, Groups groups, Visit visit) const {
         const PathTest path(probe);

@@ -52,8 +52,7 @@ TEST(Math, SmoothDampOfANumberIsTheVectorsOnOneAxisToTheBit) {
         float newVelocity = velocity;
         const float next = SmoothDamp(current, target, newVelocity, smoothTime, deltaTime, maxSpeed);
         Vec3 oldVelocity = kRight * velocity;
-        const float old =
-            SmoothDamp(kRight * current, kRight * target, oldVelocity, smoothTime, deltaTime, maxSpeed).x;
+        const float old = SmoothDamp(kRight * current, kRight * target, oldVelocity, smoothTime, deltaTime, maxSpeed).x;
         return std::bit_cast<uint32_t>(next) == std::bit_cast<uint32_t>(old) &&
                std::bit_cast<uint32_t>(newVelocity) == std::bit_cast<uint32_t>(oldVelocity.x);
     };
@@ -87,8 +86,8 @@ TEST(Math, SmoothDampOfANumberIsTheVectorsOnOneAxisToTheBit) {
                     for (const float smoothTime : {0.0f, 0.3f, kInf, NAN}) {
                         for (const float maxSpeed : {kInf, 2.0f, 0.0f, -1.0f, NAN}) {
                             ASSERT_TRUE(same(current, target, velocity, smoothTime, deltaTime, maxSpeed))
-                                << current << " " << target << " " << velocity << " " << deltaTime << " "
-                                << smoothTime << " " << maxSpeed;
+                                << current << " " << target << " " << velocity << " " << deltaTime << " " << smoothTime
+                                << " " << maxSpeed;
                         }
                     }
                 }
