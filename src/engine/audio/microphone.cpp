@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -36,10 +37,13 @@ public:
 
     int Read(std::span<float> samples) override {
         const int count = std::min(Available(), int(samples.size()));
-        for (float& sample : samples.first(count)) {
-            sample = simulatedSound.empty() ? 0.0f : simulatedSound[*next % simulatedSound.size()];
-            ++*next;
+        if (simulatedSound.empty()) {
+            // Silence, as a headless run hears: no sample to look up.
+            std::ranges::fill(samples.first(count), 0.0f);
+            *next += count;
+            return count;
         }
+        for (float& sample : samples.first(count)) sample = simulatedSound[(*next)++ % simulatedSound.size()];
         return count;
     }
 

@@ -1,7 +1,9 @@
 #include "engine/voice/voice_detector.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/voice/voice.h"
 
@@ -13,10 +15,20 @@ constexpr int kFrameMs = int(Voice::kFrameSecs * 1000.0f);
 constexpr int kHeldFrames = 500 / kFrameMs;
 constexpr float kMarginOverNoise = 2.0f;
 
+/// True if every sample is a zero of either sign. One pass over the bits, which the compiler can widen, where the sums
+/// below go one sample at a time.
+bool IsSilent(std::span<const float> frame) {
+    uint32_t bits = 0;
+    for (const float sample : frame) bits |= std::bit_cast<uint32_t>(sample);
+    return (bits & 0x7fffffffu) == 0;
+}
+
 }  // namespace
 
 VoiceLevel VoiceLevel::Of(std::span<const float> frame) {
     VoiceLevel level;
+    // Most frames are silence, whose level is zero as the sums would have found it.
+    if (IsSilent(frame)) return level;
     for (const float sample : frame) {
         level.average += std::abs(sample) / float(frame.size());
         level.peak = std::max(level.peak, std::abs(sample));

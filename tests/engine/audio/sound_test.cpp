@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <span>
+
 #include "engine/audio/ambience_emitter.h"
 #include "engine/audio/lip_sync_player.h"
 #include "engine/audio/microphone.h"
@@ -190,6 +193,18 @@ TEST_F(Sound, TheSimulatedMicrophoneAndStreamsRunAtTheSampleRate) {
     source.stream->Write(samples);
     Step(18);
     EXPECT_NEAR(source.stream->Buffered(), 8000, 1);
+
+    // Silence is read as zeros, and what has been read is gone.
+    Microphone::Simulate({});
+    std::vector<float> before(microphone->Available());
+    EXPECT_EQ(microphone->Read(before), std::ssize(before));
+    Step(18);
+    std::ranges::fill(samples, 9.0f);
+    const int silent = microphone->Read(samples);
+    EXPECT_NEAR(silent, 12000, 1);
+    EXPECT_EQ(std::ranges::count(std::span(samples).first(silent), 0.0f), silent);
+    EXPECT_EQ(samples[silent], 9.0f);
+    EXPECT_EQ(microphone->Available(), 0);
 }
 
 TEST_F(Sound, OggFilesPlayAndBrokenOnesAreNamed) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <optional>
@@ -13,8 +14,8 @@ namespace {
 
 using namespace physics;
 
-/// The walk along a probe's path and `ShapeIndex::Along`, which it stands in for, on the casts of a Deathmatch: the
-/// living, the dead falling and lying, the cartridges and the camp's walls in the trees as the match leaves them.
+/// The index's walk along a probe's path against the plain walk that it stands in for, on the casts of a Deathmatch:
+/// the living, the dead falling and lying, the cartridges and the camp's walls in the trees as the match leaves them.
 class PhysicsQueriesInADeathmatch : public AFastMatch {
 protected:
     PhysicsQueriesInADeathmatch() : AFastMatch("alpine_dm") {}
@@ -77,6 +78,42 @@ std::vector<std::pair<const Shape*, float>> Visits(const Physics::CastCommand& c
     return visits;
 }
 
+/// The plain walk: each box tested on one lane, each second child visited by a call after the first child's subtree.
+template <class Visit>
+void WalkPlainly(const btDbvtNode* node, const Probe& probe, Visit& visit) {
+    const Vec3 extents = probe.Extents();
+    const Vec3 slowness = glm::clamp(1.0f / probe.direction, -1e20f, 1e20f);
+    const auto crosses = [&](const btDbvtVolume& box) {
+        const Vec3 toMin = (FromBullet(box.Mins()) - extents - probe.origin) * slowness;
+        const Vec3 toMax = (FromBullet(box.Maxs()) + extents - probe.origin) * slowness;
+        const Vec3 enter = glm::min(toMin, toMax);
+        const Vec3 leave = glm::max(toMin, toMax);
+        return std::max(std::max(enter.x, enter.y), std::max(enter.z, 0.0f)) <=
+               std::min(std::min(leave.x, leave.y), std::min(leave.z, probe.reach));
+    };
+    for (; node && crosses(node->volume); node = node->childs[1]) {
+        if (node->isleaf()) return visit(*static_cast<Shape*>(node->data));
+        WalkPlainly(node->childs[0], probe, visit);
+    }
+}
+
+template <class Visit>
+void AlongPlainly(const ShapeIndex& index, const Probe& probe, Groups groups, Visit visit) {
+    for (const Group group : groups) WalkPlainly(index.TreeOf(group).m_root, probe, visit);
+}
+
+std::optional<ShapeIndex::ShapeHit> NearestPlainly(const ShapeIndex& index, Probe probe, Groups groups,
+                                                   LayerMask layers) {
+    std::optional<ShapeIndex::ShapeHit> nearest;
+    AlongPlainly(index, probe, groups, [&](const Shape& shape) {
+        const auto hit = Sees(shape, layers) ? shape.Cast(probe) : std::nullopt;
+        if (!hit) return;
+        nearest = {&shape, *hit};
+        probe.reach = hit->distance;
+    });
+    return nearest;
+}
+
 std::vector<uint32_t> Bits(const RaycastHit& hit) {
     std::vector<uint32_t> bits;
     for (const float value : {hit.distance, hit.point.x, hit.point.y, hit.point.z, hit.normal.x, hit.normal.y,
@@ -89,7 +126,9 @@ std::vector<uint32_t> Bits(const RaycastHit& hit) {
 TEST_F(PhysicsQueriesInADeathmatch, WalkAlongAProbeAsTheOldWalkDidAndFindTheSameNearestHits) {
     ASSERT_TRUE(stage.RunUntil([] { return GameMode::RoundStarted(); }, 6.0f));
     const ShapeIndex& index = TheWorld().index;
-    const auto along = [&](const Probe& probe, Groups groups, auto visit) { index.Along(probe, groups, visit); };
+    const auto along = [&](const Probe& probe, Groups groups, auto visit) {
+        AlongPlainly(index, probe, groups, visit);
+    };
     const auto path = [&](const Probe& probe, Groups groups, auto visit) { index.AlongPath(probe, groups, visit); };
 
     size_t casts = 0, visits = 0, hits = 0, bodiesHit = 0;
@@ -107,9 +146,8 @@ TEST_F(PhysicsQueriesInADeathmatch, WalkAlongAProbeAsTheOldWalkDidAndFindTheSame
                 ASSERT_EQ(before, Visits(cast, shortens, path)) << "cast " << casts;
                 visits += before.size();
             }
-            // The nearest hit as the old walk finds it, against the batch's.
-            const auto old = index.Nearest(ProbeOf(cast), GroupsOf(cast),
-                                           [&](const Shape& shape) { return Sees(shape, cast.layers); });
+            // The nearest hit as the plain walk finds it, against the batch's.
+            const auto old = NearestPlainly(index, ProbeOf(cast), GroupsOf(cast), cast.layers);
             ASSERT_EQ(old.has_value(), bool(found[i].collider)) << "cast " << casts;
             if (!old) continue;
             ++hits;

@@ -59,7 +59,7 @@ TEST(PhysicsSweeps, MeetWhatTheIndexWouldFindWhenTriedAgainstTheShapesPairs) {
                     const auto blocks = [&](const Shape& other) {
                         return other.IsSolid() && world.pairs.Allows(*shape, other);
                     };
-                    const auto expected = world.index.Nearest(probe, kSolidGroups, blocks);
+                    const auto expected = world.index.NearestAlongPath(probe, kSolidGroups, blocks);
                     const auto found = world.Sweep(*shape, probe);
                     ++tried;
                     const Vec3 end = probe.origin + direction * probe.reach;

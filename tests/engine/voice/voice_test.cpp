@@ -1,7 +1,13 @@
+#include <bit>
+#include <cmath>
+#include <vector>
+
 #include "engine/audio/audio.h"
 #include "engine/audio/microphone.h"
 #include "engine/base/math/random.h"
+#include "engine/voice/voice.h"
 #include "engine/voice/voice_connection.h"
+#include "engine/voice/voice_detector.h"
 #include "support/room.h"
 #include "support/speech.h"
 
@@ -134,6 +140,47 @@ TEST_F(VoiceRoom, GarbageFromAPeerSpoilsOnlyItsOwnVoiceAndOnlyMeanwhile) {
     room.On(kHearer, [](Stage& stage) { Listen(stage, 2.0f); });
     EXPECT_EQ(ShareHeard(kHearer), 1.0f);
     EXPECT_EQ(Speakers(kHearer), 1);
+}
+
+/// The level of a frame as its sums over every sample find it, against `VoiceLevel::Of`, which skips them for silence:
+/// frames of the tone that the rooms here speak, of silence of either sign, a lone click, quiet noise and broken
+/// samples.
+TEST(VoiceLevel, IsWhatTheSumsOverEverySampleFind) {
+    const auto summed = [](std::span<const float> frame) {
+        VoiceLevel level;
+        for (const float sample : frame) {
+            level.average += std::abs(sample) / float(frame.size());
+            level.peak = std::max(level.peak, std::abs(sample));
+        }
+        return level;
+    };
+    constexpr int kSamples = Voice::kFrameSamples;
+    std::vector<std::vector<float>> frames;
+    const std::vector<float> tone = Tone(kPitch);
+    for (size_t at = 0; at + kSamples <= tone.size(); at += kSamples)
+        frames.emplace_back(&tone[at], &tone[at + kSamples]);
+    frames.emplace_back(kSamples, 0.0f);
+    frames.emplace_back(kSamples, -0.0f);
+    frames.emplace_back();
+    RandomGenerator random(5);
+    for (int i = 0; i < 20; ++i) {
+        std::vector<float> frame(kSamples, i % 2 ? -0.0f : 0.0f);
+        frame[random.Range(0, kSamples)] = i < 10 ? 1e-40f : random.Range(-1.0f, 1.0f);
+        frames.push_back(frame);
+        for (float& sample : frame) sample = random.Range(-1e-3f, 1e-3f);
+        frames.push_back(frame);
+    }
+    frames.emplace_back(kSamples, NAN);
+    frames.back()[3] = 0.5f;
+    int silent = 0;
+    for (const std::vector<float>& frame : frames) {
+        const VoiceLevel expected = summed(frame);
+        const VoiceLevel level = VoiceLevel::Of(frame);
+        EXPECT_EQ(std::bit_cast<uint32_t>(level.average), std::bit_cast<uint32_t>(expected.average));
+        EXPECT_EQ(std::bit_cast<uint32_t>(level.peak), std::bit_cast<uint32_t>(expected.peak));
+        silent += expected.peak == 0.0f;
+    }
+    EXPECT_EQ(silent, 3);
 }
 
 TEST(Recorder, GivesUpASourceThatIsWrongOrDriesUp) {

@@ -275,6 +275,26 @@ Vec3 RotateTowards(Vec3 current, Vec3 target, float maxRadians, float maxLengthD
 }
 
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime, float maxSpeed) {
+    if (IsFinite(current) && IsFinite(target) && IsFinite(velocity) && IsFinite(smoothTime) && IsFinite(deltaTime)) {
+        // The vector's sums on one axis: the other two axes stay zeros of one sign or the other, which add nothing to
+        // its length or to the test for passing the target, so this is the vector's answer to the bit.
+        if (deltaTime <= 0.0f) return current;
+        smoothTime = std::max(smoothTime, 1e-4f);
+        const float stiffness = 2.0f / smoothTime;
+        const float decay = std::exp(-stiffness * deltaTime);
+        const float reach = maxSpeed * smoothTime;
+        float offset = current - target;
+        if (offset * offset > Square(reach)) offset = offset / std::sqrt(offset * offset) * reach;
+        const float drift = (velocity + stiffness * offset) * deltaTime;
+        const float next = current - offset + (offset + drift) * decay;
+        if ((target - current) * (next - target) > 0.0f) {
+            velocity = 0.0f;
+            return target;
+        }
+        velocity = (velocity - stiffness * drift) * decay;
+        return next;
+    }
+    // A value that is not finite turns the vector's zeros into values that are not numbers: the vector's answer.
     Vec3 along = kRight * velocity;
     const Vec3 next = SmoothDamp(kRight * current, kRight * target, along, smoothTime, deltaTime, maxSpeed);
     velocity = along.x;

@@ -24,9 +24,10 @@ inline btDbvtVolume BoxOf(const Bounds& bounds) {
     return btDbvtVolume::FromMM(ToBullet(bounds.Min()), ToBullet(bounds.Max()));
 }
 
-/// Which boxes a probe's path crosses, each box tested on four lanes at once where the processor has SSE2. It passes
-/// exactly the boxes that `ShapeIndex::Along` passes: the same sums and products in the same order, and each least or
-/// greatest taken with its operands in the same order, so that even a value that is not a number goes the same way.
+/// Which boxes a probe's path crosses: those that its path, grown by its extents, enters before its reach and leaves
+/// after its start. Each box is tested on four lanes at once where the processor has SSE2, with the same sums and
+/// products in the same order as on one lane, and each least or greatest with its operands in glm's order, so that even
+/// a value that is not a number goes the same way on either.
 class PathTest {
 public:
     explicit PathTest(const Probe& probe);
@@ -80,6 +81,8 @@ public:
     void Remove(Shape& shape);
     /// Builds the tree of fixed shapes afresh when much of it is new, as after a scene has loaded.
     void Tidy();
+    /// The loose boxes of one group, each leaf's data its shape.
+    const btDbvt& TreeOf(Group group) const { return trees[size_t(group)]; }
 
     template <class Visit>
     void Within(const btDbvtVolume& box, Groups groups, Visit visit) const {
@@ -87,46 +90,19 @@ public:
         for (const Group group : groups) Walk(TreeOf(group).m_root, touches, visit);
     }
 
-    /// Visits the shapes near the probe's path. The visitor may shorten the probe's reach as it goes.
-    template <class Visit>
-    void Along(const Probe& probe, Groups groups, Visit visit) const {
-        const Vec3 extents = probe.Extents();
-        const Vec3 slowness = glm::clamp(1.0f / probe.direction, -1e20f, 1e20f);
-        const auto crosses = [&](const btDbvtVolume& box) {
-            const Vec3 toMin = (FromBullet(box.Mins()) - extents - probe.origin) * slowness;
-            const Vec3 toMax = (FromBullet(box.Maxs()) + extents - probe.origin) * slowness;
-            const Vec3 enter = glm::min(toMin, toMax);
-            const Vec3 leave = glm::max(toMin, toMax);
-            return std::max(std::max(enter.x, enter.y), std::max(enter.z, 0.0f)) <=
-                   std::min(std::min(leave.x, leave.y), std::min(leave.z, probe.reach));
-        };
-        for (const Group group : groups) Walk(TreeOf(group).m_root, crosses, visit);
-    }
-
-    /// Visits the same shapes as `Along`, in the same order, at less cost for each box on the way.
+    /// Visits the shapes near the probe's path, in the order of the trees' first children first. The visitor may
+    /// shorten the probe's reach as it goes.
     template <class Visit>
     void AlongPath(const Probe& probe, Groups groups, Visit visit) const {
         const PathTest path(probe);
         for (const Group group : groups) WalkPath(TreeOf(group).m_root, path, probe.reach, visit);
     }
 
-    /// Finds what `Nearest` finds, through `AlongPath`.
+    /// The nearest shape that `accepts` takes and that the probe hits.
     template <class Accepts>
     std::optional<ShapeHit> NearestAlongPath(Probe probe, Groups groups, Accepts accepts) const {
         std::optional<ShapeHit> nearest;
         AlongPath(probe, groups, [&](const Shape& shape) {
-            const auto hit = accepts(shape) ? shape.Cast(probe) : std::nullopt;
-            if (!hit) return;
-            nearest = {&shape, *hit};
-            probe.reach = hit->distance;
-        });
-        return nearest;
-    }
-
-    template <class Accepts>
-    std::optional<ShapeHit> Nearest(Probe probe, Groups groups, Accepts accepts) const {
-        std::optional<ShapeHit> nearest;
-        Along(probe, groups, [&](const Shape& shape) {
             const auto hit = accepts(shape) ? shape.Cast(probe) : std::nullopt;
             if (!hit) return;
             nearest = {&shape, *hit};
@@ -145,7 +121,7 @@ private:
     }
 
     /// Goes through a tree in `Walk`'s order, first children first, with the second children that are still to come on
-    /// a stack of its own rather than on the call stack.
+    /// a stack of its own rather than on the call stack, since a probe's path passes many more boxes than a seek's.
     template <class Visit>
     static void WalkPath(const btDbvtNode* node, const PathTest& path, const float& reach, Visit& visit) {
         std::array<const btDbvtNode*, 64> pending;
@@ -171,7 +147,6 @@ private:
     }
 
     btDbvt& TreeOf(Group group) { return trees[size_t(group)]; }
-    const btDbvt& TreeOf(Group group) const { return trees[size_t(group)]; }
 
     std::array<btDbvt, std::size(kAllGroups)> trees;
     int newFixedShapes = 0;

@@ -1,3 +1,8 @@
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "engine/base/math/curve.h"
 #include "engine/base/math/noise.h"
 #include "engine/base/math/random.h"
@@ -36,6 +41,60 @@ TEST(Math, DegenerateInputGivesPlainAnswers) {
     float velocity = 0.0f;
     EXPECT_EQ(SmoothDamp(1.0f, 1.0f, velocity, 0.3f, 0.0f), 1.0f);
     EXPECT_EQ(velocity, 0.0f);
+}
+
+/// The number's own form of the smooth damp against the vector's on one axis, which it stands in for: over the glides
+/// that the figures make (hands, hips and speeds towards targets that jump, at 72 and 90 Hz, with and without a top
+/// speed), and over values at the edges.
+TEST(Math, SmoothDampOfANumberIsTheVectorsOnOneAxisToTheBit) {
+    const auto same = [](float current, float target, float velocity, float smoothTime, float deltaTime,
+                         float maxSpeed) {
+        float newVelocity = velocity;
+        const float next = SmoothDamp(current, target, newVelocity, smoothTime, deltaTime, maxSpeed);
+        Vec3 oldVelocity = kRight * velocity;
+        const float old = SmoothDamp(kRight * current, kRight * target, oldVelocity, smoothTime, deltaTime, maxSpeed).x;
+        return std::bit_cast<uint32_t>(next) == std::bit_cast<uint32_t>(old) &&
+               std::bit_cast<uint32_t>(newVelocity) == std::bit_cast<uint32_t>(oldVelocity.x);
+    };
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    RandomGenerator random(41);
+    int steps = 0, reached = 0, clamped = 0;
+    for (int glide = 0; glide < 400; ++glide) {
+        const float smoothTime = std::vector{0.05f, 0.1f, 0.2f, 0.3f, random.Range(0.0f, 1.0f)}[glide % 5];
+        const float deltaTime = glide % 2 ? 1.0f / 72.0f : 1.0f / 90.0f;
+        const float maxSpeed = glide % 3 ? kInf : random.Range(0.5f, 5.0f);
+        float current = random.Range(-3.0f, 3.0f);
+        float velocity = 0.0f;
+        float target = random.Range(-3.0f, 3.0f);
+        for (int step = 0; step < 120; ++step, ++steps) {
+            if (random.Range(0, 30) == 0) target = random.Range(-3.0f, 3.0f);
+            ASSERT_TRUE(same(current, target, velocity, smoothTime, deltaTime, maxSpeed))
+                << "glide " << glide << ", step " << step;
+            clamped += std::abs(current - target) > maxSpeed * smoothTime;
+            const float next = SmoothDamp(current, target, velocity, smoothTime, deltaTime, maxSpeed);
+            reached += next == target && velocity == 0.0f;
+            current = next;
+        }
+    }
+    EXPECT_GT(reached, 100);
+    EXPECT_GT(clamped, 1000);
+    const float edges[] = {0.0f, -0.0f, 1e-30f, -1e-42f, 1.0f, -2.5f, 3e19f, -3e38f, kInf, -kInf, NAN};
+    for (const float current : edges) {
+        for (const float target : edges) {
+            for (const float velocity : edges) {
+                for (const float deltaTime : {0.0f, -1.0f, 1.0f / 90.0f, 1e30f, kInf, NAN}) {
+                    for (const float smoothTime : {0.0f, 0.3f, kInf, NAN}) {
+                        for (const float maxSpeed : {kInf, 2.0f, 0.0f, -1.0f, NAN}) {
+                            ASSERT_TRUE(same(current, target, velocity, smoothTime, deltaTime, maxSpeed))
+                                << current << " " << target << " " << velocity << " " << deltaTime << " " << smoothTime
+                                << " " << maxSpeed;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(steps, 40'000);
 }
 
 TEST(Curve, IsHermiteAndHoldsItsEnds) {
