@@ -54,10 +54,14 @@ JointConstraint::JointConstraint(btRigidBody& own, const JointFrame& ownFrame, b
 
     const glm::mat3 axes(baseFrame.rotation);
     const JointMotion motions[] = {freedom.xMotion, freedom.yMotion, freedom.zMotion};
+    const JointDrive& slide = freedom.linearDrive;
+    const bool slides = Pushes(slide, step);
     for (int i = 0; i < 3; ++i) {
         const float offset = Dot(ownFrame.anchor - baseFrame.anchor, axes[i]);
-        if (motions[i] != JointMotion::Locked) Drive(Direction::Sliding(axes[i]), -offset, freedom.linearDrive);
-        Limit(Direction::Sliding(axes[i]), offset, motions[i], -freedom.linearLimit, freedom.linearLimit);
+        const Direction along = Direction::Sliding(axes[i]);
+        if (motions[i] != JointMotion::Locked && slides)
+            Drive(along, -offset, slide, slide.damper + slide.spring * step);
+        Limit(along, offset, motions[i], -freedom.linearLimit, freedom.linearLimit);
     }
 }
 
@@ -91,7 +95,9 @@ void JointConstraint::LimitRotation(Quat turn, Quat baseRotation, const JointFre
 void JointConstraint::DriveRotation(Quat ownRotation, Quat baseRotation, const JointFreedom& freedom) {
     const Vec3 error = RotationVector(baseRotation * freedom.targetRotation * Inverse(ownRotation));
     const glm::mat3 axes(ownRotation);
-    for (int i = 0; i < 3; ++i) Drive(Direction::Turning(axes[i]), Dot(error, axes[i]), freedom.slerpDrive);
+    const JointDrive& drive = freedom.slerpDrive;
+    const float resistance = drive.damper + drive.spring * step;
+    for (int i = 0; i < 3; ++i) Drive(Direction::Turning(axes[i]), Dot(error, axes[i]), drive, resistance);
 }
 
 void JointConstraint::Limit(const Direction& direction, float value, JointMotion motion, float min, float max) {
@@ -103,24 +109,21 @@ void JointConstraint::Limit(const Direction& direction, float value, JointMotion
 
     // Inside its limits the joint may move as fast as would just reach them, so it never overshoots.
     const float reach = (std::abs(SpeedAlong(direction)) + kSpeedGainInAStep) * step;
-    if (value - min < reach)
-        Add({direction, value < min ? correcting(min - value) : (min - value) / step, 0.0f, kMaxFloat});
+    const bool low = value - min < reach;
+    if (low) Add({direction, value < min ? correcting(min - value) : (min - value) / step, 0.0f, kMaxFloat});
     if (max - value < reach)
-        Add({direction, value > max ? correcting(max - value) : (max - value) / step, -kMaxFloat, 0.0f});
+        Add({direction, value > max ? correcting(max - value) : (max - value) / step, -kMaxFloat, 0.0f, low});
 }
 
 float JointConstraint::SpeedAlong(const Direction& direction) const {
     const float turning = Dot(spin, direction.angular);
-    if (direction.linear == kZero) return turning;
+    if (direction.turning) return turning;
     const btVector3 slide =
         m_rbA.getVelocityInLocalPoint(ToBullet(ownArm)) - m_rbB.getVelocityInLocalPoint(ToBullet(baseArm));
     return Dot(FromBullet(slide), direction.linear) + turning;
 }
 
-void JointConstraint::Drive(const Direction& direction, float error, const JointDrive& drive) {
-    if (!Pushes(drive, step)) return;
-    const float resistance = drive.damper + drive.spring * step;
-
+void JointConstraint::Drive(const Direction& direction, float error, const JointDrive& drive, float resistance) {
     const float speed = SpeedAlong(direction);
 
     // Push with the spring's force, but never past the speed at which the damper would cancel it.
@@ -166,15 +169,43 @@ void JointConstraint::Fill(btSolverConstraint* out, const btSolverBody& a, int i
     const float massB = m_rbB.getInvMass();
     const float limit = getBreakingImpulseThreshold();
 
+    float velocityError = 0.0f;
     for (size_t i = 0; i < rowCount; ++i) {
         const Row& row = rows[i];
-        const auto& [linear, angular] = row.direction;
         btSolverConstraint& c = out[i];
-        const bool turning = linear == kZero;
-        c.m_contactNormal1 = turning ? none : ToBullet(linear);
-        c.m_contactNormal2 = turning ? none : ToBullet(-linear);
-        c.m_relpos1CrossNormal = ToBullet(turning ? angular : angular + Cross(ownArm, linear));
-        c.m_relpos2CrossNormal = ToBullet(turning ? -angular : -angular - Cross(baseArm, linear));
+        if (row.asBefore) {
+            // The other side of the same limit: the same products of the same direction.
+            const btSolverConstraint& before = out[i - 1];
+            c.m_contactNormal1 = before.m_contactNormal1;
+            c.m_contactNormal2 = before.m_contactNormal2;
+            c.m_relpos1CrossNormal = before.m_relpos1CrossNormal;
+            c.m_relpos2CrossNormal = before.m_relpos2CrossNormal;
+            c.m_angularComponentA = before.m_angularComponentA;
+            c.m_angularComponentB = before.m_angularComponentB;
+            c.m_jacDiagABInv = before.m_jacDiagABInv;
+        } else {
+            const auto& [linear, angular, turning] = row.direction;
+            c.m_contactNormal1 = turning ? none : ToBullet(linear);
+            c.m_contactNormal2 = turning ? none : ToBullet(-linear);
+            c.m_relpos1CrossNormal = ToBullet(turning ? angular : angular + Cross(ownArm, linear));
+            c.m_relpos2CrossNormal = ToBullet(turning ? -angular : -angular - Cross(baseArm, linear));
+
+            const btVector3 turnA = Times(inertiaA, c.m_relpos1CrossNormal);
+            const btVector3 turnB = Times(inertiaB, c.m_relpos2CrossNormal);
+            c.m_angularComponentA = plainA ? turnA : turnA * m_rbA.getAngularFactor();
+            c.m_angularComponentB = plainB ? turnB : turnB * m_rbB.getAngularFactor();
+            float sum = turning ? 0.0f : DotOf(c.m_contactNormal1 * massA, c.m_contactNormal1);
+            sum += DotOf(turnA, c.m_relpos1CrossNormal);
+            if (!turning) sum += DotOf(c.m_contactNormal2 * massB, c.m_contactNormal2);
+            sum += DotOf(turnB, c.m_relpos2CrossNormal);
+            c.m_jacDiagABInv = std::abs(sum) > SIMD_EPSILON ? 1.0f / sum : 0.0f;
+
+            float speed = DotOf(c.m_relpos1CrossNormal, spinA);
+            if (!turning) speed = DotOf(c.m_contactNormal1, velocityA) + speed;
+            float speedB = DotOf(c.m_relpos2CrossNormal, spinB);
+            if (!turning) speedB = DotOf(c.m_contactNormal2, velocityB) + speedB;
+            velocityError = 0.0f - (speed + speedB) * settings.m_damping;
+        }
         c.m_appliedPushImpulse = 0.0f;
         c.m_appliedImpulse = 0.0f;
         c.m_friction = 0.0f;
@@ -187,22 +218,6 @@ void JointConstraint::Fill(btSolverConstraint* out, const btSolverBody& a, int i
         c.m_frictionIndex = 0;
         c.m_solverBodyIdA = idA;
         c.m_solverBodyIdB = idB;
-
-        const btVector3 turnA = Times(inertiaA, c.m_relpos1CrossNormal);
-        const btVector3 turnB = Times(inertiaB, c.m_relpos2CrossNormal);
-        c.m_angularComponentA = plainA ? turnA : turnA * m_rbA.getAngularFactor();
-        c.m_angularComponentB = plainB ? turnB : turnB * m_rbB.getAngularFactor();
-        float sum = turning ? 0.0f : DotOf(c.m_contactNormal1 * massA, c.m_contactNormal1);
-        sum += DotOf(turnA, c.m_relpos1CrossNormal);
-        if (!turning) sum += DotOf(c.m_contactNormal2 * massB, c.m_contactNormal2);
-        sum += DotOf(turnB, c.m_relpos2CrossNormal);
-        c.m_jacDiagABInv = std::abs(sum) > SIMD_EPSILON ? 1.0f / sum : 0.0f;
-
-        float speed = DotOf(c.m_relpos1CrossNormal, spinA);
-        if (!turning) speed = DotOf(c.m_contactNormal1, velocityA) + speed;
-        float speedB = DotOf(c.m_relpos2CrossNormal, spinB);
-        if (!turning) speedB = DotOf(c.m_contactNormal2, velocityB) + speedB;
-        const float velocityError = 0.0f - (speed + speedB) * settings.m_damping;
         c.m_rhs = row.speed * c.m_jacDiagABInv + velocityError * c.m_jacDiagABInv;
     }
 }
@@ -216,9 +231,9 @@ void JointConstraint::getInfo2(btConstraintInfo2* info) {
     // The solver's rows come cleared, and a turning row leaves the linear parts so. Its angular parts are the same
     // with the arms' crossings left out, as those would add nothing but zeros.
     for (size_t i = 0; i < rowCount; ++i) {
-        const auto& [linear, angular] = rows[i].direction;
+        const auto& [linear, angular, turning] = rows[i].direction;
         const size_t at = i * size_t(info->rowskip);
-        if (linear == kZero) {
+        if (turning) {
             Write(info->m_J1angularAxis + at, angular);
             Write(info->m_J2angularAxis + at, -angular);
         } else {
