@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/physics/internal/convert.h"
 
 namespace qh::physics {
@@ -148,9 +152,35 @@ float DotOf(const btVector3& a, const btVector3& b) {
     return a.x() * b.x() + a.y() * b.y() + a.z() * b.z();
 }
 
-btVector3 Times(const btMatrix3x3& m, const btVector3& v) {
-    return {DotOf(m[0], v), DotOf(m[1], v), DotOf(m[2], v)};
-}
+/// A joint's body's inverse inertia for all of its rows, times an axis: each element a `DotOf` of the matrix's row and
+/// the axis. With SSE2 the matrix is laid out by its columns, so that the product is three products and two sums of
+/// four lanes, each lane summed in that order.
+class Inertia {
+public:
+#if defined(__SSE2__)
+    explicit Inertia(const btMatrix3x3& m)
+        : x(_mm_setr_ps(m[0].x(), m[1].x(), m[2].x(), 0.0f)),
+          y(_mm_setr_ps(m[0].y(), m[1].y(), m[2].y(), 0.0f)),
+          z(_mm_setr_ps(m[0].z(), m[1].z(), m[2].z(), 0.0f)) {}
+
+    btVector3 Times(const btVector3& v) const {
+        const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(v.x())), _mm_mul_ps(y, _mm_set1_ps(v.y()))),
+                                      _mm_mul_ps(z, _mm_set1_ps(v.z())));
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, sum);
+        return {lanes[0], lanes[1], lanes[2]};
+    }
+
+private:
+    __m128 x, y, z;
+#else
+    explicit Inertia(const btMatrix3x3& m) : m(m) {}
+    btVector3 Times(const btVector3& v) const { return {DotOf(m[0], v), DotOf(m[1], v), DotOf(m[2], v)}; }
+
+private:
+    btMatrix3x3 m;
+#endif
+};
 
 }  // namespace
 
@@ -161,8 +191,8 @@ void JointConstraint::Fill(btSolverConstraint* out, const btSolverBody& a, int i
     const btVector3 spinA = m_rbA.getAngularVelocity() + (a.m_originalBody ? a.m_externalTorqueImpulse : none);
     const btVector3 velocityB = m_rbB.getLinearVelocity() + (b.m_originalBody ? b.m_externalForceImpulse : none);
     const btVector3 spinB = m_rbB.getAngularVelocity() + (b.m_originalBody ? b.m_externalTorqueImpulse : none);
-    const btMatrix3x3& inertiaA = m_rbA.getInvInertiaTensorWorld();
-    const btMatrix3x3& inertiaB = m_rbB.getInvInertiaTensorWorld();
+    const Inertia inertiaA(m_rbA.getInvInertiaTensorWorld());
+    const Inertia inertiaB(m_rbB.getInvInertiaTensorWorld());
     const bool plainA = m_rbA.getAngularFactor() == btVector3(1.0f, 1.0f, 1.0f);
     const bool plainB = m_rbB.getAngularFactor() == btVector3(1.0f, 1.0f, 1.0f);
     const float massA = m_rbA.getInvMass();
@@ -190,8 +220,8 @@ void JointConstraint::Fill(btSolverConstraint* out, const btSolverBody& a, int i
             c.m_relpos1CrossNormal = ToBullet(turning ? angular : angular + Cross(ownArm, linear));
             c.m_relpos2CrossNormal = ToBullet(turning ? -angular : -angular - Cross(baseArm, linear));
 
-            const btVector3 turnA = Times(inertiaA, c.m_relpos1CrossNormal);
-            const btVector3 turnB = Times(inertiaB, c.m_relpos2CrossNormal);
+            const btVector3 turnA = inertiaA.Times(c.m_relpos1CrossNormal);
+            const btVector3 turnB = inertiaB.Times(c.m_relpos2CrossNormal);
             c.m_angularComponentA = plainA ? turnA : turnA * m_rbA.getAngularFactor();
             c.m_angularComponentB = plainB ? turnB : turnB * m_rbB.getAngularFactor();
             float sum = turning ? 0.0f : DotOf(c.m_contactNormal1 * massA, c.m_contactNormal1);
