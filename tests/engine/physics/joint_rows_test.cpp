@@ -2,9 +2,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/animation/ik/full_body_ik.h"
 #include "engine/physics/internal/convert.h"
 #include "engine/physics/internal/joint_constraint.h"
 #include "engine/physics/internal/world.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/rigid_body.h"
 #include "support/stage.h"
 
 namespace qh::physics {
@@ -128,6 +131,50 @@ TEST(JointRows, AreSetUpForTheSolverAsBulletsOwnSetupWouldFromTheSameRows) {
         EXPECT_EQ(a.m_solverBodyIdB, b.m_solverBodyIdB);
         EXPECT_EQ(a.m_frictionIndex, b.m_frictionIndex);
     }
+}
+
+/// Real steps: figures that are thrown down limp onto one another, one with stiff drives, and one that is dragged by
+/// its hips, so that their joints come near their limits on both sides, turn fast and are pulled apart. Every step's
+/// joint rows are set up by the world and again by Bullet's own setup from the same constraints, and every field must
+/// come out the same.
+TEST(JointRows, ComeOutAsBulletsOwnSetupOnEveryStepOfFallingFigures) {
+    Stage stage;
+    stage.Add(R"({"position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [60, 1, 60]}})");
+    std::vector<FullBodyIK*> figures;
+    for (int i = 0; i < 4; ++i) {
+        figures.push_back(&stage.Add<FullBodyIK>(
+            fmt::format(R"({{"template": "Humanoid/Ragdoll", "position": [{}, {}, {}], "rotation": [0, {}, 0],
+                "FullBodyIK": {{}}}})",
+                        0.4f * float(i % 2), 0.5f * float(i), -0.3f * float(i), 70 * i)));
+    }
+    stage.Step(3);
+    for (size_t i = 0; i < figures.size(); ++i) {
+        figures[i]->SetEnabled(false);
+        const auto joints = figures[i]->GetComponentsInChildren<SixAxisJoint>();
+        for (size_t j = 1; j < joints.size(); ++j) {
+            joints[j]->slerpDrive = i == 1 ? JointDrive{100.0f, 10.0f, 1e4f} : JointDrive{3.0f, 0.3f, 10.0f};
+        }
+        const Vec3 push = Euler(0, 100.0f * float(i), 0) * kForward;
+        for (const Ref<RigidBody> body : figures[i]->GetComponentsInChildren<RigidBody>()) {
+            body->SetKinematic(false);
+            body->SetVelocity(push * (body->Position().y + 0.5f) * 2.0f);
+            body->SetAngularVelocity(Euler(30.0f * float(i), 45, 0) * kUp * 6.0f);
+        }
+    }
+    const Ref<RigidBody> hips = figures[3]->GetObject().Find("Hips")->GetComponent<RigidBody>();
+    ASSERT_TRUE(hips);
+
+    JointConstraint::Comparison comparison;
+    JointConstraint::comparing = &comparison;
+    for (int frame = 0; frame < 216; ++frame) {
+        if (frame < 36) hips->SetVelocity({0, 6, -3});
+        stage.Step();
+    }
+    JointConstraint::comparing = nullptr;
+    EXPECT_EQ(comparison.apart, 0) << comparison.first;
+    EXPECT_GT(comparison.steps, 250);
+    EXPECT_GT(comparison.rows, 50'000);
+    EXPECT_GT(comparison.alike, 1'000) << "both sides of a limit in one step";
 }
 
 }  // namespace

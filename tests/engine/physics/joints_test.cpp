@@ -92,6 +92,31 @@ TEST(PhysicsJoints, AVeryStiffDriveFollowsAKinematicBodyPastAQuarterTurn) {
     EXPECT_LT(Angle(joint.Rotation(), Euler(60, 130, 0)), 0.5f);
 }
 
+TEST(PhysicsJoints, ASleepingBodyWakesWhenItsDriveIsGivenANewTargetAndNotWhenItIsGivenTheSameAgain) {
+    Stage stage;
+    auto& joint = stage.Add<SixAxisJoint>(R"({"name": "Bone", "RigidBody": {"useGravity": false},
+        "BoxCollider": {"size": [0.1, 0.1, 0.4]}, "SixAxisJoint": {"anchor": [0, 0, -0.2], "linearMotion": "Locked",
+        "slerpDrive": {"spring": 50, "damper": 5}}})");
+    RigidBody& body = *joint.GetComponent<RigidBody>();
+    ASSERT_TRUE(stage.RunUntil([&] { return body.IsSleeping(); }, 3.0f));
+    for (const Quat target : {Euler(0, 40, 0), Euler(0, 40, 0), Euler(20, 0, 0), kIdentity, kIdentity}) {
+        const bool same = target == joint.targetRotation;
+        const Quat resting = body.Rotation();
+        joint.targetRotation = target;
+        joint.slerpDrive = JointDrive{.spring = 50, .damper = 5};  // as it was
+        stage.Step();
+        if (same) {
+            stage.Step(36);
+            EXPECT_TRUE(body.IsSleeping());
+            EXPECT_EQ(body.Rotation(), resting);
+            continue;
+        }
+        EXPECT_FALSE(body.IsSleeping());
+        ASSERT_TRUE(stage.RunUntil([&] { return body.IsSleeping(); }, 5.0f));
+        EXPECT_LT(Angle(body.Rotation(), target), 1.0f);
+    }
+}
+
 TEST(PhysicsJoints, ANestedChainFallsAndComesToRestInOnePiece) {
     Stage stage;
     stage.Add(R"({"name": "Floor", "position": [0, -0.5, 0], "BoxCollider": {"size": [100, 1, 100]}})");

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/physics/internal/convert.h"
 
 namespace qh::physics {
@@ -54,10 +58,14 @@ JointConstraint::JointConstraint(btRigidBody& own, const JointFrame& ownFrame, b
 
     const glm::mat3 axes(baseFrame.rotation);
     const JointMotion motions[] = {freedom.xMotion, freedom.yMotion, freedom.zMotion};
+    const JointDrive& slide = freedom.linearDrive;
+    const bool slides = Pushes(slide, step);
     for (int i = 0; i < 3; ++i) {
         const float offset = Dot(ownFrame.anchor - baseFrame.anchor, axes[i]);
-        if (motions[i] != JointMotion::Locked) Drive(Direction::Sliding(axes[i]), -offset, freedom.linearDrive);
-        Limit(Direction::Sliding(axes[i]), offset, motions[i], -freedom.linearLimit, freedom.linearLimit);
+        const Direction along = Direction::Sliding(axes[i]);
+        if (motions[i] != JointMotion::Locked && slides)
+            Drive(along, -offset, slide, slide.damper + slide.spring * step);
+        Limit(along, offset, motions[i], -freedom.linearLimit, freedom.linearLimit);
     }
 }
 
@@ -91,7 +99,9 @@ void JointConstraint::LimitRotation(Quat turn, Quat baseRotation, const JointFre
 void JointConstraint::DriveRotation(Quat ownRotation, Quat baseRotation, const JointFreedom& freedom) {
     const Vec3 error = RotationVector(baseRotation * freedom.targetRotation * Inverse(ownRotation));
     const glm::mat3 axes(ownRotation);
-    for (int i = 0; i < 3; ++i) Drive(Direction::Turning(axes[i]), Dot(error, axes[i]), freedom.slerpDrive);
+    const JointDrive& drive = freedom.slerpDrive;
+    const float resistance = drive.damper + drive.spring * step;
+    for (int i = 0; i < 3; ++i) Drive(Direction::Turning(axes[i]), Dot(error, axes[i]), drive, resistance);
 }
 
 void JointConstraint::Limit(const Direction& direction, float value, JointMotion motion, float min, float max) {
@@ -103,24 +113,21 @@ void JointConstraint::Limit(const Direction& direction, float value, JointMotion
 
     // Inside its limits the joint may move as fast as would just reach them, so it never overshoots.
     const float reach = (std::abs(SpeedAlong(direction)) + kSpeedGainInAStep) * step;
-    if (value - min < reach)
-        Add({direction, value < min ? correcting(min - value) : (min - value) / step, 0.0f, kMaxFloat});
+    const bool low = value - min < reach;
+    if (low) Add({direction, value < min ? correcting(min - value) : (min - value) / step, 0.0f, kMaxFloat});
     if (max - value < reach)
-        Add({direction, value > max ? correcting(max - value) : (max - value) / step, -kMaxFloat, 0.0f});
+        Add({direction, value > max ? correcting(max - value) : (max - value) / step, -kMaxFloat, 0.0f, low});
 }
 
 float JointConstraint::SpeedAlong(const Direction& direction) const {
     const float turning = Dot(spin, direction.angular);
-    if (direction.linear == kZero) return turning;
+    if (direction.turning) return turning;
     const btVector3 slide =
         m_rbA.getVelocityInLocalPoint(ToBullet(ownArm)) - m_rbB.getVelocityInLocalPoint(ToBullet(baseArm));
     return Dot(FromBullet(slide), direction.linear) + turning;
 }
 
-void JointConstraint::Drive(const Direction& direction, float error, const JointDrive& drive) {
-    if (!Pushes(drive, step)) return;
-    const float resistance = drive.damper + drive.spring * step;
-
+void JointConstraint::Drive(const Direction& direction, float error, const JointDrive& drive, float resistance) {
     const float speed = SpeedAlong(direction);
 
     // Push with the spring's force, but never past the speed at which the damper would cancel it.
@@ -145,9 +152,35 @@ float DotOf(const btVector3& a, const btVector3& b) {
     return a.x() * b.x() + a.y() * b.y() + a.z() * b.z();
 }
 
-btVector3 Times(const btMatrix3x3& m, const btVector3& v) {
-    return {DotOf(m[0], v), DotOf(m[1], v), DotOf(m[2], v)};
-}
+/// A joint's body's inverse inertia for all of its rows, times an axis: each element a `DotOf` of the matrix's row and
+/// the axis. With SSE2 the matrix is laid out by its columns, so that the product is three products and two sums of
+/// four lanes, each lane summed in that order.
+class Inertia {
+public:
+#if defined(__SSE2__)
+    explicit Inertia(const btMatrix3x3& m)
+        : x(_mm_setr_ps(m[0].x(), m[1].x(), m[2].x(), 0.0f)),
+          y(_mm_setr_ps(m[0].y(), m[1].y(), m[2].y(), 0.0f)),
+          z(_mm_setr_ps(m[0].z(), m[1].z(), m[2].z(), 0.0f)) {}
+
+    btVector3 Times(const btVector3& v) const {
+        const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(v.x())), _mm_mul_ps(y, _mm_set1_ps(v.y()))),
+                                      _mm_mul_ps(z, _mm_set1_ps(v.z())));
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, sum);
+        return {lanes[0], lanes[1], lanes[2]};
+    }
+
+private:
+    __m128 x, y, z;
+#else
+    explicit Inertia(const btMatrix3x3& m) : m(m) {}
+    btVector3 Times(const btVector3& v) const { return {DotOf(m[0], v), DotOf(m[1], v), DotOf(m[2], v)}; }
+
+private:
+    btMatrix3x3 m;
+#endif
+};
 
 }  // namespace
 
@@ -158,23 +191,51 @@ void JointConstraint::Fill(btSolverConstraint* out, const btSolverBody& a, int i
     const btVector3 spinA = m_rbA.getAngularVelocity() + (a.m_originalBody ? a.m_externalTorqueImpulse : none);
     const btVector3 velocityB = m_rbB.getLinearVelocity() + (b.m_originalBody ? b.m_externalForceImpulse : none);
     const btVector3 spinB = m_rbB.getAngularVelocity() + (b.m_originalBody ? b.m_externalTorqueImpulse : none);
-    const btMatrix3x3& inertiaA = m_rbA.getInvInertiaTensorWorld();
-    const btMatrix3x3& inertiaB = m_rbB.getInvInertiaTensorWorld();
+    const Inertia inertiaA(m_rbA.getInvInertiaTensorWorld());
+    const Inertia inertiaB(m_rbB.getInvInertiaTensorWorld());
     const bool plainA = m_rbA.getAngularFactor() == btVector3(1.0f, 1.0f, 1.0f);
     const bool plainB = m_rbB.getAngularFactor() == btVector3(1.0f, 1.0f, 1.0f);
     const float massA = m_rbA.getInvMass();
     const float massB = m_rbB.getInvMass();
     const float limit = getBreakingImpulseThreshold();
 
+    float velocityError = 0.0f;
     for (size_t i = 0; i < rowCount; ++i) {
         const Row& row = rows[i];
-        const auto& [linear, angular] = row.direction;
         btSolverConstraint& c = out[i];
-        const bool turning = linear == kZero;
-        c.m_contactNormal1 = turning ? none : ToBullet(linear);
-        c.m_contactNormal2 = turning ? none : ToBullet(-linear);
-        c.m_relpos1CrossNormal = ToBullet(turning ? angular : angular + Cross(ownArm, linear));
-        c.m_relpos2CrossNormal = ToBullet(turning ? -angular : -angular - Cross(baseArm, linear));
+        if (row.asBefore) {
+            // The other side of the same limit: the same products of the same direction.
+            const btSolverConstraint& before = out[i - 1];
+            c.m_contactNormal1 = before.m_contactNormal1;
+            c.m_contactNormal2 = before.m_contactNormal2;
+            c.m_relpos1CrossNormal = before.m_relpos1CrossNormal;
+            c.m_relpos2CrossNormal = before.m_relpos2CrossNormal;
+            c.m_angularComponentA = before.m_angularComponentA;
+            c.m_angularComponentB = before.m_angularComponentB;
+            c.m_jacDiagABInv = before.m_jacDiagABInv;
+        } else {
+            const auto& [linear, angular, turning] = row.direction;
+            c.m_contactNormal1 = turning ? none : ToBullet(linear);
+            c.m_contactNormal2 = turning ? none : ToBullet(-linear);
+            c.m_relpos1CrossNormal = ToBullet(turning ? angular : angular + Cross(ownArm, linear));
+            c.m_relpos2CrossNormal = ToBullet(turning ? -angular : -angular - Cross(baseArm, linear));
+
+            const btVector3 turnA = inertiaA.Times(c.m_relpos1CrossNormal);
+            const btVector3 turnB = inertiaB.Times(c.m_relpos2CrossNormal);
+            c.m_angularComponentA = plainA ? turnA : turnA * m_rbA.getAngularFactor();
+            c.m_angularComponentB = plainB ? turnB : turnB * m_rbB.getAngularFactor();
+            float sum = turning ? 0.0f : DotOf(c.m_contactNormal1 * massA, c.m_contactNormal1);
+            sum += DotOf(turnA, c.m_relpos1CrossNormal);
+            if (!turning) sum += DotOf(c.m_contactNormal2 * massB, c.m_contactNormal2);
+            sum += DotOf(turnB, c.m_relpos2CrossNormal);
+            c.m_jacDiagABInv = std::abs(sum) > SIMD_EPSILON ? 1.0f / sum : 0.0f;
+
+            float speed = DotOf(c.m_relpos1CrossNormal, spinA);
+            if (!turning) speed = DotOf(c.m_contactNormal1, velocityA) + speed;
+            float speedB = DotOf(c.m_relpos2CrossNormal, spinB);
+            if (!turning) speedB = DotOf(c.m_contactNormal2, velocityB) + speedB;
+            velocityError = 0.0f - (speed + speedB) * settings.m_damping;
+        }
         c.m_appliedPushImpulse = 0.0f;
         c.m_appliedImpulse = 0.0f;
         c.m_friction = 0.0f;
@@ -187,22 +248,6 @@ void JointConstraint::Fill(btSolverConstraint* out, const btSolverBody& a, int i
         c.m_frictionIndex = 0;
         c.m_solverBodyIdA = idA;
         c.m_solverBodyIdB = idB;
-
-        const btVector3 turnA = Times(inertiaA, c.m_relpos1CrossNormal);
-        const btVector3 turnB = Times(inertiaB, c.m_relpos2CrossNormal);
-        c.m_angularComponentA = plainA ? turnA : turnA * m_rbA.getAngularFactor();
-        c.m_angularComponentB = plainB ? turnB : turnB * m_rbB.getAngularFactor();
-        float sum = turning ? 0.0f : DotOf(c.m_contactNormal1 * massA, c.m_contactNormal1);
-        sum += DotOf(turnA, c.m_relpos1CrossNormal);
-        if (!turning) sum += DotOf(c.m_contactNormal2 * massB, c.m_contactNormal2);
-        sum += DotOf(turnB, c.m_relpos2CrossNormal);
-        c.m_jacDiagABInv = std::abs(sum) > SIMD_EPSILON ? 1.0f / sum : 0.0f;
-
-        float speed = DotOf(c.m_relpos1CrossNormal, spinA);
-        if (!turning) speed = DotOf(c.m_contactNormal1, velocityA) + speed;
-        float speedB = DotOf(c.m_relpos2CrossNormal, spinB);
-        if (!turning) speedB = DotOf(c.m_contactNormal2, velocityB) + speedB;
-        const float velocityError = 0.0f - (speed + speedB) * settings.m_damping;
         c.m_rhs = row.speed * c.m_jacDiagABInv + velocityError * c.m_jacDiagABInv;
     }
 }
@@ -216,9 +261,9 @@ void JointConstraint::getInfo2(btConstraintInfo2* info) {
     // The solver's rows come cleared, and a turning row leaves the linear parts so. Its angular parts are the same
     // with the arms' crossings left out, as those would add nothing but zeros.
     for (size_t i = 0; i < rowCount; ++i) {
-        const auto& [linear, angular] = rows[i].direction;
+        const auto& [linear, angular, turning] = rows[i].direction;
         const size_t at = i * size_t(info->rowskip);
-        if (linear == kZero) {
+        if (turning) {
             Write(info->m_J1angularAxis + at, angular);
             Write(info->m_J2angularAxis + at, -angular);
         } else {

@@ -6,6 +6,7 @@
 #include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
 
 #include <array>
+#include <string>
 
 #include "engine/physics/joint_freedom.h"
 
@@ -31,6 +32,18 @@ public:
     /// About the anchor.
     float Torque() const;
 
+    /// Where set, each step's joint rows are set up twice, by `Fill` and by Bullet's own setup from `getInfo2`, and the
+    /// rows that do not come out the same (but for the sign of a zero) are counted: a check on real steps for the
+    /// tests.
+    struct Comparison {
+        int steps = 0;
+        long rows = 0;
+        long alike = 0;  ///< Rows whose direction is the row's before it in the same joint, as a limit's two sides.
+        int apart = 0;   ///< Steps with any row apart.
+        std::string first;
+    };
+    static inline Comparison* comparing = nullptr;
+
     int RowCount() const { return int(rowCount); }
     /// Sets up the solver's rows for this step, as Bullet's own setup would from `getInfo2`, but without clearing
     /// each row first or working out what is known to be zero. `a` and `b` are the solver's bodies for the two sides.
@@ -48,21 +61,26 @@ private:
     struct Direction {
         Vec3 linear;
         Vec3 angular;
+        bool turning;  ///< `linear` is zero.
 
-        static Direction Sliding(Vec3 axis) { return {axis, kZero}; }
-        static Direction Turning(Vec3 axis) { return {kZero, axis}; }
+        static Direction Sliding(Vec3 axis) { return {axis, kZero, axis == kZero}; }
+        static Direction Turning(Vec3 axis) { return {kZero, axis, true}; }
     };
     struct Row {
         Direction direction;
         float speed;
         float minImpulse;
         float maxImpulse;
+        /// The direction of the row before, as both sides of one limit are, so that all but its speed and bounds
+        /// come out as that row's.
+        bool asBefore = false;
     };
 
     void LimitRotation(Quat turn, Quat baseRotation, const JointFreedom& freedom);
     void DriveRotation(Quat ownRotation, Quat baseRotation, const JointFreedom& freedom);
     void Limit(const Direction& direction, float value, JointMotion motion, float min, float max);
-    void Drive(const Direction& direction, float error, const JointDrive& drive);
+    /// For a drive that pushes (`Pushes`), whose damper and spring resist by `resistance` for each unit of speed.
+    void Drive(const Direction& direction, float error, const JointDrive& drive, float resistance);
     /// How fast the bodies move against each other in that direction as the step begins.
     float SpeedAlong(const Direction& direction) const;
     void Add(const Row& row) { rows[rowCount++] = row; }

@@ -1,5 +1,7 @@
 #include "engine/physics/internal/joints.h"
 
+#include <cstring>
+
 namespace qh::physics {
 namespace {
 
@@ -19,6 +21,11 @@ void Wake(Body* body) {
 
 bool IsSame(const JointFrame& a, const JointFrame& b) {
     return a.anchor == b.anchor && a.rotation == b.rotation;
+}
+
+bool IsSameBits(const JointFreedom& a, const JointFreedom& b) {
+    static_assert(sizeof(JointFreedom) == 21 * sizeof(float), "a freedom's fields leave no padding between them");
+    return std::memcmp(&a, &b, sizeof(JointFreedom)) == 0;
 }
 
 Quat AxesOf(Vec3 axis, Vec3 secondaryAxis) {
@@ -66,10 +73,14 @@ void Joints::Resolve(Link& link) {
         link.axis = joint.axis;
         link.secondaryAxis = joint.secondaryAxis;
         link.axes = AxesOf(joint.axis, joint.secondaryAxis);
+        link.given.reset();
     }
-    JointFreedom freedom = joint.Freedom();
-    freedom.targetRotation = Inverse(link.axes) * freedom.targetRotation * link.axes;
-    const bool freed = freedom != link.freedom;
+    // Nearly every step the joint gives what it gave before, which makes what the link holds again to the bit.
+    const JointFreedom given = joint.Freedom();
+    const bool asGiven = link.given && IsSameBits(given, *link.given);
+    JointFreedom freedom = given;
+    if (!asGiven) freedom.targetRotation = Inverse(link.axes) * freedom.targetRotation * link.axes;
+    const bool freed = asGiven ? link.unlikeItself : freedom != link.freedom;
 
     // Between two sleeping bodies neither side can be dragged, and the frames are read only once one of them wakes.
     // They are worked out as the two fall asleep, and again in the step in which either wakes.
@@ -87,7 +98,10 @@ void Joints::Resolve(Link& link) {
         own.Wake();
         Wake(link.base);
     }
+    if (asGiven) return;
     link.freedom = freedom;
+    link.given = given;
+    link.unlikeItself = freedom != freedom;
 }
 
 void Joints::Frame(Link& link) {

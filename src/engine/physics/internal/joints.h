@@ -1,6 +1,7 @@
 #pragma once
 
 #include <limits>
+#include <optional>
 
 #include "engine/physics/internal/body.h"
 #include "engine/physics/internal/joint_constraint.h"
@@ -32,7 +33,11 @@ private:
         Body* base = nullptr;
         JointFrame ownFrame;
         JointFrame baseFrame;
-        JointFreedom freedom;
+        JointFreedom freedom;  ///< As the joint gives it, with the drive's target turned into the joint's axes.
+        /// What `freedom` was made from, bit for bit, with the axes as they are; unset while the axes have changed
+        /// since.
+        std::optional<JointFreedom> given;
+        bool unlikeItself = false;  ///< `freedom` holds a NaN, and so compares unequal to everything.
         /// The joint's axes as a rotation, worked out again only when the joint's axes change.
         Vec3 axis{std::numeric_limits<float>::quiet_NaN()};  ///< Unlike any axis at first.
         Vec3 secondaryAxis = kZero;
