@@ -1,5 +1,6 @@
 #include "game/body/ik_controller_hand.h"
 
+#include "engine/animation/ik/bone_math.h"
 #include "engine/animation/ik/full_body_ik.h"
 
 namespace qh {
@@ -87,7 +88,10 @@ void IKControllerHand::Update() {
     const Quat proxyRotation = targetAnchor->Rotation();
     const Vec3 tracked = targetAnchor->Position() + trackingOffset + proxyRotation * positionOffset;
     Vec3 position = Lerp(tracked, forcePosition, forceWeight);
-    const Quat aimed = Slerp(hand->Rotation(), proxyRotation * OffsetRotation(), k * solver->weight);
+    // The solve moves the arm before it reads it again, so the hand's rotation is made without refreshing the arm.
+    const Ref<Object> chest = solver->Bones()[HumanoidBone::Chest];
+    const Quat animated = chest ? RotationBelow(*chest, *hand) : hand->Rotation();
+    const Quat aimed = Slerp(animated, proxyRotation * OffsetRotation(), k * solver->weight);
     Quat rotation = Slerp(aimed, forceRotation, forceWeight);
     bound->positionWeight = k;
     bound->rotationWeight = k;

@@ -1,6 +1,12 @@
 #include "engine/animation/ik/full_body_ik.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/animation/ik/bone_math.h"
 #include "engine/animation/ik/ground_ik.h"
+#include "engine/base/math/random.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -88,6 +94,36 @@ TEST_F(FullBodyIKTest, TheElbowNeverJumpsAsTheHandSweepsRound) {
             last = At(RightLowerArm);
         }
     }
+}
+
+// A hand's controller reads the animated hand's rotation so, before the solve moves the arm; it must be the refresh's.
+TEST_F(FullBodyIKTest, ARotationMadeBelowABoneIsTheRefreshsToTheBit) {
+    const auto bits = [](Quat q) {
+        std::array<uint32_t, 4> out;
+        std::memcpy(out.data(), &q, sizeof out);
+        return out;
+    };
+    RandomGenerator random(3);
+    int compared = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        Place({0.1f * std::sin(frame * 0.1f), 1.5f, 0.05f}, {-0.3f, 1.0f + 0.3f * std::cos(frame * 0.2f), 0.3f},
+              {0.2f + 0.1f * std::sin(frame * 0.3f), 1.3f, 0.4f}, {10, float(frame % 40), 5});
+        stage.Step();
+        for (const HumanoidBone above : {Hips, Chest}) {
+            for (const HumanoidBone bone :
+                 {Chest, Neck, Head, LeftShoulder, LeftHand, RightLowerArm, RightHand, LeftIndexDistal, RightFoot}) {
+                // Every bone below a moved one is stale, as after the animation's step.
+                for (const HumanoidBone moved : {Hips, Chest, LeftShoulder, RightUpperArm}) {
+                    Bone(moved).SetLocalRotation(Bone(moved).LocalRotation() * Euler(random.OnUnitSphere() * 3.0f));
+                }
+                const Quat made = RotationBelow(Bone(above), Bone(bone));
+                ASSERT_EQ(bits(made), bits(Bone(bone).Rotation())) << frame << " " << int(above) << " " << int(bone);
+                ++compared;
+            }
+        }
+    }
+    EXPECT_EQ(compared, 120 * 18);
+    EXPECT_EQ(bits(RotationBelow(Bone(LeftHand), Bone(Chest))), bits(Bone(Chest).Rotation())) << "not below it";
 }
 
 TEST_F(FullBodyIKTest, DoesNotDriftAndGivesThePoseBack) {

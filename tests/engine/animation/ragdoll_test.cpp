@@ -1,3 +1,7 @@
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 #include "engine/animation/ik/hit_reaction_ik.h"
 #include "engine/animation/ragdoll/ragdoll_behaviour.h"
 #include "engine/physics/collider.h"
@@ -43,6 +47,21 @@ TEST_F(RagdollTest, HitCollidersFollowThePose) {
 }
 
 TEST_F(RagdollTest, FlinchesFromAHitAndRecovers) {
+    const auto poses = [&] {
+        std::vector<std::array<uint32_t, 7>> all;
+        const auto add = [&](const auto& self, const Object& bone) -> void {
+            std::array<uint32_t, 7> pose;
+            const Vec3 position = bone.LocalPosition();
+            const Quat rotation = bone.LocalRotation();
+            std::memcpy(pose.data(), &position, sizeof position);
+            std::memcpy(pose.data() + 3, &rotation, sizeof rotation);
+            all.push_back(pose);
+            for (const Object& child : bone.Children()) self(self, child);
+        };
+        add(add, ik.GetObject());
+        return all;
+    };
+    const auto before = poses();
     const Vec3 head = Bone("Head").Position();
     const Vec3 chest = Bone("Chest").Position();
     ik.GetComponent<HitReactionIK>()->Hit(Bone("Spine").GetComponent<Collider>(), kBack, chest + kUp * 0.1f);
@@ -51,6 +70,8 @@ TEST_F(RagdollTest, FlinchesFromAHitAndRecovers) {
     stage.Run(0.5f);
     EXPECT_THAT(Bone("Head").Position(), IsNear(head));
     EXPECT_THAT(Bone("Chest").Position(), IsNear(chest));
+    stage.Step();
+    EXPECT_EQ(poses(), before) << "a hit worn off leaves nothing behind, to the bit";
 }
 
 class FallingRagdollTest : public RagdollTest, public testing::WithParamInterface<int> {};

@@ -29,7 +29,8 @@ void Shrug(const ArmBones& bones, Quat chest, Vec3 goal, float reach, float weig
 
 Vec3 ElbowDirection(const Arm& arm, const ArmBones& bones, Quat chest, Vec3 along, Quat hand) {
     const Vec3 mirror{SideOf(bones), 1.0f, 1.0f};
-    const Vec3 easy = Normalized(ProjectOnPlane(kEasyElbow, kEasyReach)) * mirror;
+    static const Vec3 kEasyElbowAcross = Normalized(ProjectOnPlane(kEasyElbow, kEasyReach));
+    const Vec3 easy = kEasyElbowAcross * mirror;
     Vec3 elbow = chest * (FromToRotation(kEasyReach * mirror, Inverse(chest) * along) * easy);
 
     // Rigs differ in which way a right hand's axes point; the fingers and thumb of ours never point back.

@@ -1,5 +1,8 @@
 #include "engine/animation/ik/bone_math.h"
 
+#include <array>
+#include <cstddef>
+
 namespace qh {
 namespace {
 
@@ -31,6 +34,18 @@ void Limb::Bend(Vec3 target, Vec3 pole) const {
     const Vec3 hinge = Cross(along, out);
     Lay(upper, lower, upperHinge, joint, hinge);
     Lay(lower, tip, lowerHinge, along * span - joint, hinge);
+}
+
+Quat RotationBelow(const Object& above, const Object& bone) {
+    std::array<const Object*, 8> links;
+    std::size_t count = 0;
+    for (const Object* link = &bone; link != &above; link = link->Parent().Get()) {
+        if (!link || count == links.size()) return bone.Rotation();
+        links[count++] = link;
+    }
+    Quat rotation = above.Rotation();
+    while (count > 0) rotation = rotation * links[--count]->LocalRotation();
+    return rotation;
 }
 
 Quat TwistAbout(Quat rotation, Vec3 axis) {

@@ -23,6 +23,11 @@ inline void Turn(Object& bone, Quat rotation) {
     bone.SetRotation(rotation * bone.Rotation());
 }
 
+/// A bone's rotation in the world made from an ancestor's by the products that the bone's own refresh makes, so the
+/// same to the bit, without refreshing the bones between: for a rotation read before those bones are moved again.
+/// Without `above` among the bone's nearest ancestors it is the bone's own Rotation().
+Quat RotationBelow(const Object& above, const Object& bone);
+
 /// A share of a rotation.
 inline Quat Partly(Quat rotation, float share) {
     return Slerp(kIdentity, rotation, share);

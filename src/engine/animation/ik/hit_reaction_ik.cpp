@@ -61,6 +61,8 @@ void HitReactionIK::Flinch() {
     FullBodyIK& body = *subscribedTo;
     for (const PositionOffset& offset : positionOffsets) {
         const Vec3 force = offset.Force() * weight;
+        // A hit worn off adds zeros to offsets that are sums begun at +0, which leave them as they are.
+        if (force == kZero) continue;
         body.spine.headOffset += force * offset.head;
         body.spine.pelvisOffset += force * offset.pelvis;
         body.leftArm.offset += force * offset.leftHand;

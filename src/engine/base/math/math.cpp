@@ -236,8 +236,26 @@ Quat Slerp(Quat a, Quat b, float t) {
     return SlerpUnclamped(a, b, Clamp01(t));
 }
 
+// glm's formula, term for term, but for the sine of the whole angle: glm takes it again for a share that is the whole,
+// as at either end of a blend, which a quarter of the blends in a match are (most of them a hand's forced pose at a
+// weight of 0).
 Quat SlerpUnclamped(Quat a, Quat b, float t) {
-    return Normalized(glm::slerp(a, b, t));
+    float cosine = glm::dot(a, b);
+    Quat far = b;
+    if (cosine < 0.0f) {
+        far = -b;
+        cosine = -cosine;
+    }
+    if (cosine > 1.0f - glm::epsilon<float>()) {
+        return Normalized(
+            Quat(glm::mix(a.w, far.w, t), glm::mix(a.x, far.x, t), glm::mix(a.y, far.y, t), glm::mix(a.z, far.z, t)));
+    }
+    const float angle = std::acos(cosine);
+    const float whole = std::sin(angle);
+    const float rest = 1.0f - t;
+    const float first = rest == 1.0f ? whole : std::sin(rest * angle);
+    const float second = t == 1.0f ? whole : std::sin(t * angle);
+    return Normalized((first * a + second * far) / whole);
 }
 
 float MoveTowards(float current, float target, float maxDelta) {

@@ -1,5 +1,8 @@
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -95,6 +98,42 @@ TEST(Math, SmoothDampOfANumberIsTheVectorsOnOneAxisToTheBit) {
         }
     }
     EXPECT_GT(steps, 40'000);
+}
+
+// The blend takes a shorter way than glm's formula at its ends; it must give its bits all the same, as rotations that
+// blend alike on every client keep the figures and the dead alike.
+TEST(Math, SlerpComesOutAsGlmsFormulaToTheBit) {
+    const auto bits = [](Quat q) {
+        std::array<uint32_t, 4> out;
+        std::memcpy(out.data(), &q, sizeof out);
+        return out;
+    };
+    RandomGenerator random(7);
+    int curved = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const Quat a = random.Rotation();
+        Quat b = random.Rotation();
+        switch (i % 8) {
+            case 0: break;
+            case 1: b = -b; break;  // the long way round
+            case 2:
+                b = AngleAxis(random.Range(1e-4f, 0.1f), random.OnUnitSphere()) * a;
+                break;  // about the linear blend's
+            case 3: b = -(AngleAxis(random.Range(1e-3f, 1.0f), random.OnUnitSphere()) * a); break;  // threshold
+            case 4: b = a * random.Range(0.99999f, 1.00001f); break;  // drifted from unit length
+            case 5: b = a; break;
+            case 6: b = -a; break;
+            case 7: b = b * random.Range(0.9f, 1.1f); break;
+        }
+        for (const float t : {0.0f, 1.0f, -0.0f, 1e-9f, random.Range(0.0f, 1.0f), random.Range(-0.5f, 1.5f)}) {
+            curved += std::abs(glm::dot(a, b)) <= 1.0f - glm::epsilon<float>();
+            ASSERT_EQ(bits(SlerpUnclamped(a, b, t)), bits(Normalized(glm::slerp(a, b, t)))) << i << " at " << t;
+        }
+    }
+    EXPECT_GT(curved, 12000);
+    const Quat broken(NAN, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(SlerpUnclamped(broken, kIdentity, 0.0f), kIdentity);
+    EXPECT_EQ(SlerpUnclamped(kIdentity, broken, 1.0f), kIdentity);
 }
 
 TEST(Curve, IsHermiteAndHoldsItsEnds) {
