@@ -3,7 +3,9 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 
 namespace qh::physics {
 namespace {
@@ -25,11 +27,9 @@ bool IsAwake(const Shape& shape) {
     return shape.group == Group::Dynamic && !shape.body->asleep;
 }
 
-/// Pairs are made between boxes grown by the slack that a shape may move, and most of those of a figure's limbs and of
-/// what lies about them are this far apart.
-bool AreFarApart(const Shape& a, const Shape& b) {
-    const Vec3 gap = glm::abs(a.placed.center - b.placed.center) - (a.placed.extents + b.placed.extents);
-    return std::max({gap.x, gap.y, gap.z}) > kFarApart;
+/// By the bounds that the index worked out as it placed the shapes for the step.
+bool LieFarApart(const Shape& a, const Shape& b) {
+    return AreFarApart(a.placed, b.placed);
 }
 
 Ref<RigidBody> OwnerOf(const Shape& shape) {
@@ -143,6 +143,20 @@ constexpr size_t kFirstSpares = 256;
 
 }  // namespace
 
+bool AreFarApart(const Bounds& a, const Bounds& b) {
+    // Coordinate by coordinate with std::fabs, which costs half of glm::abs's branch on each sign; the two differ only
+    // in the sign of a zero or of a NaN, which no comparison below can tell.
+    const float x = std::fabs(a.center.x - b.center.x) - (a.extents.x + b.extents.x);
+    const float y = std::fabs(a.center.y - b.center.y) - (a.extents.y + b.extents.y);
+    const float z = std::fabs(a.center.z - b.center.z) - (a.extents.z + b.extents.z);
+    return std::max({x, y, z}) > kFarApart;
+}
+
+bool AreFarApartThroughGlm(const Bounds& a, const Bounds& b) {
+    const Vec3 gap = glm::abs(a.center - b.center) - (a.extents + b.extents);
+    return std::max({gap.x, gap.y, gap.z}) > kFarApart;
+}
+
 ContactDispatcher::ContactDispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {
     m_manifoldsPtr.reserve(btDefaultCollisionConstructionInfo().m_defaultMaxPersistentManifoldPoolSize);
 }
@@ -245,40 +259,54 @@ bool Pairs::FindContacts(int step, std::vector<btPersistentManifold*>& manifolds
         if (pair.testedStep == step || !(pair.stale || IsAwake(*pair.a) || IsAwake(*pair.b))) continue;
         pair.testedStep = step;
         pair.stale = false;
-        pair.manifold = Collide(pair, step);
-        if ((pair.manifold && PrepareContacts(pair)) || pair.touching) woke = WakeBoth(pair) || woke;
+        // Most pairs lie apart, and that is the cheaper test; it is made here, as the call would cost as much again.
+        if (LieFarApart(*pair.a, *pair.b)) {
+            // A pair stays apart for many steps, with nothing left to drop after the first.
+            if (pair.algorithm && pair.mayHavePoints) ClearApart(pair);
+            pair.manifold = nullptr;
+        } else {
+            pair.manifold = Collide(pair, step);
+        }
+        if (!pair.manifold) {
+            // Without points: it lies apart, its shapes may not meet, or they found none.
+            if (pair.touching) woke = WakeBoth(pair) || woke;
+            continue;
+        }
+        if (PrepareContacts(pair) || pair.touching) woke = WakeBoth(pair) || woke;
 
         const bool anyAsleep = pair.a->body->asleep || (pair.b->group == Group::Dynamic && pair.b->body->asleep);
-        if (anyAsleep) pair.manifold = nullptr;
-        if (!pair.manifold) continue;
+        if (anyAsleep) {
+            pair.manifold = nullptr;
+            continue;
+        }
         pair.standIn.setWorldArrayIndex(int(manifolds.size()) + 1);  // the solver tells kinematic bodies apart by this
         manifolds.push_back(pair.manifold);
     }
     return woke;
 }
 
+void Pairs::ClearApart(Pair& pair) {
+    // As Bullet would have dropped them, had it looked.
+    const Shape& a = *pair.a;
+    const Shape& b = *pair.b;
+    found.resize(0);
+    pair.algorithm->getAllContactManifolds(found);
+    pair.mayHavePoints = false;
+    for (int i = 0; i < found.size(); ++i) {
+        if (found[i]->getNumContacts() == 0) continue;
+        // Those that may not meet keep theirs, as they are not looked at.
+        if (a.MeetsOthers() && b.MeetsOthers() && Allows(a, b)) {
+            found[i]->clearManifold();
+        } else {
+            pair.mayHavePoints = true;
+        }
+    }
+}
+
+/// For a pair whose shapes may touch.
 btPersistentManifold* Pairs::Collide(Pair& pair, int step) {
     const Shape& a = *pair.a;
     const Shape& b = *pair.b;
-    // Most pairs lie apart, and that is the cheaper test.
-    if (AreFarApart(a, b)) {
-        // As Bullet would have dropped them, had it looked. A pair stays apart for many steps, with nothing left to
-        // drop after the first.
-        if (!pair.algorithm || !pair.mayHavePoints) return nullptr;
-        found.resize(0);
-        pair.algorithm->getAllContactManifolds(found);
-        pair.mayHavePoints = false;
-        for (int i = 0; i < found.size(); ++i) {
-            if (found[i]->getNumContacts() == 0) continue;
-            // Those that may not meet keep theirs, as they are not looked at.
-            if (a.MeetsOthers() && b.MeetsOthers() && Allows(a, b)) {
-                found[i]->clearManifold();
-            } else {
-                pair.mayHavePoints = true;
-            }
-        }
-        return nullptr;
-    }
     if (!a.MeetsOthers() || !b.MeetsOthers() || !Allows(a, b)) return nullptr;
 
     const btTransform poseA = a.Pose();
@@ -321,7 +349,7 @@ void Pairs::ReportTriggers(ContactReports& reports) {
         // Boxes that lie apart hold shapes that do, which is far cheaper to show than the overlap itself.
         const bool touching =
             allowed &&
-            (pair.stale ? !AreFarApart(a, b) && Overlap(*a.volume, a.Pose(), *b.volume, b.Pose()) : pair.touching);
+            (pair.stale ? !LieFarApart(a, b) && Overlap(*a.volume, a.Pose(), *b.volume, b.Pose()) : pair.touching);
         pair.stale = !allowed;
         if (const auto touch = Transition(pair, touching)) {
             reports.AddTrigger(*touch, a.collider, b.collider, OwnerOf(a), OwnerOf(b));

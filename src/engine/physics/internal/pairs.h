@@ -37,6 +37,13 @@ struct Pair {
     int SideOf(const Shape& shape) const { return a == &shape ? 0 : 1; }
 };
 
+/// Whether two boxes lie further apart than Bullet can find a point between shapes inside them: it keeps points up to
+/// 2 cm apart, and a hull's margin lies outside its box. Pairs are made between boxes grown by the slack that a shape
+/// may move, and most of those of a figure's limbs and of what lies about them are this far apart.
+bool AreFarApart(const Bounds& a, const Bounds& b);
+/// The same, through glm's vectors.
+bool AreFarApartThroughGlm(const Bounds& a, const Bounds& b);
+
 /// Bullet's dispatcher, with room to list as many contact records as its pool holds: the list grows by doubling, so
 /// that otherwise the first moment with more of them than ever before would ask for memory.
 class ContactDispatcher : public btCollisionDispatcher {
@@ -85,6 +92,7 @@ private:
     void Drop(Pair& pair);
     void ResetContact(Pair& pair);
     btPersistentManifold* Collide(Pair& pair, int step);
+    void ClearApart(Pair& pair);
 
     std::array<LayerMask, kLayerCount> meets;
     btDefaultCollisionConfiguration configuration;
