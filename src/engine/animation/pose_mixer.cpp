@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace qh {
 namespace {
 
 constexpr PoseOffset kNothing{kZero, Quat(0.0f, 0.0f, 0.0f, 0.0f), kZero};
+
+static_assert(sizeof(PoseOffset) == 10 * sizeof(float), "offsets are compared as their bytes");
 
 // A rotation and its negative are the same, so each joins the sum on the side that does not cancel it.
 inline void Accumulate(PoseOffset& sum, const PoseOffset& term, float weight) {
@@ -236,10 +239,20 @@ void PoseMixer::Apply() {
         const PoseOffset offset = std::exchange(target.mixed, {});
         Object* object = target.object.Get();
         if (!object) continue;
+        if (!target.hasPosed || std::memcmp(&offset, &target.posedFrom, sizeof(PoseOffset)) != 0) {
+            target.posedFrom = offset;
+            target.posed = {target.rest.position + offset.position, target.rest.rotation * offset.rotation,
+                            target.rest.scale * offset.scale};
+            target.hasPosed = true;
+        }
         const PoseChannels channels = target.channels;
-        object->SetLocalPose(channels.position ? target.rest.position + offset.position : object->LocalPosition(),
-                             channels.rotation ? target.rest.rotation * offset.rotation : object->LocalRotation());
-        if (channels.scale) object->SetLocalScale(target.rest.scale * offset.scale);
+        const Vec3 position = channels.position ? target.posed.position : object->LocalPosition();
+        const Quat rotation = channels.rotation ? target.posed.rotation : object->LocalRotation();
+        // As setting the pose held does nothing, a bone that no solver bent since is left alone without a call.
+        if (!(position == object->LocalPosition() && rotation == object->LocalRotation())) {
+            object->SetLocalPose(position, rotation);
+        }
+        if (channels.scale) object->SetLocalScale(target.posed.scale);
     }
 }
 

@@ -52,6 +52,11 @@ private:
         float weight = 0.0f;
         float cover = 0.0f;  ///< the weight of the layer being covered
         int coveredBy = -1;  ///< the highest layer that replaces it whole, until the next Apply
+        // The pose that Apply last worked out, and the offset that it came of: a bone that its layers hold still, or
+        // that none moves, gets the same again.
+        PoseOffset posedFrom;
+        PoseOffset posed;
+        bool hasPosed = false;
     };
 
     /// A track of a clip that a mask lets through, with the object that it poses.
@@ -109,8 +114,8 @@ private:
     Kept* keeping = nullptr;      ///< of the layer in the making, whose calls of Add wait in `samples`
     std::vector<Sample> samples;  ///< the calls of the layer in the making
     Mask samplesMask = 0;
-    std::vector<Covering> coverings;  ///< the calls of Cover of the layer being covered
-    int skipped = 0;  ///< tracks of the layer in the making that a layer above replaces
+    std::vector<Covering> coverings;          ///< the calls of Cover of the layer being covered
+    int skipped = 0;                          ///< tracks of the layer in the making that a layer above replaces
     std::vector<std::vector<uint8_t>> masks;  ///< for each bound object, whether the mask allows it; mask 0 is empty
     std::unordered_map<const AnimationClip*, BoundClip> clips;
 };
