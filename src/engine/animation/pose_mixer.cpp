@@ -13,6 +13,14 @@ constexpr PoseOffset kNothing{kZero, Quat(0.0f, 0.0f, 0.0f, 0.0f), kZero};
 
 static_assert(sizeof(PoseOffset) == 10 * sizeof(float), "offsets are compared as their bytes");
 
+inline bool SameBits(const PoseOffset& a, const PoseOffset& b) {
+    uint64_t x[5];
+    uint64_t y[5];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3]) | (x[4] ^ y[4])) == 0;
+}
+
 // A rotation and its negative are the same, so each joins the sum on the side that does not cancel it.
 inline void Accumulate(PoseOffset& sum, const PoseOffset& term, float weight) {
     sum.position += term.position * weight;
@@ -239,19 +247,19 @@ void PoseMixer::Apply() {
         const PoseOffset offset = std::exchange(target.mixed, {});
         Object* object = target.object.Get();
         if (!object) continue;
-        if (!target.hasPosed || std::memcmp(&offset, &target.posedFrom, sizeof(PoseOffset)) != 0) {
+        if (!target.hasPosed || !SameBits(offset, target.posedFrom)) {
             target.posedFrom = offset;
             target.posed = {target.rest.position + offset.position, target.rest.rotation * offset.rotation,
                             target.rest.scale * offset.scale};
             target.hasPosed = true;
         }
         const PoseChannels channels = target.channels;
-        const Vec3 position = channels.position ? target.posed.position : object->LocalPosition();
-        const Quat rotation = channels.rotation ? target.posed.rotation : object->LocalRotation();
+        const Vec3 held = object->LocalPosition();
+        const Quat turned = object->LocalRotation();
+        const Vec3 position = channels.position ? target.posed.position : held;
+        const Quat rotation = channels.rotation ? target.posed.rotation : turned;
         // As setting the pose held does nothing, a bone that no solver bent since is left alone without a call.
-        if (!(position == object->LocalPosition() && rotation == object->LocalRotation())) {
-            object->SetLocalPose(position, rotation);
-        }
+        if (!(position == held && rotation == turned)) object->SetLocalPose(position, rotation);
         if (channels.scale) object->SetLocalScale(target.posed.scale);
     }
 }
