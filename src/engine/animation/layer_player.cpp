@@ -17,7 +17,7 @@ const AnimationClip* Heaviest(std::span<const AnimatorController::WeightedClip> 
 }  // namespace
 
 LayerPlayer::LayerPlayer(AnimatorContext& context, int index, PoseMixer::Mask mask)
-    : context(context), index(index), mask(std::move(mask)) {
+    : context(context), index(index), mask(mask) {
     Remap remap;
     for (const AnimatorController::State& state : Definition().states) {
         Codec<decltype(state.scripts)>::Copy(scripts.emplace_back(), state.scripts, remap);

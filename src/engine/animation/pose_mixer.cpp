@@ -3,12 +3,23 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace qh {
 namespace {
 
 constexpr PoseOffset kNothing{kZero, Quat(0.0f, 0.0f, 0.0f, 0.0f), kZero};
+
+static_assert(sizeof(PoseOffset) == 10 * sizeof(float), "offsets are compared as their bytes");
+
+inline bool SameBits(const PoseOffset& a, const PoseOffset& b) {
+    uint64_t x[5];
+    uint64_t y[5];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3]) | (x[4] ^ y[4])) == 0;
+}
 
 // A rotation and its negative are the same, so each joins the sum on the side that does not cancel it.
 inline void Accumulate(PoseOffset& sum, const PoseOffset& term, float weight) {
@@ -20,12 +31,15 @@ inline void Accumulate(PoseOffset& sum, const PoseOffset& term, float weight) {
 }  // namespace
 
 void PoseMixer::Bind(Object& model, const AnimationClip& clip) {
-    std::vector<int>& indices = targetsOfTracks[&clip];
-    indices.clear();
+    BoundClip& bound = clips[&clip];
+    bound.targets.clear();
+    bound.moves.clear();
+    bound.listed.clear();
     for (const AnimationClip::Track& track : clip.tracks) {
         const Ref<Object> object = track.target == "." ? Ref<Object>(model) : model.FindDescendant(track.target);
-        indices.push_back(object ? Bind(*object, track.channels) : -1);
+        bound.targets.push_back(object ? Bind(*object, track.channels) : -1);
     }
+    for (Kept& layer : kept) layer.coverValid = false;
 }
 
 int PoseMixer::Bind(Object& object, PoseChannels channels) {
@@ -39,37 +53,82 @@ int PoseMixer::Bind(Object& object, PoseChannels channels) {
     return int(index);
 }
 
-PoseMixer::Mask PoseMixer::MaskBelow(Object& model, std::span<const std::string> names) const {
-    Mask mask(names.empty() ? 0 : targets.size());
+// Each layer of each controller asks for its mask, and a swap of the controller asks again: alike masks are one.
+PoseMixer::Mask PoseMixer::MaskBelow(Object& model, std::span<const std::string> names) {
+    if (names.empty()) return 0;
+    std::vector<uint8_t> allowed(targets.size());
     for (const std::string& name : names) {
         const Ref<Object> top = model.FindDescendant(name);
         for (size_t i = 0; top && i < targets.size(); ++i) {
-            if (targets[i].object && targets[i].object->IsWithin(*top)) mask[i] = true;
+            if (targets[i].object && targets[i].object->IsWithin(*top)) allowed[i] = 1;
         }
     }
-    return mask;
+    if (masks.empty()) masks.emplace_back();
+    const auto found = std::ranges::find(masks, allowed);
+    if (found != masks.end()) return Mask(found - masks.begin());
+    masks.push_back(std::move(allowed));
+    return Mask(masks.size() - 1);
+}
+
+std::span<const PoseMixer::Move> PoseMixer::MovesOf(const AnimationClip& clip, Mask mask) {
+    BoundClip& bound = clips.at(&clip);
+    if (size_t(mask) < bound.listed.size() && bound.listed[size_t(mask)]) [[likely]] {
+        return bound.moves[size_t(mask)];
+    }
+    const size_t count = std::max(size_t(mask) + 1, masks.size());
+    bound.moves.resize(count);
+    bound.listed.resize(count);
+    std::vector<Move>& moves = bound.moves[size_t(mask)];
+    const std::span<const uint8_t> allowed = mask == 0 ? std::span<const uint8_t>() : masks.at(size_t(mask));
+    for (size_t track = 0; track < bound.targets.size(); ++track) {
+        const int index = bound.targets[track];
+        if (index < 0 || (mask != 0 && (size_t(index) >= allowed.size() || !allowed[size_t(index)]))) continue;
+        moves.push_back({uint32_t(track), index});
+    }
+    bound.listed[size_t(mask)] = 1;
+    return moves;
+}
+
+void PoseMixer::Cover(const AnimationClip& clip, float weight, Mask mask) {
+    if (weight > 0.0f) coverings.push_back({&clip, weight, mask});
 }
 
 // The weights are summed as Add sums them, so that an object counts as covered exactly where its layer's own weight
-// will reach 1.
-void PoseMixer::Cover(const AnimationClip& clip, float weight, const Mask& mask) {
-    if (!(weight > 0.0f)) return;
-    const bool masked = !mask.empty();
-    Target* const all = targets.data();
-    for (const int index : std::span<const int>(targetsOfTracks.at(&clip))) {
-        if (index < 0 || (masked && !mask[size_t(index)])) continue;
-        Target& target = all[index];
-        if (target.cover == 0.0f) covering.push_back(index);
-        target.cover += weight;
+// will reach 1. The same calls as in the step before cover the same objects.
+void PoseMixer::FinishCover(int layer) {
+    Kept* const keeper = layer > 0 && size_t(layer) < kept.size() ? &kept[size_t(layer)] : nullptr;
+    if (!keeper || !keeper->coverValid || !std::ranges::equal(keeper->coverings, coverings)) {
+        Target* const all = targets.data();
+        for (const Covering& call : coverings) {
+            for (const Move& move : MovesOf(*call.clip, call.mask)) {
+                Target& target = all[move.target];
+                if (target.cover == 0.0f) covering.push_back(move.target);
+                target.cover += call.weight;
+            }
+        }
+        if (keeper) {
+            keeper->coverings.assign(coverings.begin(), coverings.end());
+            keeper->covered.clear();
+        }
+        for (const int index : covering) {
+            if (!(std::exchange(all[index].cover, 0.0f) >= 1.0f)) continue;
+            if (keeper) keeper->covered.push_back(index);
+            if (all[index].coveredBy < 0) all[index].coveredBy = layer;
+        }
+        if (keeper) keeper->coverValid = true;
+        covering.clear();
+        coverings.clear();
+        return;
     }
+    for (const int index : keeper->covered) {
+        if (targets[size_t(index)].coveredBy < 0) targets[size_t(index)].coveredBy = layer;
+    }
+    coverings.clear();
 }
 
-void PoseMixer::FinishCover(int layer) {
-    for (const int index : covering) {
-        Target& target = targets[size_t(index)];
-        if (std::exchange(target.cover, 0.0f) >= 1.0f && target.coveredBy < 0) target.coveredBy = layer;
-    }
-    covering.clear();
+bool PoseMixer::Covering::operator==(const Covering& other) const {
+    return clip == other.clip && std::bit_cast<uint32_t>(weight) == std::bit_cast<uint32_t>(other.weight) &&
+           mask == other.mask;
 }
 
 bool PoseMixer::Sample::operator==(const Sample& other) const {
@@ -83,8 +142,12 @@ void PoseMixer::KeepLayers(int layers, size_t calls) {
     for (Kept& layer : kept) {
         layer.samples.reserve(calls);
         layer.mixed.reserve(targets.size());
+        layer.coverings.reserve(calls);
+        layer.covered.reserve(targets.size());
     }
     samples.reserve(calls);
+    coverings.reserve(calls);
+    covering.reserve(targets.size());
 }
 
 // Only a whole layer above the first keeps what it mixed: below it no layer moves what it replaces, and those above
@@ -96,39 +159,37 @@ void PoseMixer::StartLayer(int layer, bool additive) {
     skipped = 0;
 }
 
-void PoseMixer::Add(const AnimationClip& clip, double phase, float weight, const Mask& mask) {
+void PoseMixer::Add(const AnimationClip& clip, double phase, float weight, Mask mask) {
     if (!(weight > 0.0f)) return;
     const float place = clip.Wrap(phase) * float(clip.frameCount - 1);
     const int frame = std::min(int(place), clip.frameCount - 2);
     const Sample sample{&clip, frame, weight * (place - float(frame)), weight};
     if (!keeping) return Mix(sample, mask);
     samples.push_back(sample);
-    samplesMask = &mask;
+    samplesMask = mask;
 }
 
-void PoseMixer::Mix(const Sample& sample, const Mask& mask) {
+void PoseMixer::Mix(const Sample& sample, Mask mask) {
     const AnimationClip& clip = *sample.clip;
     const float weight = sample.weight;
     const float nextWeight = sample.nextWeight;
-    // Held in locals, since the compiler cannot tell that the writes below leave the lists and the mask be.
-    const std::span<const int> indices = targetsOfTracks.at(&clip);
-    const bool masked = !mask.empty();
+    // Held in locals, since the compiler cannot tell that the writes below leave the list be.
+    const std::span<const Move> moves = MovesOf(clip, mask);
     const int layer = mixing;
     Target* const all = targets.data();
-    const PoseOffset* before = clip.frames.data() + sample.frame * indices.size();
-    const PoseOffset* after = before + indices.size();
-    for (size_t track = 0; track < indices.size(); ++track) {
-        const int index = indices[track];
-        if (index < 0 || (masked && !mask[size_t(index)])) continue;
-        Target& target = all[index];
+    const size_t tracks = clip.tracks.size();
+    const PoseOffset* before = clip.frames.data() + size_t(sample.frame) * tracks;
+    const PoseOffset* after = before + tracks;
+    for (const Move& move : moves) {
+        Target& target = all[move.target];
         if (target.coveredBy > layer) {
             ++skipped;
             continue;
         }
-        if (target.weight == 0.0f) weighted.push_back(index);
+        if (target.weight == 0.0f) weighted.push_back(move.target);
         PoseOffset sum = target.weight > 0.0f ? target.sum : kNothing;
-        Accumulate(sum, before[track], weight - nextWeight);
-        Accumulate(sum, after[track], nextWeight);
+        Accumulate(sum, before[move.track], weight - nextWeight);
+        Accumulate(sum, after[move.track], nextWeight);
         target.sum = sum;
         target.weight += weight;
     }
@@ -148,7 +209,7 @@ void PoseMixer::FinishLayer(bool additive) {
     Kept* const layer = std::exchange(keeping, nullptr);
     if (!layer) return FinishMixing(additive);
     if (SetKept(*layer)) return;
-    for (const Sample& sample : samples) Mix(sample, *samplesMask);
+    for (const Sample& sample : samples) Mix(sample, samplesMask);
     // Kept only where the layers below left alone all that this one moves, so that it mixed over nothing.
     layer->valid = skipped == 0 &&
                    std::ranges::all_of(weighted, [&](int index) { return targets[size_t(index)].coveredBy == mixing; });
@@ -186,10 +247,20 @@ void PoseMixer::Apply() {
         const PoseOffset offset = std::exchange(target.mixed, {});
         Object* object = target.object.Get();
         if (!object) continue;
+        if (!target.hasPosed || !SameBits(offset, target.posedFrom)) {
+            target.posedFrom = offset;
+            target.posed = {target.rest.position + offset.position, target.rest.rotation * offset.rotation,
+                            target.rest.scale * offset.scale};
+            target.hasPosed = true;
+        }
         const PoseChannels channels = target.channels;
-        object->SetLocalPose(channels.position ? target.rest.position + offset.position : object->LocalPosition(),
-                             channels.rotation ? target.rest.rotation * offset.rotation : object->LocalRotation());
-        if (channels.scale) object->SetLocalScale(target.rest.scale * offset.scale);
+        const Vec3 held = object->LocalPosition();
+        const Quat turned = object->LocalRotation();
+        const Vec3 position = channels.position ? target.posed.position : held;
+        const Quat rotation = channels.rotation ? target.posed.rotation : turned;
+        // As setting the pose held does nothing, a bone that no solver bent since is left alone without a call.
+        if (!(position == held && rotation == turned)) object->SetLocalPose(position, rotation);
+        if (channels.scale) object->SetLocalScale(target.posed.scale);
     }
 }
 
