@@ -3,8 +3,12 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
-#include "engine/physics/internal/shape.h"
+#include "engine/animation/ik/full_body_ik.h"
+#include "engine/physics/internal/world.h"
+#include "engine/physics/rigid_body.h"
+#include "support/stage.h"
 
 namespace qh::physics {
 namespace {
@@ -45,6 +49,12 @@ TEST(ShapeBounds, TurnedBoundsComeOutAsThroughGlmsMatrixToTheBit) {
                 const Vec3 position{any(-60, 60), any(-5, 20), any(-60, 60)};
                 const Quat turn = TurnOf(kind, random);
 
+                const TurnAxes axes = AxesOf(turn);
+                const glm::mat3 matrix(turn);
+                for (int axis = 0; axis < 3; ++axis) {
+                    EXPECT_EQ(std::memcmp(&axes[axis], &matrix[axis], sizeof matrix[axis]), 0);
+                    EXPECT_EQ(axes[axis].w, 0.0f);
+                }
                 const Bounds ours = TurnedBounds(position, turn, local, roundness);
                 const Bounds glms = TurnedBoundsOneAtATime(position, turn, local, roundness);
                 EXPECT_EQ(std::memcmp(&ours.center, &glms.center, sizeof ours.center), 0);
@@ -52,6 +62,59 @@ TEST(ShapeBounds, TurnedBoundsComeOutAsThroughGlmsMatrixToTheBit) {
             }
         }
     }
+}
+
+/// Real frames: a figure that falls limp and a living one whose limbs the animation carries, and boxes below parents
+/// that are turned and scaled unevenly, turning and scaled again as they go. Each shape's bounds, from the axes that it
+/// keeps, must be those through glm's matrix of its turn, and the scale along its axes the object's own.
+TEST(ShapeBounds, KeptAxesGiveTheBoundsAndTheScaleOfEachShapeToTheBitOnRealFrames) {
+    Stage stage;
+    stage.Add(R"({"position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [60, 1, 60]}})");
+    const auto figure = [&](Vec3 position) -> FullBodyIK& {
+        return stage.Add<FullBodyIK>(
+            fmt::format(R"({{"template": "Humanoid/Ragdoll", "position": [{}, {}, {}], "FullBodyIK": {{}}}})",
+                        position.x, position.y, position.z));
+    };
+    std::vector<Object*> tops{&figure({0, 0, 0}).GetObject(), &figure({0.3f, 0, -0.6f}).GetObject()};
+    stage.Step(3);
+    tops[1]->GetComponent<FullBodyIK>()->SetEnabled(false);
+    for (const Ref<RigidBody> body : tops[1]->GetComponentsInChildren<RigidBody>()) {
+        body->SetKinematic(false);
+        body->SetVelocity(kForward * body->Position().y);
+    }
+    for (int i = 0; i < 3; ++i) {
+        Object& parent = stage.Add(fmt::format(
+            R"({{"position": [3, {}, 0], "rotation": [{}, {}, 10], "scale": [{}, 0.7, 1.3], "children": [
+                {{"position": [0.2, 0, 0.1], "rotation": [15, 0, {}], "BoxCollider": {{"size": [0.3, 0.2, 0.4]}}}},
+                {{"rotation": [0, 30, 0], "CapsuleCollider": {{"radius": 0.1, "height": 0.5}}, "RigidBody": {{}}}}]}})",
+            1.0f + float(i), 25 * i, 40 * i, 0.5f + float(i), 70 * i));
+        tops.push_back(&parent);
+    }
+
+    int shapes = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        for (size_t i = 2; i < tops.size(); ++i) {
+            tops[i]->SetLocalRotation(tops[i]->LocalRotation() * Euler(0.7f, 1.1f * float(i), 0.3f));
+            tops[i]->SetLocalScale(tops[i]->LocalScale() * 1.001f);
+        }
+        stage.Step();
+        for (Object* top : tops) {
+            for (const Ref<Collider> collider : top->GetComponentsInChildren<Collider>()) {
+                const Shape& shape = TheWorld().Current(Shape::Of(*collider));
+                const Object& object = collider->GetObject();
+                const Vec3 scale = ScaleAlong(object, shape.axes);
+                const Vec3 objects = object.WorldScale();
+                ASSERT_EQ(std::memcmp(&scale, &objects, sizeof scale), 0) << collider->DebugName();
+                const Bounds kept = shape.WorldBounds();
+                const Bounds glms = TurnedBoundsOneAtATime(shape.position, shape.rotation, shape.volume->bounds,
+                                                           shape.volume->roundness);
+                ASSERT_EQ(std::memcmp(&kept.center, &glms.center, sizeof kept.center), 0) << collider->DebugName();
+                ASSERT_EQ(std::memcmp(&kept.extents, &glms.extents, sizeof kept.extents), 0) << collider->DebugName();
+                ++shapes;
+            }
+        }
+    }
+    EXPECT_GT(shapes, 120 * 30);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <LinearMath/btTransformUtil.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <ranges>
 #include "engine/physics/physics.h"
 
@@ -22,6 +24,11 @@ constexpr float kSettlingDamping = 0.25f;
 /// How far a shape may move or turn on its body before the body's mass and the shape's contacts are worked out anew.
 constexpr float kLeastShift = 1e-3f;  // metres
 constexpr float kLeastTurn = 3e-3f;   // radians
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 Vec3 FreeAxes(const std::array<bool, 3>& frozen) {
     return Vec3(!frozen[0], !frozen[1], !frozen[2]);
@@ -53,7 +60,10 @@ Vec3 Inertia(const Shape& shape) {
 
 }  // namespace
 
-Body::Body(RigidBody& owner) : owner(owner), bullet(1.0f, nullptr, nullptr, btVector3(1.0f, 1.0f, 1.0f)) {
+Body::Body(RigidBody& owner)
+    : owner(owner),
+      bullet(1.0f, nullptr, nullptr, btVector3(1.0f, 1.0f, 1.0f)),
+      localInertia(FromBullet(bullet.getLocalInertia())) {
     bullet.setFlags(0);  // no gyroscopic forces
 }
 
@@ -110,6 +120,12 @@ void Body::Show(float share) {
                               Lerp(previous.rotation, pose.rotation, share));
 }
 
+void Body::CheckPulled() const {
+    ++comparing->pulled;
+    if (!SameBits(owner.Position(), shown.position) || !SameBits(owner.Rotation(), shown.rotation))
+        Differs("the pose seen");
+}
+
 void Body::NoteShown() {
     shown = {owner.Position(), owner.Rotation()};
 }
@@ -143,6 +159,7 @@ void Body::UpdateMass() {
     }
     inertia = glm::max(inertia, std::max({inertia.x, inertia.y, inertia.z}) * kLeastInertiaShare);
     bullet.setMassProps(owner.Mass(), ToBullet(inertia * owner.Mass()));
+    localInertia = FromBullet(bullet.getLocalInertia());
     PlaceBullet();
 }
 
@@ -152,13 +169,60 @@ void Body::Accelerate() {
     // adds, such as the pull of a slope, still moves the body.
     const bool settling = !joined.empty() && motion < std::min(kSettlingEnergy, 4.0f * owner.sleepThreshold);
     const float keep = settling ? 1.0f - kSettlingDamping : 1.0f;
-    SetVelocity((Velocity() * keep + std::exchange(acceleration, kZero) * kStep) * Clamp01(1.0f - owner.drag * kStep),
-                (Spin() * keep + std::exchange(angularAcceleration, kZero) * kStep) *
-                    Clamp01(1.0f - owner.angularDrag * kStep));
-    LimitMotion();
-    SetVelocity(Velocity(), ClampMagnitude(Spin(), owner.maxAngularVelocity));
+    const Vec3 velocity =
+        (Velocity() * keep + std::exchange(acceleration, kZero) * kStep) * Clamp01(1.0f - owner.drag * kStep);
+    const Vec3 spin =
+        (Spin() * keep + std::exchange(angularAcceleration, kZero) * kStep) * Clamp01(1.0f - owner.angularDrag * kStep);
+    if (comparing) {
+        CompareSetMotion(velocity, spin);
+    } else {
+        SetMotion(velocity, spin);
+    }
     bullet.setLinearFactor(ToBullet(FreeAxes(owner.freezePosition)));
     bullet.setAngularFactor(ToBullet(FreeAxes(owner.freezeRotation)));
+}
+
+// Each product with the free axes leaves the same product unchanged when taken again, so the limits of the motion are
+// taken once, where they were taken on velocities set three times.
+void Body::SetMotion(Vec3 velocity, Vec3 spin) {
+    const Vec3 freeAxes = FreeAxes(owner.freezePosition);
+    const Vec3 freeTurns = FreeAxes(owner.freezeRotation);
+    velocity *= freeAxes;
+    spin *= freeTurns;
+    if (!IsFinite(SqrLength(velocity) + SqrLength(spin))) return StopUnbounded();
+    bullet.setLinearVelocity(ToBullet(ClampMagnitude(velocity, kMaxSpeed) * freeAxes));
+    bullet.setAngularVelocity(ToBullet(ClampMagnitude(spin, owner.maxAngularVelocity) * freeTurns));
+}
+
+void Body::SetMotionOneByOne(Vec3 velocity, Vec3 spin) {
+    SetVelocity(velocity, spin);
+    LimitMotion();
+    SetVelocity(Velocity(), ClampMagnitude(Spin(), owner.maxAngularVelocity));
+}
+
+void Body::CompareSetMotion(Vec3 velocity, Vec3 spin) {
+    const btVector3 velocityBefore = bullet.getLinearVelocity();
+    const btVector3 spinBefore = bullet.getAngularVelocity();
+    const Pose previousBefore = previous;
+    SetMotionOneByOne(velocity, spin);
+    const btVector3 velocityOneByOne = bullet.getLinearVelocity();
+    const btVector3 spinOneByOne = bullet.getAngularVelocity();
+    const Pose previousOneByOne = previous;
+    bullet.setLinearVelocity(velocityBefore);
+    bullet.setAngularVelocity(spinBefore);
+    previous = previousBefore;
+    SetMotion(velocity, spin);
+    ++comparing->steps;
+    if (!SameBits(bullet.getLinearVelocity(), velocityOneByOne) ||
+        !SameBits(bullet.getAngularVelocity(), spinOneByOne) ||
+        !SameBits(previous.position, previousOneByOne.position) ||
+        !SameBits(previous.rotation, previousOneByOne.rotation))
+        Differs("the motion set");
+}
+
+void Body::Differs(const char* what) const {
+    if (comparing->apart++ == 0)
+        comparing->first = fmt::format("{} of {} after {} steps", what, owner.DebugName(), comparing->steps);
 }
 
 void Body::Advance(float share) {
@@ -172,9 +236,9 @@ void Body::Advance(float share) {
     if (IsFinite(position) && IsFinite(rotation)) pose = {position, rotation};
     PlaceBullet();
 
-    const float spinEnergy =
-        Dot(Spin() * pose.rotation * (Spin() * pose.rotation), FromBullet(bullet.getLocalInertia())) / owner.Mass();
-    motion = 0.5f * (SqrLength(Velocity()) + spinEnergy);
+    if (comparing && !SameBits(localInertia, FromBullet(bullet.getLocalInertia()))) Differs("the inertia kept");
+    const Vec3 spin = Spin() * pose.rotation;
+    motion = 0.5f * (SqrLength(Velocity()) + Dot(spin * spin, localInertia) / owner.Mass());
     restSecs = motion < owner.sleepThreshold ? restSecs + kStep : 0.0f;
 }
 
@@ -191,6 +255,10 @@ void Body::PlaceBullet() {
 void Body::LimitMotion() {
     if (IsFinite(SqrLength(Velocity()) + SqrLength(Spin())))
         return SetVelocity(ClampMagnitude(Velocity(), kMaxSpeed), Spin());
+    StopUnbounded();
+}
+
+void Body::StopUnbounded() {
     Log::Error("[Physics] Stopped {}, whose motion was not finite.", owner.DebugName());
     Stop();
 }

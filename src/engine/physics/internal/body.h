@@ -2,6 +2,8 @@
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
+#include <string>
+
 #include "engine/physics/internal/shape.h"
 #include "engine/physics/rigid_body.h"
 
@@ -17,6 +19,17 @@ public:
 class Body {
 public:
     static Body& Of(RigidBody& owner) { return *owner.body; }
+
+    /// Where set, each step's motion is also set by the plain sequence that it replaces, from the same start, the
+    /// inertia kept is set beside Bullet's, and a shape's body that a sync takes as pulled is checked to be where it
+    /// was seen: a check on real steps for the tests.
+    struct Comparison {
+        long steps = 0;
+        long pulled = 0;  // bodies taken as pulled by a shape's follow
+        int apart = 0;
+        std::string first;
+    };
+    static inline Comparison* comparing = nullptr;
 
     explicit Body(RigidBody& owner);
 
@@ -44,6 +57,8 @@ public:
     void Show(float share);
     /// Notes where the object is, once all the bodies above it are shown too.
     void NoteShown();
+    /// For the comparison: the body is where it was last seen, as if pulled.
+    void CheckPulled() const;
     /// True if the shape no longer sits where the mass was worked out with it.
     bool HasShifted(const Shape& shape) const;
     void UpdateMass();
@@ -73,12 +88,19 @@ private:
     };
 
     void PlaceBullet();
+    /// Sets the velocities of the step, within their limits and along the free axes.
+    void SetMotion(Vec3 velocity, Vec3 spin);
+    void SetMotionOneByOne(Vec3 velocity, Vec3 spin);
+    void CompareSetMotion(Vec3 velocity, Vec3 spin);
+    void Differs(const char* what) const;
     void LimitMotion();
+    void StopUnbounded();
 
     Pose pose;  ///< Of the object, like the two below.
     Pose previous;
     Pose shown;
     Vec3 localCenter = kZero;
+    Vec3 localInertia;  ///< As Bullet gives it back, for each axis of the body, since the mass was last worked out.
     Vec3 carried = kZero;
     int carriedStep = -1;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "engine/physics/collider.h"
 #include "engine/physics/internal/convert.h"
 #include "engine/physics/internal/volume.h"
@@ -19,9 +21,18 @@ enum class Group {
     Trigger,
 };
 
-/// The world bounds of a form whose own bounds' corners are rounded off by `roundness`, turned and then moved. Where
-/// the processor has SSE2, the axes of the turn and the sums over them are made four floats at a time, in glm's order
-/// of operations, so that the bounds come out the same to the bit as through glm's matrix of the turn.
+/// The columns of glm's matrix of a turn, each with a fourth lane of 0. Where the processor has SSE2 they are made four
+/// floats at a time, in glm's order of operations, so that they come out the same to the bit.
+using TurnAxes = std::array<Vec4, 3>;
+TurnAxes AxesOf(Quat rotation);
+
+/// The scale along the object's own axes, as `Object::WorldScale` gives it, from the axes of its world rotation.
+Vec3 ScaleAlong(const Object& object, const TurnAxes& axes);
+
+/// The world bounds of a form whose own bounds' corners are rounded off by `roundness`, turned by those axes and then
+/// moved. Where the processor has SSE2 the sums are made four floats at a time, in glm's order of operations, so that
+/// the bounds come out the same to the bit as through glm's matrix of the turn.
+Bounds TurnedBounds(Vec3 position, const TurnAxes& axes, const Bounds& local, float roundness);
 Bounds TurnedBounds(Vec3 position, Quat rotation, const Bounds& local, float roundness);
 /// The same, through glm's matrix of the turn.
 Bounds TurnedBoundsOneAtATime(Vec3 position, Quat rotation, const Bounds& local, float roundness);
@@ -57,6 +68,7 @@ public:
     std::unique_ptr<Volume> volume;  ///< Null while the collider has no size.
     Vec3 position = kZero;           ///< Of the collider's centre.
     Quat rotation = kIdentity;
+    TurnAxes axes = AxesOf(kIdentity);  ///< Of the rotation, kept for its bounds.
 
     Body* body = nullptr;
     Vec3 positionInBody = kZero;  ///< As the body's mass was last worked out, like the rotation.

@@ -90,6 +90,10 @@ void World::Remove(Shape& shape) {
 }
 
 void World::Update(Shape& shape) {
+    Follow(shape, false);
+}
+
+void World::Follow(Shape& shape, bool bodiesPulled) {
     const Vec3 position = shape.position;
     const Quat rotation = shape.rotation;
     const bool isNewForm = shape.Refresh();
@@ -103,7 +107,8 @@ void World::Update(Shape& shape) {
     }
 
     const bool isDynamic = shape.body && shape.body->IsDynamic();
-    if (isDynamic) shape.body->Pull();
+    if (isDynamic && !bodiesPulled) shape.body->Pull();
+    if (isDynamic && bodiesPulled && Body::comparing) shape.body->CheckPulled();
     if (isNewForm || (isDynamic && shape.body->HasShifted(shape))) {
         pairs.ResetContacts(shape);
         index.Remove(shape);  // its box may have shrunk
@@ -171,8 +176,10 @@ void World::Sync() {
         Remove(Shape::Of(*collider));
         return true;
     });
+    // Every dynamic body is watched, and one that has not moved since it was last pulled sits where it was seen, so its
+    // shapes need not pull it again.
     movedBodies.Drain([](Component& body) { Body::Of(static_cast<RigidBody&>(body)).Pull(); });
-    movedColliders.Drain([this](Component& collider) { Update(Shape::Of(static_cast<Collider&>(collider))); });
+    movedColliders.Drain([this](Component& collider) { Follow(Shape::Of(static_cast<Collider&>(collider)), true); });
     index.Tidy();
 }
 

@@ -88,6 +88,8 @@ public:
     Joints joints;
 
 private:
+    /// Catches up with the shape; its dynamic body is pulled first, unless every moved body has just been.
+    void Follow(Shape& shape, bool bodiesPulled);
     void Attach(Shape& shape, Body* body);
     void Place(Shape& shape);
     void SeekPairs();
