@@ -10,6 +10,7 @@
 #include "engine/physics/rigid_body.h"
 #include "support/stage.h"
 
+#if defined(__SSE2__)
 namespace qh::physics {
 namespace {
 
@@ -74,3 +75,4 @@ TEST(ContactRows, AreBulletsOwnToTheBitOnAPileOfRagdollsBoxesAndBalls) {
 
 }  // namespace
 }  // namespace qh::physics
+#endif

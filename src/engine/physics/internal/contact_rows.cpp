@@ -5,9 +5,16 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
+
 #include "engine/physics/internal/world.h"
 
 namespace qh::physics {
+
+#if defined(__SSE2__)
 namespace {
 
 /// What a point may ask of its own that the world never sets: a softness, a stiffness or an anchor of its friction.
@@ -29,11 +36,47 @@ bool PlainManifold(const btPersistentManifold& manifold) {
     return true;
 }
 
+// Bullet's vectors four floats at a time: each lane comes of the same products and sums as Bullet's scalar arithmetic,
+// and a vector that Bullet's arithmetic makes has a fourth float of zero.
+
+__m128 Load(const btVector3& v) {
+    return _mm_loadu_ps(v.m_floats);
+}
+
+void Store(btVector3& to, __m128 v) {
+    _mm_storeu_ps(to.m_floats, _mm_and_ps(v, _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1))));
+}
+
+__m128 Negated(__m128 v) {
+    return _mm_xor_ps(v, _mm_set1_ps(-0.0f));
+}
+
+/// Bullet's cross product, a lane for each of (y z' - z y', z x' - x z', x y' - y x').
+__m128 Cross(__m128 a, __m128 b) {
+    const __m128 aYZX = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 aZXY = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128 bYZX = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 bZXY = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 0, 2));
+    return _mm_sub_ps(_mm_mul_ps(aYZX, bZXY), _mm_mul_ps(aZXY, bYZX));
+}
+
+/// Of four lane-wise products, the dot products that Bullet sums as (x + y) + z, one in each lane.
+__m128 Sums(__m128 p0, __m128 p1, __m128 p2, __m128 p3) {
+    _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+    return _mm_add_ps(_mm_add_ps(p0, p1), p2);
+}
+
+btScalar Lane(__m128 v, int lane) {
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, v);
+    return lanes[lane];
+}
+
 /// One body of a manifold as its rows read it: Bullet's solver body, the body in the world (none for the fixed body),
 /// and the velocities that its three kinds of sum use, each summed once for all the manifold's points.
 struct Side {
     Side(btSolverBody& solverBody, const btCollisionObject& object)
-        : body(solverBody), rigid(solverBody.m_originalBody), origin(object.getWorldTransform().getOrigin()) {
+        : body(solverBody), rigid(solverBody.m_originalBody), origin(Load(object.getWorldTransform().getOrigin())) {
         if (rigid) {
             pointLinear = contactLinear = frictionLinear = body.m_linearVelocity + body.m_externalForceImpulse;
             pointAngular = contactAngular = body.m_angularVelocity + body.m_externalTorqueImpulse;
@@ -47,38 +90,61 @@ struct Side {
     }
 
     /// The velocity at a point, without the step's changes (Bullet's `getVelocityInLocalPointNoDelta`).
-    btVector3 PointVelocity(const btVector3& arm) const {
-        if (!rigid) return btVector3(0, 0, 0);
-        return pointLinear + pointAngular.cross(arm);
+    __m128 PointVelocity(__m128 arm) const {
+        if (!rigid) return _mm_setzero_ps();
+        return _mm_add_ps(Load(pointLinear), Cross(Load(pointAngular), arm));
     }
 
-    /// A turning axis as the body turns about it: the inverse inertia in the world, then the angular factor.
-    btVector3 Turn(const btVector3& axis) const {
-        return rigid->getInvInertiaTensorWorld() * axis * rigid->getAngularFactor();
+    /// The velocity at a point of the body in the world, which decides a bounce.
+    __m128 BodyVelocity(__m128 arm) const {
+        if (!rigid) return _mm_setzero_ps();
+        return _mm_add_ps(Load(rigid->getLinearVelocity()), Cross(Load(rigid->getAngularVelocity()), arm));
+    }
+
+    /// A turning axis as the body turns about it: the inverse inertia in the world, row by row, then the angular
+    /// factor.
+    __m128 Turn(__m128 axis) const {
+        const btMatrix3x3& inertia = rigid->getInvInertiaTensorWorld();
+        const __m128 sums = Sums(_mm_mul_ps(Load(inertia[0]), axis), _mm_mul_ps(Load(inertia[1]), axis),
+                                 _mm_mul_ps(Load(inertia[2]), axis), _mm_setzero_ps());
+        return _mm_mul_ps(sums, Load(rigid->getAngularFactor()));
     }
 
     btSolverBody& body;
     btRigidBody* rigid;
-    const btVector3& origin;
+    __m128 origin;
     btVector3 pointLinear, pointAngular;      // for the friction's direction
     btVector3 contactLinear, contactAngular;  // for the push's speed along the normal
     btVector3 frictionLinear, frictionAngular;
 };
 
+/// Lane 0 A's and lane 2 B's speed along a row, each its linear part plus its angular.
+__m128 SpeedsAlong(const btSolverConstraint& row, const btVector3& linearA, const btVector3& angularA,
+                   const btVector3& linearB, const btVector3& angularB) {
+    const __m128 dots = Sums(_mm_mul_ps(Load(row.m_contactNormal1), Load(linearA)),
+                             _mm_mul_ps(Load(row.m_relpos1CrossNormal), Load(angularA)),
+                             _mm_mul_ps(Load(row.m_contactNormal2), Load(linearB)),
+                             _mm_mul_ps(Load(row.m_relpos2CrossNormal), Load(angularB)));
+    return _mm_add_ps(dots, _mm_shuffle_ps(dots, dots, _MM_SHUFFLE(2, 3, 0, 1)));
+}
+
 /// A friction row along an axis of a point (Bullet's `setupFrictionConstraint`, with no speed asked for and no slip).
 void SetUpFriction(btSolverConstraint& row, const btVector3& axis, const Side& a, const Side& b, int idA, int idB,
-                   const btManifoldPoint& point, const btVector3& armA, const btVector3& armB, btScalar relaxation) {
+                   const btManifoldPoint& point, __m128 armA, __m128 armB, btScalar relaxation) {
     row.m_solverBodyIdA = idA;
     row.m_solverBodyIdB = idB;
     row.m_friction = point.m_combinedFriction;
     row.m_originalContactPoint = nullptr;
     row.m_appliedImpulse = 0.f;
     row.m_appliedPushImpulse = 0.f;
+    __m128 massA = _mm_setzero_ps(), massB = _mm_setzero_ps();
     if (a.rigid) {
         row.m_contactNormal1 = axis;
-        const btVector3 torque = armA.cross(row.m_contactNormal1);
-        row.m_relpos1CrossNormal = torque;
-        row.m_angularComponentA = a.Turn(torque);
+        const __m128 torque = Cross(armA, Load(row.m_contactNormal1));
+        const __m128 turn = a.Turn(torque);
+        Store(row.m_relpos1CrossNormal, torque);
+        Store(row.m_angularComponentA, turn);
+        massA = Cross(turn, armA);
     } else {
         row.m_contactNormal1.setZero();
         row.m_relpos1CrossNormal.setZero();
@@ -86,24 +152,25 @@ void SetUpFriction(btSolverConstraint& row, const btVector3& axis, const Side& a
     }
     if (b.rigid) {
         row.m_contactNormal2 = -axis;
-        const btVector3 torque = armB.cross(row.m_contactNormal2);
-        row.m_relpos2CrossNormal = torque;
-        row.m_angularComponentB = b.Turn(torque);
+        const __m128 torque = Cross(armB, Load(row.m_contactNormal2));
+        const __m128 turn = b.Turn(torque);
+        Store(row.m_relpos2CrossNormal, torque);
+        Store(row.m_angularComponentB, turn);
+        massB = Cross(Negated(turn), armB);
     } else {
         row.m_contactNormal2.setZero();
         row.m_relpos2CrossNormal.setZero();
         row.m_angularComponentB.setZero();
     }
+    const __m128 along = Load(axis);
+    const __m128 masses = Sums(_mm_mul_ps(along, massA), _mm_mul_ps(along, massB), _mm_setzero_ps(), _mm_setzero_ps());
     btScalar denomA = 0.f, denomB = 0.f;
-    if (a.rigid) denomA = a.rigid->getInvMass() + axis.dot(row.m_angularComponentA.cross(armA));
-    if (b.rigid) denomB = b.rigid->getInvMass() + axis.dot((-row.m_angularComponentB).cross(armB));
+    if (a.rigid) denomA = a.rigid->getInvMass() + Lane(masses, 0);
+    if (b.rigid) denomB = b.rigid->getInvMass() + Lane(masses, 1);
     row.m_jacDiagABInv = relaxation / (denomA + denomB);
 
-    const btScalar speedA =
-        row.m_contactNormal1.dot(a.frictionLinear) + row.m_relpos1CrossNormal.dot(a.frictionAngular);
-    const btScalar speedB =
-        row.m_contactNormal2.dot(b.frictionLinear) + row.m_relpos2CrossNormal.dot(b.frictionAngular);
-    const btScalar speed = speedA + speedB;
+    const __m128 speeds = SpeedsAlong(row, a.frictionLinear, a.frictionAngular, b.frictionLinear, b.frictionAngular);
+    const btScalar speed = Lane(speeds, 0) + Lane(speeds, 2);
     const btScalar velocityImpulse = (btScalar(0) - speed) * row.m_jacDiagABInv;
     row.m_rhs = btScalar(0) + velocityImpulse;
     row.m_rhsPenetration = 0.f;
@@ -113,24 +180,30 @@ void SetUpFriction(btSolverConstraint& row, const btVector3& axis, const Side& a
 }
 
 }  // namespace
+#endif
 
 /// As Bullet's own, a manifold at a time, a point at a time: the push apart along the normal, then its friction along
 /// the direction of sliding or, where there is hardly any, across the normal, and the warm start from the point's last
 /// push. What a manifold's points share (the bodies, their velocities, the step's constants) is found once for them
-/// all; every row comes of the same products and sums in the same order as Bullet's, so the rows, the bodies' warm
-/// start and the points' friction directions are Bullet's to the bit (`ContactRows` compares them on real steps).
+/// all, and the cross and dot products are worked out four floats at a time; every lane comes of the same products
+/// and sums in the same order as Bullet's scalar arithmetic, so the rows, the bodies' warm start and the points'
+/// friction directions are Bullet's to the bit (`ContactRows` compares them on real steps). Without SSE2, and with the
+/// friction's directions cached from step to step, Bullet's own setup runs.
 void Solver::convertContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& settings) {
+#if defined(__SSE2__)
     if (comparing && !comparingContacts) {
         CompareContacts(manifolds, count, settings);
         return;
     }
-    if (settings.m_solverMode & SOLVER_ENABLE_FRICTION_DIRECTION_CACHING) {
-        btSequentialImpulseConstraintSolver::convertContacts(manifolds, count, settings);
+    if (!(settings.m_solverMode & SOLVER_ENABLE_FRICTION_DIRECTION_CACHING)) {
+        for (int i = 0; i < count; ++i) ConvertContact(*manifolds[i], settings);
         return;
     }
-    for (int i = 0; i < count; ++i) ConvertContact(*manifolds[i], settings);
+#endif
+    btSequentialImpulseConstraintSolver::convertContacts(manifolds, count, settings);
 }
 
+#if defined(__SSE2__)
 void Solver::ConvertContact(btPersistentManifold& manifold, const btContactSolverInfo& settings) {
     if (!PlainManifold(manifold)) {
         convertContact(&manifold, settings);
@@ -165,36 +238,42 @@ void Solver::ConvertContact(btPersistentManifold& manifold, const btContactSolve
     for (int i = 0; i < manifold.getNumContacts(); ++i) {
         btManifoldPoint& point = manifold.getContactPoint(i);
         if (!Touches(manifold, point)) continue;
-        const btVector3& normal = point.m_normalWorldOnB;
         const int contactIndex = m_tmpSolverContactConstraintPool.size();
         btSolverConstraint& row = m_tmpSolverContactConstraintPool.expandNonInitializing();
         row.m_solverBodyIdA = idA;
         row.m_solverBodyIdB = idB;
         row.m_originalContactPoint = &point;
-        const btVector3 armA = point.getPositionWorldOnA() - a.origin;
-        const btVector3 armB = point.getPositionWorldOnB() - b.origin;
-        const btVector3 sliding = a.PointVelocity(armA) - b.PointVelocity(armB);
-        const btScalar slidingAlongNormal = normal.dot(sliding);
+        const __m128 normal = Load(point.m_normalWorldOnB);
+        const __m128 armA = _mm_sub_ps(Load(point.getPositionWorldOnA()), a.origin);
+        const __m128 armB = _mm_sub_ps(Load(point.getPositionWorldOnB()), b.origin);
+        const __m128 sliding = _mm_sub_ps(a.PointVelocity(armA), b.PointVelocity(armB));
 
         // The push apart (Bullet's `setupContactConstraint`).
-        const btVector3 torqueA = armA.cross(normal);
-        row.m_angularComponentA = a.rigid ? a.Turn(torqueA) : btVector3(0, 0, 0);
-        const btVector3 torqueB = armB.cross(normal);
-        row.m_angularComponentB = b.rigid ? b.Turn(-torqueB) : btVector3(0, 0, 0);
+        const __m128 torqueA = Cross(armA, normal);
+        const __m128 torqueB = Cross(armB, normal);
+        const __m128 turnA = a.rigid ? a.Turn(torqueA) : _mm_setzero_ps();
+        const __m128 turnB = b.rigid ? b.Turn(Negated(torqueB)) : _mm_setzero_ps();
+        Store(row.m_angularComponentA, turnA);
+        Store(row.m_angularComponentB, turnB);
+        const __m128 dots = Sums(_mm_mul_ps(normal, Cross(turnA, armA)),
+                                 _mm_mul_ps(normal, Cross(Negated(turnB), armB)), _mm_mul_ps(normal, sliding),
+                                 _mm_mul_ps(normal, _mm_sub_ps(a.BodyVelocity(armA), b.BodyVelocity(armB))));
         btScalar denomA = 0.f, denomB = 0.f;
-        if (a.rigid) denomA = a.rigid->getInvMass() + normal.dot(row.m_angularComponentA.cross(armA));
-        if (b.rigid) denomB = b.rigid->getInvMass() + normal.dot((-row.m_angularComponentB).cross(armB));
+        if (a.rigid) denomA = a.rigid->getInvMass() + Lane(dots, 0);
+        if (b.rigid) denomB = b.rigid->getInvMass() + Lane(dots, 1);
+        const btScalar slidingAlongNormal = Lane(dots, 2);
+        const btScalar approach = Lane(dots, 3);
         row.m_jacDiagABInv = relaxation / (denomA + denomB + cfm);
         if (a.rigid) {
-            row.m_contactNormal1 = normal;
-            row.m_relpos1CrossNormal = torqueA;
+            row.m_contactNormal1 = point.m_normalWorldOnB;
+            Store(row.m_relpos1CrossNormal, torqueA);
         } else {
             row.m_contactNormal1.setZero();
             row.m_relpos1CrossNormal.setZero();
         }
         if (b.rigid) {
-            row.m_contactNormal2 = -normal;
-            row.m_relpos2CrossNormal = -torqueB;
+            row.m_contactNormal2 = -point.m_normalWorldOnB;
+            Store(row.m_relpos2CrossNormal, Negated(torqueB));
         } else {
             row.m_contactNormal2.setZero();
             row.m_relpos2CrossNormal.setZero();
@@ -202,14 +281,9 @@ void Solver::ConvertContact(btPersistentManifold& manifold, const btContactSolve
         const btScalar penetration = point.getDistance() + settings.m_linearSlop;
         row.m_friction = point.m_combinedFriction;
         btScalar restitution = 0.f;
-        {
-            const btVector3 velocityA = a.rigid ? a.rigid->getVelocityInLocalPoint(armA) : btVector3(0, 0, 0);
-            const btVector3 velocityB = b.rigid ? b.rigid->getVelocityInLocalPoint(armB) : btVector3(0, 0, 0);
-            const btScalar approach = normal.dot(velocityA - velocityB);
-            if (!(btFabs(approach) < settings.m_restitutionVelocityThreshold))
-                restitution = point.m_combinedRestitution * -approach;
-            if (restitution <= btScalar(0.)) restitution = 0.f;
-        }
+        if (!(btFabs(approach) < settings.m_restitutionVelocityThreshold))
+            restitution = point.m_combinedRestitution * -approach;
+        if (restitution <= btScalar(0.)) restitution = 0.f;
         if (warmStart) {
             row.m_appliedImpulse = point.m_appliedImpulse * settings.m_warmstartingFactor;
             if (a.rigid)
@@ -223,11 +297,9 @@ void Solver::ConvertContact(btPersistentManifold& manifold, const btContactSolve
         }
         row.m_appliedPushImpulse = 0.f;
         {
-            const btScalar speedA =
-                row.m_contactNormal1.dot(a.contactLinear) + row.m_relpos1CrossNormal.dot(a.contactAngular);
-            const btScalar speedB =
-                row.m_contactNormal2.dot(b.contactLinear) + row.m_relpos2CrossNormal.dot(b.contactAngular);
-            const btScalar speed = speedA + speedB;
+            const __m128 speeds =
+                SpeedsAlong(row, a.contactLinear, a.contactAngular, b.contactLinear, b.contactAngular);
+            const btScalar speed = Lane(speeds, 0) + Lane(speeds, 2);
             btScalar positionalError = 0.f;
             btScalar velocityError = restitution - speed;
             if (penetration > 0) {
@@ -256,20 +328,20 @@ void Solver::ConvertContact(btPersistentManifold& manifold, const btContactSolve
             friction.m_frictionIndex = contactIndex;
             SetUpFriction(friction, axis, a, b, idA, idB, point, armA, armB, relaxation);
         };
-        point.m_lateralFrictionDir1 = sliding - normal * slidingAlongNormal;
+        Store(point.m_lateralFrictionDir1, _mm_sub_ps(sliding, _mm_mul_ps(normal, _mm_set1_ps(slidingAlongNormal))));
         const btScalar slidingSquared = point.m_lateralFrictionDir1.length2();
         if (slidingDirection && slidingSquared > SIMD_EPSILON) {
             point.m_lateralFrictionDir1 *= 1.f / btSqrt(slidingSquared);
             scaleFriction(point.m_lateralFrictionDir1);
             addFriction(point.m_lateralFrictionDir1);
             if (twoDirections) {
-                point.m_lateralFrictionDir2 = point.m_lateralFrictionDir1.cross(normal);
+                point.m_lateralFrictionDir2 = point.m_lateralFrictionDir1.cross(point.m_normalWorldOnB);
                 point.m_lateralFrictionDir2.normalize();
                 scaleFriction(point.m_lateralFrictionDir2);
                 addFriction(point.m_lateralFrictionDir2);
             }
         } else {
-            btPlaneSpace1(normal, point.m_lateralFrictionDir1, point.m_lateralFrictionDir2);
+            btPlaneSpace1(point.m_normalWorldOnB, point.m_lateralFrictionDir1, point.m_lateralFrictionDir2);
             scaleFriction(point.m_lateralFrictionDir1);
             addFriction(point.m_lateralFrictionDir1);
             if (twoDirections) {
@@ -374,5 +446,7 @@ void Solver::CompareContacts(btPersistentManifold** manifolds, int count, const 
         comparing->firstContactApart = "step " + std::to_string(comparing->contactSteps) + ": " + apart;
     put(bullets);  // Bullet's rows stand, so that the steps after compare from the same start
 }
+
+#endif
 
 }  // namespace qh::physics
