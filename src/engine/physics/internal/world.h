@@ -25,12 +25,19 @@ public:
         long rows = 0;  // the rows of the steps compared, each solved in many passes
         int apart = 0;  // steps that did not come out the same to the bit
         std::string first;
+        // The same for the contacts' rows, set up both ways from the same start: Bullet's setup and the world's.
+        int contactSteps = 0;
+        long contactRows = 0;
+        int contactsApart = 0;
+        std::string firstContactApart;
     };
     static inline Comparison* comparing = nullptr;
 
 protected:
     /// Every constraint that the world hands the solver is a `JointConstraint` (joint_rows.cpp).
     void convertJoints(btTypedConstraint** constraints, int count, const btContactSolverInfo& settings) override;
+    /// Each manifold's points give a row that pushes apart and the rows of its friction (contact_rows.cpp).
+    void convertContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& settings) override;
     /// Bullet's setup, which puts its own row functions back whenever the solver's mode changes; then ours
     /// (row_solver.cpp).
     btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int bodyCount, btPersistentManifold** manifolds,
@@ -44,6 +51,8 @@ protected:
                                                const btContactSolverInfo& settings, btIDebugDraw* drawer) override;
 
 private:
+    void ConvertContact(btPersistentManifold& manifold, const btContactSolverInfo& settings);
+    void CompareContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& settings);
     bool RunsOwnPasses(const btContactSolverInfo& settings) const;
     void FindBodies(btTypedConstraint** constraints, int count, const btContactSolverInfo& settings);
     void RunPasses(btCollisionObject** bodies, int bodyCount, int manifoldCount, const btContactSolverInfo& settings);
@@ -51,6 +60,7 @@ private:
                  btTypedConstraint** constraints, int constraintCount, const btContactSolverInfo& settings);
 
     SolverPasses passes;
+    bool comparingContacts = false;  // the world's own setup runs inside a comparison
     // The row functions that Bullet's setup chose for the step, which the comparison runs.
     btSingleConstraintRowSolver bulletsRow = nullptr, bulletsRowAboveLimit = nullptr, bulletsPushApart = nullptr;
 };
