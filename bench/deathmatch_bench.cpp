@@ -3,12 +3,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/base/system/files.h"
 #include "engine/graph/blackboard.h"
@@ -55,6 +58,25 @@ int CallsMade() {
     return calls;
 }
 
+/// What happened in a frame, the first that applies in this order: a level was on its way or entered, an avatar died,
+/// one spawned, a remote call was made (a shot, a reload, a hit), or none of these.
+enum class FrameKind { level, death, spawn, call, rest, count };
+constexpr const char* kFrameKindNames[] = {"level", "death", "spawn", "call", "rest"};
+
+FrameKind KindOf(const std::vector<std::pair<bool, int>>& lives, const std::vector<std::pair<bool, int>>& livesBefore,
+                 bool loading, bool entered, bool called) {
+    if (loading || entered) return FrameKind::level;
+    bool died = false;
+    bool spawned = lives.size() != livesBefore.size();
+    for (size_t i = 0; i < std::min(lives.size(), livesBefore.size()); ++i) {
+        died |= lives[i].first && !livesBefore[i].first;
+        spawned |= (!lives[i].first && livesBefore[i].first) || lives[i].second != livesBefore[i].second;
+    }
+    if (died) return FrameKind::death;
+    if (spawned) return FrameKind::spawn;
+    return called ? FrameKind::call : FrameKind::rest;
+}
+
 /// The processor seconds that this process has used, in all its threads.
 double ProcessCpuSecs() {
     rusage usage{};
@@ -67,7 +89,9 @@ double ProcessCpuSecs() {
 /// the stands and fight until the round ends at the kill count or the time limit, the board names the next level and
 /// the room goes on to it. One iteration is one frame without drawing, over ten minutes of play. A frame is quiet
 /// when, in it and in the frame before, no avatar died or spawned, no level was on its way or entered and no remote
-/// call was made: nobody fired, reloaded, hit, died or came back.
+/// call was made: nobody fired, reloaded, hit, died or came back. Each frame is also counted by its kind (KindOf):
+/// `KIND_frames` and `KIND_share`, the kind's share of all frames' processor time, with `KIND_mean_cpu_ms`, show where
+/// the time over the mean frame goes.
 ///
 /// The peer arena server of the same size runs beside it, on the same machine at the same time, as a yardstick:
 /// `sim_s_per_cpu_s` is ours, `peer_sim_s_per_cpu_s` the peer's over the same stretch, and `over_peer` the one over
@@ -109,6 +133,9 @@ void FrameOfAFullDeathmatch(benchmark::State& state) {
     const int levelsAtStart = levelsEntered;
     int quietFramesAllocating = 0;
     bool lastQuiet = false;
+    constexpr auto kKinds = size_t(FrameKind::count);
+    std::array<double, kKinds> kindCpuMs{};
+    std::array<int, kKinds> kindFrames{};
     std::optional<PeerStretch> peerStretch;
     if (peer && peer->Running()) peerStretch.emplace(*peer);
     const double cpuStart = ProcessCpuSecs();
@@ -123,6 +150,10 @@ void FrameOfAFullDeathmatch(benchmark::State& state) {
         ReadLives(lives);
         const bool quiet = lives == livesBefore && CallsMade() == callsBefore && levelsEntered == levelsBefore &&
                            !loadingBefore && !Scenes::Loading();
+        const auto kind = size_t(KindOf(lives, livesBefore, loadingBefore || Scenes::Loading(),
+                                        levelsEntered != levelsBefore, CallsMade() != callsBefore));
+        kindCpuMs[kind] += times.LastCpuMs();
+        ++kindFrames[kind];
         std::swap(lives, livesBefore);
         if (quiet && lastQuiet) {
             quietAllocations.push_back(allocated);
@@ -140,6 +171,15 @@ void FrameOfAFullDeathmatch(benchmark::State& state) {
         state.counters["peer_peak_resident_mb"] = peer->PeakResidentMegabytes();
     }
     for (const auto& [name, value] : times.Report()) state.counters[name] = value;
+    double allCpuMs = 0.0;
+    for (double ms : kindCpuMs) allCpuMs += ms;
+    for (size_t kind = 0; kind < kKinds; ++kind) {
+        const std::string name = kFrameKindNames[kind];
+        state.counters[name + "_frames"] = kindFrames[kind];
+        state.counters[name + "_share"] = allCpuMs > 0.0 ? kindCpuMs[kind] / allCpuMs : 0.0;
+        state.counters[name + "_mean_cpu_ms"] = kindFrames[kind] > 0 ? kindCpuMs[kind] / kindFrames[kind] : 0.0;
+    }
+    state.counters["mean_cpu_ms"] = allCpuMs / double(std::max<size_t>(times.Count(), 1));
     state.counters["quiet_frames"] = double(quietAllocations.size());
     state.counters["quiet_frames_allocating"] = quietFramesAllocating;
     state.counters["quiet_median_cpu_ms"] = Percentile(quietCpuMs, 0.5);

@@ -1,6 +1,13 @@
 #include "engine/navigation/navigation.h"
 
+#include <cmath>
+#include <span>
+#include <vector>
+
+#include "engine/navigation/internal/bake.h"
+#include "engine/navigation/internal/nav_mesh.h"
 #include "engine/navigation/nav_agent.h"
+#include "engine/navigation/nav_surface.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -288,6 +295,88 @@ TEST(NavigationLimits, GroundThatIsTheTallestShapeWithinThemStaysGround) {
         {"name": "Ground", "position": [0, -0.5, 0], "BoxCollider": {"size": [18, 1, 18]}}]})");
     EXPECT_TRUE(Navigation::SamplePosition({0, 0, 0}, 0.3f));
     EXPECT_EQ(Navigation::Pieces().size(), 1u);
+}
+
+}  // namespace
+}  // namespace qh
+
+namespace qh {
+namespace {
+
+/// The bytes of the mesh's one tile, as the mesh has linked them.
+std::vector<unsigned char> TileBytes(const dtNavMesh& mesh) {
+    const dtMeshTile* tile = static_cast<const dtNavMesh&>(mesh).getTile(0);
+    if (!tile || !tile->data) return {};
+    return {tile->data, tile->data + tile->dataSize};
+}
+
+std::vector<unsigned char> CurrentTileBytes() {
+    const std::shared_ptr<NavMesh>& mesh = NavSurface::CurrentMesh();
+    if (!mesh) return {};
+    return TileBytes(*mesh->Query().getAttachedNavMesh());
+}
+
+TEST(KeptBakes, ALevelEnteredAgainHasTheMeshOfItsFirstBakeToTheBit) {
+    Stage stage;
+    stage.Load("alpine_dm");
+    const std::vector<unsigned char> first = CurrentTileBytes();
+    ASSERT_GT(first.size(), 10'000u);
+    const int reusedBefore = BakesReused();
+    stage.Load("alpine_dm");
+    EXPECT_TRUE(CurrentTileBytes() == first) << "the mesh made from the kept bake differs from the level's own bake";
+    EXPECT_EQ(BakesReused(), reusedBefore + 1);
+    EXPECT_TRUE(Navigation::SamplePosition(NavSurface::CurrentMesh()->Nearest(kZero, 100.0f)->position, 0.1f));
+}
+
+/// A floor with a wall across it, as a shape's triangles.
+BakeInput Yard(float wallX) {
+    BakeInput input;
+    input.limits = Bounds::FromSize(kZero, {20, 10, 20});
+    const auto box = [](Vec3 min, Vec3 max) {
+        BakeInput::Shape shape{.convex = true};
+        const Vec3 p[8] = {{min.x, min.y, min.z}, {max.x, min.y, min.z}, {max.x, min.y, max.z}, {min.x, min.y, max.z},
+                           {min.x, max.y, min.z}, {max.x, max.y, min.z}, {max.x, max.y, max.z}, {min.x, max.y, max.z}};
+        for (const auto [a, b, c] : {std::array{4, 6, 5}, {4, 7, 6}, {0, 1, 2}, {0, 2, 3}}) {
+            shape.triangles.push_back({p[a], p[b], p[c]});
+        }
+        return shape;
+    };
+    input.shapes.push_back(box({-9, -1, -9}, {9, 0, 9}));
+    input.shapes.push_back(box({wallX, 0, -5}, {wallX + 0.4f, 3, 5}));
+    return input;
+}
+
+TEST(KeptBakes, OnlyTheSameInputToTheBitIsServedAndTheNewestFewAreKept) {
+    const BakeInput yard = Yard(1.0f);
+    const BakeResult fresh = BakeAnew(yard);
+    ASSERT_TRUE(fresh.mesh) << fresh.error;
+    const BakeResult baked = Bake(yard);
+    ASSERT_TRUE(baked.mesh);
+    const int reused = BakesReused();
+    const BakeResult again = Bake(yard);
+    ASSERT_TRUE(again.mesh);
+    EXPECT_EQ(BakesReused(), reused + 1);
+    EXPECT_TRUE(TileBytes(*again.mesh) == TileBytes(*fresh.mesh));
+    EXPECT_NE(again.mesh.get(), baked.mesh.get()) << "each bake gives a mesh of its own, whose links it may close";
+
+    // One float one step off: a wall a hair further east is baked, not served from the kept one.
+    BakeInput moved = yard;
+    moved.shapes[1].triangles[0].a.x = std::nextafter(1.0f, 2.0f);
+    const BakeResult bakedMoved = Bake(moved);
+    ASSERT_TRUE(bakedMoved.mesh);
+    EXPECT_EQ(BakesReused(), reused + 1);
+    EXPECT_TRUE(TileBytes(*bakedMoved.mesh) == TileBytes(*BakeAnew(moved).mesh));
+    BakeInput settled = yard;
+    settled.settings.agentRadius = 0.4f;
+    EXPECT_TRUE(TileBytes(*Bake(settled).mesh) == TileBytes(*BakeAnew(settled).mesh));
+    EXPECT_EQ(BakesReused(), reused + 1);
+
+    // Four bakes later the first is no longer kept.
+    for (float x : {-3.0f, -2.0f, 3.0f}) ASSERT_TRUE(Bake(Yard(x)).mesh);
+    EXPECT_TRUE(Bake(Yard(-3.0f)).mesh);
+    EXPECT_EQ(BakesReused(), reused + 2);
+    EXPECT_TRUE(TileBytes(*Bake(yard).mesh) == TileBytes(*fresh.mesh));
+    EXPECT_EQ(BakesReused(), reused + 2);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <cstring>
+#include <deque>
+#include <span>
 
 namespace qh {
 namespace {
@@ -50,7 +53,8 @@ public:
 
     bool Voxelise(const std::vector<BakeInput::Shape>& shapes);
     bool FindPolygons();
-    std::unique_ptr<dtNavMesh> Assemble(const std::vector<BakeInput::Link>& links);
+    /// The mesh's data as it was made, before a mesh was made of it.
+    std::vector<unsigned char> Assemble(const std::vector<BakeInput::Link>& links);
 
 private:
     bool Rasterise(const BakeInput::Shape& shape, rcHeightfield& into);
@@ -145,7 +149,7 @@ bool Baker::FindPolygons() {
            rcBuildPolyMeshDetail(&context, *polygons, *floors, 6.0f * settings.cellSize, kCellHeight, *detail);
 }
 
-std::unique_ptr<dtNavMesh> Baker::Assemble(const std::vector<BakeInput::Link>& links) {
+std::vector<unsigned char> Baker::Assemble(const std::vector<BakeInput::Link>& links) {
     std::fill_n(polygons->flags, polygons->npolys, kGroundFlag);
     std::fill_n(polygons->areas, polygons->npolys, 0);
 
@@ -192,17 +196,68 @@ std::unique_ptr<dtNavMesh> Baker::Assemble(const std::vector<BakeInput::Link>& l
     };
     unsigned char* data = nullptr;
     int size = 0;
-    if (!dtCreateNavMeshData(&params, &data, &size)) return nullptr;
+    if (!dtCreateNavMeshData(&params, &data, &size)) return {};
+    std::vector<unsigned char> made(data, data + size);
+    dtFree(data);
+    return made;
+}
 
+/// A mesh of its own made of the data, which the mesh changes as it links its polygons.
+std::unique_ptr<dtNavMesh> MeshOf(std::span<const unsigned char> made) {
+    if (made.empty()) return nullptr;
+    auto* data = static_cast<unsigned char*>(dtAlloc(made.size(), DT_ALLOC_PERM));
+    if (!data) return nullptr;
+    std::memcpy(data, made.data(), made.size());
     auto mesh = std::make_unique<dtNavMesh>();
-    if (dtStatusSucceed(mesh->init(data, size, DT_TILE_FREE_DATA))) return mesh;
+    if (dtStatusSucceed(mesh->init(data, int(made.size()), DT_TILE_FREE_DATA))) return mesh;
     dtFree(data);
     return nullptr;
 }
 
-}  // namespace
+// Each of these is floats alone, without padding, so that its bytes are its bits.
+static_assert(sizeof(Triangle) == 9 * sizeof(float) && sizeof(Bounds) == 6 * sizeof(float) &&
+              sizeof(BakeSettings) == 5 * sizeof(float));
 
-BakeResult Bake(const BakeInput& input) {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+template <class T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+/// Whether the two inputs are the same to the bit, and so bake the same mesh.
+bool SameInput(const BakeInput& a, const BakeInput& b) {
+    if (!SameBits(a.settings, b.settings) || !SameBits(a.limits, b.limits) || a.shapes.size() != b.shapes.size() ||
+        a.links.size() != b.links.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.shapes.size(); ++i) {
+        if (a.shapes[i].convex != b.shapes[i].convex || !SameBits(a.shapes[i].triangles, b.shapes[i].triangles)) {
+            return false;
+        }
+    }
+    for (size_t i = 0; i < a.links.size(); ++i) {
+        const BakeInput::Link& x = a.links[i];
+        const BakeInput::Link& y = b.links[i];
+        if (!SameBits(x.start, y.start) || !SameBits(x.end, y.end) || x.bidirectional != y.bidirectional) return false;
+    }
+    return true;
+}
+
+/// The latest bakes, the last used first: the levels that a room goes between, each with its input, some hundreds of
+/// kilobytes for a town.
+struct Kept {
+    BakeInput input;
+    std::vector<unsigned char> made;
+};
+constexpr size_t kMostKept = 4;
+auto& kept = *new std::deque<Kept>;  // never destroyed: a mesh may be baked as the program ends
+int reused = 0;
+
+BakeResult Baked(const BakeInput& input, std::vector<unsigned char>* made) {
     constexpr const char* kNoGround = "there is no walkable ground";
     if (!Valid(input.settings)) return {.error = "a setting is out of range"};
 
@@ -220,9 +275,39 @@ BakeResult Bake(const BakeInput& input) {
 
     Baker baker(input.settings, extent);
     if (!baker.Voxelise(input.shapes) || !baker.FindPolygons()) return {.error = kNoGround};
-    std::unique_ptr<dtNavMesh> mesh = baker.Assemble(input.links);
+    std::vector<unsigned char> data = baker.Assemble(input.links);
+    std::unique_ptr<dtNavMesh> mesh = MeshOf(data);
     if (!mesh) return {.error = "the mesh has too many corners"};
+    if (made) *made = std::move(data);
     return {.mesh = std::move(mesh)};
+}
+
+}  // namespace
+
+BakeResult Bake(const BakeInput& input) {
+    const auto found = std::ranges::find_if(kept, [&](const Kept& bake) { return SameInput(bake.input, input); });
+    if (found != kept.end()) {
+        std::rotate(kept.begin(), found, found + 1);
+        if (std::unique_ptr<dtNavMesh> mesh = MeshOf(kept.front().made)) {
+            ++reused;
+            return {.mesh = std::move(mesh)};
+        }
+    }
+    std::vector<unsigned char> made;
+    BakeResult result = Baked(input, &made);
+    if (!result.mesh) return result;
+    if (found != kept.end()) kept.pop_front();
+    kept.push_front({input, std::move(made)});
+    if (kept.size() > kMostKept) kept.pop_back();
+    return result;
+}
+
+BakeResult BakeAnew(const BakeInput& input) {
+    return Baked(input, nullptr);
+}
+
+int BakesReused() {
+    return reused;
 }
 
 }  // namespace qh

@@ -38,6 +38,13 @@ struct BakeResult {
     std::string error;  ///< Why there is no mesh.
 };
 
+/// Bakes the mesh, or makes it again from the data of a recent bake of the same input, bit for bit: a level that is
+/// entered again (a room's next round on the same map, the hub on each return) has the same ground.
 BakeResult Bake(const BakeInput& input);
+/// Bakes the mesh from the input whatever was baked before.
+BakeResult BakeAnew(const BakeInput& input);
+
+/// How many of the bakes so far were made from a kept one.
+int BakesReused();
 
 }  // namespace qh
