@@ -477,9 +477,12 @@ void Flex::NoteRest(float dt, bool still) {
     }
 }
 
+// Each turn of a bone leaves the bones below it stale, and nothing reads the chain's world poses again before the next
+// frame's put it back in its rest pose; so the chain is not refreshed after each turn, and the rotation that a refresh
+// would give the bone just turned is made here, as the refresh makes it, for the next bone's turn.
 void Flex::SolveChain(Chain& chain, float dt) {
     std::vector<Bone>& bones = chain.bones;
-    const Vec3 g = GetGravityVector();
+    const Vec3 fall = GetGravityVector() * dt;
     bones[0].solverPosition = bones[0].transform->Position();
     bones[0].solved = true;
 
@@ -487,7 +490,7 @@ void Flex::SolveChain(Chain& chain, float dt) {
         Bone& bone = bones[i];
         bone.animationDelta *= inheritVelocity;
         bone.solverPosition += bone.animationDelta;
-        bone.solverPosition += g * dt;
+        bone.solverPosition += fall;
         bone.solverPosition += Normalized(bone.readPosition - bone.solverPosition) * dt * followAnimationSpeed;
         bone.solverPosition += bone.velocity * dt;
         if (bone.friction > 0.0f) {
@@ -499,6 +502,7 @@ void Flex::SolveChain(Chain& chain, float dt) {
     // The limit covers every chain, so with several chains each bone is limited once for each.
     ApplyLimit();
 
+    Turned turned;
     for (size_t i = 1; i < bones.size(); ++i) {
         Bone& bone = bones[i];
         Bone& parent = bones[i - 1];
@@ -511,12 +515,15 @@ void Flex::SolveChain(Chain& chain, float dt) {
         }
 
         Vec3 d = bone.solverPosition - parent.solverPosition;
-        if (d == kZero) d = parent.transform->Rotation() * parent.axis * parent.length;
+        if (d == kZero) d = turned.RotationOf(*parent.transform) * parent.axis * parent.length;
         bone.solverPosition = parent.solverPosition + Normalized(d) * parent.length;
 
         // Each kind by its own class, which is final, so that its test is called directly.
         for (const FlexColliderPlane& plane : planeColliders) {
-            if (plane.enabled && plane.IsValid()) plane.SolvePoint(bones, static_cast<int>(i));
+            if (!plane.enabled || !plane.IsValid()) continue;
+            plane.SolvePoint(bones, static_cast<int>(i));
+            // It may turn the bone above the parent, which the scene then refreshes.
+            turned = {};
         }
         for (const FlexColliderSphere& sphere : sphereColliders) {
             if (sphere.enabled && sphere.IsValid()) bone.solverPosition = sphere.SolvePoint(bone.solverPosition);
@@ -528,8 +535,8 @@ void Flex::SolveChain(Chain& chain, float dt) {
             if (cone.enabled && cone.IsValid()) bone.solverPosition = cone.SolvePoint(bone.solverPosition);
         }
 
-        RotateParent(parent, bone);
-        bone.solverPosition = parent.solverPosition + parent.transform->Rotation() * parent.axis * parent.length;
+        turned = RotateParent(parent, bone, turned);
+        bone.solverPosition = parent.solverPosition + turned.rotation * parent.axis * parent.length;
         bone.solved = true;
     }
 
@@ -541,18 +548,28 @@ void Flex::SolveChain(Chain& chain, float dt) {
     }
 }
 
-void Flex::RotateParent(Bone& parent, const Bone& bone) const {
+// The scene's refresh makes an object's world rotation as its parent's times its local one.
+Quat Flex::Turned::RotationOf(const Object& object) const {
+    if (!bone || object.Parent().Get() != bone) return object.Rotation();
+    return rotation * object.LocalRotation();
+}
+
+// Sets the rotation as `Object::SetRotation` does, with the parent's world rotation known.
+Flex::Turned Flex::RotateParent(Bone& parent, const Bone& bone, const Turned& turned) const {
     Object& transform = *parent.transform;
-    const Vec3 pointing = transform.Rotation() * parent.axis;
+    const Object* above = transform.Parent().Get();
+    const Quat aboveRotation = !above ? kIdentity : above == turned.bone ? turned.rotation : above->Rotation();
+    const Quat rotation = turned.RotationOf(transform);
+    const Vec3 pointing = rotation * parent.axis;
     Vec3 d = bone.solverPosition - parent.solverPosition;
     if (d == kZero) d = pointing;
-    const Quat wanted = FromToRotation(pointing, d) * transform.Rotation();
+    const Quat wanted = FromToRotation(pointing, d) * rotation;
     if (useRotationLimits && parent.rotationLimit) {
-        const Ref<Object> above = transform.Parent();
-        transform.SetLocalRotation(parent.rotationLimit->Limit(above ? Inverse(above->Rotation()) * wanted : wanted));
+        transform.SetLocalRotation(parent.rotationLimit->Limit(above ? Inverse(aboveRotation) * wanted : wanted));
     } else {
-        transform.SetRotation(wanted);
+        transform.SetLocalRotation(above ? glm::conjugate(aboveRotation) * wanted : wanted);
     }
+    return {&transform, above ? aboveRotation * transform.LocalRotation() : transform.LocalRotation()};
 }
 
 void Flex::PreSolveLimit() {

@@ -281,8 +281,18 @@ private:
     Vec3 GetConstraintPosition(const Constraint& constraint, const Bone& bone) const;
     void PreSolveLimit();
     void ApplyLimit();
+    /// The bone of a chain turned last, which leaves those below it stale, and its world rotation as the scene would
+    /// refresh it.
+    struct Turned {
+        /// The world rotation of `object`, made from the turned bone's when that is its parent.
+        Quat RotationOf(const Object& object) const;
+
+        const Object* bone = nullptr;
+        Quat rotation = kIdentity;
+    };
+
     void SolveChain(Chain& chain, float dt);
-    void RotateParent(Bone& parent, const Bone& bone) const;
+    Turned RotateParent(Bone& parent, const Bone& bone, const Turned& turned) const;
     bool CanRest() const;
     /// The inputs of a step: the chains' roots, the colliders and the gravity, into `rest`'s lists.
     void ReadInputs(std::vector<Mat4>& roots, std::vector<Vec3>& colliders) const;

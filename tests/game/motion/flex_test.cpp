@@ -1,5 +1,14 @@
 #include "game/motion/flex.h"
+
+#include <array>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "engine/animation/animator.h"
+#include "engine/animation/ik/rotation_limit.h"
 #include "engine/scene/time.h"
+#include "game/body/builders/avatar_builder.h"
 #include "game/motion/multiflex_scheduler.h"
 #include "support/stage.h"
 
@@ -195,6 +204,199 @@ TEST_F(Chains, AStillChainRestsHoldingItsPoseUntilWhatItHangsFromOrTouchesMoves)
         << "a turned root's chain falls to hang down again";
     EXPECT_GT(Distance(Tip(*cases[1].flex).Position(), cases[1].hung), 0.05f) << "a ball moved into it pushes it aside";
     EXPECT_GT(Tip(*cases[2].flex).Position().x, cases[2].root.x + 0.3f) << "a sideways gravity swings it sideways";
+}
+
+// A chain's solve as it was made with every world rotation read back through the scene, refreshed after each turn:
+// the same sums in the same order as the step's, for a chain that does not rest.
+class ReadBackSolve {
+public:
+    static void Step(Flex& flex) {
+        for (auto& plane : flex.planeColliders) plane.OnPreSolve(flex);
+        for (auto& sphere : flex.sphereColliders) sphere.OnPreSolve(flex);
+        for (auto& capsule : flex.capsuleColliders) capsule.OnPreSolve(flex);
+        for (auto& cone : flex.coneColliders) cone.OnPreSolve(flex);
+        for (Flex::Chain& chain : flex.chains) {
+            for (Flex::Bone& bone : chain.bones) {
+                const Vec3 position = bone.transform->Position();
+                bone.animationDelta = position - bone.readPosition;
+                bone.readPosition = position;
+            }
+        }
+        const float dt = Time::Delta();
+        for (Flex::Chain& chain : flex.chains) SolveChain(flex, chain, dt);
+        for (Flex::Chain& chain : flex.chains) {
+            for (Flex::Bone& bone : chain.bones) bone.solved = false;
+        }
+    }
+
+private:
+    static void SolveChain(Flex& flex, Flex::Chain& chain, float dt) {
+        std::vector<Flex::Bone>& bones = chain.bones;
+        const Vec3 g = flex.GetGravityVector();
+        bones[0].solverPosition = bones[0].transform->Position();
+        bones[0].solved = true;
+        for (size_t i = 1; i < bones.size(); ++i) {
+            Flex::Bone& bone = bones[i];
+            bone.animationDelta *= flex.inheritVelocity;
+            bone.solverPosition += bone.animationDelta;
+            bone.solverPosition += g * dt;
+            bone.solverPosition += Normalized(bone.readPosition - bone.solverPosition) * dt * flex.followAnimationSpeed;
+            bone.solverPosition += bone.velocity * dt;
+            if (bone.friction > 0.0f) {
+                bone.solverPosition = Lerp(bone.solverPosition, bone.frictionPosition, bone.friction);
+                bone.friction = 0.0f;
+            }
+        }
+        for (size_t i = 1; i < bones.size(); ++i) {
+            Flex::Bone& bone = bones[i];
+            Flex::Bone& parent = bones[i - 1];
+            for (const int index : bone.constraintIndices) {
+                const Flex::Constraint& constraint = flex.constraints[index];
+                if (!constraint.enabled) continue;
+                const Flex::Bone& with = bone.transform == constraint.bone1
+                                             ? flex.chains[constraint.chainIndex2].bones[constraint.boneIndex2]
+                                             : flex.chains[constraint.chainIndex1].bones[constraint.boneIndex1];
+                const Vec3 d = bone.solverPosition - with.solverPosition;
+                if (d != kZero) bone.solverPosition = with.solverPosition + Normalized(d) * constraint.length;
+            }
+            Vec3 d = bone.solverPosition - parent.solverPosition;
+            if (d == kZero) d = parent.transform->Rotation() * parent.axis * parent.length;
+            bone.solverPosition = parent.solverPosition + Normalized(d) * parent.length;
+            for (const auto& plane : flex.planeColliders) {
+                if (plane.enabled && plane.IsValid()) plane.SolvePoint(bones, static_cast<int>(i));
+            }
+            for (const auto& sphere : flex.sphereColliders) {
+                if (sphere.enabled && sphere.IsValid()) bone.solverPosition = sphere.SolvePoint(bone.solverPosition);
+            }
+            for (const auto& capsule : flex.capsuleColliders) {
+                if (capsule.enabled && capsule.IsValid()) bone.solverPosition = capsule.SolvePoint(bone.solverPosition);
+            }
+            for (const auto& cone : flex.coneColliders) {
+                if (cone.enabled && cone.IsValid()) bone.solverPosition = cone.SolvePoint(bone.solverPosition);
+            }
+            RotateParent(flex, parent, bone);
+            bone.solverPosition = parent.solverPosition + parent.transform->Rotation() * parent.axis * parent.length;
+            bone.solved = true;
+        }
+        for (Flex::Bone& bone : bones) {
+            if (dt > 0.0f) bone.velocity = (bone.solverPosition - bone.lastSolverPosition - bone.animationDelta) / dt;
+            bone.velocity -= bone.velocity * dt * flex.damper;
+            bone.lastSolverPosition = bone.solverPosition;
+        }
+    }
+
+    static void RotateParent(const Flex& flex, Flex::Bone& parent, const Flex::Bone& bone) {
+        Object& transform = *parent.transform;
+        const Vec3 pointing = transform.Rotation() * parent.axis;
+        Vec3 d = bone.solverPosition - parent.solverPosition;
+        if (d == kZero) d = pointing;
+        const Quat wanted = FromToRotation(pointing, d) * transform.Rotation();
+        if (flex.useRotationLimits && parent.rotationLimit) {
+            const Ref<Object> above = transform.Parent();
+            transform.SetLocalRotation(
+                parent.rotationLimit->Limit(above ? Inverse(above->Rotation()) * wanted : wanted));
+        } else {
+            transform.SetRotation(wanted);
+        }
+    }
+};
+
+// Each step of the figures' coats and bandanas, walking and turning through the camp's animation, and of strips that
+// a floor holds, a joint's cone bends and a tie binds, is stepped once as the game steps it and once from the same
+// start as above, and every bone comes out the same to the bit: its local pose, where it was solved and how fast.
+TEST(ChainSolve, ComesOutAsWithEveryRotationReadBackToTheBitOnWalkingFigures) {
+    Stage stage;
+    std::vector<Flex*> flexes;
+    std::vector<Object*> movers;
+    for (int i = 0; i < 2; ++i) {
+        AvatarBuilder& figure = stage.Add<AvatarBuilder>(
+            fmt::format(R"({{"template": "Characters/Figure", "position": [{}, 0, 0]}})", 2 * i));
+        figure.GetComponent<Animator>()->SetFloat("Speed", 1.0f);
+        movers.push_back(&figure.GetObject());
+        for (const Ref<Flex>& flex : figure.GetComponentsInChildren<Flex>()) flexes.push_back(flex.Get());
+    }
+    const auto strip = [&](std::string_view extra) {
+        Flex& flex = stage.Add<Flex>(fmt::format(R"({{"name": "Strip", "position": [0, 2, -3], "Flex": {{
+            "gravity": [0, -9.8, 0], "inheritVelocity": 0.3, "followAnimationSpeed": 0.2, "damper": 2,
+            "chains": [{{"transforms": ["Root", "Root/A", "Root/A/B", "Root/A/B/C"]}},
+                       {{"transforms": ["Root2", "Root2/A", "Root2/A/B", "Root2/A/B/C"]}}]{}}},
+          "children": [{{"name": "Root", "children": [{{"name": "A", "position": [0.2, 0, 0], "RotationLimit": {{"axis": [1, 0, 0], "limit": 30}},
+              "children": [{{"name": "B", "position": [0.2, 0, 0], "children": [{{"name": "C", "position": [0.2, 0, 0]}}]}}]}}]}},
+            {{"name": "Root2", "position": [0, 0, 0.2], "children": [{{"name": "A", "position": [0.2, 0, 0],
+              "children": [{{"name": "B", "position": [0.2, 0, 0], "children": [{{"name": "C", "position": [0.2, 0, 0]}}]}}]}}]}},
+            {{"name": "Floor", "position": [0, -0.35, 0]}}]}})",
+                                                 extra));
+        movers.push_back(&flex.GetObject());
+        flexes.push_back(&flex);
+    };
+    strip(R"(, "planeColliders": [{"enabled": true, "transform": "Floor", "friction": 0.5}],
+        "constraints": [{"bone1": "Root/A/B", "bone2": "Root2/A/B"}])");
+    strip(R"(, "planeColliders": [{"enabled": true, "transform": "Floor", "useRotation": true}],
+        "sphereColliders": [{"enabled": true, "transform": "Root", "center": [0.3, -0.2, 0.1], "radius": 0.12}])");
+    ASSERT_EQ(flexes.size(), 6u) << "two coats, two bandanas and two strips";
+    for (Flex* flex : flexes) {
+        ASSERT_TRUE(flex->initiated);
+        flex->SetEnabled(false);  // stepped here, as a scheduler steps it
+    }
+
+    using Pose = std::pair<Vec3, Quat>;
+    const auto poses = [](const Flex& flex) {
+        std::vector<Pose> out;
+        for (const Flex::Chain& chain : flex.chains) {
+            for (const Flex::Bone& bone : chain.bones) {
+                out.emplace_back(bone.transform->LocalPosition(), bone.transform->LocalRotation());
+            }
+        }
+        return out;
+    };
+    const auto solved = [](const Flex& flex) {
+        std::vector<std::array<Vec3, 3>> out;
+        for (const Flex::Chain& chain : flex.chains) {
+            for (const Flex::Bone& bone : chain.bones) out.push_back({bone.solverPosition, bone.velocity, bone.axis});
+        }
+        return out;
+    };
+    const auto same = [](const auto& a, const auto& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
+    };
+    const auto put = [](Flex& flex, const std::vector<Pose>& pose) {
+        size_t next = 0;
+        for (const Flex::Chain& chain : flex.chains) {
+            for (const Flex::Bone& bone : chain.bones) {
+                bone.transform->SetLocalPose(pose[next].first, pose[next].second);
+                ++next;
+            }
+        }
+    };
+
+    int turned = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        for (Flex* flex : flexes) flex->FixTransforms();
+        for (size_t i = 0; i < movers.size(); ++i) {
+            const float t = 0.05f * float(frame) + float(i);
+            Object& mover = *movers[i];
+            mover.SetPose(mover.Position() + Vec3(std::sin(t), 0.0f, std::cos(t)) * 0.02f,
+                          Euler(10.0f * std::sin(2.0f * t), 57.3f * t, 0.0f));
+        }
+        stage.Step();
+        for (Flex* flex : flexes) {
+            const std::vector<Pose> found = poses(*flex);
+            const std::vector<Flex::Chain> start = flex->chains;
+            ReadBackSolve::Step(*flex);
+            const std::vector<Pose> expected = poses(*flex);
+            const auto expectedSolved = solved(*flex);
+            put(*flex, found);
+            flex->chains = start;
+            flex->Step();
+            ASSERT_FALSE(flex->IsResting());
+            ASSERT_TRUE(same(poses(*flex), expected)) << frame << " " << flex->GetObject().Path();
+            ASSERT_TRUE(same(solved(*flex), expectedSolved)) << frame << " " << flex->GetObject().Path();
+            if (!same(expected, found)) ++turned;
+        }
+    }
+    EXPECT_EQ(turned, 600 * 6) << "every chain moved in every frame";
+    const Flex& held = *flexes[4];
+    EXPECT_LT(held.chains[0].transforms[3]->Position().y, held.GetObject().Position().y - 0.2f) << "the strips hang";
 }
 
 }  // namespace
