@@ -5,7 +5,7 @@ namespace qh {
 void MoveWatch::Add(Component& component) {
     Remove(component);
     Object& object = component.GetObject();
-    object.WorldMatrix();  // a stale object would not report its next move
+    object.Position();  // a stale object would not report its next move
     object.watchers.push_back({this, &component, false});
 }
 
@@ -18,7 +18,7 @@ bool MoveWatch::Acknowledge(Component& component) {
     Object& object = component.GetObject();
     for (Object::Watcher& watcher : object.watchers) {
         if (watcher.watch != this || watcher.component != &component) continue;
-        object.WorldMatrix();
+        object.Position();
         return std::exchange(watcher.queued, false);
     }
     return false;

@@ -79,9 +79,12 @@ public:
     void SetLocalPose(Vec3 position, Quat rotation);
     void SetLocalScale(Vec3 scale);
 
-    Vec3 Position() const { return Vec3(WorldMatrix()[3]); }
+    Vec3 Position() const {
+        if (!(known & kKnowsPosition)) RefreshPosition();
+        return Vec3(worldMatrix[3]);
+    }
     Quat Rotation() const {
-        if (stale) RefreshWorldPose();
+        if (!(known & kKnowsRotation)) RefreshRotation();
         return worldRotation;
     }
     /// The scale along this object's own axes; approximate under a rotated, unevenly scaled parent.
@@ -97,7 +100,7 @@ public:
     void RotateAround(Vec3 point, Vec3 axis, float degrees);
 
     const Mat4& WorldMatrix() const {
-        if (stale) RefreshWorldPose();
+        if (!(known & kKnowsAxes)) RefreshWorldPose();
         return worldMatrix;
     }
     Vec3 TransformPoint(Vec3 local) const { return Vec3(WorldMatrix() * Vec4(local, 1.0f)); }
@@ -227,6 +230,8 @@ private:
     void MarkMoved();
     void NotifyWatchers();
     void RefreshWorldPose() const;
+    void RefreshPosition() const;
+    void RefreshRotation() const;
 
     Object* parent = nullptr;
     List children;
@@ -240,7 +245,11 @@ private:
     mutable bool basisStale = true;      ///< set with each change of the local pose or scale
     mutable Mat4 worldMatrix{1.0f};
     mutable Quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable bool stale = true;  ///< then so is every descendant, and all their watchers are queued
+    /// Which parts of the world pose are worked out: each only when it is first read after a move, as many reads want
+    /// the position or the rotation alone. Where the axes are known, so is all. None is known (the object is stale)
+    /// only if none is known of any descendant either, and all their watchers are queued.
+    enum Knows : uint8_t { kKnowsNothing = 0, kKnowsPosition = 1, kKnowsRotation = 2, kKnowsAxes = 4, kKnowsAll = 7 };
+    mutable uint8_t known = kKnowsNothing;
 
     bool activeSelf = true;
     bool active = false;

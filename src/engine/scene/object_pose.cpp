@@ -48,8 +48,9 @@ void Object::SetLocalScale(Vec3 scale) {
 
 Vec3 Object::WorldScale() const {
     if (!parent) return localScale;
-    const glm::mat3 axes = glm::mat3_cast(Rotation());
-    const auto along = [&](int axis) { return glm::dot(axes[axis], Vec3(worldMatrix[axis])); };
+    const Mat4& matrix = WorldMatrix();
+    const glm::mat3 axes = glm::mat3_cast(worldRotation);
+    const auto along = [&](int axis) { return glm::dot(axes[axis], Vec3(matrix[axis])); };
     return {along(0), along(1), along(2)};
 }
 
@@ -87,11 +88,11 @@ Vec3 Object::InverseTransformVector(Vec3 world) const {
 
 // A stale child has its subtree marked already; most are, as a figure's bones are set from the hips outwards.
 void Object::MarkMoved() {
-    if (stale) return;
-    stale = true;
+    if (known == kKnowsNothing) return;
+    known = kKnowsNothing;
     NotifyWatchers();
     for (Object* child : children) {
-        if (!child->stale) child->MarkMoved();
+        if (child->known != kKnowsNothing) child->MarkMoved();
     }
 }
 
@@ -104,7 +105,7 @@ void Object::NotifyWatchers() {
 // Every world matrix is affine, its last row (0, 0, 0, 1), so the product with the parent's takes only the sums that
 // the full product makes, in its order, without the terms known to be zero. The parent's comes first, so that nothing
 // of this object's is held across its refresh. Nearly half of the refreshes follow a move of a parent alone, so the
-// local axes are kept from one to the next.
+// local axes are kept from one to the next. A part already known since the last move is as it would come out again.
 void Object::RefreshWorldPose() const {
     const Mat4* above = parent ? &parent->WorldMatrix() : nullptr;
     if (basisStale) {
@@ -124,12 +125,37 @@ void Object::RefreshWorldPose() const {
         worldMatrix[0] = turn(x);
         worldMatrix[1] = turn(y);
         worldMatrix[2] = turn(z);
-        worldMatrix[3] = turn(localPosition) + a[3];
         for (int column = 0; column < 3; ++column) worldMatrix[column].w = 0.0f;
+        if (!(known & kKnowsPosition)) {
+            worldMatrix[3] = turn(localPosition) + a[3];
+            worldMatrix[3].w = 1.0f;
+        }
+        if (!(known & kKnowsRotation)) worldRotation = parent->worldRotation * localRotation;
+    }
+    known = kKnowsAll;
+}
+
+// The position takes the parent's whole matrix but none of this object's axes.
+void Object::RefreshPosition() const {
+    if (!parent) {
+        worldMatrix[3] = Vec4(localPosition, 1.0f);
+    } else {
+        const Mat4& a = parent->WorldMatrix();
+        worldMatrix[3] = a[0] * localPosition.x + a[1] * localPosition.y + a[2] * localPosition.z + a[3];
         worldMatrix[3].w = 1.0f;
+    }
+    known |= kKnowsPosition;
+}
+
+// The rotation takes the parent's rotation alone.
+void Object::RefreshRotation() const {
+    if (!parent) {
+        worldRotation = localRotation;
+    } else {
+        if (!(parent->known & kKnowsRotation)) parent->RefreshRotation();
         worldRotation = parent->worldRotation * localRotation;
     }
-    stale = false;
+    known |= kKnowsRotation;
 }
 
 }  // namespace qh

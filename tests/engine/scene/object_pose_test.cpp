@@ -116,5 +116,55 @@ TEST(ObjectPoses, FollowEachScaleAndTurnSetAfterTheyWereRead) {
     }
 }
 
+/// Each part of a world pose (its position, its rotation, its axes) is worked out when it is first read after a move.
+/// Whichever part of whichever object is read first, and whatever moves between, every part must come out to the bit
+/// as the whole pose worked out from the root, the scale along the object's axes too.
+TEST(ObjectPoses, ComeOutTheSameWhicheverPartIsReadFirst) {
+    Stage stage;
+    Object& root = Object::Create("Root");
+    Object& arm = Object::Create("Arm", root);
+    Object& hand = Object::Create("Hand", arm);
+    Object& finger = Object::Create("Finger", hand);
+    root.SetLocalScale({2, 1, 0.5f});
+    finger.SetLocalPose({0.1f, 0.02f, 0}, Euler(5, 10, 0));
+    const auto moves = std::to_array<std::function<void(float)>>({
+        [&](float t) { root.SetPose({1, 2 + t, 3}, Euler(0, 30 + t, 0)); },
+        [&](float t) { arm.SetLocalPose({0, 0.5f, t}, Euler(20 + t, 0, 10)); },
+        [&](float t) { hand.SetLocalPosition({0.3f, t, 0}); },
+        [&](float t) { hand.SetLocalRotation(Euler(0, t, 45)); },
+        [&](float t) { finger.SetLocalRotation(Euler(5, 10, t)); },
+        [&](float t) { arm.SetLocalScale({1, 1 + t, 1}); },
+    });
+    const auto reads = std::to_array<std::function<void(const Object&)>>({
+        [](const Object& object) { (void)object.Position(); },
+        [](const Object& object) { (void)object.Rotation(); },
+        [](const Object& object) { (void)object.WorldMatrix(); },
+        [](const Object& object) { (void)object.WorldScale(); },
+    });
+    const auto scaleFromTheRoot = [](const Object& object) {
+        const WorldPose pose = FromTheRoot(object);
+        const glm::mat3 axes = glm::mat3_cast(pose.rotation);
+        return Vec3(glm::dot(axes[0], Vec3(pose.matrix[0])), glm::dot(axes[1], Vec3(pose.matrix[1])),
+                    glm::dot(axes[2], Vec3(pose.matrix[2])));
+    };
+    float t = 0.0f;
+    for (size_t first = 0; first < reads.size(); ++first) {
+        for (size_t second = 0; second < reads.size(); ++second) {
+            for (size_t move = 0; move < moves.size(); ++move) {
+                moves[move](t += 0.25f);
+                reads[first](hand);
+                moves[(move + first + 1) % moves.size()](t += 0.25f);
+                reads[second](finger);
+                reads[first](finger);
+                const Vec3 scale = finger.WorldScale();
+                const Vec3 expected = scaleFromTheRoot(finger);
+                EXPECT_EQ(std::memcmp(&scale, &expected, sizeof(Vec3)), 0) << first << " " << second << " " << move;
+                ASSERT_THAT(Strays(root), testing::IsEmpty())
+                    << "reads " << first << " and " << second << ", move " << move;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qh
