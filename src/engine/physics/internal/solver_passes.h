@@ -28,8 +28,9 @@ public:
     };
     struct Row {
         Row() {}
-        Lanes normalA, armA, normalB, armB;    // along the row, and the turn about it, for each body
-        Lanes linearA, turnA, linearB, turnB;  // each body's change of speed per unit of impulse
+        Lanes normalA, armA, normalB, armB;  // along the row, and the turn about it, for each body
+        // Each body's change of speed per unit of impulse, times its factors where `factorsInRows`.
+        Lanes linearA, turnA, linearB, turnB;
         // The mass along the row is what Bullet calls `m_jacDiagABInv`.
         float rhs, cfm, effectiveMass, lower, upper, impulse;
         float penetration, pushImpulse;  // a contact's overlap to undo, and what undoes it so far
@@ -54,8 +55,6 @@ public:
     float Solve(int contactPasses, int mostPasses, float threshold, int& passesRun);
     /// Writes the impulses and velocities back.
     void Store(Bodies& bodies, Rows& joints, Rows& contacts, Rows& frictions) const;
-    /// Whether the step's rows carry their bodies' factors, so that the passes leave them out.
-    bool FactorsInRows() const { return factorsInRows; }
 
 private:
     void LoadRows(const Bodies& bodies, const Rows& from, std::vector<Row>& to);
