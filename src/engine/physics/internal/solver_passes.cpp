@@ -29,6 +29,32 @@ void CopyXYZ(btVector3& to, const SolverPasses::Lanes& from) {
     std::memcpy(to.m_floats, from.f, 3 * sizeof(float));
 }
 
+/// Whether a body's factor is 0 or 1 in every axis: each axis fixed or free, as the world's bodies have them. A product
+/// with such a factor is the same to the bit whether taken before or after the product with an impulse (a zero of the
+/// same sign, or the same number), so the rows can carry it and the passes leave it out.
+bool FreeOrFixed(const btVector3& factor) {
+#if defined(__SSE2__)
+    const __m128 f = _mm_loadu_ps(factor.m_floats);
+    return (_mm_movemask_ps(_mm_or_ps(_mm_cmpeq_ps(f, _mm_setzero_ps()), _mm_cmpeq_ps(f, _mm_set1_ps(1.0f)))) & 7) == 7;
+#else
+    for (int i = 0; i < 3; ++i) {
+        if (factor[i] != 0.0f && factor[i] != 1.0f) return false;
+    }
+    return true;
+#endif
+}
+
+#if defined(__SSE2__)
+/// Lane by lane, as Bullet's vectors multiply.
+__m128 Product(const btVector3& a, const btVector3& b) {
+    return _mm_mul_ps(_mm_loadu_ps(a.m_floats), _mm_loadu_ps(b.m_floats));
+}
+
+void StoreProduct(SolverPasses::Lanes& to, __m128 v, const btVector3& factor) {
+    _mm_store_ps(to.f, _mm_mul_ps(v, _mm_loadu_ps(factor.m_floats)));
+}
+#endif
+
 /// The greater of the two as Bullet's `btMax` picks it, the first unless the second is greater.
 float Greater(float a, float b) {
     return a > b ? a : b;
@@ -49,13 +75,17 @@ __m128 SpeedsAlong(const SolverPasses::Row& row, const SolverPasses::Velocity& a
 }
 
 /// What Bullet's solver body does with an impulse along a row: the linear part as ((normal × inverse mass) × impulse)
-/// × linear factor, the angular as turn × (impulse × angular factor). The lanes past z take what they take; they are
+/// × linear factor, the angular as turn × (impulse × angular factor). Where the rows carry the factors already
+/// (`kFactorsInRows`), the change is the row's own times the impulse. The lanes past z take what they take; they are
 /// not written back.
+template <bool kFactorsInRows>
 void Apply(SolverPasses::Velocity& to, const SolverPasses::Velocity& from, const SolverPasses::Lanes& linear,
            const SolverPasses::Lanes& turn, const void* factors, __m128 impulse) {
     const auto& factor = *static_cast<const SolverPasses::Velocity*>(factors);
-    const __m128 linearChange = _mm_mul_ps(_mm_mul_ps(Load(linear), impulse), Load(factor.linear));
-    const __m128 angularChange = _mm_mul_ps(Load(turn), _mm_mul_ps(impulse, Load(factor.angular)));
+    const __m128 linearChange = kFactorsInRows ? _mm_mul_ps(Load(linear), impulse)
+                                               : _mm_mul_ps(_mm_mul_ps(Load(linear), impulse), Load(factor.linear));
+    const __m128 angularChange = kFactorsInRows ? _mm_mul_ps(Load(turn), impulse)
+                                                : _mm_mul_ps(Load(turn), _mm_mul_ps(impulse, Load(factor.angular)));
     const __m128 linearSpeed = _mm_add_ps(Load(from.linear), linearChange);
     const __m128 angularSpeed = _mm_add_ps(Load(from.angular), angularChange);
     _mm_store_ps(to.linear.f, linearSpeed);
@@ -70,7 +100,7 @@ const void* At(const void* base, std::uint32_t offset) {
 }
 
 /// A row held above its lower limit, and below its upper one when `kUpperLimit`; its squared residual.
-template <bool kUpperLimit, bool kPush>
+template <bool kUpperLimit, bool kPush, bool kFactorsInRows>
 float SolveRow(SolverPasses::Row& row, void* velocities, const void* factors) {
     const SolverPasses::Velocity& a = At(velocities, row.readA);
     const SolverPasses::Velocity& b = At(velocities, row.readB);
@@ -90,10 +120,10 @@ float SolveRow(SolverPasses::Row& row, void* velocities, const void* factors) {
         applied = sum;
     }
     const __m128 impulse = _mm_set1_ps(delta);
-    Apply(At(velocities, row.writeA), a, row.linearA, row.turnA, At(factors, row.readA), impulse);
+    Apply<kFactorsInRows>(At(velocities, row.writeA), a, row.linearA, row.turnA, At(factors, row.readA), impulse);
     // B is read again, since it may be A, which has just changed.
-    Apply(At(velocities, row.writeB), At(velocities, row.readB), row.linearB, row.turnB, At(factors, row.readB),
-          impulse);
+    Apply<kFactorsInRows>(At(velocities, row.writeB), At(velocities, row.readB), row.linearB, row.turnB,
+                          At(factors, row.readB), impulse);
     const float residual = float(double(delta) * row.residualScale);
     return residual * residual;
 }
@@ -122,10 +152,20 @@ void SolverPasses::LoadRows(const Bodies& bodies, const Rows& from, std::vector<
         Copy(row.armA, c.m_relpos1CrossNormal);
         Copy(row.normalB, c.m_contactNormal2);
         Copy(row.armB, c.m_relpos2CrossNormal);
-        Copy(row.linearA, c.m_contactNormal1 * a.m_invMass);
-        Copy(row.turnA, c.m_angularComponentA);
-        Copy(row.linearB, c.m_contactNormal2 * b.m_invMass);
-        Copy(row.turnB, c.m_angularComponentB);
+#if defined(__SSE2__)
+        if (factorsInRows) {
+            StoreProduct(row.linearA, Product(c.m_contactNormal1, a.m_invMass), a.m_linearFactor);
+            StoreProduct(row.turnA, _mm_loadu_ps(c.m_angularComponentA.m_floats), a.m_angularFactor);
+            StoreProduct(row.linearB, Product(c.m_contactNormal2, b.m_invMass), b.m_linearFactor);
+            StoreProduct(row.turnB, _mm_loadu_ps(c.m_angularComponentB.m_floats), b.m_angularFactor);
+        } else
+#endif
+        {
+            Copy(row.linearA, c.m_contactNormal1 * a.m_invMass);
+            Copy(row.turnA, c.m_angularComponentA);
+            Copy(row.linearB, c.m_contactNormal2 * b.m_invMass);
+            Copy(row.turnB, c.m_angularComponentB);
+        }
         row.rhs = c.m_rhs;
         row.cfm = c.m_cfm;
         row.effectiveMass = c.m_jacDiagABInv;
@@ -151,6 +191,7 @@ void SolverPasses::Load(const Bodies& bodies, const Rows& jointRows, const Rows&
     velocities.resize(count + 1);
     pushes.resize(count + 1);
     factors.resize(count + 1);
+    factorsInRows = true;
     for (size_t i = 0; i < count; ++i) {
         const btSolverBody& body = bodies[int(i)];
         Copy(velocities[i].linear, body.m_deltaLinearVelocity);
@@ -159,6 +200,7 @@ void SolverPasses::Load(const Bodies& bodies, const Rows& jointRows, const Rows&
         Copy(pushes[i].angular, body.m_turnVelocity);
         Copy(factors[i].linear, body.m_linearFactor);
         Copy(factors[i].angular, body.m_angularFactor);
+        factorsInRows = factorsInRows && FreeOrFixed(body.m_linearFactor) && FreeOrFixed(body.m_angularFactor);
     }
     LoadRows(bodies, jointRows, joints);
     LoadRows(bodies, contactRows, contacts);
@@ -166,17 +208,17 @@ void SolverPasses::Load(const Bodies& bodies, const Rows& jointRows, const Rows&
 }
 
 #if defined(__SSE2__)
-// The lists are taken into locals first: a store of the velocities could otherwise be the vectors' own pointers.
+// The lists are handed over as spans and pointers: a store of the velocities could otherwise be the vectors' own
+// pointers.
+namespace {
 
-void SolverPasses::PushApart(int passes, float threshold) {
-    const std::span<Row> rows = contacts;
-    void* const speeds = pushes.data();
-    const void* const factor = factors.data();
+template <bool kFactorsInRows>
+void PushApartPasses(std::span<SolverPasses::Row> rows, void* speeds, const void* factor, int passes, float threshold) {
     for (int pass = 0; pass < passes; ++pass) {
         float residual = 0.0f;
-        for (Row& row : rows) {
+        for (SolverPasses::Row& row : rows) {
             // A contact without overlap moves nothing, and counts as a residual of none.
-            const float squared = row.penetration ? SolveRow<false, true>(row, speeds, factor)
+            const float squared = row.penetration ? SolveRow<false, true, kFactorsInRows>(row, speeds, factor)
                                                   : float(0.0f * row.residualScale) * float(0.0f * row.residualScale);
             residual = Greater(residual, squared);
         }
@@ -184,25 +226,27 @@ void SolverPasses::PushApart(int passes, float threshold) {
     }
 }
 
-float SolverPasses::Solve(int contactPasses, int mostPasses, float threshold, int& passesRun) {
-    const std::span<Row> jointRows = joints, contactRows = contacts, frictionRows = frictions;
-    void* const speeds = velocities.data();
-    const void* const factor = factors.data();
+template <bool kFactorsInRows>
+float Passes(std::span<SolverPasses::Row> jointRows, std::span<SolverPasses::Row> contactRows,
+             std::span<SolverPasses::Row> frictionRows, void* speeds, const void* factor, int contactPasses,
+             int mostPasses, float threshold, int& passesRun) {
     float residual = 0.0f;
     passesRun = 0;
     for (int pass = 0; pass < mostPasses; ++pass) {
         residual = 0.0f;
-        for (Row& row : jointRows) {
-            if (pass < row.passes) residual = Greater(residual, SolveRow<true, false>(row, speeds, factor));
+        for (SolverPasses::Row& row : jointRows) {
+            if (pass < row.passes)
+                residual = Greater(residual, SolveRow<true, false, kFactorsInRows>(row, speeds, factor));
         }
         if (pass < contactPasses) {
-            for (Row& row : contactRows) residual = Greater(residual, SolveRow<false, false>(row, speeds, factor));
-            for (Row& row : frictionRows) {
+            for (SolverPasses::Row& row : contactRows)
+                residual = Greater(residual, SolveRow<false, false, kFactorsInRows>(row, speeds, factor));
+            for (SolverPasses::Row& row : frictionRows) {
                 const float push = contactRows[size_t(row.contact)].impulse;
                 if (push > 0.0f) {
                     row.lower = -(row.friction * push);
                     row.upper = row.friction * push;
-                    residual = Greater(residual, SolveRow<true, false>(row, speeds, factor));
+                    residual = Greater(residual, SolveRow<true, false, kFactorsInRows>(row, speeds, factor));
                 }
             }
         }
@@ -210,6 +254,23 @@ float SolverPasses::Solve(int contactPasses, int mostPasses, float threshold, in
         if (residual <= threshold || pass >= mostPasses - 1) break;
     }
     return residual;
+}
+
+}  // namespace
+
+void SolverPasses::PushApart(int passes, float threshold) {
+    if (factorsInRows) {
+        PushApartPasses<true>(contacts, pushes.data(), factors.data(), passes, threshold);
+    } else {
+        PushApartPasses<false>(contacts, pushes.data(), factors.data(), passes, threshold);
+    }
+}
+
+float SolverPasses::Solve(int contactPasses, int mostPasses, float threshold, int& passesRun) {
+    return factorsInRows ? Passes<true>(joints, contacts, frictions, velocities.data(), factors.data(), contactPasses,
+                                        mostPasses, threshold, passesRun)
+                         : Passes<false>(joints, contacts, frictions, velocities.data(), factors.data(), contactPasses,
+                                         mostPasses, threshold, passesRun);
 }
 #endif
 

@@ -28,8 +28,9 @@ public:
     };
     struct Row {
         Row() {}
-        Lanes normalA, armA, normalB, armB;    // along the row, and the turn about it, for each body
-        Lanes linearA, turnA, linearB, turnB;  // each body's change of speed per unit of impulse, before its factors
+        Lanes normalA, armA, normalB, armB;  // along the row, and the turn about it, for each body
+        // Each body's change of speed per unit of impulse, times its factors where `factorsInRows`.
+        Lanes linearA, turnA, linearB, turnB;
         // The mass along the row is what Bullet calls `m_jacDiagABInv`.
         float rhs, cfm, effectiveMass, lower, upper, impulse;
         float penetration, pushImpulse;  // a contact's overlap to undo, and what undoes it so far
@@ -61,6 +62,7 @@ private:
     std::vector<Velocity> velocities;  // the change of speed in the step, one for each body and one that none reads
     std::vector<Velocity> pushes;      // the push and turn that undo overlap
     std::vector<Velocity> factors;     // each body's linear and angular factors, beside its velocities
+    bool factorsInRows = true;         // each body's factors, all 0 or 1, are in its rows' changes of speed
     std::vector<Row> joints, contacts, frictions;
 };
 
