@@ -15,6 +15,11 @@ size_t MostClipsOf(const AnimatorController::Motion& motion) {
     return clips;
 }
 
+void ListClips(PoseMixer& mixer, const AnimatorController::Motion& motion, PoseMixer::Mask mask) {
+    if (motion.clip) mixer.List(*motion.clip, mask);
+    for (const AnimatorController::Motion& child : motion.children) ListClips(mixer, child, mask);
+}
+
 }  // namespace
 
 struct Animator::Playback : AnimatorContext {
@@ -97,7 +102,9 @@ Animator::Playback* Animator::Started() const {
     mixer->KeepLayers(int(controller->layers.size()), LayerPlayer::kMaxVisits * clipsOfAState);
     playback->events.reserve(events);
     for (const AnimatorController::Layer& layer : controller->layers) {
-        playback->layers.emplace_back(*playback, int(playback->layers.size()), mixer->MaskBelow(model, layer.mask));
+        const PoseMixer::Mask mask = mixer->MaskBelow(model, layer.mask);
+        for (const AnimatorController::State& state : layer.states) ListClips(*mixer, state.motion, mask);
+        playback->layers.emplace_back(*playback, int(playback->layers.size()), mask);
     }
     return playback.get();
 }

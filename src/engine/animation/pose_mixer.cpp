@@ -33,8 +33,9 @@ inline void Accumulate(PoseOffset& sum, const PoseOffset& term, float weight) {
 void PoseMixer::Bind(Object& model, const AnimationClip& clip) {
     BoundClip& bound = clips[&clip];
     bound.targets.clear();
-    bound.moves.clear();
-    bound.listed.clear();
+    // A clip bound again (a controller swapped, a clip played anew) lists its tracks again in the room it had.
+    for (std::vector<Move>& moves : bound.moves) moves.clear();
+    std::ranges::fill(bound.listed, uint8_t(0));
     for (const AnimationClip::Track& track : clip.tracks) {
         const Ref<Object> object = track.target == "." ? Ref<Object>(model) : model.FindDescendant(track.target);
         bound.targets.push_back(object ? Bind(*object, track.channels) : -1);
@@ -80,10 +81,12 @@ std::span<const PoseMixer::Move> PoseMixer::MovesOf(const AnimationClip& clip, M
     bound.listed.resize(count);
     std::vector<Move>& moves = bound.moves[size_t(mask)];
     const std::span<const uint8_t> allowed = mask == 0 ? std::span<const uint8_t>() : masks.at(size_t(mask));
+    const auto lets = [&](int index) {
+        return index >= 0 && (mask == 0 || (size_t(index) < allowed.size() && allowed[size_t(index)]));
+    };
+    moves.reserve(size_t(std::ranges::count_if(bound.targets, lets)));
     for (size_t track = 0; track < bound.targets.size(); ++track) {
-        const int index = bound.targets[track];
-        if (index < 0 || (mask != 0 && (size_t(index) >= allowed.size() || !allowed[size_t(index)]))) continue;
-        moves.push_back({uint32_t(track), index});
+        if (lets(bound.targets[track])) moves.push_back({uint32_t(track), bound.targets[track]});
     }
     bound.listed[size_t(mask)] = 1;
     return moves;

@@ -23,6 +23,9 @@ public:
     int Bind(Object& object, PoseChannels channels);
     /// Allows the objects bound so far that bear one of the names, or lie below one that does; no names allow all.
     Mask MaskBelow(Object& model, std::span<const std::string> names);
+    /// Lists now the clip's tracks that the mask lets through, which its first mix would otherwise list, so that a
+    /// running mixer asks for no memory. The list lasts until the clip is bound again.
+    void List(const AnimationClip& clip, Mask mask) { MovesOf(clip, mask); }
 
     /// Before the layers are mixed, from the top down: the clips of a layer that replaces what lies below it, with
     /// the weights that it will add them with. An object that the layer's clips weigh at 1 or more is then left alone

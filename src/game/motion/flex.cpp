@@ -210,8 +210,18 @@ bool Flex::Rebind(std::string& message) {
     return initiated;
 }
 
+void Flex::Rest::Clear() {
+    resting = false;
+    stillFor = 0.0f;
+    roots.clear();
+    colliders.clear();
+    found.clear();
+    left.clear();
+    gravity = kZero;
+}
+
 bool Flex::Bind(std::string& message) {
-    rest = {};
+    rest.Clear();
     for (Chain& chain : chains) {
         if (!InitiateChain(chain, message)) return false;
     }
@@ -219,6 +229,13 @@ bool Flex::Bind(std::string& message) {
         if (!InitiateConstraint(constraint, message)) return false;
     }
     AssignConstraints();
+    // Room for what a step reads, so that a chain coming to rest or waking asks for no memory.
+    ReadInputs(stepRoots, stepColliders);
+    ReadLocalPoses(stepPoses);
+    rest.roots.reserve(stepRoots.size());
+    rest.colliders.reserve(stepColliders.size());
+    rest.found.reserve(stepPoses.size());
+    rest.left.reserve(stepPoses.size());
     return true;
 }
 
@@ -336,7 +353,7 @@ Vec3 Flex::GetConstraintPosition(const Constraint& constraint, const Bone& bone)
 
 void Flex::ResetFlex() {
     if (!initiated) return;
-    rest = {};
+    rest.Clear();
     for (Chain& chain : chains) {
         for (const Bone& bone : chain.bones) bone.RestoreDefaultPose();
         for (Bone& bone : chain.bones) bone.Reset();

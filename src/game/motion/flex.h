@@ -257,6 +257,9 @@ public:
 private:
     /// What a resting chain holds, and what wakes it once it differs.
     struct Rest {
+        /// Back to no rest, keeping the lists' room: a figure's chains are reset at each death and respawn.
+        void Clear();
+
         bool resting = false;
         float stillFor = 0.0f;                     ///< seconds of still steps so far
         std::vector<Mat4> roots;                   ///< each chain's root as the last still step found it

@@ -2,6 +2,7 @@
 
 #include "engine/animation/animator_controller.h"
 #include "engine/animation/clip_player.h"
+#include "support/allocations.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -193,6 +194,39 @@ TEST_F(AnimatorTest, KeepsItsRestPoseOverASwapAndRestartsAfterDeactivation) {
     animator.GetObject().SetActive(true);
     stage.Step();
     EXPECT_THAT(right->LocalPosition(), IsNear({0, 4, 0}));
+}
+
+// A figure's animator and clip player run every frame, so a state that plays its clips for the first time, in a blend
+// or a masked layer, and a clip played again, ask for no memory.
+TEST_F(AnimatorTest, PlaysAClipFirstOrAgainWithoutAskingForMemory) {
+    if (!test::CountsAllocations()) GTEST_SKIP() << "a sanitizer counts the allocations itself";
+    Animator& animator = Make(R"(
+        {"states": {"Rest": {}, "Blend": {"blend": ["X"], "motions": [
+            {"at": 0, "clip": "T/Up"}, {"at": 1, "clip": "T/Reach"}]}}},
+        {"weight": 0, "mask": ["RightArm"], "states": {"Rest": {}, "Up": "T/Up", "Reach": "T/Reach"}})");
+    ClipPlayer& player = animator.GetObject().AddComponent<ClipPlayer>();
+    player.clips = {animator.Clips()[0], animator.Clips()[1]};
+    animator.Step(0.1f);
+    player.Play(player.clips[0]->name);
+    player.Step(0.1f);
+    player.Play(player.clips[1]->name);
+    player.Step(0.1f);
+
+    const int64_t before = test::Allocations();
+    animator.CrossFade("Blend", 0.2f);
+    animator.Step(0.1f);
+    animator.SetFloat("X", 1.0f);
+    animator.Step(0.1f);
+    animator.SetLayerWeight(1, 1.0f);
+    animator.CrossFade("Up", 0.2f, 1);
+    animator.Step(0.1f);
+    animator.Play("Reach", 1);
+    animator.Step(0.1f);
+    const Vec3 reached = right->LocalPosition();
+    player.Play(player.clips[0]->name);
+    player.Step(0.1f);
+    EXPECT_EQ(test::Allocations() - before, 0);
+    EXPECT_THAT(reached, IsNear({1, 0, 2})) << "and the masked layer does pose its arm";
 }
 
 TEST_F(AnimatorTest, EventsFitTheirMethodsAndMayDestroyTheModel) {

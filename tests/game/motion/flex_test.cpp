@@ -10,6 +10,7 @@
 #include "engine/scene/time.h"
 #include "game/body/builders/avatar_builder.h"
 #include "game/motion/multiflex_scheduler.h"
+#include "support/allocations.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -204,6 +205,32 @@ TEST_F(Chains, AStillChainRestsHoldingItsPoseUntilWhatItHangsFromOrTouchesMoves)
         << "a turned root's chain falls to hang down again";
     EXPECT_GT(Distance(Tip(*cases[1].flex).Position(), cases[1].hung), 0.05f) << "a ball moved into it pushes it aside";
     EXPECT_GT(Tip(*cases[2].flex).Position().x, cases[2].root.x + 0.3f) << "a sideways gravity swings it sideways";
+}
+
+// A figure's chains come to rest and wake all through a match, and are reset at each death and respawn; none of that
+// asks for memory once the chain is bound.
+TEST_F(Chains, RestsWakesAndIsResetWithoutAskingForMemory) {
+    if (!test::CountsAllocations()) GTEST_SKIP() << "a sanitizer counts the allocations itself";
+    Flex& flex = AddStrip();
+    Object& ball = stage.Add(R"({"name": "Ball", "position": [0.6, 1.6, 0]})");
+    flex.sphereColliders.push_back({});
+    flex.sphereColliders[0].enabled = true;
+    flex.sphereColliders[0].transform = ball;
+    flex.sphereColliders[0].radius = 0.15f;
+    std::string message;
+    ASSERT_TRUE(flex.Rebind(message)) << message;
+    stage.Step();
+
+    const int64_t before = test::Allocations();
+    stage.Run(10.0f);
+    EXPECT_TRUE(flex.IsResting());
+    ball.SetPosition({0.04f, 1.7f, 0});
+    stage.Step();
+    EXPECT_FALSE(flex.IsResting()) << "the ball wakes it";
+    flex.ResetFlex();
+    stage.Run(10.0f);
+    EXPECT_TRUE(flex.IsResting()) << "and after a reset it rests again";
+    EXPECT_EQ(test::Allocations() - before, 0);
 }
 
 // A chain's solve as it was made with every world rotation read back through the scene, refreshed after each turn:
