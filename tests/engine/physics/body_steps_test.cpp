@@ -6,6 +6,7 @@
 #include "engine/physics/internal/body.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
+#include "falling_figures.h"
 #include "support/stage.h"
 
 namespace qh::physics {
@@ -18,12 +19,8 @@ namespace {
 /// Bullet's, and every body that a follow of its shapes takes as pulled must sit where it was last seen.
 TEST(BodySteps, ComeOutAsSetOneByOneToTheBitOnAPileOfRagdollsAndBoxes) {
     Stage stage;
-    stage.Add(R"({"position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [60, 1, 60]}})");
-    const auto figure = [&](Vec3 position) -> FullBodyIK& {
-        return stage.Add<FullBodyIK>(
-            fmt::format(R"({{"template": "Humanoid/Ragdoll", "position": [{}, {}, {}], "FullBodyIK": {{}}}})",
-                        position.x, position.y, position.z));
-    };
+    AddGround(stage);
+    const auto figure = [&](Vec3 position) -> FullBodyIK& { return AddFigure(stage, position); };
     FullBodyIK& living = figure({0, 0, 0});
     std::vector<FullBodyIK*> falling{&figure({0.3f, 0, -0.6f}), &figure({-0.4f, 0, 0.7f})};
     stage.Step(3);

@@ -8,6 +8,7 @@
 #include "engine/physics/internal/world.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
+#include "falling_figures.h"
 #include "support/stage.h"
 
 #if defined(__SSE2__)
@@ -21,13 +22,9 @@ namespace {
 /// directions must be the same; so must the passes over them and what they write back.
 TEST(ContactRows, AreBulletsOwnToTheBitOnAPileOfRagdollsBoxesAndBalls) {
     Stage stage;
-    stage.Add(R"({"position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [60, 1, 60]}})");
+    AddGround(stage);
     stage.Add(R"({"position": [3, 0.5, 0], "rotation": [0, 0, 25], "BoxCollider": {"size": [4, 0.2, 3]}})");
-    const auto figure = [&](Vec3 position) -> FullBodyIK& {
-        return stage.Add<FullBodyIK>(
-            fmt::format(R"({{"template": "Humanoid/Ragdoll", "position": [{}, {}, {}], "FullBodyIK": {{}}}})",
-                        position.x, position.y, position.z));
-    };
+    const auto figure = [&](Vec3 position) -> FullBodyIK& { return AddFigure(stage, position); };
     FullBodyIK& living = figure({0, 0, 0});
     std::vector<FullBodyIK*> falling{&figure({0.3f, 0, -0.6f}), &figure({-0.4f, 0, 0.7f}), &figure({3.2f, 1.2f, 0})};
     stage.Step(3);

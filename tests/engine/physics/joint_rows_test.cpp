@@ -8,6 +8,7 @@
 #include "engine/physics/internal/world.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
+#include "falling_figures.h"
 #include "support/stage.h"
 
 namespace qh::physics {
@@ -139,7 +140,7 @@ TEST(JointRows, AreSetUpForTheSolverAsBulletsOwnSetupWouldFromTheSameRows) {
 /// come out the same.
 TEST(JointRows, ComeOutAsBulletsOwnSetupOnEveryStepOfFallingFigures) {
     Stage stage;
-    stage.Add(R"({"position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [60, 1, 60]}})");
+    AddGround(stage);
     std::vector<FullBodyIK*> figures;
     for (int i = 0; i < 4; ++i) {
         figures.push_back(&stage.Add<FullBodyIK>(

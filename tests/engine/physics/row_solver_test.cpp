@@ -11,6 +11,7 @@
 #include "engine/physics/internal/world.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
+#include "falling_figures.h"
 #include "support/stage.h"
 
 #if defined(__SSE2__)
@@ -148,12 +149,8 @@ TEST(SolverRows, ComeOutAsBulletsOwnToTheBit) {
 /// bodies and rows that they leave, and the residual, must be the same.
 TEST(SolverPasses, ComeOutAsBulletsOwnToTheBitOnAPileOfRagdollsAndBoxes) {
     Stage stage;
-    stage.Add(R"({"position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [60, 1, 60]}})");
-    const auto figure = [&](Vec3 position) -> FullBodyIK& {
-        return stage.Add<FullBodyIK>(
-            fmt::format(R"({{"template": "Humanoid/Ragdoll", "position": [{}, {}, {}], "FullBodyIK": {{}}}})",
-                        position.x, position.y, position.z));
-    };
+    AddGround(stage);
+    const auto figure = [&](Vec3 position) -> FullBodyIK& { return AddFigure(stage, position); };
     FullBodyIK& living = figure({0, 0, 0});
     std::vector<FullBodyIK*> falling{&figure({0.3f, 0, -0.6f}), &figure({-0.4f, 0, 0.7f}), &figure({0.2f, 0.6f, 0})};
     stage.Step(3);

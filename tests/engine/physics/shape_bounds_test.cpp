@@ -8,6 +8,7 @@
 #include "engine/animation/ik/full_body_ik.h"
 #include "engine/physics/internal/world.h"
 #include "engine/physics/rigid_body.h"
+#include "falling_figures.h"
 #include "support/stage.h"
 
 namespace qh::physics {
@@ -69,12 +70,8 @@ TEST(ShapeBounds, TurnedBoundsComeOutAsThroughGlmsMatrixToTheBit) {
 /// keeps, must be those through glm's matrix of its turn, and the scale along its axes the object's own.
 TEST(ShapeBounds, KeptAxesGiveTheBoundsAndTheScaleOfEachShapeToTheBitOnRealFrames) {
     Stage stage;
-    stage.Add(R"({"position": [0, -0.5, 0], "layer": "Ground", "BoxCollider": {"size": [60, 1, 60]}})");
-    const auto figure = [&](Vec3 position) -> FullBodyIK& {
-        return stage.Add<FullBodyIK>(
-            fmt::format(R"({{"template": "Humanoid/Ragdoll", "position": [{}, {}, {}], "FullBodyIK": {{}}}})",
-                        position.x, position.y, position.z));
-    };
+    AddGround(stage);
+    const auto figure = [&](Vec3 position) -> FullBodyIK& { return AddFigure(stage, position); };
     std::vector<Object*> tops{&figure({0, 0, 0}).GetObject(), &figure({0.3f, 0, -0.6f}).GetObject()};
     stage.Step(3);
     tops[1]->GetComponent<FullBodyIK>()->SetEnabled(false);

@@ -439,8 +439,10 @@ void Solver::CompareContacts(btPersistentManifold** manifolds, int count, const 
         apart = "the friction rows";
     else if (own.bodies != bullets.bodies)
         apart = "the bodies' warm start";
-    else if (std::memcmp(own.points.data(), bullets.points.data(), own.points.size() * sizeof(btManifoldPoint)) != 0)
-        apart = "the points";
+    else if (own.points.size() != bullets.points.size() ||
+             (!own.points.empty() &&
+              std::memcmp(own.points.data(), bullets.points.data(), own.points.size() * sizeof(btManifoldPoint)) != 0))
+        apart = "the points";  // a step without points holds no list to compare
     if (apart.empty()) return;
     if (comparing->contactsApart++ == 0)
         comparing->firstContactApart = "step " + std::to_string(comparing->contactSteps) + ": " + apart;
