@@ -46,5 +46,12 @@ if(MOLD)
     add_link_options(-fuse-ld=mold)
 endif()
 
+# The optimised build is optimised across files at the link as well: the physics, the poses and the scene call each
+# other's small functions all through a frame. The cache keeps a link from compiling again what did not change.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND MOLD AND NOT (QH_SANITIZE OR QH_SANITIZE_THREAD OR QH_COVERAGE))
+    add_compile_options(-flto=thin)
+    add_link_options(-flto=thin "-Wl,--thinlto-cache-dir=${CMAKE_BINARY_DIR}/lto-cache")
+endif()
+
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
