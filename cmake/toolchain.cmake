@@ -47,8 +47,10 @@ if(MOLD)
 endif()
 
 # The optimised build is optimised across files at the link as well: the physics, the poses and the scene call each
-# other's small functions all through a frame. The cache keeps a link from compiling again what did not change.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND MOLD AND NOT (QH_SANITIZE OR QH_SANITIZE_THREAD OR QH_COVERAGE))
+# other's small functions all through a frame. The cache keeps a link from compiling again what did not change;
+# `-DQH_LTO=OFF` links faster while working on one part.
+if(QH_LTO AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND MOLD
+   AND NOT (QH_SANITIZE OR QH_SANITIZE_THREAD OR QH_COVERAGE))
     add_compile_options(-flto=thin)
     add_link_options(-flto=thin "-Wl,--thinlto-cache-dir=${CMAKE_BINARY_DIR}/lto-cache")
 endif()
