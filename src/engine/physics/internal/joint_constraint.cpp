@@ -42,6 +42,25 @@ bool Pushes(const JointDrive& drive, float step) {
 
 }  // namespace
 
+void JointConstraint::Limit(const Direction& direction, float value, JointMotion motion, float min, float max) {
+    if (motion == JointMotion::Free) return;
+    if (motion == JointMotion::Locked) return Add({direction, Correcting(-value), -kMaxFloat, kMaxFloat});
+    Bound(direction, value, min, max);
+}
+
+void JointConstraint::Bound(const Direction& direction, float value, float min, float max) {
+    // Inside its limits the joint may move as fast as would just reach them, so it never overshoots.
+    const float reach = (std::abs(SpeedAlong(direction)) + kSpeedGainInAStep) * step;
+    const bool low = value - min < reach;
+    if (low) Add({direction, value < min ? Correcting(min - value) : (min - value) / step, 0.0f, kMaxFloat});
+    if (max - value < reach)
+        Add({direction, value > max ? Correcting(max - value) : (max - value) / step, -kMaxFloat, 0.0f, low});
+}
+
+float JointConstraint::Correcting(float error) const {
+    return Clamp(error * kCorrection / step, -kMaxCorrectionSpeed, kMaxCorrectionSpeed);
+}
+
 JointConstraint::JointConstraint(btRigidBody& own, const JointFrame& ownFrame, btRigidBody& base,
                                  const JointFrame& baseFrame, const JointFreedom& freedom, float step)
     : btTypedConstraint(D6_CONSTRAINT_TYPE, own, base),
@@ -102,21 +121,6 @@ void JointConstraint::DriveRotation(Quat ownRotation, Quat baseRotation, const J
     const JointDrive& drive = freedom.slerpDrive;
     const float resistance = drive.damper + drive.spring * step;
     for (int i = 0; i < 3; ++i) Drive(Direction::Turning(axes[i]), Dot(error, axes[i]), drive, resistance);
-}
-
-void JointConstraint::Limit(const Direction& direction, float value, JointMotion motion, float min, float max) {
-    const auto correcting = [&](float error) {
-        return Clamp(error * kCorrection / step, -kMaxCorrectionSpeed, kMaxCorrectionSpeed);
-    };
-    if (motion == JointMotion::Free) return;
-    if (motion == JointMotion::Locked) return Add({direction, correcting(-value), -kMaxFloat, kMaxFloat});
-
-    // Inside its limits the joint may move as fast as would just reach them, so it never overshoots.
-    const float reach = (std::abs(SpeedAlong(direction)) + kSpeedGainInAStep) * step;
-    const bool low = value - min < reach;
-    if (low) Add({direction, value < min ? correcting(min - value) : (min - value) / step, 0.0f, kMaxFloat});
-    if (max - value < reach)
-        Add({direction, value > max ? correcting(max - value) : (max - value) / step, -kMaxFloat, 0.0f, low});
 }
 
 float JointConstraint::SpeedAlong(const Direction& direction) const {
@@ -201,7 +205,7 @@ void JointConstraint::Fill(btSolverConstraint* out, const btSolverBody& a, int i
 
     float velocityError = 0.0f;
     for (size_t i = 0; i < rowCount; ++i) {
-        const Row& row = rows[i];
+        const Row& row = RowAt(i);
         btSolverConstraint& c = out[i];
         if (row.asBefore) {
             // The other side of the same limit: the same products of the same direction.
@@ -213,27 +217,40 @@ void JointConstraint::Fill(btSolverConstraint* out, const btSolverBody& a, int i
             c.m_angularComponentA = before.m_angularComponentA;
             c.m_angularComponentB = before.m_angularComponentB;
             c.m_jacDiagABInv = before.m_jacDiagABInv;
+        } else if (row.direction.turning) {
+            // Without the linear parts, which are zeros: a sum that starts from them starts from a zero.
+            const btVector3 axisA = ToBullet(row.direction.angular);
+            const btVector3 axisB = -axisA;
+            c.m_contactNormal1 = none;
+            c.m_contactNormal2 = none;
+            c.m_relpos1CrossNormal = axisA;
+            c.m_relpos2CrossNormal = axisB;
+            const btVector3 turnA = inertiaA.Times(axisA);
+            const btVector3 turnB = inertiaB.Times(axisB);
+            c.m_angularComponentA = plainA ? turnA : turnA * m_rbA.getAngularFactor();
+            c.m_angularComponentB = plainB ? turnB : turnB * m_rbB.getAngularFactor();
+            const float sum = (0.0f + DotOf(turnA, axisA)) + DotOf(turnB, axisB);
+            c.m_jacDiagABInv = std::abs(sum) > SIMD_EPSILON ? 1.0f / sum : 0.0f;
+            velocityError = 0.0f - (DotOf(axisA, spinA) + DotOf(axisB, spinB)) * settings.m_damping;
         } else {
             const auto& [linear, angular, turning] = row.direction;
-            c.m_contactNormal1 = turning ? none : ToBullet(linear);
-            c.m_contactNormal2 = turning ? none : ToBullet(-linear);
-            c.m_relpos1CrossNormal = ToBullet(turning ? angular : angular + Cross(ownArm, linear));
-            c.m_relpos2CrossNormal = ToBullet(turning ? -angular : -angular - Cross(baseArm, linear));
+            c.m_contactNormal1 = ToBullet(linear);
+            c.m_contactNormal2 = ToBullet(-linear);
+            c.m_relpos1CrossNormal = ToBullet(angular + Cross(ownArm, linear));
+            c.m_relpos2CrossNormal = ToBullet(-angular - Cross(baseArm, linear));
 
             const btVector3 turnA = inertiaA.Times(c.m_relpos1CrossNormal);
             const btVector3 turnB = inertiaB.Times(c.m_relpos2CrossNormal);
             c.m_angularComponentA = plainA ? turnA : turnA * m_rbA.getAngularFactor();
             c.m_angularComponentB = plainB ? turnB : turnB * m_rbB.getAngularFactor();
-            float sum = turning ? 0.0f : DotOf(c.m_contactNormal1 * massA, c.m_contactNormal1);
+            float sum = DotOf(c.m_contactNormal1 * massA, c.m_contactNormal1);
             sum += DotOf(turnA, c.m_relpos1CrossNormal);
-            if (!turning) sum += DotOf(c.m_contactNormal2 * massB, c.m_contactNormal2);
+            sum += DotOf(c.m_contactNormal2 * massB, c.m_contactNormal2);
             sum += DotOf(turnB, c.m_relpos2CrossNormal);
             c.m_jacDiagABInv = std::abs(sum) > SIMD_EPSILON ? 1.0f / sum : 0.0f;
 
-            float speed = DotOf(c.m_relpos1CrossNormal, spinA);
-            if (!turning) speed = DotOf(c.m_contactNormal1, velocityA) + speed;
-            float speedB = DotOf(c.m_relpos2CrossNormal, spinB);
-            if (!turning) speedB = DotOf(c.m_contactNormal2, velocityB) + speedB;
+            const float speed = DotOf(c.m_contactNormal1, velocityA) + DotOf(c.m_relpos1CrossNormal, spinA);
+            const float speedB = DotOf(c.m_contactNormal2, velocityB) + DotOf(c.m_relpos2CrossNormal, spinB);
             velocityError = 0.0f - (speed + speedB) * settings.m_damping;
         }
         c.m_appliedPushImpulse = 0.0f;
@@ -261,7 +278,7 @@ void JointConstraint::getInfo2(btConstraintInfo2* info) {
     // The solver's rows come cleared, and a turning row leaves the linear parts so. Its angular parts are the same
     // with the arms' crossings left out, as those would add nothing but zeros.
     for (size_t i = 0; i < rowCount; ++i) {
-        const auto& [linear, angular, turning] = rows[i].direction;
+        const auto& [linear, angular, turning] = RowAt(i).direction;
         const size_t at = i * size_t(info->rowskip);
         if (turning) {
             Write(info->m_J1angularAxis + at, angular);
@@ -272,9 +289,9 @@ void JointConstraint::getInfo2(btConstraintInfo2* info) {
             Write(info->m_J2linearAxis + at, -linear);
             Write(info->m_J2angularAxis + at, -angular - Cross(baseArm, linear));
         }
-        info->m_constraintError[at] = rows[i].speed;
-        info->m_lowerLimit[at] = rows[i].minImpulse;
-        info->m_upperLimit[at] = rows[i].maxImpulse;
+        info->m_constraintError[at] = RowAt(i).speed;
+        info->m_lowerLimit[at] = RowAt(i).minImpulse;
+        info->m_upperLimit[at] = RowAt(i).maxImpulse;
     }
 }
 

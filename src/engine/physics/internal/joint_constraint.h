@@ -5,7 +5,7 @@
 #include <BulletDynamics/ConstraintSolver/btSolverConstraint.h>
 #include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
 
-#include <array>
+#include <new>
 #include <string>
 
 #include "engine/physics/joint_freedom.h"
@@ -79,17 +79,24 @@ private:
     void LimitRotation(Quat turn, Quat baseRotation, const JointFreedom& freedom);
     void DriveRotation(Quat ownRotation, Quat baseRotation, const JointFreedom& freedom);
     void Limit(const Direction& direction, float value, JointMotion motion, float min, float max);
+    /// For a limited motion.
+    void Bound(const Direction& direction, float value, float min, float max);
+    /// The speed that takes out the share of an error that one step takes out.
+    float Correcting(float error) const;
     /// For a drive that pushes (`Pushes`), whose damper and spring resist by `resistance` for each unit of speed.
     void Drive(const Direction& direction, float error, const JointDrive& drive, float resistance);
     /// How fast the bodies move against each other in that direction as the step begins.
     float SpeedAlong(const Direction& direction) const;
-    void Add(const Row& row) { rows[rowCount++] = row; }
+    void Add(const Row& row) { ::new (rowRoom + rowCount++ * sizeof(Row)) Row(row); }
+    const Row& RowAt(size_t i) const { return *std::launder(reinterpret_cast<const Row*>(rowRoom + i * sizeof(Row))); }
 
     float step;
     Vec3 ownArm;  ///< From the centre of mass to the anchor.
     Vec3 baseArm;
-    Vec3 spin;                 ///< Of the own body against the base as the step begins.
-    std::array<Row, 18> rows;  ///< Two limits and a drive for each of six axes.
+    Vec3 spin;  ///< Of the own body against the base as the step begins.
+    /// Room for two limits and a drive for each of six axes, left unset: a constraint is made for every awake joint at
+    /// every step, and clearing the rows that it never fills cost as much as some of those that it does.
+    alignas(Row) unsigned char rowRoom[18 * sizeof(Row)];
     size_t rowCount = 0;
     btJointFeedback load;
 };
