@@ -5,9 +5,11 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/animation/ik/full_body_ik.h"
 #include "engine/physics/internal/row_solver.h"
+#include "engine/physics/internal/solver_passes.h"
 #include "engine/physics/internal/world.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
@@ -143,6 +145,88 @@ TEST(SolverRows, ComeOutAsBulletsOwnToTheBit) {
     EXPECT_EQ(clampedHigh, 200);
 }
 
+/// The split impulse's passes as Bullet runs them: every contact in each pass, the greatest squared residual of the
+/// pass, and a stop once it is within the threshold.
+void BulletsPushApart(btSingleConstraintRowSolver solve, btAlignedObjectArray<btSolverBody>& bodies,
+                      btAlignedObjectArray<btSolverConstraint>& contacts, int passes, float threshold) {
+    for (int pass = 0; pass < passes; ++pass) {
+        float residual = 0.0f;
+        for (int i = 0; i < contacts.size(); ++i) {
+            const btSolverConstraint& row = contacts[i];
+            const float r = solve(bodies[row.m_solverBodyIdA], bodies[row.m_solverBodyIdB], row);
+            residual = btMax(residual, r * r);
+        }
+        if (residual <= threshold || pass >= passes - 1) break;
+    }
+}
+
+/// The passes go over the contacts that overlap alone, and come out as Bullet's over every contact: the same pushes
+/// and turns, the same impulses, and as many passes, also where a residual is not a number.
+TEST(SolverPasses, PushApartOnlyWhatOverlapsAsBulletsPassesOverEveryContact) {
+    enum Kind { kOverlap, kNone, kNaNOverlap, kNoneOfNoMass };
+    const struct {
+        const char* name;
+        std::vector<Kind> contacts;
+        float threshold;
+    } cases[] = {
+        {"overlaps among others", {kNone, kOverlap, kNone, kNone, kOverlap, kOverlap, kNone}, 0.0f},
+        {"overlaps alone", {kOverlap, kOverlap, kOverlap}, 0.0f},
+        {"no overlap", {kNone, kNone}, 0.0f},
+        // The greater of a NaN and what comes after it is what comes after it: a contact without overlap after the
+        // pass's last NaN makes it +0, and the passes stop; a NaN that stays keeps them going.
+        {"a NaN before one without overlap", {kOverlap, kNaNOverlap, kNone}, 1e30f},
+        {"a NaN last", {kOverlap, kNone, kNaNOverlap}, 1e30f},
+        {"a NaN before one that overlaps", {kNaNOverlap, kNone, kOverlap}, 1e30f},
+        // A contact of no mass counts as a residual of NaN.
+        {"one without overlap of no mass last", {kOverlap, kNone, kNoneOfNoMass}, 1e30f},
+        {"one without overlap of no mass first", {kNoneOfNoMass, kOverlap}, 1e30f},
+    };
+    Bullets bullets;
+    Fixture fixture(43);
+    for (const auto& c : cases) {
+        for (const bool freeBodies : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (freeBodies ? ", free bodies" : ", bodies with factors"));
+            btAlignedObjectArray<btSolverBody> bodies;
+            btAlignedObjectArray<btSolverConstraint> contacts, none;
+            for (int i = 0; i < 6; ++i) {
+                btSolverBody& body = bodies.expandNonInitializing();
+                fixture.Fill(body, i != 5, false);
+                if (freeBodies) {
+                    body.m_linearFactor = body.m_angularFactor = btVector3(1, 1, 1);
+                    body.m_invMass = btVector3(1, 1, 1) * body.m_invMass[0];
+                }
+            }
+            for (size_t i = 0; i < c.contacts.size(); ++i) {
+                btSolverConstraint& row = contacts.expandNonInitializing();
+                const Kind kind = c.contacts[i];
+                fixture.Fill(row, {"", Limit::None, false, false, kind == kOverlap || kind == kNaNOverlap});
+                row.m_lowerLimit = 0.0f;
+                // The NaN's bodies are its own, so that the others stay numbers.
+                row.m_solverBodyIdA = kind == kNaNOverlap ? 3 : int(i % 3);
+                row.m_solverBodyIdB = kind == kNaNOverlap ? 4 : int(i % 2 ? 5 : 2);
+                if (kind == kNaNOverlap) row.m_rhsPenetration = std::nanf("");
+                if (kind == kNoneOfNoMass) row.m_jacDiagABInv = 0.0f;
+            }
+            btAlignedObjectArray<btSolverBody> theirBodies = bodies;
+            btAlignedObjectArray<btSolverConstraint> theirContacts = contacts;
+
+            SolverPasses passes;
+            passes.Load(bodies, none, contacts, none);
+            passes.PushApart(10, c.threshold);
+            passes.Store(bodies, none, contacts, none);
+            BulletsPushApart(bullets.PushApart(), theirBodies, theirContacts, 10, c.threshold);
+            for (int i = 0; i < bodies.size(); ++i) {
+                SCOPED_TRACE("body " + std::to_string(i));
+                EXPECT_EQ(Apart(&bodies[i], &theirBodies[i], sizeof(btSolverBody)), "");
+            }
+            for (int i = 0; i < contacts.size(); ++i) {
+                SCOPED_TRACE("contact " + std::to_string(i));
+                EXPECT_EQ(Apart(&contacts[i], &theirContacts[i], sizeof(btSolverConstraint)), "");
+            }
+        }
+    }
+}
+
 /// Real steps: figures that fall limp onto one another and onto a living one whose bodies the animation carries, one of
 /// them with drives stiff enough for more passes than the contacts', and boxes that tumble onto the pile, one of them
 /// kept from turning about two axes. Every step's passes run both ways from the same start, and every byte of the
@@ -180,6 +264,7 @@ TEST(SolverPasses, ComeOutAsBulletsOwnToTheBitOnAPileOfRagdollsAndBoxes) {
     EXPECT_EQ(comparison.apart, 0) << comparison.first;
     EXPECT_GT(comparison.steps, 250);
     EXPECT_GT(comparison.rows, 100'000);
+    EXPECT_GT(comparison.overlaps, 0);  // the split impulse's passes have overlap to undo
     EXPECT_TRUE(living.IsEnabled());
 }
 

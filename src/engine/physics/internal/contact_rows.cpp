@@ -78,6 +78,11 @@ struct Side {
     Side(btSolverBody& solverBody, const btCollisionObject& object)
         : body(solverBody), rigid(solverBody.m_originalBody), origin(Load(object.getWorldTransform().getOrigin())) {
         if (rigid) {
+            const btMatrix3x3& inertia = rigid->getInvInertiaTensorWorld();
+            __m128 row0 = Load(inertia[0]), row1 = Load(inertia[1]), row2 = Load(inertia[2]), none = _mm_setzero_ps();
+            _MM_TRANSPOSE4_PS(row0, row1, row2, none);
+            inertiaX = row0, inertiaY = row1, inertiaZ = row2;
+            angularFactor = Load(rigid->getAngularFactor());
             pointLinear = contactLinear = frictionLinear = body.m_linearVelocity + body.m_externalForceImpulse;
             pointAngular = contactAngular = body.m_angularVelocity + body.m_externalTorqueImpulse;
             frictionAngular = body.m_angularVelocity;
@@ -101,18 +106,23 @@ struct Side {
         return _mm_add_ps(Load(rigid->getLinearVelocity()), Cross(Load(rigid->getAngularVelocity()), arm));
     }
 
-    /// A turning axis as the body turns about it: the inverse inertia in the world, row by row, then the angular
-    /// factor.
+    /// A turning axis as the body turns about it: the inverse inertia in the world times the axis, then the angular
+    /// factor. Each lane is its row's dot product with the axis, (x + y) + z, summed over the columns.
     __m128 Turn(__m128 axis) const {
-        const btMatrix3x3& inertia = rigid->getInvInertiaTensorWorld();
-        const __m128 sums = Sums(_mm_mul_ps(Load(inertia[0]), axis), _mm_mul_ps(Load(inertia[1]), axis),
-                                 _mm_mul_ps(Load(inertia[2]), axis), _mm_setzero_ps());
-        return _mm_mul_ps(sums, Load(rigid->getAngularFactor()));
+        const __m128 x = _mm_shuffle_ps(axis, axis, _MM_SHUFFLE(0, 0, 0, 0));
+        const __m128 y = _mm_shuffle_ps(axis, axis, _MM_SHUFFLE(1, 1, 1, 1));
+        const __m128 z = _mm_shuffle_ps(axis, axis, _MM_SHUFFLE(2, 2, 2, 2));
+        const __m128 sums =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(inertiaX, x), _mm_mul_ps(inertiaY, y)), _mm_mul_ps(inertiaZ, z));
+        return _mm_mul_ps(sums, angularFactor);
     }
 
     btSolverBody& body;
     btRigidBody* rigid;
     __m128 origin;
+    // The columns of the inverse inertia in the world, for a body in the world.
+    __m128 inertiaX = _mm_setzero_ps(), inertiaY = _mm_setzero_ps(), inertiaZ = _mm_setzero_ps();
+    __m128 angularFactor = _mm_setzero_ps();
     btVector3 pointLinear, pointAngular;      // for the friction's direction
     btVector3 contactLinear, contactAngular;  // for the push's speed along the normal
     btVector3 frictionLinear, frictionAngular;

@@ -253,6 +253,7 @@ void Solver::Compare(btCollisionObject** bodies, int bodyCount, btPersistentMani
     m_analyticsData = start.analytics;
     RunPasses(bodies, bodyCount, manifoldCount, settings);
     const State own = take();
+    if (settings.m_splitImpulse) comparing->overlaps += passes.Overlaps();
 
     ++comparing->steps;
     comparing->rows += m_tmpSolverNonContactConstraintPool.size() + m_tmpSolverContactConstraintPool.size() +

@@ -138,6 +138,7 @@ SolverPasses::SolverPasses() {
     joints.reserve(kJointRows);
     contacts.reserve(kContacts);
     frictions.reserve(2 * kContacts);
+    overlaps.reserve(kContacts);
 }
 
 void SolverPasses::LoadRows(const Bodies& bodies, const Rows& from, std::vector<Row>& to) {
@@ -205,12 +206,44 @@ void SolverPasses::Load(const Bodies& bodies, const Rows& jointRows, const Rows&
     LoadRows(bodies, jointRows, joints);
     LoadRows(bodies, contactRows, contacts);
     LoadRows(bodies, frictionRows, frictions);
+    ListOverlaps();
+}
+
+void SolverPasses::ListOverlaps() {
+    overlaps.clear();
+    othersCountNone = true;
+    for (size_t i = 0; i < contacts.size(); ++i) {
+        const Row& row = contacts[i];
+        if (row.penetration) {
+            overlaps.push_back({int(i), false});
+        } else {
+            // 0 times a scale that is not finite is NaN.
+            othersCountNone = othersCountNone && float(0.0f * row.residualScale) == 0.0f;
+            if (!overlaps.empty()) overlaps.back().beforeOthers = true;
+        }
+    }
 }
 
 #if defined(__SSE2__)
 // The lists are handed over as spans and pointers: a store of the velocities could otherwise be the vectors' own
 // pointers.
 namespace {
+
+/// The passes over the overlapping contacts alone, which come out as the passes over all: each contact without overlap
+/// would take the greater of the residual so far and +0, which leaves a number as it is and turns NaN into +0.
+template <bool kFactorsInRows>
+void PushApartPasses(std::span<SolverPasses::Row> rows, std::span<const SolverPasses::Overlap> overlaps, void* speeds,
+                     const void* factor, int passes, float threshold) {
+    for (int pass = 0; pass < passes; ++pass) {
+        float residual = 0.0f;
+        for (const SolverPasses::Overlap& overlap : overlaps) {
+            residual =
+                Greater(residual, SolveRow<false, true, kFactorsInRows>(rows[size_t(overlap.contact)], speeds, factor));
+            if (overlap.beforeOthers) residual = Greater(residual, 0.0f);
+        }
+        if (residual <= threshold || pass >= passes - 1) break;
+    }
+}
 
 template <bool kFactorsInRows>
 void PushApartPasses(std::span<SolverPasses::Row> rows, void* speeds, const void* factor, int passes, float threshold) {
@@ -259,10 +292,16 @@ float Passes(std::span<SolverPasses::Row> jointRows, std::span<SolverPasses::Row
 }  // namespace
 
 void SolverPasses::PushApart(int passes, float threshold) {
-    if (factorsInRows) {
-        PushApartPasses<true>(contacts, pushes.data(), factors.data(), passes, threshold);
+    if (!othersCountNone) {
+        if (factorsInRows) {
+            PushApartPasses<true>(contacts, pushes.data(), factors.data(), passes, threshold);
+        } else {
+            PushApartPasses<false>(contacts, pushes.data(), factors.data(), passes, threshold);
+        }
+    } else if (factorsInRows) {
+        PushApartPasses<true>(contacts, overlaps, pushes.data(), factors.data(), passes, threshold);
     } else {
-        PushApartPasses<false>(contacts, pushes.data(), factors.data(), passes, threshold);
+        PushApartPasses<false>(contacts, overlaps, pushes.data(), factors.data(), passes, threshold);
     }
 }
 

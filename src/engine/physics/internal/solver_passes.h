@@ -43,6 +43,12 @@ public:
         int passes;   // a joint's row is solved in the passes before this
     };
 
+    /// A contact that overlaps, marked where one that does not follows it before the next that does.
+    struct Overlap {
+        int contact;
+        bool beforeOthers;
+    };
+
     using Bodies = btAlignedObjectArray<btSolverBody>;
     using Rows = btAlignedObjectArray<btSolverConstraint>;
 
@@ -53,17 +59,23 @@ public:
     /// The passes over every row, the contacts' in the first `contactPasses` and each joint's row in as many as it
     /// asks; gives the squared residual of the last and how many ran.
     float Solve(int contactPasses, int mostPasses, float threshold, int& passesRun);
+    /// How many of the step's contacts overlap by enough for the split impulse's passes to undo.
+    int Overlaps() const { return int(overlaps.size()); }
     /// Writes the impulses and velocities back.
     void Store(Bodies& bodies, Rows& joints, Rows& contacts, Rows& frictions) const;
 
 private:
     void LoadRows(const Bodies& bodies, const Rows& from, std::vector<Row>& to);
+    void ListOverlaps();
 
     std::vector<Velocity> velocities;  // the change of speed in the step, one for each body and one that none reads
     std::vector<Velocity> pushes;      // the push and turn that undo overlap
     std::vector<Velocity> factors;     // each body's linear and angular factors, beside its velocities
     bool factorsInRows = true;         // each body's factors, all 0 or 1, are in its rows' changes of speed
     std::vector<Row> joints, contacts, frictions;
+    // Most contacts have no overlap to undo; their push apart moves nothing and counts as a residual of +0.
+    std::vector<Overlap> overlaps;
+    bool othersCountNone = true;  // every contact without overlap counts as a residual of +0, not as NaN
 };
 
 }  // namespace qh::physics

@@ -22,8 +22,9 @@ public:
     /// world's, and whatever they leave apart is counted: a check on real steps for the tests.
     struct Comparison {
         int steps = 0;
-        long rows = 0;  // the rows of the steps compared, each solved in many passes
-        int apart = 0;  // steps that did not come out the same to the bit
+        long rows = 0;      // the rows of the steps compared, each solved in many passes
+        int apart = 0;      // steps that did not come out the same to the bit
+        long overlaps = 0;  // contacts of those steps with overlap for the split impulse's passes to undo
         std::string first;
         // The same for the contacts' rows, set up both ways from the same start: Bullet's setup and the world's.
         int contactSteps = 0;
