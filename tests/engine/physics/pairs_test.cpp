@@ -4,8 +4,10 @@
 #include <limits>
 #include <vector>
 
+#include "engine/physics/internal/contact_points.h"
 #include "engine/physics/internal/world.h"
 #include "engine/physics/rigid_body.h"
+#include "falling_figures.h"
 #include "support/stage.h"
 
 namespace qh::physics {
@@ -84,6 +86,36 @@ TEST(PhysicsPairs, FarApartComesOutAsThroughGlmToTheBit) {
     }
     EXPECT_GT(farApart, 1000);
     EXPECT_GT(near, 1000);
+}
+
+/// Real steps: a heap of boxes and capsules, and two figures thrown down limp onto it and the ground, so that boxes
+/// touch boxes, capsules boxes and capsules one another, points come and go and manifolds fill. Every point is made in
+/// its slot and again by Bullet's own in a copy of the manifold, and every field must come out the same.
+TEST(ContactPoints, ComeOutAsBulletsOwnOnEveryStepOfAHeapAndFallingFigures) {
+    Stage stage;
+    const std::vector<RigidBody*> heap = BuildHeap(stage);
+    std::vector<FullBodyIK*> figures{&AddFigure(stage, {0.2f, 0.3f, -0.5f}), &AddFigure(stage, {-0.3f, 0.6f, 0.4f})};
+    stage.Step(3);
+    for (size_t i = 0; i < figures.size(); ++i) {
+        figures[i]->SetEnabled(false);
+        const Vec3 push = Euler(0, 150.0f * float(i) + 20.0f, 0) * kForward;
+        for (const Ref<RigidBody> body : figures[i]->GetComponentsInChildren<RigidBody>()) {
+            body->SetKinematic(false);
+            body->SetVelocity(push * (body->Position().y + 0.3f) * 2.0f);
+        }
+    }
+
+    ContactPoints::Comparison comparison;
+    ContactPoints::comparing = &comparison;
+    for (int frame = 0; frame < 216; ++frame) {
+        stage.Step();
+        if (frame % 40 == 39) heap[size_t(frame / 40)]->SetVelocity({0, 2, 1});
+    }
+    ContactPoints::comparing = nullptr;
+    EXPECT_EQ(comparison.apart, 0) << comparison.first;
+    EXPECT_GT(comparison.points, 20'000);
+    EXPECT_GT(comparison.inPlace, 15'000);
+    EXPECT_GT(comparison.points - comparison.inPlace, 200) << "new points, left to Bullet's own";
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "engine/physics/internal/pairs.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
-#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+
+#include "engine/physics/internal/contact_points.h"
 
 namespace qh::physics {
 namespace {
@@ -318,7 +319,7 @@ btPersistentManifold* Pairs::Collide(Pair& pair, int step) {
     if (!pair.algorithm)
         pair.algorithm = dispatcher.findAlgorithm(&sideA, &sideB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
 
-    btManifoldResult result(&sideA, &sideB);
+    ContactPoints result(&sideA, &sideB);
     pair.algorithm->processCollision(&sideA, &sideB, btDispatcherInfo(), &result);
     pair.mayHavePoints = true;
     found.resize(0);
