@@ -14,12 +14,19 @@ bool IsFinitePose(Vec3 position, Quat rotation) {
     return std::isfinite(position.x + position.y + position.z + rotation.x + rotation.y + rotation.z + rotation.w);
 }
 
+// Equal as floats compare, part for part, in one test of all seven rather than a branch for each.
+bool SamePose(Vec3 position, Quat rotation, Vec3 heldPosition, Quat heldRotation) {
+    return (position.x == heldPosition.x) & (position.y == heldPosition.y) & (position.z == heldPosition.z) &
+           (rotation.x == heldRotation.x) & (rotation.y == heldRotation.y) & (rotation.z == heldRotation.z) &
+           (rotation.w == heldRotation.w);
+}
+
 }  // namespace
 
 void Object::SetLocalPose(Vec3 position, Quat rotation) {
     // The pose held is finite and its rotation within the drift allowed below, so one equal to it passes both tests
     // unchanged: half of all poses set are the same again, a bone that its animation holds still.
-    if (position == localPosition && rotation == localRotation) return;
+    if (SamePose(position, rotation, localPosition, localRotation)) return;
     if (!IsFinitePose(position, rotation)) [[unlikely]] {
         Log::Error("[Object] Refused a pose that is not finite for \"{}\".", Path());
         return;
@@ -28,7 +35,7 @@ void Object::SetLocalPose(Vec3 position, Quat rotation) {
     const float drift = glm::dot(rotation, rotation) - 1.0f;
     if (std::abs(drift) > 1e-5f) {
         rotation = glm::normalize(rotation);
-        if (position == localPosition && rotation == localRotation) return;
+        if (SamePose(position, rotation, localPosition, localRotation)) return;
     }
     localPosition = position;
     localRotation = rotation;
@@ -86,13 +93,31 @@ Vec3 Object::InverseTransformVector(Vec3 world) const {
     return Unscaled(InverseTransformDirection(world), WorldScale());
 }
 
-// A stale child has its subtree marked already; most are, as a figure's bones are set from the hips outwards.
+// A stale child has its subtree marked already; most are, as a figure's bones are set from the hips outwards. The
+// walk goes depth first, parents first, the order in which the watchers' queues are filled, and keeps the objects yet
+// to be marked on a stack of its own rather than calling itself for each: a mark is a few stores, and the call cost
+// as much again. A stack that would overflow marks that object's children by calling itself, in the same order.
 void Object::MarkMoved() {
     if (known == kKnowsNothing) return;
-    known = kKnowsNothing;
-    NotifyWatchers();
-    for (Object* child : children) {
-        if (child->known != kKnowsNothing) child->MarkMoved();
+    constexpr size_t kPending = 32;
+    Object* pending[kPending];
+    size_t count = 0;
+    Object* object = this;
+    for (;;) {
+        object->known = kKnowsNothing;
+        if (!object->watchers.empty()) object->NotifyWatchers();
+        const List& below = object->children;
+        if (below.size() <= kPending - count) {
+            for (size_t i = below.size(); i-- > 0;) {
+                Object* child = below[i];
+                pending[count] = child;
+                count += child->known != kKnowsNothing;
+            }
+        } else {
+            for (Object* child : below) child->MarkMoved();
+        }
+        if (count == 0) return;
+        object = pending[--count];
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/animation/ik/full_body_ik.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/scene/move_watch.h"
 #include "support/stage.h"
 
 namespace qh {
@@ -164,6 +165,64 @@ TEST(ObjectPoses, ComeOutTheSameWhicheverPartIsReadFirst) {
             }
         }
     }
+}
+
+struct Watched : Component {};
+
+/// A move reaches every object below that was read since the last, and queues their watchers depth first, parents
+/// first, whatever the shape of the tree: a root wider than the walk keeps on a stack of its own, a limb wider than
+/// what is left of it after a sibling's twigs, and a chain deeper than it. Every pose then follows, to the bit.
+TEST(ObjectPoses, MovesReachEveryWatcherBelowInTheOrderOfTheTree) {
+    Types::Register<Watched>();
+    Stage stage;
+    Object& root = Object::Create("Root");
+    const auto grow = [&](Object& parent, int index) -> Object& {
+        Object& made = Object::Create(fmt::format("{}.{}", parent.Name(), index), parent);
+        made.SetLocalPose({0.1f * float(index), 0.2f, -0.05f * float(index)}, Euler(3.0f * float(index), 10, 5));
+        return made;
+    };
+    for (int branch = 0; branch < 40; ++branch) {
+        Object& limb = grow(root, branch);
+        const int twigs = branch == 0 ? 33 : branch == 1 ? 20 : branch % 3;
+        for (int twig = 0; twig < twigs; ++twig) {
+            Object& made = grow(limb, twig);
+            for (int leaf = 0; leaf < (branch == 1 ? 20 : 0); ++leaf) grow(made, leaf);
+        }
+    }
+    Object* tip = &root.Child(7);
+    for (int link = 0; link < 50; ++link) tip = &grow(*tip, link);
+    std::vector<Object*> tree;
+    const auto visit = [&](const auto& self, Object& object) -> void {
+        tree.push_back(&object);
+        for (Object& child : object.Children()) self(self, child);
+    };
+    visit(visit, root);
+
+    MoveWatch watch;
+    for (Object* object : tree) watch.Add(object->AddComponent<Watched>());
+    const auto drained = [&] {
+        std::vector<Object*> order;
+        watch.Drain([&](Component& component) { order.push_back(&component.GetObject()); });
+        return order;
+    };
+    EXPECT_THAT(drained(), testing::IsEmpty());
+    root.SetLocalPose({1, 2, 3}, Euler(0, 30, 0));
+    EXPECT_EQ(drained(), tree) << "a move of the root, with every pose read";
+    ASSERT_THAT(Strays(root), testing::IsEmpty());
+
+    // A subtree moved first is stale when its root moves, and keeps its place in the queue.
+    Object& limb = root.Child(1);
+    limb.SetLocalRotation(Euler(0, 0, 20));
+    root.SetLocalScale({1, 2, 0.5f});
+    std::vector<Object*> expected;
+    for (Object* object : tree) {
+        if (object->IsWithin(limb)) expected.push_back(object);
+    }
+    for (Object* object : tree) {
+        if (!object->IsWithin(limb)) expected.push_back(object);
+    }
+    EXPECT_EQ(drained(), expected) << "a move of a limb, then of the root";
+    EXPECT_THAT(Strays(root), testing::IsEmpty());
 }
 
 }  // namespace
