@@ -267,9 +267,12 @@ TEST(AnimatorBlends, AreWeighedAgainAfterAWriteOfAParameterThatTheyRead) {
         {{"Body_Run", 0.0f}},
         {},
     };
+    // The hands' layers too, since even a held pose's two frames mix otherwise at another phase.
     const auto posed = [&](Animator& animator) {
         animator.SetBool("Body_IsMoving", true);
         animator.Play("Body_Move", 0, 0.3f);
+        animator.Play("Open", 1, 0.0f);
+        animator.Play("Open", 2, 0.0f);
         animator.Step(0.0f);
         std::vector<uint32_t> bits;
         Poses(animator.GetObject(), bits);
@@ -282,8 +285,11 @@ TEST(AnimatorBlends, AreWeighedAgainAfterAWriteOfAParameterThatTheyRead) {
     for (size_t i = 0; i < steps.size(); ++i) {
         const bool restarted = i + 1 == steps.size();
         if (restarted) {
+            // Deactivating takes an enabled animator back to its start.
+            stepped.SetEnabled(true);
             stepped.GetObject().SetActive(false);
             stepped.GetObject().SetActive(true);
+            stepped.SetEnabled(false);
             values.clear();
         }
         for (const Write& write : steps[i]) {
