@@ -8,13 +8,6 @@
 namespace qh {
 namespace {
 
-// The most clips that weighing the motion can give.
-size_t MostClipsOf(const AnimatorController::Motion& motion) {
-    size_t clips = motion.clip ? 1 : 0;
-    for (const AnimatorController::Motion& child : motion.children) clips += MostClipsOf(child);
-    return clips;
-}
-
 void ListClips(PoseMixer& mixer, const AnimatorController::Motion& motion, PoseMixer::Mask mask) {
     if (motion.clip) mixer.List(*motion.clip, mask);
     for (const AnimatorController::Motion& child : motion.children) ListClips(mixer, child, mask);
@@ -23,15 +16,6 @@ void ListClips(PoseMixer& mixer, const AnimatorController::Motion& motion, PoseM
 }  // namespace
 
 struct Animator::Playback : AnimatorContext {
-    void ResetParameters() {
-        values.clear();
-        weighed.clear();
-        weighted.clear();
-        for (const AnimatorController::Parameter& parameter : controller->parameters) {
-            values.push_back(parameter.initial);
-        }
-    }
-
     std::vector<LayerPlayer> layers;
     bool stepping = false;
 };
@@ -83,23 +67,12 @@ Animator::Playback* Animator::Started() const {
     }
     playback = std::make_shared<Playback>();
     playback->controller = controller;
+    playback->Lay();
     playback->ResetParameters();
-    // Room for every state's clips at once and every event in a step, so that a running animator asks for no memory.
+    // Room for every event in a step, so that a running animator asks for no memory.
     size_t events = 0;
     for (const auto& clip : controller->clips) events += clip->events.size();
-    size_t states = 0;
-    size_t clips = 0;
-    size_t clipsOfAState = 0;
-    for (const AnimatorController::Layer& layer : controller->layers) {
-        states += layer.states.size();
-        for (const AnimatorController::State& state : layer.states) {
-            clips += MostClipsOf(state.motion);
-            clipsOfAState = std::max(clipsOfAState, MostClipsOf(state.motion));
-        }
-    }
-    playback->weighed.reserve(states);
-    playback->weighted.reserve(clips);
-    mixer->KeepLayers(int(controller->layers.size()), LayerPlayer::kMaxVisits * clipsOfAState);
+    mixer->KeepLayers(int(controller->layers.size()), LayerPlayer::kMaxVisits * playback->mostClips);
     playback->events.reserve(events);
     for (const AnimatorController::Layer& layer : controller->layers) {
         const PoseMixer::Mask mask = mixer->MaskBelow(model, layer.mask);

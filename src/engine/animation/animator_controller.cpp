@@ -30,8 +30,8 @@ int IndexOf(const Items& items, AnimatorId id, Hash hash) {
 
 }  // namespace
 
-void Motion::Weigh(std::span<const float> values, float weight, std::vector<WeightedClip>& weighted) const {
-    if (clip) weighted.push_back({clip.get(), weight});
+void Motion::Weigh(std::span<const float> values, float weight, WeightedClip*& out) const {
+    if (clip) *out++ = {clip.get(), weight};
     if (children.empty()) return;
     const Vec2 point(values[axes[0]], axes.size() > 1 ? values[axes[1]] : 0.0f);
     // Each influence costs a pass over the siblings, so those of a blend of usual size are worked out once.
@@ -47,7 +47,7 @@ void Motion::Weigh(std::span<const float> values, float weight, std::vector<Weig
     }
     for (size_t i = 0; i < children.size(); ++i) {
         const float influence = influenceOf(i);
-        if (influence > 0.0f) children[i].Weigh(values, weight * influence / total, weighted);
+        if (influence > 0.0f) children[i].Weigh(values, weight * influence / total, out);
     }
 }
 

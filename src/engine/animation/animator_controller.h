@@ -27,8 +27,9 @@ struct AnimatorController {
 
     /// A clip, a blend of further motions by one or two parameters, or nothing.
     struct Motion {
-        /// Appends the clips that count at these parameter values, with shares of `weight`.
-        void Weigh(std::span<const float> values, float weight, std::vector<WeightedClip>& weighted) const;
+        /// Writes the clips that count at these parameter values, with shares of `weight`, from `out` on, and moves
+        /// `out` past them.
+        void Weigh(std::span<const float> values, float weight, WeightedClip*& out) const;
 
         std::shared_ptr<AnimationClip> clip;
         std::vector<int> axes;

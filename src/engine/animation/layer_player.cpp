@@ -10,14 +10,56 @@ constexpr int kMaxTransitionsInAStep = 8;
 constexpr float kEmptyStateSecs = 1.0f;
 constexpr double kPhaseRounding = 1e-6;
 
+// The most clips that weighing the motion can give.
+size_t MostClipsOf(const AnimatorController::Motion& motion) {
+    size_t clips = motion.clip ? 1 : 0;
+    for (const AnimatorController::Motion& child : motion.children) clips += MostClipsOf(child);
+    return clips;
+}
+
+void AddReads(const AnimatorController::Motion& motion, std::vector<int>& read) {
+    for (const int axis : motion.axes) {
+        if (std::ranges::find(read, axis) == read.end()) read.push_back(axis);
+    }
+    for (const AnimatorController::Motion& child : motion.children) AddReads(child, read);
+}
+
 const AnimationClip* Heaviest(std::span<const AnimatorController::WeightedClip> clips) {
     return clips.empty() ? nullptr : std::ranges::max(clips, {}, &AnimatorController::WeightedClip::weight).clip;
 }
 
 }  // namespace
 
+// Room for every state's clips at once, so that a running animator asks for no memory.
+void AnimatorContext::Lay() {
+    weighed.clear();
+    readers.assign(controller->parameters.size(), {});
+    mostClips = 0;
+    size_t clips = 0;
+    std::vector<int> read;
+    for (const AnimatorController::Layer& layer : controller->layers) {
+        for (const AnimatorController::State& state : layer.states) {
+            const size_t most = MostClipsOf(state.motion);
+            read.clear();
+            AddReads(state.motion, read);
+            for (const int parameter : read) readers[size_t(parameter)].push_back(uint32_t(weighed.size()));
+            weighed.push_back({uint32_t(clips), 0, false});
+            clips += most;
+            mostClips = std::max(mostClips, most);
+        }
+    }
+    weighted.resize(clips);
+}
+
+void AnimatorContext::ResetParameters() {
+    values.clear();
+    for (const AnimatorController::Parameter& parameter : controller->parameters) values.push_back(parameter.initial);
+    for (Weighed& state : weighed) state.valid = false;
+}
+
 LayerPlayer::LayerPlayer(AnimatorContext& context, int index, PoseMixer::Mask mask)
     : context(context), index(index), mask(mask) {
+    for (int below = 0; below < index; ++below) firstState += context.controller->layers[size_t(below)].states.size();
     Remap remap;
     for (const AnimatorController::State& state : Definition().states) {
         Codec<decltype(state.scripts)>::Copy(scripts.emplace_back(), state.scripts, remap);
@@ -84,17 +126,17 @@ AnimatorTransitionInfo LayerPlayer::Fade() const {
     return {StateOf(visits.front()).name, StateOf(visits.back()).name, visits.back().anyState};
 }
 
-// The span lasts until the next call.
+// The span lasts until a parameter that the state's blend reads changes.
 std::span<const AnimatorController::WeightedClip> LayerPlayer::ClipsOf(const Visit& visit) const {
-    const AnimatorController::Motion& motion = StateOf(visit).motion;
-    const std::span<const AnimatorController::WeightedClip> all = context.weighted;
-    for (const AnimatorContext::Weighed& known : context.weighed) {
-        if (known.motion == &motion) return all.subspan(known.first, known.count);
+    AnimatorContext::Weighed& known = context.weighed[firstState + size_t(visit.state)];
+    AnimatorController::WeightedClip* const first = context.weighted.data() + known.first;
+    if (!known.valid) {
+        AnimatorController::WeightedClip* end = first;
+        StateOf(visit).motion.Weigh(context.values, 1.0f, end);
+        known.count = uint32_t(end - first);
+        known.valid = true;
     }
-    const size_t first = context.weighted.size();
-    motion.Weigh(context.values, 1.0f, context.weighted);
-    context.weighed.push_back({&motion, uint32_t(first), uint32_t(context.weighted.size() - first)});
-    return std::span<const AnimatorController::WeightedClip>(context.weighted).subspan(first);
+    return {first, known.count};
 }
 
 float LayerPlayer::LengthOf(const Visit& visit) const {

@@ -17,19 +17,22 @@ struct AnimatorContext {
         int layer;
     };
 
-    /// Where the clips of one motion, weighed at the parameters' present values, lie in `weighted`.
+    /// Where the clips of one state's motion, weighed at the parameters' present values, lie in `weighted`.
     struct Weighed {
-        const AnimatorController::Motion* motion;
-        uint32_t first;
-        uint32_t count;
+        uint32_t first = 0;
+        uint32_t count = 0;
+        bool valid = false;
     };
 
+    /// Makes room for the clips of every state of every layer, and finds the parameters that each state's blend reads.
+    void Lay();
+    /// Puts the parameters back at their initial values.
+    void ResetParameters();
     /// Every write of a parameter goes through here, so that what was weighed from the old value is weighed anew.
     void SetValue(size_t parameter, float value) {
         if (std::bit_cast<uint32_t>(values[parameter]) == std::bit_cast<uint32_t>(value)) return;
         values[parameter] = value;
-        weighed.clear();
-        weighted.clear();
+        for (const uint32_t state : readers[parameter]) weighed[state].valid = false;
     }
 
     std::shared_ptr<AnimatorController> controller;
@@ -37,10 +40,13 @@ struct AnimatorContext {
     std::vector<ScriptCall> scriptCalls;
     std::vector<const AnimationEvent*> events;
     RootMotion rootMotion;
-    // A state's blend is weighed once for as long as the parameters keep their values, rather than for each use in
-    // a step: its length, each stretch that it plays, what its layer covers and what it mixes.
-    std::vector<Weighed> weighed;
+    // A state's blend is weighed once for as long as the parameters that it reads keep their values, rather than for
+    // each use in a step: its length, each stretch that it plays, what its layer covers and what it mixes. A state of
+    // a single clip, such as a hand's pose, is weighed once for good.
+    std::vector<Weighed> weighed;  ///< for each state of each layer, the layers' states one after the other
     std::vector<AnimatorController::WeightedClip> weighted;
+    std::vector<std::vector<uint32_t>> readers;  ///< for each parameter, the states in `weighed` whose blends read it
+    size_t mostClips = 0;                        ///< that weighing one state can give
 };
 
 /// Runs the state machine of one layer of one animator. It calls no outside code, so nothing re-enters it.
@@ -89,7 +95,7 @@ private:
     const AnimatorController::State& StateOf(const Visit& visit) const { return Definition().states[visit.state]; }
     std::span<const AnimatorController::WeightedClip> ClipsOf(const Visit& visit) const;
     float LengthOf(const Visit& visit) const;
-    /// With the clips that ClipsOf gave for the visit.
+    /// With the clips that ClipsOf gives for the visit.
     float LengthOf(const Visit& visit, std::span<const AnimatorController::WeightedClip> clips) const;
     AnimatorStateInfo InfoOf(const Visit& visit) const;
     float ShareOf(size_t visit) const;
@@ -108,6 +114,7 @@ private:
 
     AnimatorContext& context;
     int index;
+    size_t firstState = 0;  ///< in the context's `weighed`
     PoseMixer::Mask mask;
     std::vector<Visit> visits;  ///< never empty; each fades in over those before it
     std::vector<std::vector<std::unique_ptr<StateScript>>> scripts;  ///< for each state

@@ -226,6 +226,10 @@ void PoseMixer::FinishLayer(bool additive) {
 }
 
 // Only the targets that the layer's clips moved: the rest keep what the layers below mixed.
+//
+// A layer whose clips weigh an object at 1 or more takes none of what lies below it. Its share would be multiplied by
+// +0, which adds a zero to each part of the sum; and a sum begun at +0 is never -0 (adding to +0 gives -0 only when
+// both are -0), so adding a zero leaves it as it is, bit for bit, for any finite pose below.
 void PoseMixer::FinishMixing(bool additive) {
     Target* const all = targets.data();
     for (const int index : std::span<const int>(weighted)) {
@@ -233,7 +237,7 @@ void PoseMixer::FinishMixing(bool additive) {
         const float weight = std::exchange(target.weight, 0.0f);
         PoseOffset layer = target.sum;
         PoseOffset& mixed = target.mixed;
-        Accumulate(layer, additive ? PoseOffset{} : mixed, std::max(1.0f - weight, 0.0f));
+        if (weight < 1.0f) Accumulate(layer, additive ? PoseOffset{} : mixed, 1.0f - weight);
         layer.rotation = glm::normalize(layer.rotation);
         if (additive) {
             layer = {mixed.position + layer.position, mixed.rotation * layer.rotation, mixed.scale * layer.scale};

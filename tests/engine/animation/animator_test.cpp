@@ -1,5 +1,9 @@
 #include "engine/animation/animator.h"
 
+#include <bit>
+#include <cstdint>
+#include <vector>
+
 #include "engine/animation/animator_controller.h"
 #include "engine/animation/clip_player.h"
 #include "support/allocations.h"
@@ -227,6 +231,82 @@ TEST_F(AnimatorTest, PlaysAClipFirstOrAgainWithoutAskingForMemory) {
     player.Step(0.1f);
     EXPECT_EQ(test::Allocations() - before, 0);
     EXPECT_THAT(reached, IsNear({1, 0, 2})) << "and the masked layer does pose its arm";
+}
+
+void Poses(const Object& object, std::vector<uint32_t>& bits) {
+    const Vec3 position = object.LocalPosition();
+    const Quat rotation = object.LocalRotation();
+    for (const float value : {position.x, position.y, position.z, rotation.x, rotation.y, rotation.z, rotation.w}) {
+        bits.push_back(std::bit_cast<uint32_t>(value));
+    }
+    for (const Object& child : object.Children()) Poses(child, bits);
+}
+
+// A blend is weighed once while the parameters that it reads keep their values. The figure's steps by direction read
+// the crouch at the top, the run below it and the direction at the bottom: after each write, of a parameter read at
+// any depth, of one that the blend does not read, and after the figure is taken back to its start, its pose at a
+// phase must come out to the bit as that of a new figure given the same values before its first step.
+TEST(AnimatorBlends, AreWeighedAgainAfterAWriteOfAParameterThatTheyRead) {
+    Stage stage;
+    const auto figure = [&]() -> Animator& {
+        return stage.Add<Animator>(R"({"template": "Humanoid/Skeleton",
+            "Animator": {"enabled": false, "controller": "Humanoid"}})");
+    };
+    struct Write {
+        const char* parameter;
+        float value;
+    };
+    const std::vector<std::vector<Write>> steps = {
+        {{"Body_Vertical", 0.8f}, {"Body_Horizontal", 0.1f}},
+        {{"Body_Vertical", 0.6f}},
+        {{"Body_Horizontal", -0.4f}},
+        {{"Body_Run", 0.7f}},
+        {{"Speed", 3.0f}},
+        {{"Body_Crouch", 0.5f}},
+        {{"Body_Vertical", -0.9f}, {"Body_Crouch", 0.2f}},
+        {{"Body_Run", 0.0f}},
+        {},
+    };
+    // The hands' layers too, since even a held pose's two frames mix otherwise at another phase.
+    const auto posed = [&](Animator& animator) {
+        animator.SetBool("Body_IsMoving", true);
+        animator.Play("Body_Move", 0, 0.3f);
+        animator.Play("Open", 1, 0.0f);
+        animator.Play("Open", 2, 0.0f);
+        animator.Step(0.0f);
+        std::vector<uint32_t> bits;
+        Poses(animator.GetObject(), bits);
+        return bits;
+    };
+
+    Animator& stepped = figure();
+    posed(stepped);
+    std::vector<Write> values;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const bool restarted = i + 1 == steps.size();
+        if (restarted) {
+            // Deactivating takes an enabled animator back to its start.
+            stepped.SetEnabled(true);
+            stepped.GetObject().SetActive(false);
+            stepped.GetObject().SetActive(true);
+            stepped.SetEnabled(false);
+            values.clear();
+        }
+        for (const Write& write : steps[i]) {
+            stepped.SetFloat(write.parameter, write.value);
+            values.push_back(write);
+        }
+        const std::vector<uint32_t> poses = posed(stepped);
+        const float length = stepped.CurrentState().length;
+        for (int more = 0; more < 3; ++more) stepped.Step(0.05f);
+
+        Animator& fresh = figure();
+        for (const Write& write : values) fresh.SetFloat(write.parameter, write.value);
+        EXPECT_EQ(poses, posed(fresh)) << "step " << i;
+        EXPECT_EQ(std::bit_cast<uint32_t>(length), std::bit_cast<uint32_t>(fresh.CurrentState().length))
+            << "step " << i;
+        DestroyImmediate(fresh.GetObject());
+    }
 }
 
 TEST_F(AnimatorTest, EventsFitTheirMethodsAndMayDestroyTheModel) {

@@ -1,7 +1,10 @@
 #include "engine/animation/pose_mixer.h"
 
+#include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -126,6 +129,49 @@ TEST(PoseMixer, KeepingWhatWasMixedPosesTheFigureAsMixingAfreshDoes) {
             }
         }
     }
+}
+
+// A layer whose clips weigh a bone at 1 or more takes nothing of the pose below it, which the mixer therefore no longer
+// adds at a weight of +0. Over every frame of every clip of the figure, summed as the mixer sums a clip at a whole
+// weight from the two frames about its phase, adding the pose of any frame below at +0, with the sign that the mixer
+// gives a rotation, must leave each part of the sum as it was, to the bit.
+TEST(PoseMixer, APoseBelowAWholeLayerAddsNothingToItsSum) {
+    Stage stage;
+    const Animator& figure = stage.Add<Animator>(R"({"template": "Humanoid/Skeleton",
+        "Animator": {"enabled": false, "controller": "Humanoid"}})");
+    const auto add = [](PoseOffset& sum, const PoseOffset& term, float weight) {
+        sum.position += term.position * weight;
+        sum.rotation += term.rotation * std::copysign(weight, Dot(sum.rotation, term.rotation));
+        sum.scale += term.scale * weight;
+    };
+    const auto bits = [](const PoseOffset& offset) {
+        std::array<uint32_t, 10> all;
+        std::memcpy(all.data(), &offset, sizeof all);
+        return all;
+    };
+    std::vector<PoseOffset> below;
+    for (const auto& clip : figure.Clips()) {
+        for (size_t i = 0; i < clip->frames.size(); i += 97) below.push_back(clip->frames[i]);
+    }
+    ASSERT_GT(below.size(), 100u);
+    int sums = 0;
+    for (const auto& clip : figure.Clips()) {
+        const size_t tracks = clip->tracks.size();
+        for (size_t i = 0; i + tracks < clip->frames.size(); ++i) {
+            for (const float next : {0.0f, 0.25f, 0.5f, 0.9375f}) {
+                PoseOffset sum{kZero, Quat(0.0f, 0.0f, 0.0f, 0.0f), kZero};
+                add(sum, clip->frames[i], 1.0f - next);
+                add(sum, clip->frames[i + tracks], next);
+                for (size_t b = i % 7; b < below.size(); b += 41) {
+                    PoseOffset added = sum;
+                    add(added, below[b], 0.0f);
+                    ASSERT_EQ(bits(added), bits(sum)) << clip->name << " frame " << i / tracks;
+                    ++sums;
+                }
+            }
+        }
+    }
+    EXPECT_GT(sums, 100000);
 }
 
 }  // namespace
