@@ -133,7 +133,8 @@ void IKControllerHand::Update() {
     anchorWeight = MoveTowards(anchorWeight, anchor ? 1.0f : 0.0f, dt * anchorSpeed);
     const bool faded = lastAnchorWeight > 0.0f && anchorWeight <= 0.0f;
     lastAnchorWeight = anchorWeight;
-    const float c = InOutSine(anchorWeight);
+    // Unlocked, the weight is 0, whose ease is 0.
+    const float c = anchorWeight != 0.0f ? InOutSine(anchorWeight) : 0.0f;
 
     if (Time::Now() >= releaseAnchorTime) {
         anchor = nullptr;

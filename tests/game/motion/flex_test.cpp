@@ -233,8 +233,9 @@ TEST_F(Chains, RestsWakesAndIsResetWithoutAskingForMemory) {
     EXPECT_EQ(test::Allocations() - before, 0);
 }
 
-// A chain's solve as it was made with every world rotation read back through the scene, refreshed after each turn:
-// the same sums in the same order as the step's, for a chain that does not rest.
+// A chain's solve as it was made with every world rotation read back through the scene, refreshed after each turn,
+// and each turn's angle and axis worked out apart: the same sums in the same order as the step's, for a chain that
+// does not rest.
 class ReadBackSolve {
 public:
     static void Step(Flex& flex) {
@@ -312,12 +313,20 @@ private:
         }
     }
 
+    static Quat FromToApart(Vec3 from, Vec3 to) {
+        from = Normalized(from);
+        to = Normalized(to);
+        if (from == kZero || to == kZero) return kIdentity;
+        const Vec3 axis = Normalized(Cross(from, to));
+        return AngleAxis(Angle(from, to), axis == kZero ? Perpendicular(from) : axis);
+    }
+
     static void RotateParent(const Flex& flex, Flex::Bone& parent, const Flex::Bone& bone) {
         Object& transform = *parent.transform;
         const Vec3 pointing = transform.Rotation() * parent.axis;
         Vec3 d = bone.solverPosition - parent.solverPosition;
         if (d == kZero) d = pointing;
-        const Quat wanted = FromToRotation(pointing, d) * transform.Rotation();
+        const Quat wanted = FromToApart(pointing, d) * transform.Rotation();
         if (flex.useRotationLimits && parent.rotationLimit) {
             const Ref<Object> above = transform.Parent();
             transform.SetLocalRotation(

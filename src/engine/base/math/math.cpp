@@ -15,10 +15,13 @@ float PositiveDegrees(double radians) {
     return degrees < -1e-4f ? degrees + 360.0f : std::max(0.0f, degrees);
 }
 
-/// The unit axis about which one unit vector turns to another.
-Vec3 TurnAxis(Vec3 from, Vec3 to) {
-    const Vec3 axis = Normalized(Cross(from, to));
-    return axis == kZero ? Perpendicular(from) : axis;
+/// The angle in degrees between two unit vectors and the unit axis about which the first turns to the second, as
+/// Angle and the normalised cross product give them, from one cross product. Angle's guard against vectors too short
+/// to have an angle never holds for vectors of unit length.
+AngleAndAxis TurnBetween(Vec3 from, Vec3 to) {
+    const Vec3 cross = Cross(from, to);
+    const float sine = Length(cross);
+    return {std::atan2(sine, Dot(from, to)) * kRadToDeg, sine > kTinyLength ? cross / sine : Perpendicular(from)};
 }
 
 }  // namespace
@@ -187,7 +190,8 @@ Quat FromToRotation(Vec3 from, Vec3 to) {
     from = Normalized(from);
     to = Normalized(to);
     if (from == kZero || to == kZero) return kIdentity;
-    return AngleAxis(Angle(from, to), TurnAxis(from, to));
+    const AngleAndAxis turn = TurnBetween(from, to);
+    return AngleAxis(turn.angle, turn.axis);
 }
 
 Mat4 Trs(Vec3 position, Quat rotation, Vec3 scale) {
@@ -229,16 +233,17 @@ Vec3 SlerpUnclamped(Vec3 a, Vec3 b, float t) {
     const Vec3 from = Normalized(a);
     const Vec3 to = Normalized(b);
     if (from == kZero || to == kZero) return LerpUnclamped(a, b, t);
-    return AngleAxis(Angle(from, to) * t, TurnAxis(from, to)) * from * LerpUnclamped(Length(a), Length(b), t);
+    const AngleAndAxis turn = TurnBetween(from, to);
+    return AngleAxis(turn.angle * t, turn.axis) * from * LerpUnclamped(Length(a), Length(b), t);
 }
 
 Quat Slerp(Quat a, Quat b, float t) {
     return SlerpUnclamped(a, b, Clamp01(t));
 }
 
-// glm's formula, term for term, but for the sine of the whole angle: glm takes it again for a share that is the whole,
-// as at either end of a blend, which a quarter of the blends in a match are (most of them a hand's forced pose at a
-// weight of 0).
+// glm's formula, term for term, but for the sines at either end of a blend, which a quarter of the blends in a match
+// are (most of them a hand's forced pose at a weight of 0): glm takes the sine of the whole angle again for a share
+// that is the whole, and the sine of a share of zero, which is that zero.
 Quat SlerpUnclamped(Quat a, Quat b, float t) {
     float cosine = glm::dot(a, b);
     Quat far = b;
@@ -253,8 +258,12 @@ Quat SlerpUnclamped(Quat a, Quat b, float t) {
     const float angle = std::acos(cosine);
     const float whole = std::sin(angle);
     const float rest = 1.0f - t;
-    const float first = rest == 1.0f ? whole : std::sin(rest * angle);
-    const float second = t == 1.0f ? whole : std::sin(t * angle);
+    const auto sine = [&](float share) {
+        const float part = share * angle;
+        return share == 1.0f ? whole : part == 0.0f ? part : std::sin(part);
+    };
+    const float first = sine(rest);
+    const float second = sine(t);
     return Normalized((first * a + second * far) / whole);
 }
 
@@ -288,8 +297,9 @@ Vec3 RotateTowards(Vec3 current, Vec3 target, float maxRadians, float maxLengthD
     const Vec3 from = Normalized(current);
     const Vec3 to = Normalized(target);
     if (from == kZero || to == kZero) return MoveTowards(current, target, maxLengthDelta);
-    const float turn = std::min(Angle(from, to), maxRadians * kRadToDeg);
-    return AngleAxis(turn, TurnAxis(from, to)) * from * MoveTowards(Length(current), Length(target), maxLengthDelta);
+    const AngleAndAxis turn = TurnBetween(from, to);
+    return AngleAxis(std::min(turn.angle, maxRadians * kRadToDeg), turn.axis) * from *
+           MoveTowards(Length(current), Length(target), maxLengthDelta);
 }
 
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime, float maxSpeed) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -134,6 +135,68 @@ TEST(Math, SlerpComesOutAsGlmsFormulaToTheBit) {
     const Quat broken(NAN, 0.0f, 0.0f, 0.0f);
     EXPECT_EQ(SlerpUnclamped(broken, kIdentity, 0.0f), kIdentity);
     EXPECT_EQ(SlerpUnclamped(kIdentity, broken, 1.0f), kIdentity);
+}
+
+// A turn between two directions takes its angle and its axis from one cross product; it must give the bits of the
+// angle and the normalised cross product worked out apart, as the bone chains and limbs turn by it on every client.
+TEST(Math, TurnsBetweenDirectionsComeOutAsTheirAngleAndAxisWorkedOutApartToTheBit) {
+    const auto axisApart = [](Vec3 from, Vec3 to) {
+        const Vec3 axis = Normalized(Cross(from, to));
+        return axis == kZero ? Perpendicular(from) : axis;
+    };
+    const auto fromToApart = [&](Vec3 from, Vec3 to) {
+        from = Normalized(from);
+        to = Normalized(to);
+        if (from == kZero || to == kZero) return kIdentity;
+        return AngleAxis(Angle(from, to), axisApart(from, to));
+    };
+    const auto slerpApart = [&](Vec3 a, Vec3 b, float t) {
+        const Vec3 from = Normalized(a);
+        const Vec3 to = Normalized(b);
+        if (from == kZero || to == kZero) return LerpUnclamped(a, b, t);
+        return AngleAxis(Angle(from, to) * t, axisApart(from, to)) * from * LerpUnclamped(Length(a), Length(b), t);
+    };
+    const auto towardsApart = [&](Vec3 current, Vec3 target, float maxRadians, float maxLengthDelta) {
+        const Vec3 from = Normalized(current);
+        const Vec3 to = Normalized(target);
+        if (from == kZero || to == kZero) return MoveTowards(current, target, maxLengthDelta);
+        const float turn = std::min(Angle(from, to), maxRadians * kRadToDeg);
+        return AngleAxis(turn, axisApart(from, to)) * from *
+               MoveTowards(Length(current), Length(target), maxLengthDelta);
+    };
+    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+
+    RandomGenerator random(17);
+    int bent = 0;
+    for (int i = 0; i < 20'000; ++i) {
+        const Vec3 from = random.OnUnitSphere() * random.Range(0.01f, 10.0f);
+        Vec3 to = random.OnUnitSphere() * random.Range(0.01f, 10.0f);
+        // no turn, half a turn, either of them by too little to have an axis, a turn, too short a direction, none
+        const Vec3 across = random.OnUnitSphere();
+        switch (i % 10) {
+            case 0: break;
+            case 1: to = from * random.Range(0.5f, 2.0f); break;
+            case 2: to = -from * random.Range(0.5f, 2.0f); break;
+            case 3: to = AngleAxis(random.Range(1e-4f, 0.01f), across) * from; break;
+            case 4: to = -(AngleAxis(random.Range(1e-4f, 0.01f), across) * from); break;
+            case 5: to = AngleAxis(random.Range(0.01f, 5.0f), across) * from; break;
+            case 6: to *= 1e-6f; break;
+            case 7: to = kZero; break;
+            case 8: to.y = i % 20 < 10 ? NAN : std::numeric_limits<float>::infinity(); break;
+            case 9: to = Vec3(from.x, from.y, -from.z); break;
+        }
+        bent += Length(Cross(Normalized(from), Normalized(to))) > 1e-5f;
+        ASSERT_TRUE(same(FromToRotation(from, to), fromToApart(from, to))) << i;
+        ASSERT_TRUE(same(FromToRotation(to, from), fromToApart(to, from))) << i;
+        for (const float t : {0.0f, 1.0f, random.Range(0.0f, 1.0f), random.Range(-0.5f, 1.5f)}) {
+            ASSERT_TRUE(same(SlerpUnclamped(from, to, t), slerpApart(from, to, t))) << i << " at " << t;
+        }
+        for (const float maxRadians : {0.0f, 0.01f, 4.0f}) {
+            ASSERT_TRUE(same(RotateTowards(from, to, maxRadians, 0.5f), towardsApart(from, to, maxRadians, 0.5f)))
+                << i << " by " << maxRadians;
+        }
+    }
+    EXPECT_GT(bent, 9'000);
 }
 
 TEST(Curve, IsHermiteAndHoldsItsEnds) {
