@@ -4,6 +4,7 @@
 #include "engine/console/console.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
+#include "engine/render/assets/mesh.h"
 #include "engine/render/assets/texture.h"
 #include "engine/render/render.h"
 #include "game/avatar/avatar_player.h"
@@ -175,11 +176,12 @@ TEST(TheFairsGallery, IsShotInTheTargetRangesRoundAndItsFlagSwaysAndIsHoled) {
 
         const DynamicCloth& flag = *Find("Gallery/Flag/Cloth")->GetComponent<DynamicCloth>();
         const int holes = Holes(flag);
-        ASSERT_FALSE(flag.verts.empty());
-        // It flies in the wind: each shot goes where its middle is at that moment.
+        ASSERT_TRUE(flag.clothMesh);
+        // It flies in the wind: each shot goes where the middle of the flag, as drawn, is at that moment.
+        const int middle = flag.GetParticleIndex(flag.numParticlesWide / 2, flag.numParticlesHigh / 2);
         const auto holed = [&] { return Holes(flag) > holes; };
         for (int shot = 0; shot < 4 && !holed(); ++shot) {
-            ShootUntil(player, flag.GetObject().TransformPoint(flag.verts[flag.verts.size() / 2]), holed, 1);
+            ShootUntil(player, flag.GetObject().TransformPoint(flag.clothMesh->positions[size_t(middle)]), holed, 1);
         }
         EXPECT_TRUE(holed()) << "the shot flag shows no hole";
     });

@@ -274,16 +274,15 @@ void DynamicCloth::addHole(Vec2 uv) {
     Log::Info("cooreds: {}", uv);
     Log::Info("uv_x: {}", cx);
     Log::Info("uv_y: {}", cy);
-    const int x0 = std::max(0, cx - hw / 2);
-    const int y0 = std::max(0, cy - hh / 2);
-    const int bw = x0 + hw < mask.Width() ? hw : mask.Width() - x0;
-    const int bh = y0 + hh < mask.Height() ? hh : mask.Height() - y0;
-    for (int i = 0; i < bw * bh && i < std::ssize(bulletHoleColors); ++i) {
-        const int x = x0 + i % bw;
-        const int y = y0 + i / bw;
-        Color pixel = mask.GetPixel(x, y);
-        pixel.a = std::min(pixel.a, bulletHoleColors[i].a);
-        mask.SetPixel(x, y, pixel);
+    // A hole that overhangs an edge is cut off there, each of its pixels kept at its own place.
+    const int left = cx - hw / 2;
+    const int top = cy - hh / 2;
+    for (int y = std::max(0, -top); y < hh && top + y < mask.Height(); ++y) {
+        for (int x = std::max(0, -left); x < hw && left + x < mask.Width(); ++x) {
+            Color pixel = mask.GetPixel(left + x, top + y);
+            pixel.a = std::min(pixel.a, bulletHoleColors[size_t(y) * size_t(hw) + size_t(x)].a);
+            mask.SetPixel(left + x, top + y, pixel);
+        }
     }
     mask.Changed();
 }

@@ -113,6 +113,23 @@ TEST_F(Cloth, AShotHolesTheMaskAndPushesTheCloth) {
 
     for (const Vec2 outside : {Vec2(1.5f, 0.5f), Vec2(-0.2f, 2.0f)}) cloth.addHole(outside);
     EXPECT_EQ(mask.GetPixel(mask.Width() - 1, mask.Height() / 2).a, 0.0f) << "a hole past the edge is clamped in";
+
+    // One that overhangs the edge is cut off there and keeps the shape of what is left.
+    const Texture& hole = *cloth.bulletHole.front();
+    const int cx = mask.Width() - 2;
+    const int cy = mask.Height() / 8;
+    cloth.addHole({(float(cx) + 0.5f) / float(mask.Width()), (float(cy) + 0.5f) / float(mask.Height())});
+    int holed = 0;
+    for (int y = 0; y < hole.Height(); ++y) {
+        for (int x = 0; x < hole.Width(); ++x) {
+            const int mx = cx - hole.Width() / 2 + x;
+            const int my = cy - hole.Height() / 2 + y;
+            if (mx < 0 || my < 0 || mx >= mask.Width() || my >= mask.Height()) continue;
+            EXPECT_EQ(mask.GetPixel(mx, my).a, hole.GetPixel(x, y).a) << "at " << x << ", " << y << " of the hole";
+            holed += hole.GetPixel(x, y).a < 0.5f;
+        }
+    }
+    EXPECT_GT(holed, 0) << "the cut hole shows";
 }
 
 TEST_F(Cloth, SmallGridsAndOddSettingsBuildAsTheyShould) {
