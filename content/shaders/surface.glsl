@@ -64,14 +64,22 @@ uniform float _BaseLight;
 uniform int _LightSource_Length;
 uniform vec4 _LightSourcePositions[10];
 uniform float _LightSourceRadii[10];
-uniform sampler2D _LightFalloff;
+// The falloff curve from a light's edge (0) to its middle (1), at 32 even steps and both ends. A uniform array read
+// between its two nearest steps: the software rasteriser's sampler costs several times as much.
+uniform float _LightFalloff[33];
 uniform vec3 _TorchColor;
+
+float Falloff(float nearness) {
+    float at = clamp(nearness, 0.0, 1.0) * 32.0;
+    int below = min(int(at), 31);
+    return mix(_LightFalloff[below], _LightFalloff[below + 1], at - float(below));
+}
 
 vec3 TorchLight() {
     float sum = 0.0;
     for (int i = 0; i < _LightSource_Length; ++i) {
         float nearness = 1.0 - distance(position, _LightSourcePositions[i].xyz) / _LightSourceRadii[i];
-        sum += step(0.0, nearness) * textureLod(_LightFalloff, vec2(nearness, 0.5), 0.0).r;
+        sum += step(0.0, nearness) * Falloff(nearness);
     }
     return _TorchColor * sum;
 }

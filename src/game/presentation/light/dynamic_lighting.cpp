@@ -10,7 +10,8 @@ namespace {
 constexpr float kHeadHeight = 1.78f;
 constexpr Vec4 kOutOfRange{-9999.0f, -9999.0f, -9999.0f, 0.0f};
 constexpr float kEmptyRadius = 0.5f;
-constexpr int kFalloffSteps = 900;
+// The lit surface reads the falloff curve at this many even steps, and at its far end.
+constexpr int kFalloffSteps = 32;
 // Gives the lit surfaces their torches' code, which would cost at every pixel of a level without them.
 constexpr std::string_view kTorchlight = "TORCHLIGHT";
 
@@ -86,8 +87,8 @@ void DynamicLighting::UploadLights() const {
 }
 
 void DynamicLighting::UploadFalloff() const {
-    std::array<float, kFalloffSteps> table;
-    for (int i = 0; i < kFalloffSteps; ++i) table[i] = lightFalloffCurve.Evaluate(float(i) / kFalloffSteps);
+    std::array<float, kFalloffSteps + 1> table;
+    for (int i = 0; i <= kFalloffSteps; ++i) table[i] = lightFalloffCurve.Evaluate(float(i) / kFalloffSteps);
     Shader::Globals().SetArray<float>("_LightFalloff", table);
 }
 
