@@ -71,7 +71,7 @@ uniform vec3 _TorchColor;
 
 float Falloff(float nearness) {
     float at = clamp(nearness, 0.0, 1.0) * 32.0;
-    int below = min(int(at), 31);
+    int below = clamp(int(at), 0, 31);
     return mix(_LightFalloff[below], _LightFalloff[below + 1], at - float(below));
 }
 

@@ -190,16 +190,19 @@ TEST_P(ALevelsPlaces, LeaveRoomToStandAndOpenGroundAhead) {
     }
 }
 
-/// One who arrives in a match's lobby reads its board there: every lobby place stands before the board's front.
-TEST_P(ALevelsPlaces, StandInTheLobbyBeforeTheFrontOfItsBoard) {
+/// One who arrives in a match's lobby reads its boards there, the lobby's and the scores': every lobby place stands
+/// before their fronts.
+TEST_P(ALevelsPlaces, StandInTheLobbyBeforeTheFrontOfItsBoards) {
     if (!GameMode::IsValid()) GTEST_SKIP() << "no match";
-    const Ref<Object> board = GameMode::Get()->GetObject().Find("Panels/Lobby");
-    if (!board) GTEST_SKIP() << "no lobby board";
-    for (const Ref<SpawnPoint>& point : points) {
-        if (point->pointType != Type::Lobby) continue;
-        const Vec3 toBoard = Normalized(Flattened(board->Position() - point->position()));
-        EXPECT_GT(Dot(toBoard, Normalized(Flattened(board->Forward()))), 0.5f)
-            << Where(point->GetObject()) << " sees the back of " << Where(*board);
+    for (const std::string_view name : {"Panels/Lobby", "Panels/Scores"}) {
+        const Ref<Object> board = GameMode::Get()->GetObject().Find(name);
+        if (!board) continue;
+        for (const Ref<SpawnPoint>& point : points) {
+            if (point->pointType != Type::Lobby) continue;
+            const Vec3 toBoard = Normalized(Flattened(board->Position() - point->position()));
+            EXPECT_GT(Dot(toBoard, Normalized(Flattened(board->Forward()))), 0.5f)
+                << Where(point->GetObject()) << " sees the back of " << Where(*board);
+        }
     }
 }
 
